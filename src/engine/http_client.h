@@ -1,0 +1,68 @@
+// HttpClient: GET and form POST over libcurl's multi interface, driven by
+// poll() once per frame on the main thread; a request never blocks a frame.
+// TLS is verified, no signals are used (SIGPIPE is ignored), no "Expect:"
+// header is sent, only http and https are spoken. A connect time-out, a
+// low-speed cut-off and a reply size maximum end an exchange as a network
+// error, so no exchange can hang for ever.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/http_exchange.h"
+#include "engine/http_form.h"
+
+typedef void CURLM;
+
+namespace engine {
+
+struct HttpSettings {
+    std::chrono::milliseconds connectTimeout{15'000};
+    // An exchange slower than this many bytes a second for lowSpeedTime ends.
+    long lowSpeedBytesPerSecond = 100;
+    std::chrono::seconds lowSpeedTime{20};
+    std::size_t maxReplyBytes = 4 * 1024 * 1024;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = {});
+    // Cancels every exchange still running.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Settings apply to exchanges started afterwards.
+    const HttpSettings& settings() const { return settings_; }
+    void setSettings(HttpSettings settings) { settings_ = settings; }
+
+    // Starts a GET of `url` (made safe with escapeUrl) with no added headers.
+    std::unique_ptr<HttpExchange> get(std::string_view url);
+    // Starts a POST of `form` to `url`.
+    std::unique_ptr<HttpExchange> postForm(std::string_view url, const HttpForm& form);
+
+    // Moves the transfers on and runs the callbacks of those that ended.
+    // With nothing in flight it returns at once; otherwise it waits up to
+    // `maxWait` for network progress (0: never waits).
+    void poll(std::chrono::milliseconds maxWait = std::chrono::milliseconds{0});
+
+    std::size_t inFlight() const { return running_.size(); }
+    void cancelAll();
+
+private:
+    friend class HttpExchange;
+    std::unique_ptr<HttpExchange> start(HttpExchange::Method method, std::string url, std::string body);
+    void detach(HttpExchange& exchange);
+    void collectFinished();
+
+    HttpSettings settings_;
+    CURLM* multi_ = nullptr;
+    std::unordered_map<CURL*, HttpExchange*> running_;
+    // Exchanges whose callback is pending in the current poll.
+    std::unordered_map<HttpExchange*, bool> completing_;
+};
+
+}  // namespace engine
