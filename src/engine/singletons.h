@@ -1,0 +1,101 @@
+#pragma once
+// Singletons: the App's registry of process-wide objects. It owns every store
+// made through a class-wide getInstance() (created on first use, destroyed in
+// reverse creation order at teardown, so each App starts fresh) and tracks
+// the class-wide `instance` slots of long-lived controllers, clearing a slot
+// when its component is destroyed and all of them at teardown.
+//
+//   DataLevels& DataLevels::getInstance() {
+//     return engine::App::current().singletons().get<DataLevels>();
+//   }
+//   void ProfileController::awake() {
+//     if (!engine::claimInstance(this, instance)) return;  // a later copy
+//     ...
+//   }
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class Singletons {
+ public:
+  Singletons() = default;
+  Singletons(const Singletons&) = delete;
+  Singletons& operator=(const Singletons&) = delete;
+  ~Singletons();
+
+  // The one T, default-constructed on first use.
+  template <class T>
+  T& get() {
+    if (T* existing = find<T>()) return *existing;
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    stores_.push_back({std::type_index(typeid(T)), Erased(owned.release(), [](void* p) {
+                         delete static_cast<T*>(p);
+                       })});
+    return ref;
+  }
+  template <class T>
+  T* find() const {
+    for (const auto& s : stores_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    return nullptr;
+  }
+  std::size_t storeCount() const { return stores_.size(); }
+
+  // Records `slot` as holding `owner`; the slot is set to nullptr when the
+  // owner is destroyed and at teardown.
+  void trackInstance(const Component* owner, std::function<void()> clear);
+  // Called by the engine when a component is destroyed.
+  void releaseOwner(const Component* owner);
+  // Teardown: clears every tracked slot.
+  void clearInstances();
+  // Teardown: destroys the stores, newest first (also any a destructor makes).
+  void destroyStores();
+
+ private:
+  using Erased = std::unique_ptr<void, void (*)(void*)>;
+  struct Store {
+    std::type_index type;
+    Erased object;
+  };
+  struct Slot {
+    const Component* owner;
+    std::function<void()> clear;
+  };
+  std::vector<Store> stores_;
+  std::vector<Slot> slots_;
+};
+
+// Registers `self` in a long-lived controller's class-wide `slot`. When the
+// slot already holds another live (not destroyed) controller, `self` destroys its object and
+// leaves the slot alone: returns false, and awake() should return at once.
+template <class T>
+bool claimInstance(T* self, T*& slot);
+
+}  // namespace engine
+
+namespace engine {
+// The running App's registry (singletons.cpp).
+Singletons& currentSingletons();
+
+template <class T>
+bool claimInstance(T* self, T*& slot) {
+  if (slot != nullptr && slot != self && !slot->isDestroyed()) {
+    self->gameObject().destroy();
+    return false;
+  }
+  slot = self;
+  T** where = &slot;
+  currentSingletons().trackInstance(self, [where, self] {
+    if (*where == self) *where = nullptr;
+  });
+  return true;
+}
+}  // namespace engine
