@@ -1,0 +1,79 @@
+#pragma once
+// Input: what the devices report, as the game sees it. Keys have a down/up
+// state and a count of presses, so a fixed-step reader can latch a tap that
+// starts and ends between two steps (StepLatch). Pointer and touch events
+// (down, move, up, each with an id and a position in canvas coordinates) are
+// queued until the UI input dispatcher takes them. A backend derives from
+// Input and feeds it in pollEvents(); the headless Input has no devices, and
+// tests and the autoplay feed it directly.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/key.h"
+
+namespace engine {
+
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+struct PointerEvent {
+  PointerPhase phase = PointerPhase::Down;
+  int id = 0;        // finger id; the mouse is kMousePointerId
+  Vec2 position;     // canvas coordinates
+};
+
+class Input {
+ public:
+  static constexpr int kMousePointerId = 0;
+  // Pointer events kept at most; older ones are dropped when nobody reads.
+  static constexpr std::size_t kMaxQueuedPointerEvents = 256;
+
+  virtual ~Input() = default;
+
+  // Called by the app at the start of a frame: pulls the devices' events in
+  // (nothing headless).
+  virtual void pollEvents() {}
+  // True once the window asked to close (never headless).
+  virtual bool quitRequested() const { return false; }
+
+  // --- keys (fed by the backend, read by game code) ---
+  void keyDown(Key key);
+  void keyUp(Key key);
+  // Every key up, as when the window loses focus.
+  void releaseAllKeys();
+  bool isKeyDown(Key key) const;
+  // Presses so far (up-to-down transitions), never reset. A reader that
+  // remembers the count sees presses it has not seen yet.
+  std::uint64_t pressCount(Key key) const;
+
+  // --- pointers ---
+  // Queues an event and tracks which pointers are down.
+  void pushPointer(const PointerEvent& event);
+  void pointerDown(int id, Vec2 position) { pushPointer({PointerPhase::Down, id, position}); }
+  void pointerMove(int id, Vec2 position) { pushPointer({PointerPhase::Move, id, position}); }
+  void pointerUp(int id, Vec2 position) { pushPointer({PointerPhase::Up, id, position}); }
+  // Takes every queued event, oldest first.
+  std::vector<PointerEvent> takePointerEvents();
+  std::size_t queuedPointerEvents() const { return pointerQueue_.size(); }
+  // Drops queued events (the app calls this at the end of a frame so taps
+  // nobody took do not arrive frames later).
+  void clearPointerEvents() { pointerQueue_.clear(); }
+  bool isPointerDown(int id) const { return pointersDown_.count(id) != 0; }
+  // Last known position of a pointer (its last event).
+  Vec2 pointerPosition(int id) const;
+
+ private:
+  static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+
+  std::array<bool, kKeyCount> down_{};
+  std::array<std::uint64_t, kKeyCount> presses_{};
+  std::deque<PointerEvent> pointerQueue_;
+  std::map<int, Vec2> pointersDown_;
+  std::map<int, Vec2> lastPosition_;
+};
+
+}  // namespace engine

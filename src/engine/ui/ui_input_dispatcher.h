@@ -1,0 +1,55 @@
+#pragma once
+// UiInputDispatcher: delivers the pointer events queued in Input to the UI,
+// once per frame (and at once when asked). It can be switched off: events
+// then are taken and dropped, so every tap on the UI is ignored, and any
+// gesture in progress is cancelled. One dispatcher serves every canvas of
+// the scene; it usually sits on the main UI object.
+
+#include <map>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/input.h"
+
+namespace engine {
+
+class App;
+class Component;
+class UiPointerHandler;
+class UiDragHandler;
+
+class UiInputDispatcher : public Component {
+ public:
+  bool inputEnabled() const { return inputEnabled_; }
+  void setInputEnabled(bool enabled);
+
+  // Takes every event queued in the app's Input and delivers it (drops it
+  // when off or inactive).
+  void dispatchPending();
+  // Delivers one event through the hit test (dropped when off or inactive).
+  void dispatch(const PointerEvent& event);
+
+  // The first active and enabled dispatcher of the app's scene, or nullptr.
+  static UiInputDispatcher* find(App& app);
+
+ protected:
+  void update() override;
+  void onDisable() override;
+
+ private:
+  struct Gesture {
+    Handle<Component> press;  // component that is the UiPointerHandler
+    Handle<Component> drag;   // component that is the UiDragHandler
+    Vec2 start;
+    bool dragging = false;
+  };
+
+  void cancelAll();
+  bool accepting() const;
+
+  bool inputEnabled_ = true;
+  bool dispatching_ = false;
+  std::map<int, Gesture> gestures_;
+};
+
+}  // namespace engine

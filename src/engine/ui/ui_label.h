@@ -1,0 +1,47 @@
+#pragma once
+// UiLabel: a text drawn inside the object's rectangle with a font size,
+// colour and alignment. It does not catch taps (a tap on a button's label
+// goes to the button).
+
+#include <string>
+
+#include "engine/renderer.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+class UiLabel : public UiElement {
+ public:
+  UiLabel() = default;
+  explicit UiLabel(std::string text, float size = 24.0f, Color color = colors::kWhite,
+                   TextAlign align = TextAlign::Center)
+      : text_(std::move(text)) {
+    style_.size = size;
+    style_.color = color;
+    style_.align = align;
+  }
+
+  const std::string& text() const { return text_; }
+  UiLabel& setText(std::string text) { text_ = std::move(text); return *this; }
+  const TextStyle& style() const { return style_; }
+  UiLabel& setFontSize(float size) { style_.size = size; return *this; }
+  UiLabel& setColor(Color color) { style_.color = color; return *this; }
+  UiLabel& setAlignment(TextAlign align, TextVAlign valign = TextVAlign::Middle) {
+    style_.align = align;
+    style_.valign = valign;
+    return *this;
+  }
+
+  // Size the text takes, measured by the app's renderer.
+  Vec2 preferredSize() const;
+
+ protected:
+  void drawElement(Renderer& renderer, const Rect& rect) override;
+  bool defaultRaycastTarget() const override { return false; }
+
+ private:
+  std::string text_;
+  TextStyle style_;
+};
+
+}  // namespace engine
