@@ -1,0 +1,82 @@
+// Skeleton: the eleven bones of a fighter, poses as angles and the solver
+// that turns a pose into bone-end positions. Poses are solved once at load
+// for every step of every move (FighterData), so the simulation step never
+// does trigonometry.
+//
+// Angles are degrees relative to the parent bone: 0 points along the
+// parent, positive turns towards the facing direction. The hip is the root;
+// its own direction is straight up, so a hip angle leans the whole body.
+// Points are in fighter space for a fighter facing right: x forward, y up,
+// origin at the feet. Facing left mirrors x.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace fight {
+
+enum class Bone : std::uint8_t {
+  Hip = 0,
+  Torso,
+  Head,
+  UpperArmL,  // L is the limb nearer the screen
+  UpperArmR,
+  ForeArmL,
+  ForeArmR,
+  ThighL,
+  ThighR,
+  ShinL,
+  ShinR,
+};
+inline constexpr int kBoneCount = 11;
+
+std::string_view boneName(Bone bone);  // "hip", "torso", "upperArmL", ...
+bool boneFromName(std::string_view name, Bone& out);
+// The bone this one hangs from; the hip is its own parent.
+Bone boneParent(Bone bone);
+
+struct Point {
+  float x = 0;
+  float y = 0;
+};
+
+// A pose: each bone's angle relative to its parent, in degrees.
+struct Pose {
+  std::array<float, kBoneCount> angle{};
+  float& operator[](Bone b) { return angle[static_cast<int>(b)]; }
+  float operator[](Bone b) const { return angle[static_cast<int>(b)]; }
+};
+
+// The neutral standing pose; a pose in data starts from it and sets the
+// bones it names.
+Pose neutralPose();
+// Linear blend of two poses, t in [0, 1].
+Pose blendPoses(const Pose& a, const Pose& b, float t);
+
+// Bone lengths in units; the arms and legs use one length per pair.
+struct BoneLengths {
+  float hipHeight = 92;
+  float torso = 58;
+  float head = 22;
+  float upperArm = 30;
+  float foreArm = 28;
+  float thigh = 38;
+  float shin = 36;
+
+  float of(Bone bone) const;
+};
+
+// Where every bone ends (and therefore where its children start).
+struct BoneEnds {
+  std::array<Point, kBoneCount> end{};
+  const Point& operator[](Bone b) const { return end[static_cast<int>(b)]; }
+  // Where a bone starts: its parent's end (the hip starts at its own end).
+  Point start(Bone b) const { return end[static_cast<int>(boneParent(b))]; }
+};
+
+// Solves a pose: the hip at (0, hipHeight + hipLift), each bone from its
+// parent's end along its accumulated angle.
+BoneEnds solvePose(const Pose& pose, const BoneLengths& lengths, float hipLift = 0);
+
+}  // namespace fight
