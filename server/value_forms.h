@@ -1,0 +1,65 @@
+// Value forms of the game server's requests: strict readers for the decimal
+// integers, date-times and texts that the game client sends, and the table
+// type that lists an endpoint's keys with their forms.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velkan_server {
+
+enum class ValueForm { Int32, Int64, Text, Date };
+
+// Longest text value the server accepts (notes, versions, names, checksums).
+inline constexpr std::size_t kMaxTextBytes = 1024;
+
+struct FieldSpec {
+  const char* key;     // query or form key
+  ValueForm form;
+  const char* column;  // the server table's column that stores it
+};
+
+// One read value: numbers in `number`, texts and dates in `text`.
+struct FieldValue {
+  ValueForm form = ValueForm::Text;
+  std::int64_t number = 0;
+  std::string text;
+};
+
+// Optional minus, then 1 to 19 decimal digits, within the 64-bit range.
+std::optional<std::int64_t> parseInt64(std::string_view text);
+// The same within the 32-bit signed range.
+std::optional<std::int32_t> parseInt32(std::string_view text);
+// Exactly "yyyy-MM-dd HH:mm:ss" naming a real calendar day and time of day.
+bool isDateTimeText(std::string_view text);
+// Reads `text` in `form`; nullopt when it is not of that form.
+std::optional<FieldValue> readValue(ValueForm form, std::string_view text);
+
+// Reads every key of `specs` through `lookup` (which answers nullopt for a
+// missing key). On success returns the values in spec order; otherwise
+// `error` names the first missing or malformed key.
+template <typename Lookup>
+std::optional<std::vector<FieldValue>> readFields(const std::vector<FieldSpec>& specs, Lookup lookup,
+                                                  std::string& error) {
+  std::vector<FieldValue> values;
+  values.reserve(specs.size());
+  for (const FieldSpec& spec : specs) {
+    std::optional<std::string> raw = lookup(spec.key);
+    if (!raw) {
+      error = std::string("missing ") + spec.key;
+      return std::nullopt;
+    }
+    std::optional<FieldValue> value = readValue(spec.form, *raw);
+    if (!value) {
+      error = std::string("malformed ") + spec.key;
+      return std::nullopt;
+    }
+    values.push_back(std::move(*value));
+  }
+  return values;
+}
+
+}  // namespace velkan_server

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "server/booking_checksum.h"
+#include "server/value_forms.h"
+
+namespace velkan_server {
+namespace {
+
+struct FormCase {
+  ValueForm form;
+  std::string text;
+  bool accepted;
+};
+
+class ValueFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(ValueFormTest, AcceptsExactlyTheClientsForms) {
+  const FormCase& c = GetParam();
+  EXPECT_EQ(readValue(c.form, c.text).has_value(), c.accepted) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ValueFormTest,
+    ::testing::Values(FormCase{ValueForm::Int32, "0", true}, FormCase{ValueForm::Int32, "-20", true},
+                      FormCase{ValueForm::Int32, "007", true}, FormCase{ValueForm::Int32, "2147483647", true},
+                      FormCase{ValueForm::Int32, "-2147483648", true}, FormCase{ValueForm::Int32, "2147483648", false},
+                      FormCase{ValueForm::Int32, "", false}, FormCase{ValueForm::Int32, "-", false},
+                      FormCase{ValueForm::Int32, "+5", false}, FormCase{ValueForm::Int32, "5 ", false},
+                      FormCase{ValueForm::Int32, "1e3", false}, FormCase{ValueForm::Int32, "abc", false},
+                      FormCase{ValueForm::Int64, "9223372036854775807", true},
+                      FormCase{ValueForm::Int64, "-9223372036854775808", true},
+                      FormCase{ValueForm::Int64, "9223372036854775808", false},
+                      FormCase{ValueForm::Int64, "00000000000000000001", false},
+                      FormCase{ValueForm::Date, "2019-05-01 08:00:00", true},
+                      FormCase{ValueForm::Date, "1970-01-01 00:00:00", true},
+                      FormCase{ValueForm::Date, "2020-02-29 23:59:59", true},
+                      FormCase{ValueForm::Date, "2019-02-29 00:00:00", false},
+                      FormCase{ValueForm::Date, "2019-05-01T08:00:00", false},
+                      FormCase{ValueForm::Date, "01/05/2019 08:00:00", false},
+                      FormCase{ValueForm::Date, "2019-05-01", false},
+                      FormCase{ValueForm::Date, "2019-05-01 24:00:00", false},
+                      FormCase{ValueForm::Date, " 2019-05-01 08:00:00", false},
+                      FormCase{ValueForm::Text, "", true}, FormCase{ValueForm::Text, "'; DROP TABLE users; --", true},
+                      FormCase{ValueForm::Text, std::string(kMaxTextBytes, 'x'), true},
+                      FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false}));
+
+TEST(BookingChecksumTest, MatchesTheClientsDigestOfNamesAndNumbers) {
+  EXPECT_EQ(bookingChecksumText(72, 1, -20, 0), "REVIVE_LEVEL_GEM_-20_0");
+  EXPECT_EQ(sha1UpperHex("REVIVE_LEVEL_GEM_-20_0"), "7FC933DF406971CF54815BAB543B4E52476C5A2F");
+  EXPECT_EQ(sha1UpperHex(bookingChecksumText(76, 1, -15, 85)), "A1F87946B6491B2C706DFEBBCC1E84E69170D13F");
+  // Codes outside the enumerations enter the text as numbers.
+  EXPECT_EQ(bookingChecksumText(999, 7, 5, 5), "999_7_5_5");
+  EXPECT_EQ(bookingChecksumText(2, 2, 0, 1000), "QUICK_TIME_COIN_0_1000");
+}
+
+}  // namespace
+}  // namespace velkan_server
