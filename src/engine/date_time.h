@@ -56,7 +56,7 @@ public:
     int minute() const;
     int second() const;
     // Midnight of the same day.
-    DateTime date() const;
+    DateTime startOfDay() const;
 
     constexpr auto operator<=>(const DateTime&) const = default;
 

@@ -10,7 +10,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/http_exchange.h"
 #include "engine/http_form.h"
@@ -45,8 +48,9 @@ public:
     std::unique_ptr<HttpExchange> postForm(std::string_view url, const HttpForm& form);
 
     // Moves the transfers on and runs the callbacks of those that ended.
-    // With nothing in flight it returns at once; otherwise it waits up to
-    // `maxWait` for network progress (0: never waits).
+    // With nothing in flight it returns at once; otherwise, until one
+    // exchange has ended, it waits for network progress for up to `maxWait`
+    // in all (0: never waits).
     void poll(std::chrono::milliseconds maxWait = std::chrono::milliseconds{0});
 
     std::size_t inFlight() const { return running_.size(); }
@@ -55,14 +59,20 @@ public:
 private:
     friend class HttpExchange;
     std::unique_ptr<HttpExchange> start(HttpExchange::Method method, std::string url, std::string body);
-    void detach(HttpExchange& exchange);
-    void collectFinished();
+    // Removes a running transfer from the multi handle.
+    void stopTransfer(HttpExchange& exchange);
+    // Called by an exchange's destructor.
+    void forget(HttpExchange& exchange);
+    void cancel(HttpExchange& exchange);
+    // Moves ended transfers' results into their exchanges; appends them.
+    void collectFinished(std::vector<HttpExchange*>& ended);
 
     HttpSettings settings_;
     CURLM* multi_ = nullptr;
+    std::unordered_set<HttpExchange*> live_;
     std::unordered_map<CURL*, HttpExchange*> running_;
-    // Exchanges whose callback is pending in the current poll.
-    std::unordered_map<HttpExchange*, bool> completing_;
+    // Ended in the current poll, callback not yet run.
+    std::unordered_set<HttpExchange*> completing_;
 };
 
 }  // namespace engine

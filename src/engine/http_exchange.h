@@ -4,6 +4,7 @@
 // Read the results once isDone() is true (or in the completion callback).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,12 @@ class HttpExchange {
 public:
     enum class Method { Get, Post };
 
+    // Only HttpClient can make the key, so only it makes exchanges.
+    class Key {
+        friend class HttpClient;
+        Key() = default;
+    };
+    HttpExchange(Key, HttpClient* client, Method method, std::string url, std::string body);
     ~HttpExchange();
     HttpExchange(const HttpExchange&) = delete;
     HttpExchange& operator=(const HttpExchange&) = delete;
@@ -49,10 +56,8 @@ public:
 
 private:
     friend class HttpClient;
-    HttpExchange(HttpClient* client, Method method, std::string url, std::string body);
 
-    static size_t onWrite(char* data, size_t size, size_t count, void* self);
-    void finish(bool networkError, std::string error);
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
 
     HttpClient* client_;
     Method method_;
