@@ -1,0 +1,83 @@
+#pragma once
+// FightGlobals: the fighting framework's state for the whole run: the global
+// configuration record, the game mode, who is computer-controlled, the story
+// progress, the shared current chapter and level code, the delayed actions,
+// the framework's sound switches, and the ports through which it reaches
+// the game (battle hub, sound, ads, screen flow, multiplayer). A store owned
+// by the App (one per App, so every test starts fresh); the main object
+// (FightMain) works on it.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/handle.h"
+#include "fight/delayed_actions.h"
+#include "fight/global_config.h"
+#include "fight/story_data.h"
+
+namespace engine {
+class GameObject;
+class UiInputDispatcher;
+}  // namespace engine
+
+namespace fight {
+
+class AdPort;
+class BattleHub;
+class MultiplayerHooks;
+class ScreenFader;
+class ScreenFlow;
+class SoundPort;
+class TouchControls;
+
+enum class GameMode : std::int32_t {
+  None = 0,
+  StoryMode = 1,
+  VersusMode = 2,
+  TrainingRoom = 3,
+  NetworkGame = 4,
+};
+
+// The framework's sound switches and effects volume (the options screen
+// keeps the switches in preferences).
+struct FrameworkAudio {
+  bool musicEnabled = true;
+  bool soundFXEnabled = true;
+  float soundFXVolume = 1.0f;
+};
+
+class FightGlobals {
+ public:
+  static FightGlobals& getInstance();
+
+  GlobalConfig config;
+  GameMode gameMode = GameMode::None;
+  bool player1WonLastBattle = false;
+  // Per player (index 0: player 1): driven by the computer.
+  std::array<bool, 2> cpuControlled{false, true};
+  StoryProgress storyProgress;
+  // Copied into the story progress when a story starts.
+  bool storyCanFightAgainstHimself = false;
+  std::vector<CharacterStory> characterStories;
+  // Shared with the game's level selection; nothing resets them.
+  std::int32_t currentChapter = 0;
+  std::int32_t currentLevelCode = 0;
+  SynchronizedDelayedActions delayedActions;
+  FrameworkAudio audio;
+  bool randomSeedSynchronized = false;
+
+  // Ports to the game; none until the game installs them.
+  BattleHub* battleHub = nullptr;
+  SoundPort* sound = nullptr;
+  AdPort* ads = nullptr;
+  ScreenFlow* screenFlow = nullptr;
+  MultiplayerHooks* multiplayer = nullptr;
+
+  // Scene objects of the main object (empty when gone).
+  engine::Handle<engine::GameObject> mainCanvas;
+  engine::Handle<engine::UiInputDispatcher> inputDispatcher;
+  engine::Handle<TouchControls> touchControls;
+};
+
+}  // namespace fight
