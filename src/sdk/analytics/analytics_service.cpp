@@ -1,0 +1,77 @@
+#include "sdk/analytics/analytics_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+
+namespace sdk {
+
+using nlohmann::ordered_json;
+
+AnalyticsService::AnalyticsService(std::filesystem::path file) : _path(std::move(file)) {
+  std::error_code ec;
+  if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
+  _out.open(_path, std::ios::out | std::ios::app | std::ios::binary);
+}
+
+void AnalyticsService::logEvent(std::string_view name, const AnalyticsParams& params) {
+  ordered_json values = ordered_json::object();
+  for (const auto& [key, value] : params) {
+    if (const auto* text = std::get_if<std::string>(&value))
+      values[key] = *text;
+    else
+      values[key] = std::get<std::int32_t>(value);
+  }
+  ordered_json line{{"event", std::string(name)}, {"params", std::move(values)}};
+  std::string text = line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+
+  std::lock_guard lock(_mutex);
+  if (_out.is_open()) {
+    _out << text;
+    _out.flush();
+  }
+  if (!_out.is_open() || !_out) {
+    if (!_warned) engine::Log::warning("AnalyticsService: cannot write " + _path.string() + "; events are dropped");
+    _warned = true;
+    return;
+  }
+  ++_sent;
+}
+
+std::uint64_t AnalyticsService::sent() const {
+  std::lock_guard lock(_mutex);
+  return _sent;
+}
+
+std::vector<AnalyticsEvent> AnalyticsService::readFile(const std::filesystem::path& file) {
+  std::vector<AnalyticsEvent> events;
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (text.empty()) continue;
+    ordered_json line = ordered_json::parse(text, nullptr, false);
+    bool ok = line.is_object() && line.contains("event") && line["event"].is_string() && line.contains("params") &&
+              line["params"].is_object();
+    AnalyticsEvent event;
+    if (ok) {
+      event.name = line["event"].get<std::string>();
+      for (const auto& [key, value] : line["params"].items()) {
+        if (value.is_string())
+          event.params.emplace_back(key, value.get<std::string>());
+        else if (value.is_number_integer())
+          event.params.emplace_back(key, value.get<std::int32_t>());
+        else
+          ok = false;
+      }
+    }
+    if (!ok) {
+      engine::Log::warning("AnalyticsService: " + file.string() + " line " + std::to_string(number) +
+                           " is not an event; skipped");
+      continue;
+    }
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+}  // namespace sdk
