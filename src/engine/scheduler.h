@@ -49,11 +49,13 @@ class Scheduler {
   friend void detail::cancelWait(detail::TaskEntry*);
 
   bool resumable(const detail::TaskEntry& entry) const;
+  bool ownerAlive(const detail::TaskEntry& entry) const;
 
   const Clocks& clocks_;
   std::uint64_t frame_ = 0;
   std::uint64_t nextId_ = 1;
   std::uint64_t waitSerial_ = 0;
+  bool closing_ = false;
   std::vector<std::unique_ptr<detail::TaskEntry>> entries_;
 };
 

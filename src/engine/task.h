@@ -40,7 +40,7 @@ struct WaitSpec {
 // Scheduler entry points used by the awaiters (scheduler.cpp).
 void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitSpec& spec);
 void cancelWait(TaskEntry* entry);
-void reportTaskException(std::exception_ptr error);
+void reportTaskException(TaskEntry* entry, std::exception_ptr error);
 }  // namespace detail
 
 class Task {

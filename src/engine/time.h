@@ -26,7 +26,7 @@ class Time {
   static double realtime();
   // The device clock ("local now").
   static DateTime localNow();
-  // Frames completed so far.
+  // Frames begun so far: during a frame, its number (1 for the first).
   static std::uint64_t frameCount();
 };
 

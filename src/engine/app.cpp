@@ -1,0 +1,302 @@
+#include "engine/app.h"
+
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/audio.h"
+#include "engine/color.h"
+#include "engine/date_time.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/http_client.h"
+#include "engine/input.h"
+#include "engine/lifecycle.h"
+#include "engine/log.h"
+#include "engine/null_audio.h"
+#include "engine/null_renderer.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/renderer.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+namespace {
+App* g_current = nullptr;
+
+std::int64_t toMicros(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+}
+
+HttpSettings httpSettingsFrom(const AppSettings& s) {
+  HttpSettings h;
+  h.connectTimeout = std::chrono::milliseconds(
+      s.getInt("http_connect_timeout_ms", h.connectTimeout.count()));
+  h.lowSpeedBytesPerSecond = static_cast<long>(
+      s.getInt("http_low_speed_bytes", h.lowSpeedBytesPerSecond));
+  h.lowSpeedTime = std::chrono::seconds(s.getInt("http_low_speed_seconds", h.lowSpeedTime.count()));
+  h.maxReplyBytes = static_cast<std::size_t>(
+      s.getInt("http_max_reply_bytes", static_cast<long long>(h.maxReplyBytes)));
+  return h;
+}
+}  // namespace
+
+App::App(AppOptions options)
+    : options_(std::move(options)), clocks_(!options_.headless) {
+  if (g_current) throw std::logic_error("App: only one App may exist at a time");
+  g_current = this;
+  try {
+    if (!options_.logFile.empty()) Log::setFile(options_.logFile);
+    std::uint64_t seed = Random::initGlobalSeed(options_.seed);
+    Log::info("Random seed: " + std::to_string(seed));
+    dataDir_ = Device::resolveDataDir(options_.dataDir.empty()
+                                          ? std::nullopt
+                                          : std::optional<std::filesystem::path>(options_.dataDir));
+    device_ = std::make_unique<Device>(dataDir_);
+    assetsDir_ = Resources::resolveAssetsDir(
+        options_.assetsDir.empty() ? std::nullopt
+                                   : std::optional<std::filesystem::path>(options_.assetsDir));
+    resources_ = std::make_unique<Resources>(assetsDir_);
+    prefs_ = std::make_unique<Prefs>(dataDir_);
+    http_ = std::make_unique<HttpClient>(httpSettingsFrom(options_.settings));
+    renderer_ = std::make_unique<NullRenderer>();
+    audio_ = std::make_unique<NullAudio>();
+    input_ = std::make_unique<Input>();
+    scheduler_ = std::make_unique<Scheduler>(clocks_);
+    lifecycle_ = std::make_unique<Lifecycle>(*this);
+    scene_ = std::make_unique<Scene>(*this);
+    if (!(options_.fixedStepSeconds > 0)) options_.fixedStepSeconds = 1.0 / 60.0;
+    if (!(options_.headlessFrameSeconds > 0)) options_.headlessFrameSeconds = 1.0 / 60.0;
+    if (options_.maxStepsPerWindowFrame < 1) options_.maxStepsPerWindowFrame = 1;
+  } catch (...) {
+    g_current = nullptr;
+    throw;
+  }
+}
+
+App::~App() { teardown(); }
+
+void App::teardown() {
+  for (auto& hook : teardownHooks_) guarded("Teardown hook", hook);
+  teardownHooks_.clear();
+  queue_.clear();
+  if (http_) http_->cancelAll();
+  sceneRequested_ = false;
+  if (scene_) {
+    // Every object goes, survivors too, through the usual hooks.
+    while (scene_->rootCount() > 0 || lifecycle_->hasDeferred()) {
+      for (GameObject* root : scene_->roots()) root->destroy();
+      lifecycle_->flushDestructions();
+    }
+  }
+  if (scheduler_) scheduler_->clear();
+  singletons_.clearInstances();
+  singletons_.destroyStores();
+  prefs_.reset();
+  if (!options_.logFile.empty()) Log::closeFile();
+  g_current = nullptr;
+}
+
+App& App::current() {
+  assert(g_current && "no App is running");
+  if (!g_current) throw std::logic_error("App::current(): no App is running");
+  return *g_current;
+}
+
+App* App::currentOrNull() { return g_current; }
+
+Prefs& App::prefs() { return *prefs_; }
+Device& App::device() { return *device_; }
+Resources& App::resources() { return *resources_; }
+HttpClient& App::http() { return *http_; }
+Renderer& App::renderer() { return *renderer_; }
+Audio& App::audio() { return *audio_; }
+Input& App::input() { return *input_; }
+
+void App::setRenderer(std::unique_ptr<Renderer> renderer) {
+  renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+}
+void App::setAudio(std::unique_ptr<Audio> audio) {
+  audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>();
+}
+void App::setInput(std::unique_ptr<Input> input) {
+  input_ = input ? std::move(input) : std::make_unique<Input>();
+}
+
+GameObject& App::createObject(std::string name, bool active) {
+  return scene_->createRoot(std::move(name), active);
+}
+
+GameObject* App::find(std::string_view path) const { return scene_->findPath(path); }
+
+GameObject* App::findByName(std::string_view name) const { return scene_->findByName(name); }
+
+void App::registerScene(std::string name, SceneBuilder builder) {
+  builders_[std::move(name)] = std::move(builder);
+}
+
+bool App::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+void App::loadScene(std::string name) {
+  if (sceneRequested_) {
+    Log::warning("Scene load \"" + pendingScene_ + "\" replaced by \"" + name + "\"");
+  }
+  pendingScene_ = std::move(name);
+  sceneRequested_ = true;
+}
+
+TaskId App::startTask(Task task) { return scheduler_->start(std::move(task), nullptr); }
+
+void App::setTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 0.0; }
+
+void App::setFixedStepSeconds(double seconds) {
+  if (seconds > 0) options_.fixedStepSeconds = seconds;
+}
+
+void App::setHeadlessFrameSeconds(double seconds) {
+  if (seconds > 0) options_.headlessFrameSeconds = seconds;
+}
+
+double App::deltaTime() const {
+  return inFixedStep_ ? options_.fixedStepSeconds : frameRealSeconds_ * timeScale_;
+}
+
+void App::stepFrame() { frame(options_.headlessFrameSeconds, !options_.headless); }
+
+void App::stepFrame(double realSeconds) { frame(realSeconds, !options_.headless); }
+
+void App::runFrames(std::uint64_t frames) {
+  for (std::uint64_t i = 0; i < frames; ++i) stepFrame();
+}
+
+bool App::runUntil(const std::function<bool()>& done, std::uint64_t maxFrames) {
+  for (std::uint64_t i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    stepFrame();
+  }
+  return done();
+}
+
+int App::run(std::uint64_t maxFrames) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  std::uint64_t frames = 0;
+  while (!quitRequested_ && (maxFrames == 0 || frames < maxFrames)) {
+    if (options_.headless) {
+      stepFrame();
+    } else {
+      auto now = Clock::now();
+      double seconds = std::chrono::duration<double>(now - last).count();
+      last = now;
+      frame(frames == 0 ? options_.headlessFrameSeconds : seconds, true);
+    }
+    ++frames;
+  }
+  return exitCode_;
+}
+
+void App::quit(int exitCode) {
+  quitRequested_ = true;
+  exitCode_ = exitCode;
+}
+
+void App::addTeardownHook(std::function<void()> hook) {
+  if (hook) teardownHooks_.push_back(std::move(hook));
+}
+
+bool App::guarded(std::string_view what, const std::function<void()>& hook) {
+  try {
+    hook();
+    return true;
+  } catch (const std::exception& e) {
+    Log::error(std::string(what) + " threw: " + e.what());
+  } catch (...) {
+    Log::error(std::string(what) + " threw an unknown exception");
+  }
+  return false;
+}
+
+void App::frame(double realSeconds, bool windowed) {
+  ++frameCount_;
+  scheduler_->setFrame(frameCount_);
+  input_->pollEvents();
+  if (windowed && input_->quitRequested()) quit(0);
+
+  frameRealSeconds_ = realSeconds > 0 ? realSeconds : 0.0;
+  const std::int64_t realMicros = toMicros(frameRealSeconds_);
+  const std::int64_t gameMicros = toMicros(frameRealSeconds_ * timeScale_);
+  clocks_.advance(realMicros, gameMicros);
+
+  // 1. Fixed steps from the scaled accumulator.
+  accumulatorMicros_ += gameMicros;
+  const std::int64_t stepMicros = std::max<std::int64_t>(toMicros(options_.fixedStepSeconds), 1);
+  int steps = 0;
+  while (accumulatorMicros_ >= stepMicros) {
+    if (windowed && steps >= options_.maxStepsPerWindowFrame) {
+      // A stall must not spiral: drop the backlog, keep the fraction.
+      accumulatorMicros_ %= stepMicros;
+      break;
+    }
+    accumulatorMicros_ -= stepMicros;
+    inFixedStep_ = true;
+    lifecycle_->walk(Lifecycle::Walk::FixedUpdate);
+    inFixedStep_ = false;
+    ++steps;
+    ++fixedStepCount_;
+  }
+
+  // 2. update(); 3. tasks; 4. posted work; 5. HTTP.
+  lifecycle_->walk(Lifecycle::Walk::Update);
+  scheduler_->runPass(frameCount_);
+  queue_.drain();
+  guarded("HttpClient.poll", [&] {
+    auto wait = options_.headless
+                    ? std::chrono::milliseconds(static_cast<long long>(
+                          std::ceil(frameRealSeconds_ * 1000.0)))
+                    : std::chrono::milliseconds(0);
+    http_->poll(wait);
+  });
+
+  // 6. Draw.
+  guarded("Renderer.beginFrame", [&] { renderer_->beginFrame(colors::kBlack); });
+  lifecycle_->walk(Lifecycle::Walk::Draw, renderer_.get());
+  guarded("Renderer.endFrame", [&] { renderer_->endFrame(); });
+
+  // 7. End of frame.
+  endOfFrame();
+}
+
+void App::endOfFrame() {
+  lifecycle_->flushDestructions();
+  if (sceneRequested_) {
+    sceneRequested_ = false;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    performSceneLoad(name);
+  }
+  input_->clearPointerEvents();
+  scheduler_->sweep();
+}
+
+void App::performSceneLoad(const std::string& name) {
+  auto it = builders_.find(name);
+  if (it == builders_.end()) {
+    Log::error("Scene \"" + name + "\" is not registered");
+    return;
+  }
+  Log::info("Loading scene \"" + name + "\"");
+  for (GameObject* root : scene_->roots()) {
+    if (!root->surviveSceneLoad()) root->destroy();
+  }
+  lifecycle_->flushDestructions();
+  scene_->name_ = name;
+  SceneBuilder builder = it->second;  // a builder may register scenes
+  guarded("Scene builder \"" + name + "\"", [&] { builder(*this); });
+  lifecycle_->flushDestructions();
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/lifecycle.h"
+
+#include <cassert>
+#include <exception>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+namespace {
+std::string hookLabel(const Component& component, std::string_view hook) {
+  std::string label = component.typeName();
+  label += '.';
+  label += hook;
+  label += "() on \"";
+  label += component.gameObject().path();
+  label += '"';
+  return label;
+}
+}  // namespace
+
+void Lifecycle::call(Component& component, std::string_view hook, void (Component::*fn)()) {
+  try {
+    (component.*fn)();
+  } catch (const std::exception& e) {
+    Log::error(hookLabel(component, hook) + " threw: " + e.what());
+  } catch (...) {
+    Log::error(hookLabel(component, hook) + " threw an unknown exception");
+  }
+}
+
+void Lifecycle::attached(Component& component) {
+  GameObject& object = component.gameObject();
+  if (!object.activeInHierarchy_ || object.destroyed_) return;
+  component.awoken_ = true;
+  call(component, "awake", &Component::awake);
+  if (!component.destroyed_ && component.enabled_ && object.activeInHierarchy_ &&
+      !component.enabledNotified_) {
+    component.enabledNotified_ = true;
+    call(component, "onEnable", &Component::onEnable);
+  }
+}
+
+void Lifecycle::setComponentEnabled(Component& component, bool enabled) {
+  if (component.enabled_ == enabled) return;
+  component.enabled_ = enabled;
+  if (component.destroyed_ || !component.awoken_) return;
+  if (enabled && component.gameObject().activeInHierarchy_ && !component.enabledNotified_) {
+    component.enabledNotified_ = true;
+    call(component, "onEnable", &Component::onEnable);
+  } else if (!enabled && component.enabledNotified_) {
+    component.enabledNotified_ = false;
+    call(component, "onDisable", &Component::onDisable);
+  }
+}
+
+void Lifecycle::refreshActivity(GameObject& object) {
+  if (object.destroyed_) return;
+  bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
+  bool active = parentActive && object.activeSelf_;
+  if (active != object.activeInHierarchy_) propagate(object, active);
+}
+
+void Lifecycle::propagate(GameObject& object, bool active) {
+  object.activeInHierarchy_ = active;
+  // Hooks may add or destroy components and children: walk snapshots and
+  // skip what died meanwhile. Components added meanwhile ran their own hooks.
+  std::vector<Component*> components = object.components();
+  for (Component* c : components) {
+    if (c->destroyed_ || object.activeInHierarchy_ != active) continue;
+    if (active) {
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        call(*c, "awake", &Component::awake);
+      }
+      if (!c->destroyed_ && c->enabled_ && object.activeInHierarchy_ && !c->enabledNotified_) {
+        c->enabledNotified_ = true;
+        call(*c, "onEnable", &Component::onEnable);
+      }
+    } else if (c->enabledNotified_) {
+      c->enabledNotified_ = false;
+      call(*c, "onDisable", &Component::onDisable);
+    }
+  }
+  for (GameObject* child : object.children()) {
+    if (child->destroyed_ || child->parent_ != &object) continue;
+    bool childActive = object.activeInHierarchy_ && child->activeSelf_;
+    if (childActive != child->activeInHierarchy_) propagate(*child, childActive);
+  }
+}
+
+void Lifecycle::defer(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+
+void Lifecycle::defer(std::unique_ptr<Component> component) {
+  components_.push_back(std::move(component));
+}
+
+void Lifecycle::collect(GameObject& object, std::vector<Component*>& out) {
+  if (!object.activeInHierarchy_ || object.destroyed_) return;
+  for (const auto& c : object.components_) {
+    if (c->enabled_ && !c->destroyed_) out.push_back(c.get());
+  }
+  for (const auto& child : object.children_) collect(*child, out);
+}
+
+void Lifecycle::walk(Walk which, Renderer* renderer) {
+  // A walk never re-enters itself; a local list keeps a nested call safe.
+  std::vector<Component*> local;
+  std::vector<Component*>& list = walkDepth_ == 0 ? scratch_ : local;
+  ++walkDepth_;
+  list.clear();
+  for (GameObject* root : app_.scene().roots()) collect(*root, list);
+
+  for (Component* c : list) {
+    if (!c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      call(*c, "start", &Component::start);
+    }
+  }
+  for (Component* c : list) {
+    if (!c->started_ || !c->isActiveAndEnabled()) continue;
+    switch (which) {
+      case Walk::FixedUpdate:
+        call(*c, "fixedUpdate", &Component::fixedUpdate);
+        break;
+      case Walk::Update:
+        call(*c, "update", &Component::update);
+        break;
+      case Walk::Draw:
+        if (renderer) {
+          try {
+            c->draw(*renderer);
+          } catch (const std::exception& e) {
+            Log::error(hookLabel(*c, "draw") + " threw: " + e.what());
+          } catch (...) {
+            Log::error(hookLabel(*c, "draw") + " threw an unknown exception");
+          }
+        }
+        break;
+    }
+  }
+  list.clear();
+  --walkDepth_;
+}
+
+void Lifecycle::finalizeSubtree(GameObject& object, std::vector<Component*>& dying) {
+  for (const auto& child : object.children_) finalizeSubtree(*child, dying);
+  for (const auto& c : object.components_) dying.push_back(c.get());
+}
+
+void Lifecycle::flushDestructions() {
+  while (hasDeferred()) {
+    std::vector<std::unique_ptr<Component>> components = std::move(components_);
+    std::vector<std::unique_ptr<GameObject>> objects = std::move(objects_);
+    components_.clear();
+    objects_.clear();
+
+    // Children before parents; loose components first, while their objects
+    // are surely alive.
+    std::vector<Component*> dying;
+    for (const auto& c : components) dying.push_back(c.get());
+    for (const auto& o : objects) finalizeSubtree(*o, dying);
+
+    // Task frames go first, while whatever their waits refer to still exists.
+    for (Component* c : dying) app_.scheduler().stopOwner(c);
+    app_.scheduler().sweep();
+
+    for (Component* c : dying) {
+      if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        call(*c, "onDisable", &Component::onDisable);
+      }
+      if (c->awoken_) call(*c, "onDestroy", &Component::onDestroy);
+      // Tasks a hook started on a dying component never run.
+      app_.scheduler().stopOwner(c);
+      app_.singletons().releaseOwner(c);
+    }
+    app_.scheduler().sweep();
+    // Freed here: subtrees (children first by unique_ptr order does not
+    // matter any more, no hook runs in destructors).
+    components.clear();
+    objects.clear();
+  }
+}
+
+}  // namespace engine

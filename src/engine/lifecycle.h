@@ -1,0 +1,59 @@
+#pragma once
+// Lifecycle: the App's part that runs component hooks in lifecycle order:
+// awake/onEnable on attach and activation, onDisable on deactivation, the
+// start pass and the walks (fixed step, update, draw) over a snapshot of the
+// tree, and the deferred destruction at the end of the frame (children
+// before parents). Every hook runs guarded: an exception is logged as an
+// error and the caller goes on. Internal to the engine.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class App;
+class Component;
+class GameObject;
+class Renderer;
+
+class Lifecycle {
+ public:
+  explicit Lifecycle(App& app) : app_(app) {}
+
+  // A component was attached to `object`.
+  void attached(Component& component);
+  // `object`'s active-in-hierarchy state may have changed; runs the hooks.
+  void refreshActivity(GameObject& object);
+  void setComponentEnabled(Component& component, bool enabled);
+
+  // Takes ownership of an object or component that was just destroyed.
+  void defer(std::unique_ptr<GameObject> object);
+  void defer(std::unique_ptr<Component> component);
+  bool hasDeferred() const { return !objects_.empty() || !components_.empty(); }
+
+  enum class Walk { FixedUpdate, Update, Draw };
+  // Starts pending components, then runs one hook over every started,
+  // active and enabled component of the scene, in tree order.
+  void walk(Walk which, Renderer* renderer = nullptr);
+
+  // Runs onDisable/onDestroy of everything destroyed and frees it (children
+  // before parents; components destroyed by those hooks too).
+  void flushDestructions();
+
+  // Runs a component hook guarded; `hook` names it in the error line.
+  void call(Component& component, std::string_view hook, void (Component::*fn)());
+
+ private:
+  void propagate(GameObject& object, bool active);
+  void finalizeSubtree(GameObject& object, std::vector<Component*>& dying);
+  void collect(GameObject& object, std::vector<Component*>& out);
+
+  App& app_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Component*> scratch_;
+  int walkDepth_ = 0;
+};
+
+}  // namespace engine
