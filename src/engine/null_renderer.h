@@ -3,7 +3,8 @@
 // call (kind, rectangle, colour, text or texture name, clip in force), so
 // tests can check what a frame would have shown. Text is measured by a
 // function the caller may set (the front-end plugs in its real font
-// metrics); the default gives a fixed advance per character.
+// metrics); the default gives a fixed advance per character. Without a
+// texture provider every texture name counts as known.
 
 #include <cstddef>
 #include <functional>

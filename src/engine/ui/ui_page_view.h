@@ -30,7 +30,8 @@ class UiPageView : public UiElement, public UiDragHandler {
   int pageCount() const;
   // Page `index` (0-based), or nullptr.
   GameObject* page(int index) const;
-  // Appends an empty page stretched over the view.
+  // Appends a page one view wide (built by the page template when one is
+  // set by initGridPage).
   GameObject& addPage();
   // Destroys every page; the current page goes back to -1 (reported only by
   // the next setPage).
@@ -81,7 +82,6 @@ class UiPageView : public UiElement, public UiDragHandler {
   bool dragging_ = false;
   float dragStartScroll_ = 0.0f;
   float dragStartX_ = 0.0f;
-  double lastRealTime_ = -1.0;
 };
 
 }  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/input.h"
+
+namespace engine {
+
+void Input::keyDown(Key key) {
+  if (key == Key::Unknown || key == Key::Count) return;
+  auto i = index(key);
+  if (!down_[i]) ++presses_[i];  // key repeat is not a new press
+  down_[i] = true;
+}
+
+void Input::keyUp(Key key) {
+  if (key == Key::Unknown || key == Key::Count) return;
+  down_[index(key)] = false;
+}
+
+void Input::releaseAllKeys() { down_.fill(false); }
+
+bool Input::isKeyDown(Key key) const { return key < Key::Count && down_[index(key)]; }
+
+std::uint64_t Input::pressCount(Key key) const { return key < Key::Count ? presses_[index(key)] : 0; }
+
+void Input::pushPointer(const PointerEvent& event) {
+  lastPosition_[event.id] = event.position;
+  switch (event.phase) {
+    case PointerPhase::Down:
+      pointersDown_[event.id] = event.position;
+      break;
+    case PointerPhase::Move:
+      if (auto it = pointersDown_.find(event.id); it != pointersDown_.end()) it->second = event.position;
+      break;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel:
+      pointersDown_.erase(event.id);
+      break;
+  }
+  if (pointerQueue_.size() >= kMaxQueuedPointerEvents) pointerQueue_.pop_front();
+  pointerQueue_.push_back(event);
+}
+
+std::vector<PointerEvent> Input::takePointerEvents() {
+  std::vector<PointerEvent> out(pointerQueue_.begin(), pointerQueue_.end());
+  pointerQueue_.clear();
+  return out;
+}
+
+Vec2 Input::pointerPosition(int id) const {
+  auto it = lastPosition_.find(id);
+  return it == lastPosition_.end() ? Vec2{} : it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/ui/ui_element.h"
+
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_canvas.h"
+
+namespace engine {
+namespace {
+
+// Intersection of the rectangles of every clipping ancestor (not the object
+// itself), or nullopt when none clips.
+std::optional<Rect> ancestorClip(const GameObject& object) {
+  std::optional<Rect> clip;
+  for (const GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
+    for (const UiElement* e : o->getComponents<UiElement>()) {
+      if (!e->clipsChildren() || !e->isActiveAndEnabled()) continue;
+      Rect r = uiRect(*o);
+      clip = clip ? clip->intersect(r) : r;
+      break;
+    }
+  }
+  return clip;
+}
+
+}  // namespace
+
+Rect UiElement::rect() const { return uiRect(gameObject()); }
+
+void UiElement::draw(Renderer& renderer) {
+  if (UiCanvas::enclosing(gameObject()) == nullptr) return;
+  Rect r = rect();
+  std::optional<Rect> clip = ancestorClip(gameObject());
+  if (!clip) {
+    drawElement(renderer, r);
+    return;
+  }
+  if (clip->intersect(r).empty()) return;  // scrolled out of view
+  renderer.pushClip(*clip);
+  drawElement(renderer, r);
+  renderer.popClip();
+}
+
+}  // namespace engine
