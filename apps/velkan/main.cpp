@@ -1,0 +1,86 @@
+// velkan: the game. Parses the command line, sets up the App and runs the
+// "Velkan_Main" scene, in a window or headless.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+namespace {
+
+constexpr const char* kDefaultServer = "http://127.0.0.1:8780";
+
+struct CommandLine {
+  std::string dataDir;
+  std::string assets;
+  std::string server = kDefaultServer;
+  std::string logFile;
+  bool headless = false;
+  std::optional<std::uint64_t> frames;
+  std::optional<std::uint64_t> seed;
+  std::vector<std::string> sets;
+};
+
+void registerMainScene(engine::App& app) {
+  // The menu scene; its controllers and screens join it as they are built.
+  app.registerScene("Velkan_Main", [](engine::App& a) { a.createObject("Velkan_Main"); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Velkan: a one-against-one fighting game"};
+  CommandLine cmd;
+  cli.set_version_flag("--version", std::string(VELKAN_VERSION), "Print the version and exit");
+  cli.add_option("--data-dir", cmd.dataDir, "Where the database, preferences and logs live");
+  cli.add_option("--assets", cmd.assets, "The assets folder");
+  cli.add_option("--server", cmd.server, "The game server's base address")
+      ->capture_default_str();
+  cli.add_flag("--headless", cmd.headless, "No window: null renderer and audio, fixed frame time");
+  cli.add_option("--frames", cmd.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seed", cmd.seed, "Seed of every random stream");
+  cli.add_option("--log", cmd.logFile, "Also write the log to FILE");
+  cli.add_option("--set", cmd.sets, "Set a setting, KEY=VALUE (repeatable)")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  CLI11_PARSE(cli, argc, argv);
+
+  engine::AppOptions options;
+  options.dataDir = cmd.dataDir;
+  options.assetsDir = cmd.assets;
+  options.logFile = cmd.logFile;
+  options.seed = cmd.seed;
+  options.settings.set("server", cmd.server);
+  for (const std::string& assignment : cmd.sets) {
+    if (!options.settings.setFromAssignment(assignment)) {
+      std::cerr << "--set expects KEY=VALUE, got \"" << assignment << "\"\n";
+      return 2;
+    }
+  }
+  // The window front-end is not part of this build yet: every run is
+  // headless for now.
+  const bool windowRequested = !cmd.headless;
+  options.headless = true;
+
+  try {
+    engine::App app(std::move(options));
+    engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
+    engine::Log::info("Data directory: " + app.dataDir().string());
+    if (windowRequested) engine::Log::warning("No window front-end in this build; running headless");
+    registerMainScene(app);
+    app.loadScene("Velkan_Main");
+    int code = app.run(cmd.frames.value_or(0));
+    engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
+    return code;
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("Velkan failed to start: ") + e.what());
+    return 1;
+  }
+}
