@@ -12,6 +12,7 @@
 #include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "game/ui/velkan_main_scene.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
 };
-
-void registerMainScene(engine::App& app) {
-  // The menu scene; its controllers and screens join it as they are built.
-  app.registerScene("Velkan_Main", [](engine::App& a) { a.createObject("Velkan_Main"); });
-}
 
 }  // namespace
 
@@ -74,7 +70,7 @@ int main(int argc, char** argv) {
     engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
     engine::Log::info("Data directory: " + app.dataDir().string());
     if (windowRequested) engine::Log::warning("No window front-end in this build; running headless");
-    registerMainScene(app);
+    velkan::registerScenes(app);
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));
     engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");

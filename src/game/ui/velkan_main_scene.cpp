@@ -1,0 +1,45 @@
+#include "game/ui/velkan_main_scene.h"
+
+#include <string>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "game/ads/ad_controller.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/db_controller.h"
+#include "game/network/booking_controller.h"
+#include "game/network/profile_controller.h"
+#include "game/network/time_manager.h"
+
+namespace velkan {
+namespace {
+
+// A long-lived controller on a root object of its own name that survives
+// scene loads.
+template <class Controller>
+void addController(engine::App& app, std::string name) {
+  engine::GameObject& root = app.createObject(std::move(name));
+  root.setSurviveSceneLoad(true);
+  root.addComponent<Controller>();
+}
+
+}  // namespace
+
+void buildVelkanMainScene(engine::App& app) {
+  // Start-up order: configuration, database, server clock, profile,
+  // reporting, advertising, analytics, sound, local notifications.
+  addController<VelkanGameConfig>(app, "VelkanGameConfig");
+  addController<DBController>(app, "DBController");
+  addController<TimeManager>(app, "TimeManager");
+  addController<ProfileController>(app, "ProfileController");
+  addController<BookingController>(app, "BookingController");
+  addController<AdController>(app, "AdController");
+
+  app.createObject("Velkan_Main");
+}
+
+void registerScenes(engine::App& app) {
+  app.registerScene("Velkan_Main", [](engine::App& a) { buildVelkanMainScene(a); });
+}
+
+}  // namespace velkan
