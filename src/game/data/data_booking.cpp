@@ -1,0 +1,138 @@
+#include "game/data/data_booking.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "engine/app.h"
+#include "engine/device.h"
+#include "engine/sha1.h"
+#include "engine/date_time.h"
+#include "engine/time.h"
+#include "game/data/booking_event_type.h"
+#include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+#include "game/data/money_type.h"
+#include "game/data/server_clock.h"
+#include "game/data/stored_date_time.h"
+
+namespace velkan {
+
+namespace {
+
+constexpr const char* kInsert =
+    "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, checksum, time, "
+    "time_local) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+}  // namespace
+
+DataBooking& DataBooking::getInstance() { return engine::App::current().singletons().get<DataBooking>(); }
+
+bool DataBooking::initTables() {
+  DBController::con().exec(
+      "CREATE TABLE IF NOT EXISTS t_booking (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id INT DEFAULT 0, "
+      "uid INT DEFAULT 0, device INT DEFAULT 0, event INT, type INT, delta INT, result INT, note "
+      "CHARACTER(128) DEFAULT '', time DATETIME DEFAULT '1970-01-01', time_local DATETIME DEFAULT "
+      "'1970-01-01', version CHARACTER(16) NOT NULL, checksum CHARACTER(32))");
+  DBController& db = *DBController::instance;
+  db.addColumnIfNotExists(TABLE_NAME, COL_UID, "INT DEFAULT 0");
+  db.addColumnIfNotExists(TABLE_NAME, COL_DEVICE, "INT DEFAULT 0");
+  db.addColumnIfNotExists(TABLE_NAME, COL_TIME_LOCAL, "DATETIME DEFAULT '1970-01-01'");
+  return true;
+}
+
+std::string DataBooking::checksumText(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result) {
+  return bookingEventTypeName(eventType) + "_" + moneyTypeName(moneyType) + "_" + std::to_string(delta) + "_" +
+         std::to_string(result);
+}
+
+bool DataBooking::Add(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result,
+                      const std::string& note) {
+  const std::string checksum = engine::sha1Hex(checksumText(eventType, moneyType, delta, result));
+  const DataPlayer& player = DataPlayer::getInstance();
+  SQLite::Statement& insert = DBController::statement(kInsert);
+  insert.bind(1, player.Uid());
+  insert.bind(2, player.DeviceId());
+  insert.bind(3, eventType);
+  insert.bind(4, moneyType);
+  insert.bind(5, delta);
+  insert.bind(6, result);
+  insert.bind(7, engine::Device::version());
+  insert.bind(8, note);
+  insert.bind(9, checksum);
+  insert.bind(10, ServerClock::now().format());
+  insert.bind(11, engine::Time::localNow().format());
+  insert.exec();
+  return true;
+}
+
+std::optional<DataBookingItem> DataBooking::QueryOneForUpload() {
+  SQLite::Statement query(DBController::con(),
+                          "SELECT id, server_id, uid, device, event, type, delta, result, time, time_local, "
+                          "note, version, checksum FROM t_booking WHERE server_id = 0 AND uid > 0 "
+                          "ORDER BY id ASC LIMIT 1");
+  if (!query.executeStep()) return std::nullopt;
+  DataBookingItem item;
+  item.id = query.getColumn(COL_ID).getInt64();
+  item.serverId = query.getColumn(COL_SERVER_ID).getInt64();
+  item.uid = query.getColumn(COL_UID).getInt64();
+  item.deviceId = query.getColumn(COL_DEVICE).getInt64();
+  item.eventType = query.getColumn(COL_EVENT).getInt();
+  item.moneyType = query.getColumn(COL_TYPE).getInt();
+  item.delta = query.getColumn(COL_DELTA).getInt64();
+  item.result = query.getColumn(COL_RESULT).getInt64();
+  item.time = readStoredDateTimeOrZero(query.getColumn(COL_TIME).getString());
+  item.timeLocal = readStoredDateTimeOrZero(query.getColumn(COL_TIME_LOCAL).getString());
+  item.note = query.getColumn(COL_NOTE).getString();
+  item.version = query.getColumn(COL_VERSION).getString();
+  item.checksum = query.getColumn(COL_CHECKSUM).getString();
+  return item;
+}
+
+void DataBooking::UpdateUidAndDeviceId(int64_t uid, int64_t deviceId) {
+  SQLite::Statement update(DBController::con(),
+                           "UPDATE t_booking SET uid = ?, device = ? WHERE uid = 0 AND device = 0");
+  update.bind(1, uid);
+  update.bind(2, deviceId);
+  update.exec();
+}
+
+void DataBooking::UpdateServerId(int64_t id, int64_t serverId) {
+  SQLite::Statement update(DBController::con(), "UPDATE t_booking SET server_id = ? WHERE id = ?");
+  update.bind(1, serverId);
+  update.bind(2, id);
+  update.exec();
+}
+
+void DataBooking::DeleteUploaded() {
+  const std::string cutOff = engine::Time::localNow().addDays(-2).format();
+  SQLite::Statement remove(DBController::con(),
+                           "DELETE FROM t_booking WHERE server_id > 0 AND time < ? AND time_local < ?");
+  remove.bind(1, cutOff);
+  remove.bind(2, cutOff);
+  remove.exec();
+}
+
+void DataBooking::DeleteNonUid() {
+  DBController::con().exec("DELETE FROM t_booking WHERE uid = 0 AND device = 0");
+}
+
+std::vector<DataBookingItem> DataBooking::queryLatestItems(int32_t eventType, int32_t cnt) {
+  // Rows written in the same second (or before a server clock exists) keep their writing order.
+  SQLite::Statement query(DBController::con(),
+                          "SELECT type, delta, result, time FROM t_booking WHERE event = ? "
+                          "ORDER BY time DESC, id DESC LIMIT ?");
+  query.bind(1, eventType);
+  query.bind(2, cnt);
+  std::vector<DataBookingItem> items;
+  while (query.executeStep()) {
+    DataBookingItem item;
+    item.eventType = eventType;
+    item.moneyType = query.getColumn(0).getInt();
+    item.delta = query.getColumn(1).getInt64();
+    item.result = query.getColumn(2).getInt64();
+    item.time = readStoredDateTimeOrZero(query.getColumn(3).getString());
+    items.push_back(item);
+  }
+  return items;
+}
+
+}  // namespace velkan

@@ -1,0 +1,51 @@
+// DBController: the long-lived owner of the one SQLite connection to the player's database
+// (the file "velkan" in the data directory, WAL journal). It creates or migrates every table
+// at start-up by asking each store in turn, and offers the column migration the ledger uses.
+// Database errors are thrown as SQLite::Exception to the caller; nothing here catches them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "engine/component.h"
+
+namespace velkan {
+
+class DBController : public engine::Component {
+ public:
+  static inline DBController* instance = nullptr;
+  static constexpr const char* kFileName = "velkan";
+
+  DBController();
+  ~DBController() override;
+
+  SQLite::Database& getCon();
+  // The shared connection of the live controller; throws std::logic_error when none is open.
+  static SQLite::Database& con();
+
+  // A prepared statement kept for the connection's life, reset and with bindings cleared.
+  // For statements run often (ledger rows, balances); never hold one across another use.
+  SQLite::Statement& cached(const std::string& sql);
+  // cached() on the live controller; throws std::logic_error when none is open.
+  static SQLite::Statement& statement(const std::string& sql);
+
+  // Every store's table, in the order player record, achievements, heroes, level progress,
+  // free mode, items, ledger, attempt log.
+  void initTables();
+  bool isColumnExists(std::string_view table, std::string_view column);
+  void addColumnIfNotExists(std::string_view table, std::string_view column, std::string_view type);
+
+ protected:
+  void awake() override;
+
+ private:
+  std::unique_ptr<SQLite::Database> dbcon;
+  std::map<std::string, std::unique_ptr<SQLite::Statement>, std::less<>> cache_;
+};
+
+}  // namespace velkan

@@ -1,0 +1,27 @@
+// DbTransaction: a savepoint on the shared connection that is rolled back unless commit()
+// is called, so a group of writes lands whole or not at all. Savepoints nest, so it also
+// works inside a caller's own transaction.
+#pragma once
+
+#include <string>
+
+#include <SQLiteCpp/Database.h>
+
+namespace velkan {
+
+class DbTransaction {
+ public:
+  DbTransaction(SQLite::Database& db, std::string name);
+  ~DbTransaction();
+  DbTransaction(const DbTransaction&) = delete;
+  DbTransaction& operator=(const DbTransaction&) = delete;
+
+  void commit();
+
+ private:
+  SQLite::Database& db_;
+  std::string name_;
+  bool done_ = false;
+};
+
+}  // namespace velkan
