@@ -261,6 +261,8 @@ void App::frame(double realSeconds, bool windowed) {
     http_->poll(wait);
   });
 
+  guarded("Audio.update", [&] { audio_->update(frameRealSeconds_); });
+
   // 6. Draw.
   guarded("Renderer.beginFrame", [&] { renderer_->beginFrame(colors::kBlack); });
   lifecycle_->walk(Lifecycle::Walk::Draw, renderer_.get());

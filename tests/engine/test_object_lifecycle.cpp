@@ -1,0 +1,288 @@
+// Lifecycle of objects and components: hook order, activation, walks and
+// deferred destruction.
+
+#include <gtest/gtest.h>
+
+#include "engine/handle.h"
+#include "test_app_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using engine::GameObject;
+
+struct LifecycleCase {
+  const char* name;
+  std::function<void(EngineTest&, engine::App&, Events&)> act;
+  Events expected;
+};
+
+void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+
+class LifecycleOrder : public EngineTest, public ::testing::WithParamInterface<LifecycleCase> {};
+
+TEST_P(LifecycleOrder, HooksRunInLifecycleOrder) {
+  GetParam().act(*this, *app, events);
+  EXPECT_EQ(events, GetParam().expected);
+}
+
+// One frame at the default step: one fixed step, then update.
+const LifecycleCase kLifecycleCases[] = {
+    {"AddedToActiveObjectAwakesAtOnceStartsBeforeFirstStep",
+     [](EngineTest& t, engine::App& app, Events& ev) {
+       auto& root = app.createObject("Root");
+       t.addProbe(root, "a");
+       ev.push_back("--added");
+       app.stepFrame();
+     },
+     {"a.awake", "a.onEnable", "--added", "a.start", "a.fixedUpdate", "a.update"}},
+    {"CreatedInactiveWaitsForFirstActivation",
+     [](EngineTest& t, engine::App& app, Events& ev) {
+       auto& root = app.createObject("Root", false);
+       t.addProbe(root, "a");
+       app.stepFrame();
+       ev.push_back("--activate");
+       root.setActive(true);
+       app.stepFrame();
+     },
+     {"--activate", "a.awake", "a.onEnable", "a.start", "a.fixedUpdate", "a.update"}},
+    {"InactiveParentHidesChildAndReactivationDoesNotAwakeAgain",
+     [](EngineTest& t, engine::App& app, Events& ev) {
+       auto& root = app.createObject("Root");
+       auto& child = root.createChild("Child");
+       t.addProbe(child, "c");
+       root.setActive(false);
+       app.stepFrame();
+       ev.push_back("--on");
+       root.setActive(true);
+     },
+     {"c.awake", "c.onEnable", "c.onDisable", "--on", "c.onEnable"}},
+    {"ChildInactiveItselfStaysOffWhenParentActivates",
+     [](EngineTest& t, engine::App& app, Events&) {
+       auto& root = app.createObject("Root", false);
+       auto& child = root.createChild("Child", false);
+       t.addProbe(root, "r");
+       t.addProbe(child, "c");
+       root.setActive(true);
+       app.stepFrame();
+     },
+     {"r.awake", "r.onEnable", "r.start", "r.fixedUpdate", "r.update"}},
+    {"DisabledComponentGetsNoUpdatesButWasAwoken",
+     [](EngineTest& t, engine::App& app, Events& ev) {
+       auto& root = app.createObject("Root");
+       auto& p = t.addProbe(root, "a");
+       p.setEnabled(false);
+       app.stepFrame();
+       ev.push_back("--enable");
+       p.setEnabled(true);
+       app.stepFrame();
+     },
+     {"a.awake", "a.onEnable", "a.onDisable", "--enable", "a.onEnable", "a.start",
+      "a.fixedUpdate", "a.update"}},
+    {"DestroyRunsHooksAtEndOfFrameChildrenBeforeParents",
+     [](EngineTest& t, engine::App& app, Events& ev) {
+       auto& root = app.createObject("Root");
+       auto& child = root.createChild("Child");
+       auto& grandchild = child.createChild("Grandchild");
+       t.addProbe(root, "r");
+       t.addProbe(child, "c");
+       t.addProbe(grandchild, "g");
+       app.stepFrame();
+       ev.clear();
+       root.destroy();
+       ev.push_back("--destroyed");
+       app.stepFrame();
+     },
+     {"--destroyed", "g.onDisable", "g.onDestroy", "c.onDisable", "c.onDestroy", "r.onDisable",
+      "r.onDestroy"}},
+    {"NeverAwokenComponentGetsNoDestroyHook",
+     [](EngineTest& t, engine::App& app, Events&) {
+       auto& root = app.createObject("Root", false);
+       t.addProbe(root, "a");
+       root.destroy();
+       app.stepFrame();
+     },
+     {}},
+    {"ComponentDestroyedAloneLeavesItsObject",
+     [](EngineTest& t, engine::App& app, Events& ev) {
+       auto& root = app.createObject("Root");
+       auto& a = t.addProbe(root, "a");
+       t.addProbe(root, "b");
+       app.stepFrame();
+       ev.clear();
+       a.destroy();
+       EXPECT_EQ(root.getComponents<Probe>().size(), 1u);
+       app.stepFrame();
+     },
+     {"b.fixedUpdate", "b.update", "a.onDisable", "a.onDestroy"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifecycleOrder, ::testing::ValuesIn(kLifecycleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ObjectTree : public EngineTest {};
+
+TEST_F(ObjectTree, ObjectsCreatedDuringAWalkJoinTheNextWalk) {
+  auto& root = app->createObject("Root");
+  auto& spawner = addProbe(root, "spawner");
+  int spawned = 0;
+  spawner.onUpdate = [&](Probe& self) {
+    if (spawned++ == 0) addProbe(self.gameObject().createChild("New"), "new");
+  };
+  app->stepFrame();
+  // No update for the newcomer in the walk that made it; it is started
+  // before the next walk (here the drawing pass) and then walked normally.
+  EXPECT_EQ(events, (Events{"spawner.awake", "spawner.onEnable", "spawner.start",
+                            "spawner.fixedUpdate", "spawner.update", "new.awake", "new.onEnable",
+                            "new.start"}));
+  events.clear();
+  app->stepFrame();
+  EXPECT_EQ(events,
+            (Events{"spawner.fixedUpdate", "new.fixedUpdate", "spawner.update", "new.update"}));
+}
+
+TEST_F(ObjectTree, DestroyDuringWalkStopsTheVictimAtOnce) {
+  auto& root = app->createObject("Root");
+  auto& killer = addProbe(root, "killer");
+  auto& victimObject = app->createObject("Victim");
+  addProbe(victimObject, "victim");
+  app->stepFrame();
+  events.clear();
+  killer.onUpdate = [&](Probe&) { victimObject.destroy(); };
+  app->stepFrame();
+  EXPECT_EQ(only(events, "update"), (Events{"killer.update"}));
+  EXPECT_EQ(only(events, "onDestroy"), (Events{"victim.onDestroy"}));
+}
+
+TEST_F(ObjectTree, DestroyDetachesAtOnceAndFreesAtEndOfFrame) {
+  auto& root = app->createObject("Root");
+  auto& child = root.createChild("Child");
+  auto& probe = addProbe(child, "c");
+  engine::Handle<GameObject> childHandle(&child);
+  engine::Handle<Probe> probeHandle(&probe);
+  bool freed = false;
+  struct FreeFlag : engine::Component {
+    bool* flag = nullptr;
+    ~FreeFlag() override { *flag = true; }
+  };
+  child.addComponent<FreeFlag>().flag = &freed;
+
+  child.destroy();
+  EXPECT_EQ(root.childCount(), 0u);
+  EXPECT_EQ(root.findChild("Child"), nullptr);
+  EXPECT_FALSE(childHandle);
+  EXPECT_FALSE(probeHandle);
+  EXPECT_TRUE(child.isDestroyed());
+  EXPECT_FALSE(freed) << "memory must stay until the end of the frame";
+  child.destroy();  // twice is harmless
+  app->stepFrame();
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(ObjectTree, ListRebuiltInTheFrameItsOldChildrenWereDestroyed) {
+  auto& list = app->createObject("List");
+  for (int i = 0; i < 3; ++i) addProbe(list.createChild("Item" + std::to_string(i)), "old");
+  auto& rebuilder = addProbe(list, "list");
+  std::vector<std::string> seenDuringRebuild;
+  rebuilder.onUpdate = [&](Probe& self) {
+    if (self.gameObject().childCount() == 0 || self.gameObject().child(0)->findChild("Fresh"))
+      return;
+    for (GameObject* item : self.gameObject().children()) item->destroy();
+    for (int i = 0; i < 2; ++i) {
+      auto& item = self.gameObject().createChild("Item" + std::to_string(i));
+      item.createChild("Fresh");
+      addProbe(item, "new");
+    }
+    for (GameObject* item : self.gameObject().children()) seenDuringRebuild.push_back(item->name());
+  };
+  app->stepFrame();
+  EXPECT_EQ(seenDuringRebuild, (std::vector<std::string>{"Item0", "Item1"}));
+  ASSERT_EQ(list.childCount(), 2u);
+  EXPECT_NE(list.findPath("Item0/Fresh"), nullptr);
+  EXPECT_NE(list.findPath("Item1/Fresh"), nullptr);
+  EXPECT_EQ(only(events, "onDestroy").size(), 3u);
+  app->stepFrame();
+  EXPECT_EQ(only(events, "onDestroy").size(), 3u) << "the new items live on";
+}
+
+TEST_F(ObjectTree, FindByNameAndPath) {
+  auto& menu = app->createObject("Menu");
+  auto& panel = menu.createChild("Panel");
+  auto& ok = panel.createChild("Ok");
+  auto& other = app->createObject("Other");
+  auto& deepOk = other.createChild("Box").createChild("Ok");
+
+  struct Row {
+    const char* query;
+    GameObject* expected;
+  };
+  for (const Row& row : {Row{"Menu", &menu}, Row{"Menu/Panel", &panel}, Row{"/Menu/Panel/Ok", &ok},
+                         Row{"Other/Box/Ok", &deepOk}, Row{"Menu/Ok", nullptr},
+                         Row{"Nope", nullptr}, Row{"Menu/Panel/Ok/Deeper", nullptr}})
+    EXPECT_EQ(app->find(row.query), row.expected) << row.query;
+
+  EXPECT_EQ(app->findByName("Ok"), &ok) << "roots in order, depth first";
+  EXPECT_EQ(other.findDescendant("Ok"), &deepOk);
+  EXPECT_EQ(menu.findPath("Panel/Ok"), &ok);
+  EXPECT_EQ(ok.path(), "Menu/Panel/Ok");
+  EXPECT_EQ(app->findByName("Missing"), nullptr);
+}
+
+TEST_F(ObjectTree, ReparentingMovesTheSubtreeAndUpdatesActivity) {
+  auto& shown = app->createObject("Shown");
+  auto& hidden = app->createObject("Hidden", false);
+  auto& item = shown.createChild("Item");
+  addProbe(item, "i");
+  app->stepFrame();
+  events.clear();
+
+  item.setParent(&hidden);
+  EXPECT_EQ(events, (Events{"i.onDisable"}));
+  EXPECT_EQ(hidden.findChild("Item"), &item);
+  EXPECT_EQ(shown.childCount(), 0u);
+
+  hidden.setParent(&item);  // a cycle is refused
+  EXPECT_TRUE(log.contains(engine::LogLevel::Error,
+                           "GameObject.setParent: \"Hidden\" cannot move below itself"));
+  EXPECT_TRUE(hidden.isRoot());
+
+  item.setParent(nullptr);
+  EXPECT_TRUE(item.isRoot());
+  EXPECT_EQ(app->find("Item"), &item);
+  EXPECT_EQ(events, (Events{"i.onDisable", "i.onEnable"}));
+}
+
+TEST_F(ObjectTree, GetComponentFindsDerivedTypesAndSkipsDestroyed) {
+  struct Base : engine::Component {};
+  struct Derived : Base {};
+  auto& root = app->createObject("Root");
+  auto& child = root.createChild("Child");
+  auto& derived = child.addComponent<Derived>();
+  EXPECT_EQ(root.getComponent<Base>(), nullptr);
+  EXPECT_EQ(root.getComponentInChildren<Base>(), &derived);
+  EXPECT_EQ(derived.getComponent<Derived>(), &derived);
+  derived.destroy();
+  EXPECT_EQ(child.getComponent<Base>(), nullptr);
+}
+
+TEST_F(ObjectTree, ObjectDestroyedInItsOwnAwakeNeverEnablesOrStarts) {
+  struct SelfDestroying : engine::Component {
+    Events* ev = nullptr;
+    void awake() override {
+      ev->push_back("awake");
+      gameObject().destroy();
+    }
+    void onEnable() override { ev->push_back("onEnable"); }
+    void start() override { ev->push_back("start"); }
+    void onDestroy() override { ev->push_back("onDestroy"); }
+  };
+  auto& object = app->createObject("Doomed", false);
+  object.addComponent<SelfDestroying>().ev = &events;
+  object.setActive(true);
+  EXPECT_EQ(app->find("Doomed"), nullptr);
+  app->stepFrame();
+  EXPECT_EQ(events, (Events{"awake", "onDestroy"}));
+}
+
+}  // namespace
+}  // namespace engine_test
