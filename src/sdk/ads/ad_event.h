@@ -29,6 +29,14 @@ class AdEvent {
     std::erase_if(handlers_, [owner](const auto& entry) { return entry.first == owner; });
   }
 
+  bool contains(Key owner) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : handlers_) {
+      if (entry.first == owner) return true;
+    }
+    return false;
+  }
+
   std::size_t size() const {
     std::lock_guard lock(mutex_);
     return handlers_.size();
