@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
 
 #include "engine/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -41,6 +40,11 @@ public:
 private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// 32 lower-case hexadecimal digits.
+bool isDeviceId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 TEST(DeviceDataDir, FollowsTheOverrideOrder) {
     const struct {
@@ -78,7 +82,7 @@ TEST(Device, CreatesItsDataDirAndKeepsOneDeviceId) {
         Device device(dataDir);
         EXPECT_TRUE(std::filesystem::is_directory(dataDir));
         first = device.deviceId();
-        EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}"))) << first;
+        EXPECT_TRUE(isDeviceId(first)) << first;
     }
     EXPECT_EQ(Device(dataDir).deviceId(), first);
     EXPECT_EQ(dir.read("nested/velkan/device_id"), first + "\n");
@@ -94,7 +98,7 @@ TEST(Device, ReplacesAnUnusableStoredId) {
         test_support::TempDir dir;
         dir.write("device_id", stored);
         const std::string id = Device(dir.path()).deviceId();
-        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+        EXPECT_TRUE(isDeviceId(id)) << id;
         EXPECT_EQ(Device(dir.path()).deviceId(), id);
     }
 }
@@ -103,7 +107,8 @@ TEST(Device, VersionModelScreenAndQuality) {
     test_support::TempDir dir;
     Device device(dir.path());
     EXPECT_EQ(Device::version(), VELKAN_VERSION);
-    EXPECT_TRUE(std::regex_match(Device::version(), std::regex(R"(\d+\.\d+\.\d+)")));
+    int major = -1, minor = -1, patch = -1;
+    EXPECT_EQ(std::sscanf(Device::version().c_str(), "%d.%d.%d", &major, &minor, &patch), 3) << Device::version();
     EXPECT_FALSE(device.model().empty());
 
     EXPECT_EQ(device.screenSize(), (engine::ScreenSize{1280, 720}));
