@@ -142,7 +142,7 @@ bool GameDataReader::readHeroes(std::string_view text) {
     }
     for (HeroUpgradeType type : kHeroUpgradeTypes) {
       std::vector<int32_t>& prices = hero.upgradesPrice[type];
-      if (!upgrades.is_object()) continue;
+      if (!hasUpgrades || !upgrades.is_object()) continue;
       const std::string name = HeroConfig::UpgradeType2Str(static_cast<int32_t>(type));
       const nlohmann::json& list = reader.readArray(upgrades, name, where + ".upgrade_price");
       for (size_t i = 0; i < list.size(); ++i) {

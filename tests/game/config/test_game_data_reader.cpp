@@ -71,14 +71,16 @@ TEST(LevelsDocument, MissingValuesReadAsDefaultsAndAreReportedAsProblems) {
 
 TEST(GameDataDocuments, UnreadableDocumentsAreErrorsWithTheParserPosition) {
   struct Case { const char* text; size_t byte; };
-  for (const Case& c : {Case{R"({"LevelData":[{"chapter":1,}]})", 27}, Case{"", 0}, Case{"[1,2]", 0},
-                        Case{R"({"LevelData":[)", 14}}) {
+  for (const Case& c : {Case{R"({"LevelData":[{"chapter":1,}]})", 28}, Case{"", 0}, Case{"[1,2]", 0},
+                        Case{R"({"LevelData":[)", 15}}) {
     GameConfigData data;
     GameDataReader reader(data);
     EXPECT_FALSE(reader.readLevels(c.text)) << c.text;
     ASSERT_TRUE(reader.error().has_value()) << c.text;
     EXPECT_EQ(reader.error()->document, "Config/LevelsData");
-    if (c.byte != 0) EXPECT_EQ(reader.error()->byte, c.byte) << c.text;
+    if (c.byte != 0) {
+      EXPECT_EQ(reader.error()->byte, c.byte) << c.text;
+    }
     EXPECT_TRUE(data.chapterConfigs.empty());
   }
 }

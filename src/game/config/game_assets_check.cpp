@@ -1,0 +1,37 @@
+#include "game/config/game_assets_check.h"
+
+#include "engine/resources.h"
+#include "fight/roster.h"
+#include "game/config/game_data_check.h"
+
+namespace velkan {
+
+int GameAssetsCheck::run(const std::filesystem::path& assetsDir, std::ostream& out) {
+  engine::Resources resources(assetsDir);
+  GameConfigData data;
+  std::vector<std::string> problems;
+  const bool documentsRead = GameDataCheck::readDocuments(resources, data, problems);
+
+  std::vector<std::string> rosterProblems;
+  const fight::Roster roster = fight::Roster::load(assetsDir, rosterProblems);
+  problems.insert(problems.end(), rosterProblems.begin(), rosterProblems.end());
+  std::vector<int> fighterIds;
+  for (const auto& fighter : roster.fighters()) fighterIds.push_back(fighter.id);
+  std::vector<int> stageIds;
+  for (const auto& stage : roster.stages()) stageIds.push_back(stage.id);
+
+  if (documentsRead) {
+    GameDataCheck::checkConsistency(data, fighterIds, stageIds,
+                     [&](std::string_view document) {
+                       const auto path = resources.pathOf(document);
+                       return path ? path->string() : std::string(document);
+                     },
+                     problems);
+  }
+  for (const std::string& problem : problems) out << problem << "\n";
+  out << (problems.empty() ? "Game data OK" : std::to_string(problems.size()) + " problem(s) in the game data")
+      << std::endl;
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace velkan

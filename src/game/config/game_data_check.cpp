@@ -1,0 +1,129 @@
+#include "game/config/game_data_check.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/resources.h"
+#include "game/config/game_data_reader.h"
+#include "game/config/velkan_game_config.h"
+
+namespace velkan {
+
+namespace {
+
+std::string fileText(const std::filesystem::path& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::ostringstream text;
+  if (ok) text << in.rdbuf();
+  return text.str();
+}
+
+std::string at(std::string_view base, size_t i) { return std::string(base) + "[" + std::to_string(i) + "]"; }
+
+bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+bool isAchieveType(int32_t code) {
+  static const int32_t kCodes[] = {1, 2, 4, 5, 6, 7, 8, 11, 13};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
+}  // namespace
+
+bool GameDataCheck::readDocuments(const engine::Resources& resources, GameConfigData& data,
+                                  std::vector<std::string>& problems) {
+  GameDataReader reader(data);
+  bool allRead = true;
+  for (std::string_view document : GameDataReader::kDocuments) {
+    const auto path = resources.pathOf(document);
+    const std::string file = path ? path->string() : std::string(document);
+    bool ok = false;
+    const std::string text = path ? fileText(*path, ok) : std::string();
+    if (!ok) {
+      problems.push_back(file + ": cannot be read");
+      allRead = false;
+      continue;
+    }
+    if (!reader.read(document, text)) {
+      problems.push_back(file + ": malformed at byte " + std::to_string(reader.error()->byte) + ": " +
+                         reader.error()->message);
+      allRead = false;
+    }
+  }
+  for (const GameDataProblem& problem : reader.problems()) {
+    const auto path = resources.pathOf(problem.document);
+    problems.push_back((path ? path->string() : problem.document) + ": " + problem.text());
+  }
+  return allRead;
+}
+
+void GameDataCheck::checkConsistency(const GameConfigData& data, const std::vector<int>& fighterIds,
+                                     const std::vector<int>& stageIds, const FileOf& fileOf,
+                                     std::vector<std::string>& problems) {
+  const std::string levels = fileOf(GameDataReader::LEVELS_DOC);
+  const std::string heroes = fileOf(GameDataReader::HEROES_DOC);
+  const std::string items = fileOf(GameDataReader::ITEMS_DOC);
+  const std::string achieves = fileOf(GameDataReader::ACHIEVES_DOC);
+
+  for (size_t c = 0; c < data.chapterConfigs.size(); ++c) {
+    const ChapterConfig& chapter = data.chapterConfigs[c];
+    const std::string where = levels + ": " + at("LevelData", c);
+    if (chapter.chapter != static_cast<int32_t>(c) + 1) {
+      problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) + " stands at position " +
+                         std::to_string(c + 1) + " (chapters are listed 1, 2, 3, ...)");
+    }
+    if (chapter.levels.size() < 3) {
+      problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) +
+                         " has fewer than 3 levels, so it can never count as passed");
+    }
+    if (data.GetHeroConfig(chapter.heroId) == nullptr) {
+      problems.push_back(where + ": hero " + std::to_string(chapter.heroId) + " is not in HeroesData");
+    }
+    if (!fighterIds.empty() && !contains(fighterIds, chapter.heroId)) {
+      problems.push_back(where + ": hero " + std::to_string(chapter.heroId) + " has no fighter");
+    }
+    for (size_t l = 0; l < chapter.levels.size(); ++l) {
+      const int32_t stage = chapter.levels[l].mapId;
+      if (!stageIds.empty() && !contains(stageIds, stage)) {
+        problems.push_back(where + ".levels[" + std::to_string(l) + "]: stage " + std::to_string(stage) +
+                           " does not exist");
+      }
+    }
+  }
+
+  std::set<int32_t> seenHeroes;
+  for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
+    const int32_t id = data.heroesConfig[h].id;
+    const std::string where = heroes + ": " + at("HeroesData", h);
+    if (!seenHeroes.insert(id).second) problems.push_back(where + ": hero id " + std::to_string(id) + " is listed twice");
+    if (!fighterIds.empty() && !contains(fighterIds, id)) {
+      problems.push_back(where + ": hero " + std::to_string(id) + " has no fighter");
+    }
+    // Hero h is offered once chapter h - 2 is passed; heroes 1 and 2 always are.
+    if (id >= 3) {
+      const ChapterConfig* unlocking = data.GetChapterConfig(id - 2);
+      if (unlocking == nullptr || unlocking->levels.size() < 3) {
+        problems.push_back(where + ": hero " + std::to_string(id) + " can never be unlocked (it needs chapter " +
+                           std::to_string(id - 2) + " with at least 3 levels)");
+      }
+    } else if (id < 1) {
+      problems.push_back(where + ": hero id " + std::to_string(id) + " is not a roster position");
+    }
+  }
+
+  if (data.getItem(VelkanGameConfig::ITEM_ID_BOOSTER_TIME) == nullptr) {
+    problems.push_back(items + ": no item " + std::to_string(VelkanGameConfig::ITEM_ID_BOOSTER_TIME) +
+                       " (the time booster)");
+  }
+  for (size_t a = 0; a < data.AchievesConfig.size(); ++a) {
+    const AchieveConfig& achieve = data.AchievesConfig[a];
+    if (!isAchieveType(achieve.type)) {
+      problems.push_back(achieves + ": " + at("AchievesData", a) + ": type_code " + std::to_string(achieve.type) +
+                         " is not an achievement type");
+    }
+  }
+}
+
+}  // namespace velkan
