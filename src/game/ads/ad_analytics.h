@@ -18,7 +18,7 @@ class AdAnalytics {
   virtual void bannerAd(const std::string& name) = 0;
 };
 
-// Sends through the game's analytics event controller (when it exists).
+// Sends through the game's analytics event controller, when one is live.
 AdAnalytics& gameAdAnalytics();
 
 }  // namespace velkan

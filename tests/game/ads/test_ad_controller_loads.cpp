@@ -11,6 +11,8 @@
 
 #include "ad_controller_fixture.h"
 #include "engine/log.h"
+#include "game/services/event_controller.h"
+#include "sdk/analytics/analytics_service.h"
 #include "sdk/ads/banner_view.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "sdk/ads/rewarded_ad.h"
@@ -138,6 +140,27 @@ TEST_F(AdControllerTest, EachKindFailsWithItsOwnNameCountAndRetryLine) {
     EXPECT_EQ(analytics.events, std::vector<std::string>{c.report});
     app.reset();
   }
+}
+
+TEST_F(AdControllerTest, ReportsGoThroughTheEventControllerToTheAnalyticsFile) {
+  makeApp({{"ads.fill_rate", "0"}});
+  app->createObject("EventController").addComponent<velkan::EventController>();
+  AdController& controller = app->createObject("AdController").addComponent<AdController>();
+  stepSeconds(25);  // two rounds of failures for most kinds
+  controller.ShowBanner();
+  ASSERT_NE(velkan::EventController::instance, nullptr);
+  const auto events = sdk::AnalyticsService::readFile(velkan::EventController::instance->service()->file());
+  using Params = sdk::AnalyticsParams;
+  const std::vector<sdk::AnalyticsEvent> expected = {
+      {"ad_fail_load", Params{{"name", std::string("banner")}, {"cnt", 1}}},
+      {"ad_fail_load", Params{{"name", std::string("interstitial")}, {"cnt", 1}}},
+      {"ad_fail_load", Params{{"name", std::string("reward")}, {"cnt", 1}}},
+      {"ad_fail_load", Params{{"name", std::string("reward_shop")}, {"cnt", 1}}},
+      {"banner_ad", Params{{"name", std::string("cant")}}},
+  };
+  EXPECT_EQ(events, expected);
+  EXPECT_TRUE(log.contains("EventController.adFailToLoad banner 1"));
+  EXPECT_EQ(controller.bannerFailLoadNum, 2);
 }
 
 TEST_F(AdControllerTest, ReviveAdRetriesAtTheFirstCheckAfterItsDelay) {
