@@ -1,0 +1,168 @@
+#include "game/network/booking_controller.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/http_client.h"
+#include "engine/log.h"
+#include "engine/singletons.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_levels_try.h"
+#include "game/data/data_player.h"
+#include "game/network/frame_millis.h"
+#include "game/network/server_query.h"
+#include "game/network/server_reply.h"
+
+namespace velkan {
+
+namespace {
+
+constexpr const char* kIdInServer = "id_in_server";
+
+// Counts a countdown down by the frame; true when it has run out.
+bool runDown(std::int32_t& countdown, std::int32_t frameMs) {
+  if (countdown > 0) countdown -= frameMs;
+  return countdown <= 0;
+}
+
+}  // namespace
+
+void BookingController::awake() {
+  if (!engine::claimInstance(this, instance)) return;
+  gameObject().setSurviveSceneLoad(true);
+}
+
+void BookingController::update() {
+  std::int32_t frameMs = frameMillis();
+  if (runDown(_syncCdMsLevels, frameMs)) TryReportLevel();
+  if (runDown(_syncCdMsBookings, frameMs)) TryReportBooking();
+}
+
+std::int32_t BookingController::nextDelay(std::int32_t delay) { return std::min(2 * delay, kMaxDelayMs); }
+
+bool BookingController::TryReportLevel() {
+  if (_syncingLevels) return false;
+  std::int64_t uid = DataPlayer::getInstance().Uid();
+  if (uid > 0) {
+    if (std::optional<DataLevelTry> row = DataLevelsTry::getInstance().QueryOneForUpload()) {
+      _syncingLevels = true;
+      startTask(ReportLevelIfHave(uid, *row));
+      return true;
+    }
+  }
+  _syncCdMsLevels = _syncCdMsDelayLevels = nextDelay(_syncCdMsDelayLevels);
+  return false;
+}
+
+bool BookingController::TryReportBooking() {
+  if (_syncingBookings) return false;
+  if (DataPlayer::getInstance().Uid() > 0) {
+    if (std::optional<DataBookingItem> row = DataBooking::getInstance().QueryOneForUpload()) {
+      _syncingBookings = true;
+      startTask(ReportBookingIfHave(*row));
+      return true;
+    }
+  }
+  _syncCdMsBookings = _syncCdMsDelayBookings = nextDelay(_syncCdMsDelayBookings);
+  return false;
+}
+
+engine::Task BookingController::ReportLevelIfHave(std::int64_t uid, DataLevelTry row) {
+  std::string url = ServerQuery("/report_level")
+                        .addInt("uid", uid)
+                        .addInt("level", row.level)
+                        .addInt("pass", row.pass)
+                        .addInt("score", row.score)
+                        .addText("boosters", row.boosters)
+                        .addInt("inter_ad", row.interAd)
+                        .addInt("win_me", row.winMe)
+                        .addInt("win_op", row.winOp)
+                        .addInt("remain_hp", row.remainHp)
+                        .addInt("revive_num", row.reviveNum)
+                        .addInt("revive_ad", row.reviveAd)
+                        .addInt("revive_gem", row.reviveGem)
+                        .addInt("revive_cant", row.reviveCant)
+                        .addDate("starttimelocal", row.startTimeLocal)
+                        .addDate("endtimelocal", row.endTimeLocal)
+                        .addDate("starttime", row.startTime)
+                        .addDate("endtime", row.endTime)
+                        .addText("ver", row.ver)
+                        .url();
+  engine::Log::info("ReportLevelIfHave: " + url);
+  engine::Log::info("BookingController.ReportLevelIfHave " + std::to_string(row.id));
+  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  co_await engine::waitHttp(*exchange);
+
+  std::int32_t step = nextDelay(_syncCdMsDelayLevels);
+  if (exchange->isNetworkError()) {
+    engine::Log::warning("BookingController.ReportLevelIfHave Web Error: " + exchange->error());
+  } else {
+    std::string text = ServerReply::trimmed(exchange->text());
+    engine::Log::info("BookingController.ReportLevelIfHave Received: " + text);
+    ServerReply reply(text);
+    if (reply.hasKey(kIdInServer)) {
+      // A database error must not leave the busy flag set for the rest of the run.
+      try {
+        DataLevelsTry& store = DataLevelsTry::getInstance();
+        store.UpdateServerId(row.id, reply.getInt64(kIdInServer));
+        store.DeleteUploaded();
+        step = kLevelsAfterSuccessMs;
+      } catch (const std::exception& e) {
+        engine::Log::error(std::string("BookingController.ReportLevelIfHave ") + e.what());
+      }
+    } else {
+      engine::Log::warning("BookingController.ReportLevelIfHave Error: no id_in_server");
+    }
+  }
+  _syncCdMsLevels = _syncCdMsDelayLevels = step;
+  _syncingLevels = false;
+}
+
+engine::Task BookingController::ReportBookingIfHave(DataBookingItem row) {
+  std::string url = ServerQuery("/report_booking")
+                        .addInt("uid", row.uid)
+                        .addInt("did", row.deviceId)
+                        .addInt("id", row.id)
+                        .addInt("event", row.eventType)
+                        .addInt("type", row.moneyType)
+                        .addInt("delta", row.delta)
+                        .addInt("result", row.result)
+                        .addText("note", row.note)
+                        .addDate("time", row.time)
+                        .addDate("timelocal", row.timeLocal)
+                        .addText("sum", row.checksum)
+                        .addText("ver", row.version)
+                        .url();
+  engine::Log::info("ReportBookingIfHave: " + url);
+  engine::Log::info("BookingController.ReportBookingIfHave " + std::to_string(row.id));
+  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  co_await engine::waitHttp(*exchange);
+
+  std::int32_t step = nextDelay(_syncCdMsDelayBookings);
+  if (exchange->isNetworkError()) {
+    engine::Log::warning("BookingController.ReportBookingIfHave Web Error: " + exchange->error());
+  } else {
+    std::string text = ServerReply::trimmed(exchange->text());
+    engine::Log::info("BookingController.ReportBookingIfHave Received: " + text);
+    ServerReply reply(text);
+    if (reply.hasKey(kIdInServer)) {
+      // A database error must not leave the busy flag set for the rest of the run.
+      try {
+        DataBooking& store = DataBooking::getInstance();
+        store.UpdateServerId(row.id, reply.getInt64(kIdInServer));
+        store.DeleteUploaded();
+        step = kBookingsAfterSuccessMs;
+      } catch (const std::exception& e) {
+        engine::Log::error(std::string("BookingController.ReportBookingIfHave ") + e.what());
+      }
+    } else {
+      engine::Log::warning("BookingController.ReportBookingIfHave Error: no id_in_server");
+    }
+  }
+  _syncCdMsBookings = _syncCdMsDelayBookings = step;
+  _syncingBookings = false;
+}
+
+}  // namespace velkan

@@ -1,0 +1,63 @@
+// BookingController: the long-lived controller that uploads, one row at a
+// time, the currency ledger (DataBooking, "/report_booking") and the
+// level-attempt log (DataLevelsTry, "/report_level"). Each log has its own
+// countdown, checked every frame (attempts first), and its own back-off step:
+// an empty check, a refusal or a network error doubles the step up to 30 s;
+// a confirmed upload stores the server's id, lets the store delete what is
+// safely uploaded and waits 1 s (attempts) or 3 s (ledger) before the next
+// check. Nothing is uploaded while the player has no server id.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/component.h"
+#include "game/data/data_booking_item.h"
+#include "game/data/data_level_try.h"
+
+namespace velkan {
+
+class BookingController : public engine::Component {
+ public:
+  static inline BookingController* instance = nullptr;
+
+  static constexpr std::int32_t kFirstLevelsCheckMs = 1000;
+  static constexpr std::int32_t kFirstBookingsCheckMs = 500;
+  static constexpr std::int32_t kFirstDelayMs = 1000;
+  static constexpr std::int32_t kMaxDelayMs = 30000;
+  static constexpr std::int32_t kLevelsAfterSuccessMs = 1000;
+  static constexpr std::int32_t kBookingsAfterSuccessMs = 3000;
+
+  // Starts an attempt upload unless one is in flight or there is nothing to
+  // send (then the back-off step grows). True when an upload was started.
+  bool TryReportLevel();
+  // The same for the ledger.
+  bool TryReportBooking();
+
+  // Inspection of the countdowns and flags (tests, diagnostics).
+  std::int32_t syncCdMsLevels() const { return _syncCdMsLevels; }
+  std::int32_t syncCdMsDelayLevels() const { return _syncCdMsDelayLevels; }
+  std::int32_t syncCdMsBookings() const { return _syncCdMsBookings; }
+  std::int32_t syncCdMsDelayBookings() const { return _syncCdMsDelayBookings; }
+  bool syncingLevels() const { return _syncingLevels; }
+  bool syncingBookings() const { return _syncingBookings; }
+
+ protected:
+  void awake() override;
+  void update() override;
+
+ private:
+  engine::Task ReportLevelIfHave(std::int64_t uid, DataLevelTry row);
+  engine::Task ReportBookingIfHave(DataBookingItem row);
+  static std::int32_t nextDelay(std::int32_t delay);
+
+  // The first frame finds these values; a call before it (the battle's
+  // request) works on them as well, so they are never reset later.
+  std::int32_t _syncCdMsLevels = kFirstLevelsCheckMs;
+  std::int32_t _syncCdMsDelayLevels = kFirstDelayMs;
+  std::int32_t _syncCdMsBookings = kFirstBookingsCheckMs;
+  std::int32_t _syncCdMsDelayBookings = kFirstDelayMs;
+  bool _syncingLevels = false;
+  bool _syncingBookings = false;
+};
+
+}  // namespace velkan

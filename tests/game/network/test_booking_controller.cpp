@@ -1,0 +1,216 @@
+#include "engine/device.h"
+#include "engine/time.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_levels_try.h"
+#include "game/data/data_player.h"
+#include "game/network/booking_controller.h"
+#include "network_fixture.h"
+
+namespace velkan::testing {
+namespace {
+
+using test_support::ReplyMode;
+using test_support::ScriptedReply;
+
+class BookingControllerTest : public NetworkFixture {
+ protected:
+  void SetUp() override {
+    NetworkFixture::SetUp();
+    ServerClock::setCurrent(&serverClock);
+    serverClock.now = at("2019-05-01 07:59:00");
+    app->clocks().setDeviceNow(at("2019-05-01 08:00:00"));
+    app->setHeadlessFrameSeconds(0.0169);
+  }
+
+  // Inserts `n` finished attempts of level 101; returns the last id.
+  std::int64_t finishedAttempts(int n) {
+    DataLevelsTry& store = DataLevelsTry::getInstance();
+    std::int64_t id = 0;
+    for (int i = 0; i < n; ++i) {
+      id = store.Insert(101);
+      store.UpdateResult(id, 3, 500 + i, 0, 0, {{"inter_ad", "2"}, {"revive_num", "1"}, {"revive_ad", "1"},
+                                               {"revive_gem", "0"}, {"revive_cant", "0"}},
+                         {}, 37.9f, 100.0f);
+    }
+    return id;
+  }
+
+  // Runs frames and records every value the step of one log was set to.
+  std::vector<std::int32_t> stepsSet(BookingController& c, bool levels, std::uint64_t frames) {
+    std::vector<std::int32_t> steps;
+    auto countdown = [&] { return levels ? c.syncCdMsLevels() : c.syncCdMsBookings(); };
+    std::int32_t before = countdown();
+    for (std::uint64_t i = 0; i < frames; ++i) {
+      app->stepFrame();
+      std::int32_t now = countdown();
+      if (now > before) steps.push_back(now);
+      before = now;
+    }
+    return steps;
+  }
+};
+
+TEST_F(BookingControllerTest, WithoutAUidBothLogsBackOffTo30Seconds) {
+  finishedAttempts(1);
+  DataPlayer::getInstance().AddGem(5, BookingEventType::BOOSTER_BUY, "");
+  BookingController& c = add<BookingController>("BookingController");
+  app->stepFrame();
+  EXPECT_EQ(c.syncCdMsLevels(), 1000 - 16);  // a 16.9 ms frame counts as 16
+  EXPECT_EQ(c.syncCdMsBookings(), 500 - 16);
+  std::vector<std::int32_t> levels = stepsSet(c, true, 7000);  // about 118 s
+  EXPECT_EQ(levels, (std::vector<std::int32_t>{2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+  open();
+  app->setHeadlessFrameSeconds(0.0169);
+  BookingController& again = add<BookingController>("BookingController");
+  std::vector<std::int32_t> bookings = stepsSet(again, false, 3700);  // about 62 s
+  EXPECT_EQ(bookings, (std::vector<std::int32_t>{2000, 4000, 8000, 16000, 30000}));
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(BookingControllerTest, CountdownsStandStillWhilePaused) {
+  BookingController& c = add<BookingController>("BookingController");
+  app->stepFrame();
+  engine::Time::setTimeScale(0);
+  app->runFrames(500);
+  EXPECT_EQ(c.syncCdMsLevels(), 1000 - 16);
+  EXPECT_EQ(c.syncCdMsBookings(), 500 - 16);
+}
+
+TEST_F(BookingControllerTest, AnAcceptedAttemptIsStoredDeletedAndTheStepGoesBackTo1000) {
+  DataPlayer::getInstance().setUid(1234);
+  std::int64_t fifth = finishedAttempts(5);
+  ASSERT_EQ(fifth, 5);
+  for (std::int64_t id = 1; id <= 4; ++id) DataLevelsTry::getInstance().UpdateServerId(id, 100 + id);
+  DataLevelsTry::getInstance().Insert(102);  // closes row 5; row 6 stays open
+  server.setReply("/report_level", {.body = " {\"id_in_server\":77} \n"});
+  BookingController& c = add<BookingController>("BookingController");
+  // Push the back-off first so the reset to 1000 shows.
+  c.TryReportLevel();
+  engine::Time::setTimeScale(0);
+  runUntil([&] { return log.contains("BookingController.ReportLevelIfHave Received: {\"id_in_server\":77}"); });
+  EXPECT_TRUE(log.contains("BookingController.ReportLevelIfHave 5"));
+  EXPECT_EQ(c.syncCdMsLevels(), 1000);
+  EXPECT_EQ(c.syncCdMsDelayLevels(), 1000);
+  EXPECT_FALSE(c.syncingLevels());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try"), 1);
+  EXPECT_EQ(count("SELECT id FROM t_level_try"), 6);
+}
+
+TEST_F(BookingControllerTest, SendsTheAttemptFieldsInOrderWithEncodedDates) {
+  DataPlayer::getInstance().setUid(1234);
+  std::int64_t id = finishedAttempts(1);
+  DataLevelsTry::getInstance().UpdateBoosters(id, {{2, 1}, {3, 2}, {5, 0}});
+  server.setReply("/report_level", {.body = R"({"id_in_server":1})"});
+  BookingController& c = add<BookingController>("BookingController");
+  c.TryReportLevel();
+  runUntil([&] { return !c.syncingLevels(); });
+  ASSERT_EQ(server.requests("/report_level").size(), 1u);
+  std::string ver = engine::Device::version();
+  EXPECT_EQ(server.requests("/report_level")[0].query,
+            "uid=1234&level=101&pass=3&score=500&boosters=2,3~2&inter_ad=2&win_me=0&win_op=0&remain_hp=37"
+            "&revive_num=1&revive_ad=1&revive_gem=0&revive_cant=0&starttimelocal=2019-05-01%2008:00:00"
+            "&endtimelocal=2019-05-01%2008:00:00&starttime=2019-05-01%2007:59:00"
+            "&endtime=2019-05-01%2007:59:00&ver=" + ver);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "ReportLevelIfHave: ").at(0),
+            "ReportLevelIfHave: " + server.baseUrl() + "/report_level?" + server.requests("/report_level")[0].query);
+}
+
+TEST_F(BookingControllerTest, SendsTheLedgerRowAndAReplyWith500CountsAsAReply) {
+  DataPlayer::getInstance().setUid(42);
+  DataPlayer::getInstance().setDeviceId(7);
+  ASSERT_TRUE(DataPlayer::getInstance().AddGem(100, BookingEventType::BOOSTER_BUY, "a b&c"));
+  server.setReply("/report_booking", {.status = 500, .body = R"({"ret":0,"id_in_server":9})"});
+  BookingController& c = add<BookingController>("BookingController");
+  c.TryReportBooking();
+  engine::Time::setTimeScale(0);
+  runUntil([&] { return !c.syncingBookings(); });
+  ASSERT_EQ(server.requests("/report_booking").size(), 1u);
+  test_support::RecordedRequest request = server.requests("/report_booking")[0];
+  EXPECT_EQ(request.query,
+            "uid=42&did=7&id=1&event=76&type=1&delta=100&result=100&note=a%20b%26c&time=2019-05-01%2007:59:00"
+            "&timelocal=2019-05-01%2008:00:00&sum=" + request.param("sum") + "&ver=" + engine::Device::version());
+  EXPECT_EQ(request.param("sum").size(), 40u);
+  EXPECT_EQ(count("SELECT server_id FROM t_booking WHERE id = 1"), 9);
+  EXPECT_EQ(c.syncCdMsBookings(), 3000);
+  EXPECT_EQ(c.syncCdMsDelayBookings(), 3000);
+  EXPECT_TRUE(log.contains("BookingController.ReportBookingIfHave 1"));
+}
+
+struct FailureCase {
+  const char* name;
+  ScriptedReply reply;
+  const char* line;
+};
+
+class BookingFailureTest : public BookingControllerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BookingFailureTest, ARefusedOrLostUploadKeepsTheRowAndDoublesTheStep) {
+  const FailureCase& c = GetParam();
+  DataPlayer::getInstance().setUid(42);
+  DataPlayer::getInstance().setDeviceId(7);
+  DataPlayer::getInstance().AddCoin(5, BookingEventType::LEVEL_TRY, "");
+  finishedAttempts(1);
+  server.setReply("/report_booking", c.reply);
+  server.setReply("/report_level", c.reply);
+  BookingController& booking = add<BookingController>("BookingController");
+  booking.TryReportBooking();
+  booking.TryReportLevel();
+  // Paused, the countdowns keep the step each reply set, whichever comes first.
+  engine::Time::setTimeScale(0);
+  runUntil([&] { return !booking.syncingBookings() && !booking.syncingLevels(); });
+  engine::Time::setTimeScale(1);
+  EXPECT_EQ(booking.syncCdMsBookings(), 2000);
+  EXPECT_EQ(booking.syncCdMsDelayBookings(), 2000);
+  EXPECT_EQ(booking.syncCdMsLevels(), 2000);
+  EXPECT_EQ(count("SELECT server_id FROM t_booking"), 0);
+  EXPECT_EQ(count("SELECT server_id FROM t_level_try"), 0);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, std::string("BookingController.ReportBookingIfHave ") + c.line)
+                .size(),
+            1u);
+  EXPECT_EQ(
+      log.startingWith(engine::LogLevel::Warning, std::string("BookingController.ReportLevelIfHave ") + c.line).size(),
+      1u);
+  // The same rows are offered again at the next check.
+  server.setReply("/report_booking", {.body = R"({"id_in_server":5})"});
+  server.setReply("/report_level", {.body = R"({"id_in_server":6})"});
+  runUntil([&] { return server.requests("/report_level").size() == 2 && !booking.syncingLevels(); }, 500);
+  EXPECT_EQ(server.requests("/report_level")[1].query, server.requests("/report_level")[0].query);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BookingFailureTest,
+    ::testing::Values(FailureCase{"NoId", {.body = R"({"ret":0})"}, "Error: no id_in_server"},
+                      FailureCase{"NotJson", {.body = "OK", .contentType = "text/plain"}, "Error: no id_in_server"},
+                      FailureCase{"Dropped", {.body = R"({"id_in_server":1})", .mode = ReplyMode::CloseAfterStoring},
+                                  "Web Error: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BookingControllerTest, ACallWhileAnUploadIsInFlightChangesNothing) {
+  DataPlayer::getInstance().setUid(42);
+  finishedAttempts(2);
+  server.setReply("/report_level", {.mode = ReplyMode::NeverAnswer});
+  BookingController& c = add<BookingController>("BookingController");
+  app->stepFrame();
+  ASSERT_TRUE(c.TryReportLevel());
+  std::int32_t countdown = c.syncCdMsLevels();
+  std::int32_t delay = c.syncCdMsDelayLevels();
+  EXPECT_FALSE(c.TryReportLevel());
+  EXPECT_EQ(c.syncCdMsLevels(), countdown);
+  EXPECT_EQ(c.syncCdMsDelayLevels(), delay);
+  app->runFrames(20);
+  EXPECT_EQ(server.requests("/report_level").size(), 1u);
+  server.stop();
+}
+
+TEST_F(BookingControllerTest, ASecondControllerDiscardsItself) {
+  BookingController& first = add<BookingController>("BookingController");
+  add<BookingController>("Later");
+  app->runFrames(2);
+  EXPECT_EQ(BookingController::instance, &first);
+  EXPECT_EQ(app->findByName("Later"), nullptr);
+  EXPECT_TRUE(first.gameObject().surviveSceneLoad());
+}
+
+}  // namespace
+}  // namespace velkan::testing
