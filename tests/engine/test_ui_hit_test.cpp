@@ -5,8 +5,10 @@
 
 #include "engine/ui/ui_hit_test.h"
 #include "engine/ui/ui_label.h"
+#include "engine/ui/ui_order.h"
 #include "engine/ui/ui_picture.h"
 #include "engine/ui/ui_pointer_handler.h"
+#include "engine/scene.h"
 #include "test_ui_fixture.h"
 
 namespace {
@@ -120,6 +122,53 @@ TEST_F(UiHitTest, AClippingParentHidesTheChildrenOutsideIt) {
   EXPECT_EQ(hitName({560, 420}), "(none)");  // outside the frame: clipped away
   frame.getComponent<engine::UiPanel>()->setClipsChildren(false);
   EXPECT_EQ(hitName({560, 420}), "Sticking");
+}
+
+// Counts activity hooks, to show that reordering runs none.
+class HookCounter : public engine::Component {
+ public:
+  int enables = 0;
+  int disables = 0;
+
+ protected:
+  void onEnable() override { ++enables; }
+  void onDisable() override { ++disables; }
+};
+
+TEST_F(UiHitTest, BringingAnObjectToFrontPutsItOnTopWithoutActivityHooks) {
+  GameObject& back = *app.findByName("Back");
+  HookCounter& hooks = back.addComponent<HookCounter>();
+  ASSERT_EQ(hitName({150, 75}), "Panel");
+  engine::bringToFront(back);
+  EXPECT_EQ(hitName({150, 75}), "Back");
+  EXPECT_EQ(canvas->child(canvas->childCount() - 1), &back);
+
+  // A root canvas created earlier comes over a later one.
+  GameObject& fader = app.createObject("Fader");
+  fader.addComponent<engine::UiCanvas>();
+  fader.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 255});
+  GameObject& later = app.createObject("Later");
+  later.addComponent<engine::UiCanvas>();
+  button(later, "Top", {0, 0, 1280, 720});
+  EXPECT_EQ(hitName({640, 360}), "Top");
+  engine::bringToFront(fader);
+  app.stepFrame();  // the helper's holder is gone
+  EXPECT_EQ(hitName({640, 360}), "Fader");
+  EXPECT_EQ(app.scene().roots().back(), &fader);
+  EXPECT_EQ(app.findByName("BringToFront"), nullptr);
+
+  // An inactive parent's child stays inactive and quiet.
+  GameObject& hiddenScreen = canvas->createChild("Hidden");
+  hiddenScreen.setActive(false);
+  back.setParent(&hiddenScreen);
+  hiddenScreen.createChild("Sibling");
+  int enables = hooks.enables;
+  int disables = hooks.disables;
+  engine::bringToFront(back);
+  EXPECT_EQ(hiddenScreen.child(1), &back);
+  EXPECT_FALSE(back.activeInHierarchy());
+  EXPECT_EQ(hooks.enables, enables);
+  EXPECT_EQ(hooks.disables, disables);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/null_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_layout_group.h"
 #include "test_ui_fixture.h"
 
 namespace {
@@ -102,6 +106,72 @@ TEST_F(UiLayout, ARootCanvasSpansTheReferenceCanvasWhateverItsOwnRectangle) {
   engine::GameObject& nested = ui_test::at(other.createChild("Nested"), {100, 50, 300, 200});
   nested.addComponent<engine::UiCanvas>();
   EXPECT_TRUE(ui_test::rectNear(engine::uiRect(nested), Rect{100, 50, 300, 200}));
+}
+
+using engine::UiLayoutDirection;
+using engine::UiLayoutGroup;
+
+struct GroupCase {
+  const char* name;
+  UiLayoutDirection direction;
+  bool centered;
+  int children;
+  int hidden;  // index of a child made inactive, or -1
+  std::vector<Rect> expected;  // active children's canvas rectangles, in order
+  Vec2 contentSize;
+};
+
+// The container lies at (100, 100), 500x300; cells 100x50, spacing 10,
+// padding 5.
+TEST_F(UiLayout, LayoutGroupsPlaceActiveChildrenInRowsColumnsAndGrids) {
+  const GroupCase cases[] = {
+      {"row from the padding", UiLayoutDirection::Horizontal, false, 3, -1,
+       {{105, 225, 100, 50}, {215, 225, 100, 50}, {325, 225, 100, 50}}, {330, 60}},
+      {"centred row", UiLayoutDirection::Horizontal, true, 3, -1,
+       {{190, 225, 100, 50}, {300, 225, 100, 50}, {410, 225, 100, 50}}, {330, 60}},
+      {"a hidden child leaves no gap", UiLayoutDirection::Horizontal, false, 3, 1,
+       {{105, 225, 100, 50}, {215, 225, 100, 50}}, {220, 60}},
+      {"column", UiLayoutDirection::Vertical, false, 3, -1,
+       {{300, 105, 100, 50}, {300, 165, 100, 50}, {300, 225, 100, 50}}, {110, 180}},
+      {"grid of four columns, centred across", UiLayoutDirection::Grid, false, 5, -1,
+       {{135, 105, 100, 50}, {245, 105, 100, 50}, {355, 105, 100, 50}, {465, 105, 100, 50}, {135, 165, 100, 50}},
+       {440, 120}},
+      {"grid with fewer items than columns", UiLayoutDirection::Grid, false, 2, -1,
+       {{245, 105, 100, 50}, {355, 105, 100, 50}}, {220, 60}},
+  };
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& box = ui_test::at(canvas->createChild("Box"), {100, 100, 500, 300});
+    UiLayoutGroup& group = box.addComponent<UiLayoutGroup>(c.direction, Vec2{100, 50}, 10.0f, 5.0f);
+    group.setCentered(c.centered);
+    std::vector<engine::GameObject*> items;
+    for (int i = 0; i < c.children; ++i) items.push_back(&box.createChild("Item" + std::to_string(i)));
+    if (c.hidden >= 0) items[static_cast<std::size_t>(c.hidden)]->setActive(false);
+    group.layout();
+    std::size_t next = 0;
+    for (int i = 0; i < c.children; ++i) {
+      if (i == c.hidden) continue;
+      ASSERT_LT(next, c.expected.size());
+      EXPECT_TRUE(rectNear(engine::uiRect(*items[static_cast<std::size_t>(i)]), c.expected[next++]));
+    }
+    EXPECT_EQ(next, c.expected.size());
+    EXPECT_EQ(group.contentSize(), c.contentSize);
+    box.destroy();
+  }
+}
+
+TEST_F(UiLayout, ALayoutGroupPlacesChildrenAddedDuringAFrameBeforeTheyAreDrawn) {
+  engine::GameObject& box = ui_test::at(canvas->createChild("Levels"), {0, 0, 400, 100});
+  box.addComponent<UiLayoutGroup>(UiLayoutDirection::Horizontal, Vec2{100, 100}, 0.0f);
+  app.stepFrame();
+  engine::GameObject& late = box.createChild("Late");
+  box.createChild("Later").addComponent<engine::UiPanel>(engine::Color{1, 2, 3, 255});
+  EXPECT_TRUE(rectNear(engine::uiRect(late), {0, 0, 400, 100}));  // not placed yet
+  app.stepFrame();
+  EXPECT_TRUE(rectNear(engine::uiRect(late), {0, 0, 100, 100}));
+  const auto& calls = dynamic_cast<engine::NullRenderer&>(app.renderer()).calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(rectNear(calls[0].rect, {100, 0, 100, 100}));
 }
 
 }  // namespace
