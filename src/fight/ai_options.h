@@ -6,30 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "fight/ai_difficulty.h"
+
 namespace fight {
 
 enum class AIEngine : std::int32_t { RandomAI = 0, FuzzyAI = 1 };
 
-// How a rule set plays; also the behaviour an instruction set is tagged with.
-enum class AIBehavior : std::int32_t {
-  Any = 0,
-  VeryDefensive = 1,
-  Defensive = 2,
-  Balanced = 3,
-  Aggressive = 4,
-  VeryAggressive = 5,
-};
+// The difficulty levels and behaviours are the fuzzy AI's own.
+using AIBehavior = AiBehaviour;
+using AIDifficultyLevel = AiDifficulty;
 
-enum class AIDifficultyLevel : std::int32_t {
-  VeryEasy = 0,
-  Easy = 1,
-  Normal = 2,
-  Hard = 3,
-  VeryHard = 4,
-  Impossible = 5,
-};
-
-inline constexpr int kDifficultyLevelCount = 6;
+inline constexpr int kDifficultyLevelCount = kAiDifficultyCount;
 
 // One difficulty: its level and the behaviour whose instruction set the
 // fuzzy AI starts with (Any: the fighter's first set).

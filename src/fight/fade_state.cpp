@@ -39,7 +39,7 @@ void FadeState::advance(double seconds) {
 float FadeState::opacity() const {
   if (!active_) return 0.0f;
   double t;
-  if (elapsed_ <= delay_) {
+  if (elapsed_ < delay_ || (elapsed_ == delay_ && duration_ > 0.0)) {
     t = 0.0;
   } else if (duration_ <= 0.0) {
     t = 1.0;

@@ -1,9 +1,19 @@
 #include "fight/fight_globals.h"
 
 #include "engine/app.h"
+#include "fight/fight_session.h"
+#include "fight/roster.h"
 
 namespace fight {
 
 FightGlobals& FightGlobals::getInstance() { return engine::App::current().singletons().get<FightGlobals>(); }
+
+std::uint64_t FightGlobals::nextFightSeed() {
+  if (!seedsReady_) {
+    fightSeeds_ = engine::Random::forPurpose("fight");
+    seedsReady_ = true;
+  }
+  return fightSeeds_.nextU64();
+}
 
 }  // namespace fight

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/random.h"
 #include "fight/delayed_actions.h"
 #include "fight/global_config.h"
 #include "fight/story_data.h"
@@ -25,6 +27,10 @@ namespace fight {
 
 class AdPort;
 class BattleHub;
+class FightSession;
+class FighterController;
+class PlayerController;
+class Roster;
 class MultiplayerHooks;
 class ScreenFader;
 class ScreenFlow;
@@ -78,6 +84,21 @@ class FightGlobals {
   engine::Handle<engine::GameObject> mainCanvas;
   engine::Handle<engine::UiInputDispatcher> inputDispatcher;
   engine::Handle<TouchControls> touchControls;
+  // Each player's seat (made by the main object).
+  std::array<engine::Handle<PlayerController>, 2> playerControllers;
+
+  // The fight in progress: both fighter controllers and their simulation.
+  std::array<engine::Handle<FighterController>, 2> fighters;
+  std::shared_ptr<FightSession> session;
+  // Seeds of successive fights, drawn from the "fight" stream.
+  std::uint64_t nextFightSeed();
+
+  // The loaded fighters, stages and AI rule sets (kept alive for the records).
+  std::shared_ptr<const Roster> roster;
+
+ private:
+  bool seedsReady_ = false;
+  engine::Random fightSeeds_;
 };
 
 }  // namespace fight

@@ -11,7 +11,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_input_dispatcher.h"
+#include "fight/fuzzy_ai_controller.h"
 #include "fight/game_screen.h"
+#include "fight/keyboard_input_controller.h"
+#include "fight/player_controller.h"
+#include "fight/roster.h"
 #include "fight/screen_fader.h"
 #include "fight/screen_flow.h"
 #include "fight/screen_template.h"
@@ -139,6 +143,40 @@ void FightMain::Quit() {
   engine::App::current().quit(0);
 }
 
+bool FightMain::loadAssets(const std::string& assetsDir, const std::string& language) {
+  GlobalConfig& cfg = config();
+  if (!cfg.characters.empty()) return true;
+  std::vector<std::string> problems;
+  auto roster = std::make_shared<const Roster>(Roster::load(assetsDir, problems));
+  for (const std::string& problem : problems) engine::Log::warning(problem);
+  globals().roster = roster;
+  for (const FighterData& fighter : roster->fighters()) {
+    // Aliasing pointer: the record shares ownership of the whole roster.
+    cfg.characters.push_back(CharacterInfo::fromData(std::shared_ptr<const FighterData>(roster, &fighter)));
+  }
+  for (const StageData& stage : roster->stages()) {
+    auto options = std::make_shared<StageOptions>();
+    options->data = std::shared_ptr<const StageData>(roster, &stage);
+    options->stageName = stage.name;
+    options->screenshot = "stage_" + std::to_string(stage.id);
+    options->music = stage.music;
+    cfg.stages.push_back(std::move(options));
+  }
+  const std::string langDir = assetsDir + "/lang";
+  if (!LanguageOptions::available(langDir).empty()) cfg.selectedLanguage.loadFile(langDir, language);
+  return !cfg.characters.empty();
+}
+
+const AiRuleSet* FightMain::ruleSetFor(const AiInstructionSet& set) {
+  const auto& roster = globals().roster;
+  return roster ? roster->ruleSet(set.rules) : nullptr;
+}
+
+PlayerController* FightMain::playerController(int player) {
+  if (!validPlayer(player)) return nullptr;
+  return globals().playerControllers[static_cast<std::size_t>(player - 1)].get();
+}
+
 void FightMain::setInputEnabled(bool enabled) {
   if (auto* dispatcher = globals().inputDispatcher.get()) {
     dispatcher->setInputEnabled(enabled);
@@ -172,6 +210,19 @@ void FightMain::awake() {
     g.inputDispatcher = dispatcher;
   }
   ScreenFader::ensure(app());
+  registerFightComponents();
+  if (g.config.characters.empty()) loadAssets(app().assetsDir().string());
+  // Each player's seat with its human input.
+  for (int player = 1; player <= 2; ++player) {
+    auto& seat = g.playerControllers[static_cast<std::size_t>(player - 1)];
+    if (seat) continue;
+    engine::GameObject& child = gameObject().createChild("Player" + std::to_string(player) + "Controller");
+    PlayerController& controller = child.addComponent<PlayerController>(player);
+    auto& keys = child.addComponent<KeyboardInputController>();
+    keys.setPlayer(player);
+    controller.setHumanController(&keys);
+    seat = &controller;
+  }
 }
 
 void FightMain::start() {

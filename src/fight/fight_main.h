@@ -9,6 +9,7 @@
 // The state they change lives in FightGlobals.
 
 #include <memory>
+#include <string>
 
 #include "engine/component.h"
 #include "fight/ai_options.h"
@@ -16,7 +17,9 @@
 
 namespace fight {
 
-class ScreenTemplate;
+class PlayerController;
+struct AiRuleSet;
+struct ScreenTemplate;
 
 class FightMain : public engine::Component {
  public:
@@ -58,6 +61,16 @@ class FightMain : public engine::Component {
   // warning) when there is no current story or it has no ending.
   static const ScreenTemplate* storyEndingScreen();
   static void Quit();
+
+  // Fills the roster and the stage list from `assetsDir` (fighters/, stages/,
+  // fighters/ai/) and the texts from lang/<language>.json, unless the roster
+  // is already loaded. Problems are logged as warnings; returns whether any
+  // fighter was loaded.
+  static bool loadAssets(const std::string& assetsDir, const std::string& language = "english");
+  // The rule set an instruction set names (nullptr: none by that name).
+  static const AiRuleSet* ruleSetFor(const AiInstructionSet& set);
+  // A player's seat (1 or 2), or nullptr.
+  static PlayerController* playerController(int player);
 
   // --- the main object's UI ---
   static void setInputEnabled(bool enabled);

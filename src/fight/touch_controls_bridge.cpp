@@ -1,0 +1,23 @@
+#include "fight/touch_controls_bridge.h"
+
+#include "engine/game_object.h"
+#include "fight/battle_hub.h"
+#include "fight/fight_globals.h"
+#include "fight/touch_controls.h"
+
+namespace fight {
+
+bool TouchControlsBridge::shouldShow(const BattleHub* hub) {
+  if (!hub) return false;
+  return hub->battleGUI() != nullptr && !hub->isPaused() && hub->gameRunning() &&
+         hub->gameState() != BattleState::Paused;
+}
+
+void TouchControlsBridge::update() {
+  TouchControls* controls = FightGlobals::getInstance().touchControls.get();
+  if (!controls) return;
+  const bool show = shouldShow(BattleHub::instance());
+  if (controls->gameObject().activeSelf() != show) controls->gameObject().setActive(show);
+}
+
+}  // namespace fight

@@ -1,0 +1,22 @@
+#pragma once
+// TouchControlsBridge: shows the touch controls only while a fight runs and
+// is not paused. Every frame it reads the battle driver's instance, its
+// battle HUD, isPaused(), gameRunning and gameState (compared with Paused);
+// without a driver (the menus) the controls stay hidden.
+
+#include "engine/component.h"
+
+namespace fight {
+
+class BattleHub;
+
+class TouchControlsBridge : public engine::Component {
+ public:
+  // Whether the controls should show for this driver state.
+  static bool shouldShow(const BattleHub* hub);
+
+ protected:
+  void update() override;
+};
+
+}  // namespace fight
