@@ -26,7 +26,8 @@ function(velkan_tests name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE velkan_test_support GTest::gtest GTest::gmock ${ARGN})
+  # GoogleTest's own main; a suite needs no entry point of its own.
+  target_link_libraries(${name} PRIVATE velkan_test_support GTest::gtest_main GTest::gmock ${ARGN})
   target_compile_definitions(${name} PRIVATE
     VELKAN_SOURCE_ASSETS="${VELKAN_ASSETS_DIR}"
     VELKAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
