@@ -148,6 +148,22 @@ TEST_F(UiPager, ASwipeThatStartsOnATileDoesNotTapIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiPager, TheSwipeHelperPagesThroughTheSameInputPath) {
+  view->setPage(0, true);
+  engine::swipe(app, {450, 250}, {150, 250});
+  settle();
+  EXPECT_EQ(view->getCurrentPageIndex(), 1);
+  engine::swipe(app, {150, 250}, {450, 250});
+  settle();
+  EXPECT_EQ(changes, (std::vector<int>{0, 1, 0}));
+
+  dispatcher->setInputEnabled(false);  // blocked like a finger
+  engine::swipe(app, {450, 250}, {150, 250});
+  app.runFrames(30);
+  EXPECT_EQ(view->getCurrentPageIndex(), 0);
+  EXPECT_FLOAT_EQ(view->scrollPosition(), 0.0f);
+}
+
 TEST_F(UiPager, InputSwitchedOffMidSwipeSettlesThePager) {
   view->setPage(0, true);
   dispatcher->dispatch({PointerPhase::Down, 1, {300, 250}});

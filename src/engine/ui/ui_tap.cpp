@@ -1,5 +1,6 @@
 #include "engine/ui/ui_tap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/app.h"
@@ -81,6 +82,18 @@ bool tapButton(App& app, std::string_view objectName) {
 void tapAt(App& app, Vec2 point) {
   app.input().pointerDown(kTapPointerId, point);
   app.input().pointerUp(kTapPointerId, point);
+  if (UiInputDispatcher* dispatcher = UiInputDispatcher::find(app)) dispatcher->dispatchPending();
+}
+
+void swipe(App& app, Vec2 from, Vec2 to, int moves) {
+  Input& input = app.input();
+  input.pointerDown(kTapPointerId, from);
+  moves = std::max(1, moves);
+  for (int i = 1; i <= moves; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(moves);
+    input.pointerMove(kTapPointerId, from + (to - from) * t);
+  }
+  input.pointerUp(kTapPointerId, to);
   if (UiInputDispatcher* dispatcher = UiInputDispatcher::find(app)) dispatcher->dispatchPending();
 }
 

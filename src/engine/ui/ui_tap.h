@@ -30,5 +30,8 @@ bool isTappable(App& app, std::string_view objectName);
 bool tapButton(App& app, std::string_view objectName);
 // Taps a canvas point through the dispatcher (nothing happens without one).
 void tapAt(App& app, Vec2 point);
+// Drags a finger from `from` to `to` in `moves` even steps and lifts it,
+// through Input and the dispatcher, as a swipe across a pager would.
+void swipe(App& app, Vec2 from, Vec2 to, int moves = 8);
 
 }  // namespace engine
