@@ -45,7 +45,8 @@ struct AiMemory {
   std::uint8_t blockSteps = 0;      // steps left of a block decision
   std::uint8_t blockCrouch = 0;     // that block's height
   std::uint8_t idleSteps = 0;       // steps until the next decision
-  std::uint8_t reserved[7] = {};
+  std::uint8_t threatLatch = 0;     // the threat in view has been answered
+  std::uint8_t reserved[3] = {};
 };
 
 }  // namespace fight

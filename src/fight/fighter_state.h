@@ -21,7 +21,7 @@ enum class MovePhase : std::uint8_t { None = 0, Startup = 1, Active = 2, Recover
 struct FighterState {
   // Flags.
   static constexpr std::uint8_t kAirMoveUsed = 1;  // one air attack per jump
-  static constexpr std::uint8_t kMovedThisStep = 2;
+  static constexpr std::uint8_t kCrouching = 2;    // was crouching when hit or blocking
 
   float x = 0;   // units; the floor is y = 0
   float y = 0;

@@ -1,0 +1,44 @@
+// DataReader: small helpers the fight data loaders share to read optional
+// members of a JSON document with defaults, reporting every wrong type or
+// value as "SOURCE: /path: what" instead of throwing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fight {
+
+class DataReader {
+ public:
+  DataReader(std::string_view source, std::vector<std::string>& problems)
+      : source_(source), problems_(problems) {}
+
+  void problem(const std::string& path, const std::string& what);
+  std::size_t problemCount() const { return problems_.size(); }
+
+  // obj[key] as a number within [lo, hi]; `fallback` when absent or wrong.
+  double number(const nlohmann::json& obj, const char* key, double fallback,
+                const std::string& path, double lo = -1e9, double hi = 1e9);
+  int integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& path,
+              int lo = -1000000000, int hi = 1000000000);
+  bool boolean(const nlohmann::json& obj, const char* key, bool fallback, const std::string& path);
+  std::string text(const nlohmann::json& obj, const char* key, const std::string& fallback,
+                   const std::string& path);
+  // obj[key] when it is an array / object; nullptr (with a problem if present
+  // but of another type) otherwise.
+  const nlohmann::json* array(const nlohmann::json& obj, const char* key, const std::string& path);
+  const nlohmann::json* object(const nlohmann::json& obj, const char* key, const std::string& path);
+
+ private:
+  std::string source_;
+  std::vector<std::string>& problems_;
+};
+
+// Reads a whole file; false when it cannot be opened.
+bool readTextFile(const std::string& path, std::string& out);
+
+}  // namespace fight

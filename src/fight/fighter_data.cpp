@@ -1,0 +1,570 @@
+#include "fight/fighter_data.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "fight/data_reader.h"
+#include "fight/pose_library.h"
+
+namespace fight {
+
+using nlohmann::json;
+
+namespace {
+
+bool isColor(const std::string& s) {
+  if (s.size() != 7 || s[0] != '#') return false;
+  return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+void readColors(DataReader& r, const json& obj, const std::string& path,
+                std::map<std::string, std::string>& out, bool skipName) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    if (skipName && it.key() == "name") continue;
+    if (!it->is_string() || !isColor(it->get<std::string>())) {
+      r.problem(path + "/" + it.key(), "expected a colour \"#rrggbb\"");
+      continue;
+    }
+    out[it.key()] = it->get<std::string>();
+  }
+}
+
+bool readRect(DataReader& r, const json& v, const std::string& path, Rect& out) {
+  if (!v.is_array() || v.size() != 4 ||
+      !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
+    r.problem(path, "expected [x, y, width, height]");
+    return false;
+  }
+  out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+  if (out.w <= 0 || out.h <= 0) {
+    r.problem(path, "width and height must be positive");
+    return false;
+  }
+  return true;
+}
+
+// The bounding rectangle of a list of rectangles (a stance's hurt boxes).
+void readHurt(DataReader& r, const json& boxes, const char* stance, Rect& out) {
+  auto it = boxes.find(stance);
+  if (it == boxes.end()) return;
+  const std::string path = std::string("/hurtBoxes/") + stance;
+  if (!it->is_array() || it->empty()) {
+    r.problem(path, "expected a list of [x, y, width, height]");
+    return;
+  }
+  const json& list = (*it)[0].is_array() ? *it : json::array({*it});
+  bool first = true;
+  Rect box;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Rect one;
+    if (!readRect(r, list[i], path + "/" + std::to_string(i), one)) continue;
+    if (first) {
+      box = one;
+      first = false;
+    } else {
+      const float x0 = std::min(box.x, one.x), y0 = std::min(box.y, one.y);
+      const float x1 = std::max(box.x + box.w, one.x + one.w);
+      const float y1 = std::max(box.y + box.h, one.y + one.h);
+      box = {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  if (!first) out = box;
+}
+
+bool readPose(DataReader& r, const json& v, const std::string& path, Pose& out) {
+  if (!v.is_object()) {
+    r.problem(path, "expected bone angles");
+    return false;
+  }
+  out = neutralPose();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    Bone bone;
+    if (!boneFromName(it.key(), bone)) {
+      r.problem(path + "/" + it.key(), "unknown bone");
+      continue;
+    }
+    if (!it->is_number()) {
+      r.problem(path + "/" + it.key(), "expected an angle in degrees");
+      continue;
+    }
+    out[bone] = it->get<float>();
+  }
+  return true;
+}
+
+std::vector<PoseKey> readPoseKeys(DataReader& r, const json& list, const std::string& path,
+                                  const FighterData& f) {
+  std::vector<PoseKey> keys;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string at = path + "/" + std::to_string(i);
+    const json& k = list[i];
+    if (!k.is_object()) {
+      r.problem(at, "expected {\"step\": N, \"pose\": NAME}");
+      continue;
+    }
+    PoseKey key;
+    key.step = static_cast<std::uint16_t>(r.integer(k, "step", 0, at, 0, 10000));
+    key.pose = r.text(k, "pose", "guard", at);
+    if (!f.poses.count(key.pose)) {
+      r.problem(at + "/pose", "unknown pose \"" + key.pose + "\"");
+      continue;
+    }
+    keys.push_back(key);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const PoseKey& a, const PoseKey& b) { return a.step < b.step; });
+  return keys;
+}
+
+// Bone ends for steps 0..length-1 from key poses. Grounded animations are
+// lifted or lowered so that the lowest bone end touches the floor.
+std::vector<BoneEnds> solveFrames(const FighterData& f, const std::vector<PoseKey>& keys, int length,
+                                  bool grounded, float hipLift) {
+  std::vector<BoneEnds> frames;
+  frames.reserve(static_cast<std::size_t>(length));
+  const Pose guard = f.poses.count("guard") ? f.poses.at("guard") : neutralPose();
+  for (int s = 0; s < length; ++s) {
+    Pose pose = guard;
+    if (!keys.empty()) {
+      std::size_t k = 0;
+      while (k + 1 < keys.size() && keys[k + 1].step <= s) ++k;
+      const Pose& a = f.poses.at(keys[k].pose);
+      if (keys[k].step > s || k + 1 >= keys.size()) {
+        pose = a;
+      } else {
+        const Pose& b = f.poses.at(keys[k + 1].pose);
+        const float span = static_cast<float>(keys[k + 1].step - keys[k].step);
+        pose = blendPoses(a, b, span > 0 ? static_cast<float>(s - keys[k].step) / span : 0.0f);
+      }
+    }
+    BoneEnds ends = solvePose(pose, f.bones, hipLift);
+    if (grounded) {
+      float lowest = ends.end[0].y;
+      for (const Point& p : ends.end) lowest = std::min(lowest, p.y);
+      for (Point& p : ends.end) p.y -= lowest;
+    }
+    frames.push_back(ends);
+  }
+  return frames;
+}
+
+std::uint8_t buttonsFromName(const std::string& name, bool& ok) {
+  ok = true;
+  if (name == "p") return buttonBit(Button::LightPunch) | buttonBit(Button::HeavyPunch);
+  if (name == "k") return buttonBit(Button::LightKick) | buttonBit(Button::HeavyKick);
+  Button b;
+  if (buttonFromName(name, b)) return buttonBit(b);
+  ok = false;
+  return 0;
+}
+
+bool hitLevelFromName(const std::string& name, HitLevel& out) {
+  if (name == "high") out = HitLevel::High;
+  else if (name == "low") out = HitLevel::Low;
+  else if (name == "overhead") out = HitLevel::Overhead;
+  else return false;
+  return true;
+}
+
+HitLevel readHitLevel(DataReader& r, const json& obj, const std::string& path) {
+  HitLevel level = HitLevel::High;
+  const std::string name = r.text(obj, "hit", "high", path);
+  if (!hitLevelFromName(name, level)) r.problem(path + "/hit", "expected high, low or overhead");
+  return level;
+}
+
+void readProjectile(DataReader& r, const json& p, const std::string& path, const Move& move,
+                    ProjectileSpec& spec) {
+  spec.spawnStep = static_cast<std::uint16_t>(r.integer(p, "spawnStep", move.startup, path, 0, move.totalSteps() - 1));
+  spec.speed = static_cast<float>(r.number(p, "speed", spec.speed, path, 0.5, 60));
+  spec.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", spec.lifeSteps, path, 1, 1000));
+  spec.offsetX = static_cast<float>(r.number(p, "offsetX", spec.offsetX, path));
+  spec.offsetY = static_cast<float>(r.number(p, "offsetY", spec.offsetY, path, 0, 1000));
+  spec.radius = static_cast<float>(r.number(p, "radius", spec.radius, path, 1, 200));
+  spec.damage = r.integer(p, "damage", spec.damage, path, 0, 100000);
+  spec.chip = r.integer(p, "chip", spec.chip, path, 0, 100000);
+  spec.hitstun = static_cast<std::uint16_t>(r.integer(p, "hitstun", spec.hitstun, path, 0, 600));
+  spec.blockstun = static_cast<std::uint16_t>(r.integer(p, "blockstun", spec.blockstun, path, 0, 600));
+  spec.hit = readHitLevel(r, p, path);
+  spec.knockback = static_cast<float>(r.number(p, "knockback", spec.knockback, path, 0, 100));
+  spec.knockdown = r.boolean(p, "knockdown", false, path);
+  spec.gauge = r.integer(p, "gauge", spec.gauge, path, 0, kMaxGauge);
+}
+
+std::optional<Move> readMove(DataReader& r, const json& m, const std::string& path,
+                             const FighterData& f) {
+  if (!m.is_object()) {
+    r.problem(path, "expected a move object");
+    return std::nullopt;
+  }
+  Move move;
+  move.id = r.text(m, "id", "", path);
+  if (move.id.empty()) {
+    r.problem(path + "/id", "every move needs an id");
+    return std::nullopt;
+  }
+  move.name = r.text(m, "name", move.id, path);
+  if (const json* in = r.object(m, "input", path)) {
+    const std::string at = path + "/input";
+    if (in->contains("button")) {
+      bool ok = false;
+      move.input.buttons = buttonsFromName(r.text(*in, "button", "", at), ok);
+      if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
+    }
+    const std::string motion = r.text(*in, "motion", "", at);
+    if (motion == "qcf") move.input.motion = Motion::Qcf;
+    else if (motion == "qcb") move.input.motion = Motion::Qcb;
+    else if (motion == "dp") move.input.motion = Motion::Dp;
+    else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
+    const std::string stance = r.text(*in, "stance", "stand", at);
+    if (stance == "crouch") move.input.stance = MoveStance::Crouch;
+    else if (stance == "air") move.input.stance = MoveStance::Air;
+    else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
+  }
+  move.input.super = r.boolean(m, "super", false, path);
+  move.input.special = r.boolean(m, "special", false, path);
+  move.startup = static_cast<std::uint16_t>(r.integer(m, "startup", 1, path, 1, 600));
+  move.active = static_cast<std::uint16_t>(r.integer(m, "active", 1, path, 1, 600));
+  move.recovery = static_cast<std::uint16_t>(r.integer(m, "recovery", 1, path, 0, 600));
+  move.damage = r.integer(m, "damage", 0, path, 0, 100000);
+  move.chip = r.integer(m, "chip", 0, path, 0, 100000);
+  move.hitstun = static_cast<std::uint16_t>(r.integer(m, "hitstun", 12, path, 0, 600));
+  move.blockstun = static_cast<std::uint16_t>(r.integer(m, "blockstun", 8, path, 0, 600));
+  move.hit = readHitLevel(r, m, path);
+  move.knockback = static_cast<float>(r.number(m, "knockback", 4, path, 0, 100));
+  move.cancelFrom = r.integer(m, "cancelFrom", -1, path, -1, 600);
+  move.cancelTo = r.integer(m, "cancelTo", -1, path, -1, 600);
+  if (const json* c = r.array(m, "cancel", path)) {
+    for (std::size_t i = 0; i < c->size(); ++i) {
+      if ((*c)[i].is_string()) move.cancelIds.push_back((*c)[i].get<std::string>());
+      else r.problem(path + "/cancel/" + std::to_string(i), "expected a move id");
+    }
+  }
+  move.gauge = r.integer(m, "gauge", 0, path, 0, kMaxGauge);
+  move.juggle = r.boolean(m, "juggle", false, path);
+  move.knockdown = r.boolean(m, "knockdown", false, path);
+  move.launch = static_cast<float>(r.number(m, "launch", move.launch, path, 0, 60));
+  move.sound = r.text(m, "sound", "", path);
+  if (const json* inv = r.object(m, "invulnerable", path)) {
+    move.invulnerableFrom = r.integer(*inv, "from", -1, path + "/invulnerable", -1, 600);
+    move.invulnerableTo = r.integer(*inv, "to", -1, path + "/invulnerable", -1, 600);
+  }
+  const int total = move.totalSteps();
+  const int firstActive = move.startup;
+  const int lastActive = move.startup + move.active - 1;
+  if (const json* boxes = r.array(m, "hitBoxes", path)) {
+    for (std::size_t i = 0; i < boxes->size(); ++i) {
+      const std::string at = path + "/hitBoxes/" + std::to_string(i);
+      const json& b = (*boxes)[i];
+      if (!b.is_object()) {
+        r.problem(at, "expected a hit box object");
+        continue;
+      }
+      HitBox box;
+      box.from = static_cast<std::uint16_t>(r.integer(b, "from", firstActive, at, 0, 600));
+      box.to = static_cast<std::uint16_t>(r.integer(b, "to", lastActive, at, 0, 600));
+      if (box.from < firstActive || box.to > lastActive || box.from > box.to) {
+        r.problem(at, "steps " + std::to_string(box.from) + ".." + std::to_string(box.to) +
+                          " must lie within the active steps " + std::to_string(firstActive) +
+                          ".." + std::to_string(lastActive));
+        box.from = static_cast<std::uint16_t>(std::clamp<int>(box.from, firstActive, lastActive));
+        box.to = static_cast<std::uint16_t>(std::clamp<int>(box.to, box.from, lastActive));
+      }
+      if (b.contains("rect")) {
+        box.onBone = false;
+        if (!readRect(r, b["rect"], at + "/rect", box.rect)) continue;
+      } else {
+        const std::string bone = r.text(b, "bone", "foreArmR", at);
+        if (!boneFromName(bone, box.bone)) {
+          r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
+          continue;
+        }
+        box.radius = static_cast<float>(r.number(b, "radius", 14, at, 1, 300));
+      }
+      move.hitBoxes.push_back(box);
+    }
+  }
+  if (move.hitBoxes.size() > 8) {
+    r.problem(path + "/hitBoxes", "at most 8 hit boxes per move");
+    move.hitBoxes.resize(8);
+  }
+  if (const json* keys = r.array(m, "poses", path)) move.poses = readPoseKeys(r, *keys, path + "/poses", f);
+  if (const json* p = r.object(m, "projectile", path)) {
+    ProjectileSpec spec;
+    readProjectile(r, *p, path + "/projectile", move, spec);
+    move.projectile = spec;
+  }
+  if (const json* list = r.array(m, "impulses", path)) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = path + "/impulses/" + std::to_string(i);
+      const json& e = (*list)[i];
+      if (!e.is_object()) {
+        r.problem(at, "expected {\"step\", \"vx\", \"vy\"}");
+        continue;
+      }
+      MoveImpulse imp;
+      imp.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
+      imp.vx = static_cast<float>(r.number(e, "vx", 0, at, -60, 60));
+      imp.vy = static_cast<float>(r.number(e, "vy", 0, at, -60, 60));
+      move.impulses.push_back(imp);
+    }
+  }
+  if (const json* list = r.array(m, "effects", path)) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = path + "/effects/" + std::to_string(i);
+      const json& e = (*list)[i];
+      if (!e.is_object()) {
+        r.problem(at, "expected an effect object");
+        continue;
+      }
+      MoveEffect fx;
+      fx.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
+      if (e.contains("particle")) {
+        fx.kind = MoveEffect::Kind::Particle;
+        fx.name = r.text(e, "particle", "", at);
+      } else if (e.contains("bone")) {
+        fx.kind = MoveEffect::Kind::Visibility;
+        const std::string bone = r.text(e, "bone", "", at);
+        if (!boneFromName(bone, fx.bone)) {
+          r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
+          continue;
+        }
+        fx.visible = r.boolean(e, "visible", true, at);
+      } else {
+        r.problem(at, "an effect names a \"particle\" or a \"bone\"");
+        continue;
+      }
+      move.effects.push_back(fx);
+    }
+  }
+  move.frames = solveFrames(f, move.poses, total, move.input.stance != MoveStance::Air, 0);
+  return move;
+}
+
+}  // namespace
+
+std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_view source,
+                                                 std::vector<std::string>& problems) {
+  DataReader r(source, problems);
+  if (!doc.is_object()) {
+    r.problem("", "expected a fighter object");
+    return std::nullopt;
+  }
+  FighterData f;
+  f.id = r.integer(doc, "id", 0, "", 0, 10000);
+  f.name = r.text(doc, "name", "", "");
+  if (f.id <= 0 || f.name.empty()) {
+    r.problem("", "a fighter needs a positive \"id\" and a \"name\"");
+    return std::nullopt;
+  }
+  f.portraitSmall = r.text(doc, "portraitSmall", "portrait_small_" + std::to_string(f.id), "");
+  f.portraitBig = r.text(doc, "portraitBig", "portrait_big_" + std::to_string(f.id), "");
+  f.deathSound = r.text(doc, "deathSound", f.deathSound, "");
+  f.lifePoints = r.integer(doc, "lifePoints", f.lifePoints, "", 1, 1000000);
+  f.walkSpeed = static_cast<float>(r.number(doc, "walkSpeed", f.walkSpeed, "", 0, 50));
+  f.backSpeed = static_cast<float>(r.number(doc, "backSpeed", f.backSpeed, "", 0, 50));
+  f.jumpVelocity = static_cast<float>(r.number(doc, "jumpVelocity", f.jumpVelocity, "", 1, 80));
+  f.jumpSpeed = static_cast<float>(r.number(doc, "jumpSpeed", f.jumpSpeed, "", 0, 50));
+  f.gravity = static_cast<float>(r.number(doc, "gravity", f.gravity, "", 0.05, 10));
+  f.pushWidth = static_cast<float>(r.number(doc, "pushWidth", f.pushWidth, "", 1, 400));
+  f.weight = static_cast<float>(r.number(doc, "weight", f.weight, "", 0.25, 4));
+  f.introSteps = static_cast<std::uint16_t>(r.integer(doc, "introSteps", f.introSteps, "", 1, 600));
+  f.knockDownSteps = static_cast<std::uint16_t>(r.integer(doc, "knockDownSteps", f.knockDownSteps, "", 1, 600));
+  f.wakeUpSteps = static_cast<std::uint16_t>(r.integer(doc, "wakeUpSteps", f.wakeUpSteps, "", 1, 600));
+  f.bones.hipHeight = static_cast<float>(r.number(doc, "hipHeight", f.bones.hipHeight, "", 10, 400));
+  if (const json* b = r.object(doc, "bones", "")) {
+    f.bones.torso = static_cast<float>(r.number(*b, "torso", f.bones.torso, "/bones", 1, 300));
+    f.bones.head = static_cast<float>(r.number(*b, "head", f.bones.head, "/bones", 1, 300));
+    f.bones.upperArm = static_cast<float>(r.number(*b, "upperArm", f.bones.upperArm, "/bones", 1, 300));
+    f.bones.foreArm = static_cast<float>(r.number(*b, "foreArm", f.bones.foreArm, "/bones", 1, 300));
+    f.bones.thigh = static_cast<float>(r.number(*b, "thigh", f.bones.thigh, "/bones", 1, 300));
+    f.bones.shin = static_cast<float>(r.number(*b, "shin", f.bones.shin, "/bones", 1, 300));
+  }
+  f.hurtStand = {-22, 0, 44, 150};
+  f.hurtCrouch = {-24, 0, 48, 95};
+  f.hurtAir = {-20, 20, 40, 120};
+  if (const json* h = r.object(doc, "hurtBoxes", "")) {
+    readHurt(r, *h, "stand", f.hurtStand);
+    readHurt(r, *h, "crouch", f.hurtCrouch);
+    readHurt(r, *h, "air", f.hurtAir);
+  }
+  if (const json* p = r.object(doc, "palette", "")) readColors(r, *p, "/palette", f.palette, false);
+  if (const json* list = r.array(doc, "costumes", "")) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = "/costumes/" + std::to_string(i);
+      if (!(*list)[i].is_object()) {
+        r.problem(at, "expected colour overrides");
+        continue;
+      }
+      Costume c;
+      c.name = r.text((*list)[i], "name", f.name + " " + std::to_string(i + 2), at);
+      readColors(r, (*list)[i], at, c.colors, true);
+      f.costumes.push_back(std::move(c));
+    }
+  }
+  f.poses = PoseLibrary::builtin();
+  if (const json* p = r.object(doc, "poses", "")) {
+    for (auto it = p->begin(); it != p->end(); ++it) {
+      Pose pose;
+      if (readPose(r, *it, "/poses/" + it.key(), pose)) f.poses[it.key()] = pose;
+    }
+  }
+  const json* basics = r.object(doc, "basics", "");
+  for (int i = 0; i < kBasicMoveCount; ++i) {
+    const auto basic = static_cast<BasicMove>(i);
+    BasicAnimation a = PoseLibrary::basicDefault(basic, f);
+    if (basics && basics->contains(std::string(basicMoveName(basic)))) {
+      const std::string at = "/basics/" + std::string(basicMoveName(basic));
+      const json& b = (*basics)[std::string(basicMoveName(basic))];
+      if (b.is_object()) {
+        a.length = static_cast<std::uint16_t>(r.integer(b, "length", a.length, at, 1, 600));
+        a.loop = r.boolean(b, "loop", a.loop, at);
+        if (const json* keys = r.array(b, "poses", at)) a.poses = readPoseKeys(r, *keys, at + "/poses", f);
+      } else {
+        r.problem(at, "expected {\"poses\", \"length\", \"loop\"}");
+      }
+    }
+    const bool grounded = basic != BasicMove::JumpUp && basic != BasicMove::AirHit;
+    a.frames = solveFrames(f, a.poses, a.length, grounded, a.hipLift);
+    f.basics[i] = std::move(a);
+  }
+  const json* moves = r.array(doc, "moves", "");
+  if (!moves || moves->empty()) {
+    r.problem("/moves", "a fighter needs at least one move");
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < moves->size(); ++i) {
+    auto move = readMove(r, (*moves)[i], "/moves/" + std::to_string(i), f);
+    if (!move) continue;
+    if (f.moveIndex(move->id) >= 0) {
+      r.problem("/moves/" + std::to_string(i) + "/id", "duplicate move id \"" + move->id + "\"");
+      continue;
+    }
+    f.moves.push_back(std::move(*move));
+  }
+  if (f.moves.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < f.moves.size(); ++i) {
+    Move& m = f.moves[i];
+    for (const std::string& id : m.cancelIds) {
+      const int target = f.moveIndex(id);
+      if (target < 0) r.problem("/moves/" + m.id + "/cancel", "unknown move \"" + id + "\"");
+      else m.cancels.push_back(static_cast<std::int16_t>(target));
+    }
+    if (m.input.special) f.specials.push_back(static_cast<std::int16_t>(i));
+    if (m.input.super && f.superMove < 0) f.superMove = static_cast<std::int16_t>(i);
+  }
+  if (const json* list = r.array(doc, "ai", "")) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = "/ai/" + std::to_string(i);
+      if (!(*list)[i].is_object()) {
+        r.problem(at, "expected {\"behaviour\", \"rules\"}");
+        continue;
+      }
+      AiInstructionSet set;
+      set.behaviour = r.integer((*list)[i], "behaviour", 3, at, 0, 5);
+      set.rules = r.text((*list)[i], "rules", "", at);
+      if (set.rules.empty()) {
+        r.problem(at + "/rules", "names no rule set");
+        continue;
+      }
+      f.ai.push_back(set);
+    }
+  }
+  return f;
+}
+
+std::optional<FighterData> FighterData::fromText(std::string_view text, std::string_view source,
+                                                 std::vector<std::string>& problems) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    problems.push_back(std::string(source) + ": /: not valid JSON");
+    return std::nullopt;
+  }
+  return fromJson(doc, source, problems);
+}
+
+std::optional<FighterData> FighterData::load(const std::filesystem::path& file,
+                                             std::vector<std::string>& problems) {
+  std::string text;
+  if (!readTextFile(file.string(), text)) {
+    problems.push_back(file.string() + ": /: cannot be read");
+    return std::nullopt;
+  }
+  return fromText(text, file.string(), problems);
+}
+
+int FighterData::moveIndex(std::string_view moveId) const {
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (moves[i].id == moveId) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const Move* FighterData::findMove(std::string_view moveId) const {
+  const int i = moveIndex(moveId);
+  return i < 0 ? nullptr : &moves[static_cast<std::size_t>(i)];
+}
+
+bool FighterData::hasProjectile() const {
+  return std::any_of(moves.begin(), moves.end(), [](const Move& m) { return m.projectile.has_value(); });
+}
+
+BasicMove FighterData::basicMoveFor(const FighterState& s) {
+  switch (s.mode) {
+    case FighterMode::Intro: return BasicMove::Intro;
+    case FighterMode::Idle: return BasicMove::Idle;
+    case FighterMode::WalkForward: return BasicMove::WalkForward;
+    case FighterMode::WalkBack: return BasicMove::WalkBack;
+    case FighterMode::Crouch: return BasicMove::Crouch;
+    case FighterMode::JumpStart: return BasicMove::JumpStart;
+    case FighterMode::Airborne: return BasicMove::JumpUp;
+    case FighterMode::Landing: return BasicMove::Landing;
+    case FighterMode::Attack: return BasicMove::Idle;
+    case FighterMode::BlockStand: return BasicMove::BlockStand;
+    case FighterMode::BlockCrouch: return BasicMove::BlockCrouch;
+    case FighterMode::HitStun:
+      return (s.flags & FighterState::kCrouching) ? BasicMove::HitCrouch : BasicMove::HitStand;
+    case FighterMode::AirHit: return BasicMove::AirHit;
+    case FighterMode::KnockDown: return BasicMove::KnockDown;
+    case FighterMode::WakeUp: return BasicMove::WakeUp;
+    case FighterMode::KnockedOut: return s.y > 0 ? BasicMove::AirHit : BasicMove::KnockedOut;
+    case FighterMode::Outro: return BasicMove::Outro;
+  }
+  return BasicMove::Idle;
+}
+
+const BoneEnds& FighterData::bonesFor(const FighterState& s) const {
+  if (s.mode == FighterMode::Attack && s.move >= 0 && s.move < static_cast<int>(moves.size())) {
+    const auto& frames = moves[static_cast<std::size_t>(s.move)].frames;
+    return frames[std::min<std::size_t>(s.moveStep, frames.size() - 1)];
+  }
+  const BasicAnimation& a = basics[static_cast<int>(basicMoveFor(s))];
+  const std::size_t n = a.frames.size();
+  const std::size_t i = a.loop ? s.modeSteps % n : std::min<std::size_t>(s.modeSteps, n - 1);
+  return a.frames[i];
+}
+
+const Rect& FighterData::hurtBoxFor(const FighterState& s) const {
+  switch (s.mode) {
+    case FighterMode::Attack: {
+      const MoveStance st = moves[static_cast<std::size_t>(s.move)].input.stance;
+      return st == MoveStance::Crouch ? hurtCrouch : (st == MoveStance::Air ? hurtAir : hurtStand);
+    }
+    case FighterMode::Crouch:
+    case FighterMode::BlockCrouch:
+    case FighterMode::Landing:
+    case FighterMode::JumpStart:
+      return hurtCrouch;
+    case FighterMode::HitStun:
+      return (s.flags & FighterState::kCrouching) ? hurtCrouch : hurtStand;
+    case FighterMode::Airborne:
+    case FighterMode::AirHit:
+      return hurtAir;
+    default:
+      return hurtStand;
+  }
+}
+
+}  // namespace fight
