@@ -28,6 +28,9 @@ struct HttpSettings {
     long lowSpeedBytesPerSecond = 100;
     std::chrono::seconds lowSpeedTime{20};
     std::size_t maxReplyBytes = 4 * 1024 * 1024;
+    // PEM certificates to trust instead of the system's (a private server,
+    // tests); empty: the system's trusted certificates.
+    std::string trustedCertificatesPem;
 };
 
 class HttpClient {

@@ -342,3 +342,44 @@ TEST(HttpClientCancel, ExchangesOutliveTheirClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpClientTls, CertificatesAreVerified) {
+    TestHttpServer server(TestHttpServer::Transport::HttpsSelfSigned);
+    server.setReply("/time", {.body = "secure"});
+    ASSERT_EQ(server.baseUrl().rfind("https://", 0), 0u);
+
+    // Not signed by anyone the client trusts: no reply, nothing sent.
+    HttpClient client;
+    auto refused = client.get(server.url("/time"));
+    ASSERT_TRUE(runUntilDone(client, *refused));
+    EXPECT_TRUE(refused->isNetworkError());
+    EXPECT_FALSE(refused->error().empty());
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // Trusted, the same server answers.
+    HttpSettings settings;
+    settings.trustedCertificatesPem = server.certificatePem();
+    HttpClient trusting(settings);
+    auto accepted = trusting.get(server.url("/time"));
+    ASSERT_TRUE(runUntilDone(trusting, *accepted));
+    EXPECT_FALSE(accepted->isNetworkError()) << accepted->error();
+    EXPECT_EQ(accepted->text(), "secure");
+
+    // Trusted, but the name does not match the certificate.
+    auto wrongName = trusting.get("https://127.0.0.2:" + std::to_string(server.port()) + "/time");
+    ASSERT_TRUE(runUntilDone(trusting, *wrongName));
+    EXPECT_TRUE(wrongName->isNetworkError());
+}
+
+TEST(HttpClientTls, PlainHttpServerBehindAnHttpsUrlIsANetworkError) {
+    TestHttpServer server;
+    HttpClient client;
+    auto exchange = client.get("https://127.0.0.1:" + std::to_string(server.port()) + "/time");
+    ASSERT_TRUE(runUntilDone(client, *exchange));
+    EXPECT_TRUE(exchange->isNetworkError());
+    EXPECT_FALSE(exchange->error().empty());
+}
+
+}  // namespace

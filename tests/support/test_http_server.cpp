@@ -4,6 +4,12 @@
 
 #include <httplib.h>
 
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,6 +71,52 @@ RecordedRequest record(const httplib::Request& req, std::string body) {
     return out;
 }
 
+// A fresh P-256 key and a self-signed certificate for 127.0.0.1/localhost.
+struct SelfSigned {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_EC_gen("P-256"), &EVP_PKEY_free};
+    std::unique_ptr<X509, decltype(&X509_free)> cert{X509_new(), &X509_free};
+
+    SelfSigned() {
+        if (!key || !cert) throw std::runtime_error("TestHttpServer: cannot make a key");
+        X509* c = cert.get();
+        X509_set_version(c, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(c), 1);
+        X509_gmtime_adj(X509_getm_notBefore(c), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(c), 24 * 3600);
+        X509_set_pubkey(c, key.get());
+        X509_NAME* name = X509_get_subject_name(c);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                                   -1, -1, 0);
+        X509_set_issuer_name(c, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, c, c, nullptr, nullptr, 0);
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        if (!san) throw std::runtime_error("TestHttpServer: cannot make a certificate");
+        X509_add_ext(c, san, -1);
+        X509_EXTENSION_free(san);
+        if (X509_sign(c, key.get(), EVP_sha256()) == 0) throw std::runtime_error("TestHttpServer: cannot sign");
+    }
+
+    std::string pem() const {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio{BIO_new(BIO_s_mem()), &BIO_free};
+        PEM_write_bio_X509(bio.get(), cert.get());
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(bio.get(), &data);
+        return std::string(data, static_cast<std::size_t>(length));
+    }
+};
+
+std::unique_ptr<httplib::Server> makeServer(TestHttpServer::Transport transport, std::string& pem) {
+    if (transport == TestHttpServer::Transport::Http) return std::make_unique<httplib::Server>();
+    SelfSigned identity;
+    pem = identity.pem();
+    // The server takes its own references to the certificate and the key.
+    auto server = std::make_unique<httplib::SSLServer>(identity.cert.get(), identity.key.get());
+    if (!server->is_valid()) throw std::runtime_error("TestHttpServer: cannot set up TLS");
+    return server;
+}
+
 }  // namespace
 
 std::string RecordedRequest::param(const std::string& name) const {
@@ -91,7 +143,7 @@ bool RecordedRequest::hasHeader(const std::string& name) const {
     return false;
 }
 
-TestHttpServer::TestHttpServer() : server_(std::make_unique<httplib::Server>()) {
+TestHttpServer::TestHttpServer(Transport transport) : server_(makeServer(transport, certificatePem_)) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res, std::string body) {
         RecordedRequest request = record(req, std::move(body));
         const ScriptedReply reply = replyFor(request);
@@ -184,7 +236,9 @@ void TestHttpServer::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::string TestHttpServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string TestHttpServer::baseUrl() const {
+    return (certificatePem_.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
+}
 
 std::string TestHttpServer::url(const std::string& pathAndQuery) const { return baseUrl() + pathAndQuery; }
 

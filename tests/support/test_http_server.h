@@ -85,15 +85,25 @@ class TestHttpServer {
 public:
     using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
 
+    enum class Transport {
+        Http,
+        // HTTPS with a certificate made for this server (127.0.0.1 and
+        // localhost), signed by itself: clients refuse it unless they trust
+        // certificatePem().
+        HttpsSelfSigned,
+    };
+
     // Listens at once; requests are accepted from the first line on.
-    TestHttpServer();
+    explicit TestHttpServer(Transport transport = Transport::Http);
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or https://)
     std::string baseUrl() const;
+    // The HTTPS server's certificate in PEM form; empty for plain HTTP.
+    const std::string& certificatePem() const { return certificatePem_; }
     // baseUrl() + pathAndQuery
     std::string url(const std::string& pathAndQuery) const;
 
@@ -122,6 +132,7 @@ public:
 private:
     ScriptedReply replyFor(const RecordedRequest& request);
 
+    std::string certificatePem_;  // before server_, which fills it
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
