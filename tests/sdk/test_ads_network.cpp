@@ -282,6 +282,26 @@ TEST_F(AdNetworkTest, RewardOnlyWhenWatchedForTheFullLength) {
   }
 }
 
+TEST_F(AdNetworkTest, CloseIfEndedWaitsForTheFullLength) {
+  AdNetworkConfig config = fixedConfig(10, 1.0);
+  config.rewardedSeconds = 15.0;
+  auto network = makeNetwork(config);
+  auto ad = network->createRewardedAd("reward");
+  ad->onUserEarnedReward.add(this, [this](const sdk::Reward&) { rec_.record("reward"); });
+  ad->onAdClosed.add(this, rec_.handler("closed"));
+  EXPECT_FALSE(network->closeIfEnded());  // nothing up
+  ad->load(request());
+  frameAt(10);
+  ad->show();
+  frameAt(15009);
+  EXPECT_FALSE(network->closeIfEnded());
+  EXPECT_TRUE(network->overlay().has_value());
+  frameAt(15010);
+  EXPECT_TRUE(network->closeIfEnded());
+  frameAt(15011);
+  EXPECT_EQ(rec_.take(), (std::vector<std::string>{"15010:reward", "15011:closed"}));
+}
+
 TEST_F(AdNetworkTest, RewardedShowFailuresAreReported) {
   auto network = makeNetwork(fixedConfig(10, 1.0));
   auto first = network->createRewardedAd("a");

@@ -314,6 +314,14 @@ bool AdNetwork::close() {
   return true;
 }
 
+bool AdNetwork::closeIfEnded() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!overlay_ || nowLocked() - overlay_->shownAtMicros < secondsToMicros(overlay_->lengthSeconds)) return false;
+  }
+  return close();
+}
+
 bool AdNetwork::tapOverlay() {
   std::lock_guard lock(mutex_);
   if (stopping_ || !overlay_ || overlay_->ad->format() != AdFormat::Interstitial) return false;

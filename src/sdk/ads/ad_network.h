@@ -74,6 +74,9 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   // Closes the full-screen ad that is up (the player's close button). False
   // when none is up or its close button is not showing yet.
   bool close();
+  // What a patient player does (--autoplay calls it every frame): closes the
+  // full-screen ad once it has run for its full length. True when it closed.
+  bool closeIfEnded();
   // A tap on the full-screen ad's body: an interstitial leaves the game for
   // the advertiser (its leaving-the-application event). False when nothing
   // reacts.
