@@ -69,6 +69,11 @@ App::App(AppOptions options)
     scheduler_ = std::make_unique<Scheduler>(clocks_);
     lifecycle_ = std::make_unique<Lifecycle>(*this);
     scene_ = std::make_unique<Scene>(*this);
+    // Both lengths may also come from the command line (--set KEY=VALUE).
+    options_.fixedStepSeconds =
+        options_.settings.getDouble("fixed_step_seconds", options_.fixedStepSeconds);
+    options_.headlessFrameSeconds =
+        options_.settings.getDouble("headless_frame_seconds", options_.headlessFrameSeconds);
     if (!(options_.fixedStepSeconds > 0)) options_.fixedStepSeconds = 1.0 / 60.0;
     if (!(options_.headlessFrameSeconds > 0)) options_.headlessFrameSeconds = 1.0 / 60.0;
     if (options_.maxStepsPerWindowFrame < 1) options_.maxStepsPerWindowFrame = 1;
@@ -159,6 +164,10 @@ void App::setFixedStepSeconds(double seconds) {
 
 void App::setHeadlessFrameSeconds(double seconds) {
   if (seconds > 0) options_.headlessFrameSeconds = seconds;
+}
+
+std::int64_t App::stepsFor(double seconds) const {
+  return static_cast<std::int64_t>(std::llround(seconds / options_.fixedStepSeconds));
 }
 
 double App::deltaTime() const {

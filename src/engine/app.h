@@ -111,6 +111,9 @@ class App {
   void setTimeScale(double scale);
   double fixedStepSeconds() const { return options_.fixedStepSeconds; }
   void setFixedStepSeconds(double seconds);
+  // A duration in seconds as whole fixed steps: round(seconds / step length).
+  // Convert once, at set-up.
+  std::int64_t stepsFor(double seconds) const;
   double headlessFrameSeconds() const { return options_.headlessFrameSeconds; }
   void setHeadlessFrameSeconds(double seconds);
   // Game seconds of the frame in progress (the step length in fixedUpdate).

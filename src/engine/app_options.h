@@ -19,9 +19,10 @@ struct AppOptions {
   std::filesystem::path assetsDir;
   // Headless: null backends, a fixed frame time and no sleeping.
   bool headless = true;
-  // Real time one headless frame advances.
+  // Real time one headless frame advances (the setting
+  // "headless_frame_seconds" overrides it).
   double headlessFrameSeconds = 1.0 / 60.0;
-  // Length of one fixed simulation step.
+  // Length of one fixed simulation step (setting "fixed_step_seconds").
   double fixedStepSeconds = 1.0 / 60.0;
   // In a window at most this many fixed steps run in one frame.
   int maxStepsPerWindowFrame = 8;

@@ -52,6 +52,7 @@ void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const Wait
       break;
     case WaitKind::NextFrame:
     case WaitKind::Http:
+    case WaitKind::Condition:
       entry->due = s.clocks_.gameMicros();
       break;
   }
@@ -59,6 +60,7 @@ void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const Wait
 }
 
 void cancelWait(TaskEntry* entry) {
+  entry->wait.condition = nullptr;
   if (!entry->waiting) return;
   entry->waiting = false;
   if (entry->wait.kind == WaitKind::Http && entry->wait.exchange &&
@@ -136,6 +138,18 @@ bool Scheduler::ownerAlive(const TaskEntry& e) const {
   return e.owner == nullptr || !e.owner->isDestroyed();
 }
 
+bool Scheduler::conditionHolds(const TaskEntry& e) const {
+  if (!e.wait.condition) return true;
+  try {
+    return e.wait.condition();
+  } catch (const std::exception& ex) {
+    Log::error(std::string("Task wait condition threw: ") + ex.what());
+  } catch (...) {
+    Log::error("Task wait condition threw an unknown exception");
+  }
+  return true;
+}
+
 bool Scheduler::resumable(const TaskEntry& e) const {
   if (e.stopped || !e.waiting || e.running || e.root.done() || !ownerAlive(e)) return false;
   if (e.registeredFrame >= frame_) return false;  // a wait lasts at least to the next frame
@@ -148,6 +162,8 @@ bool Scheduler::resumable(const TaskEntry& e) const {
       return true;
     case WaitKind::Http:
       return e.wait.exchange == nullptr || e.wait.exchange->isDone();
+    case WaitKind::Condition:
+      return conditionHolds(e);
   }
   return false;
 }
@@ -171,6 +187,7 @@ void Scheduler::runPass(std::uint64_t frame) {
     TaskEntry& e = *r.entry;
     if (e.serial != r.serial || e.stopped || !e.waiting || !ownerAlive(e)) continue;
     e.waiting = false;
+    e.wait.condition = nullptr;
     e.running = true;
     e.resumeAt.resume();
     e.running = false;

@@ -50,6 +50,7 @@ class Scheduler {
 
   bool resumable(const detail::TaskEntry& entry) const;
   bool ownerAlive(const detail::TaskEntry& entry) const;
+  bool conditionHolds(const detail::TaskEntry& entry) const;
 
   const Clocks& clocks_;
   std::uint64_t frame_ = 0;

@@ -49,17 +49,21 @@ void TaskWait::await_suspend(Task::Handle h) {
 }
 
 TaskWait waitSeconds(double seconds) {
-  return TaskWait({detail::WaitKind::GameTime, seconds, nullptr});
+  return TaskWait({detail::WaitKind::GameTime, seconds, nullptr, {}});
 }
 
 TaskWait waitRealSeconds(double seconds) {
-  return TaskWait({detail::WaitKind::RealTime, seconds, nullptr});
+  return TaskWait({detail::WaitKind::RealTime, seconds, nullptr, {}});
 }
 
-TaskWait nextFrame() { return TaskWait({detail::WaitKind::NextFrame, 0, nullptr}); }
+TaskWait nextFrame() { return TaskWait({detail::WaitKind::NextFrame, 0, nullptr, {}}); }
 
 TaskWait waitHttp(HttpExchange& exchange) {
-  return TaskWait({detail::WaitKind::Http, 0, &exchange});
+  return TaskWait({detail::WaitKind::Http, 0, &exchange, {}});
+}
+
+TaskWait waitUntil(std::function<bool()> condition) {
+  return TaskWait({detail::WaitKind::Condition, 0, nullptr, std::move(condition)});
 }
 
 }  // namespace engine

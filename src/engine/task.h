@@ -8,6 +8,7 @@
 //     co_await engine::waitRealSeconds(0.5);        // real time
 //     co_await engine::nextFrame();
 //     co_await engine::waitHttp(*exchange);         // end of an HTTP exchange
+//     co_await engine::waitUntil([h] { return !h; });  // a condition
 //     co_await otherTask(3);                        // a sub-task, same owner
 //   }
 //
@@ -19,6 +20,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace engine {
@@ -29,12 +31,13 @@ using TaskId = std::uint64_t;
 namespace detail {
 struct TaskEntry;
 
-enum class WaitKind { GameTime, RealTime, NextFrame, Http };
+enum class WaitKind { GameTime, RealTime, NextFrame, Http, Condition };
 
 struct WaitSpec {
   WaitKind kind = WaitKind::NextFrame;
   double seconds = 0;
   HttpExchange* exchange = nullptr;
+  std::function<bool()> condition;
 };
 
 // Scheduler entry points used by the awaiters (scheduler.cpp).
@@ -101,7 +104,7 @@ class Task {
 // HTTP wait also cancels its exchange.
 class TaskWait {
  public:
-  explicit TaskWait(detail::WaitSpec spec) : spec_(spec) {}
+  explicit TaskWait(detail::WaitSpec spec) : spec_(std::move(spec)) {}
   TaskWait(const TaskWait&) = delete;
   TaskWait& operator=(const TaskWait&) = delete;
   ~TaskWait();
@@ -124,5 +127,10 @@ TaskWait nextFrame();
 // Resumes in the first task pass after the exchange has ended (never inside
 // the HTTP poll). The exchange must outlive the wait.
 TaskWait waitHttp(HttpExchange& exchange);
+// Resumes in the first task pass (from the next frame on) in which
+// `condition` holds; it is checked once per pass. Work posted from another
+// thread that makes it true resumes the task in the following pass. A
+// condition that throws is logged and counts as true.
+TaskWait waitUntil(std::function<bool()> condition);
 
 }  // namespace engine

@@ -110,6 +110,19 @@ TEST_F(EngineTest, DeltaTimeIsTheStepLengthInsideFixedUpdate) {
   EXPECT_EQ(frame, (std::vector<double>{0.025, 0.05, 0.025, 0.05}));
 }
 
+TEST_F(EngineTest, FrameAndStepLengthsAreSettings) {
+  engine::AppOptions options = testOptions(dir.path());
+  options.settings.set("headless_frame_seconds", "0.1");
+  options.settings.set("fixed_step_seconds", "0.02");
+  makeApp(options);
+  app->stepFrame();
+  EXPECT_EQ(app->fixedStepCount(), 5u);
+  EXPECT_EQ(app->clocks().realMicros(), 100'000);
+  EXPECT_EQ(app->stepsFor(2.0), 100);
+  EXPECT_EQ(app->stepsFor(0.03), 2) << "rounded to the nearest step";
+  EXPECT_EQ(app->stepsFor(0.009), 0);
+}
+
 struct ThrowCase {
   const char* hook;
   void (*arm)(Probe&);

@@ -221,5 +221,49 @@ TEST_F(Tasks, GameTimeWaitResumesWhenTheScaleComesBack) {
   EXPECT_EQ(only(events, "end"), (Events{"paused.end"}));
 }
 
+Task waitForFlag(const bool* flag, std::uint64_t* resumedAt) {
+  co_await engine::waitUntil([flag] { return *flag; });
+  *resumedAt = engine::Time::frameCount();
+}
+
+TEST_F(Tasks, ConditionSetByPostedWorkResumesInTheNextPass) {
+  auto& host = silentHost(*app);
+  bool flag = false;
+  std::uint64_t resumedAt = 0;
+  host.startTask(waitForFlag(&flag, &resumedAt));
+  app->runFrames(3);
+  EXPECT_EQ(resumedAt, 0u);
+  // Posted work runs after the task pass of its frame.
+  app->queue().post([&] { flag = true; });
+  app->stepFrame();
+  EXPECT_EQ(resumedAt, 0u);
+  app->stepFrame();
+  EXPECT_EQ(resumedAt, 5u);
+}
+
+TEST_F(Tasks, ConditionAlreadyTrueStillWaitsForTheNextFrame) {
+  auto& host = silentHost(*app);
+  bool flag = true;
+  std::uint64_t resumedAt = 0;
+  host.startTask(waitForFlag(&flag, &resumedAt));
+  EXPECT_EQ(resumedAt, 0u);
+  app->stepFrame();
+  EXPECT_EQ(resumedAt, 1u);
+}
+
+Task waitThrowingCondition(bool* resumed) {
+  co_await engine::waitUntil([]() -> bool { throw std::runtime_error("bad check"); });
+  *resumed = true;
+}
+
+TEST_F(Tasks, ThrowingConditionIsLoggedAndCountsAsTrue) {
+  auto& host = silentHost(*app);
+  bool resumed = false;
+  host.startTask(waitThrowingCondition(&resumed));
+  app->stepFrame();
+  EXPECT_TRUE(resumed);
+  EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Task wait condition threw: bad check"));
+}
+
 }  // namespace
 }  // namespace engine_test
