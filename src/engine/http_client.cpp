@@ -62,7 +62,9 @@ std::unique_ptr<HttpExchange> HttpClient::start(HttpExchange::Method method, std
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpExchange::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ex);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never leaves TLS once a request started on it.
+    const bool secure = ex.url_.rfind("https:", 0) == 0 || ex.url_.rfind("HTTPS:", 0) == 0;
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

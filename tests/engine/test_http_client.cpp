@@ -383,3 +383,33 @@ TEST(HttpClientTls, PlainHttpServerBehindAnHttpsUrlIsANetworkError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpClient, FollowsRedirectsWithinHttp) {
+    TestHttpServer server;
+    server.setReply("/old", {.status = 302, .body = "moved", .headers = {{"Location", "/new"}}});
+    server.setReply("/new", {.body = "here"});
+    HttpClient client;
+    auto exchange = client.get(server.url("/old?uid=1"));
+    ASSERT_TRUE(runUntilDone(client, *exchange));
+    EXPECT_FALSE(exchange->isNetworkError()) << exchange->error();
+    EXPECT_EQ(exchange->statusCode(), 200);
+    EXPECT_EQ(exchange->text(), "here");
+}
+
+TEST(HttpClientTls, RedirectFromHttpsToPlainHttpIsRefused) {
+    TestHttpServer plain;
+    plain.setReply("/new", {.body = "downgraded"});
+    TestHttpServer secure(TestHttpServer::Transport::HttpsSelfSigned);
+    secure.setReply("/old", {.status = 302, .headers = {{"Location", plain.url("/new")}}});
+    HttpSettings settings;
+    settings.trustedCertificatesPem = secure.certificatePem();
+    HttpClient client(settings);
+    auto exchange = client.get(secure.url("/old"));
+    ASSERT_TRUE(runUntilDone(client, *exchange));
+    EXPECT_TRUE(exchange->isNetworkError());
+    EXPECT_EQ(plain.requestCount(), 0u);
+}
+
+}  // namespace
