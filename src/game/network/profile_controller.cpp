@@ -1,6 +1,8 @@
 #include "game/network/profile_controller.h"
 
 #include "engine/app.h"
+#include "engine/device.h"
+#include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/singletons.h"
 #include "engine/time.h"
@@ -12,7 +14,11 @@
 #include "game/data/data_items.h"
 #include "game/data/data_levels.h"
 #include "game/data/data_player.h"
+#include "game/data/data_booking.h"
 #include "game/data/db_controller.h"
+#include "game/network/server_query.h"
+#include "game/network/server_reply.h"
+#include "game/services/event_controller.h"
 
 namespace velkan {
 
@@ -48,8 +54,131 @@ void ProfileController::runStartUp() {
   startedUp_ = true;
 }
 
-void ProfileController::startLogin() {
-  // ---- Login starts here (server sync: login, user query, snapshot). ----
+void ProfileController::startLogin() { startTask(Login()); }
+
+namespace {
+
+void sendLoginFail(const char* type) {
+  if (EventController::instance != nullptr) EventController::instance->loginFail(type);
+}
+
+}  // namespace
+
+engine::Task ProfileController::Login() {
+  engine::Device& device = app().device();
+  engine::ScreenSize screen = device.screenSize();
+  std::string url = ServerQuery("/login")
+                        .addInt("uid", DataPlayer::getInstance().Uid())
+                        .addText("ver", engine::Device::version())
+                        .addText("did", device.deviceId())
+                        .addText("model", device.model())
+                        .addInt("width", screen.width)
+                        .addInt("height", screen.height)
+                        .url();
+  engine::Log::info("ProfileController.Login : " + url);
+  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  co_await engine::waitHttp(*exchange);
+  if (exchange->isNetworkError()) {
+    engine::Log::warning("ProfileController.Login Web Error: " + exchange->error());
+    startTask(LoginAfter(kLoginRetrySeconds));
+    co_return;
+  }
+  std::string text = ServerReply::trimmed(exchange->text());
+  engine::Log::info("ProfileController.Login Received: " + text);
+  if (!applyLogin(text)) co_return;
+  startTask(QueryUser());
+  startTask(Snapshot());
+  DataPlayer& player = DataPlayer::getInstance();
+  DataBooking::getInstance().UpdateUidAndDeviceId(player.Uid(), player.DeviceId());
+}
+
+bool ProfileController::applyLogin(const std::string& text) {
+  ServerReply reply(text);
+  if (!reply.getBool("ret")) {
+    sendLoginFail("login");
+    return false;
+  }
+  if (reply.getInt("ret") != 0) return false;
+  // A reply that accepts the login but names no user would overwrite the stored id with 0
+  // and cut the player off from the rows already on the server: refused like any other.
+  std::int64_t uid = reply.getInt("uid");
+  if (uid <= 0) {
+    engine::Log::warning("ProfileController.Login Error: no uid");
+    return false;
+  }
+  loggedIn = true;
+  DataPlayer& player = DataPlayer::getInstance();
+  player.setUid(uid);
+  player.setDeviceId(reply.getInt("did"));
+  if (reply.hasKey("lver")) player.lastestVersion = reply.getText("lver").value_or("");
+  if (reply.hasKey("fu")) player.isForceUpdate = reply.getInt("fu") > 0;
+  if (reply.hasKey("showrank")) player.isShowRank = reply.getInt("showrank") > 0;
+  return true;
+}
+
+engine::Task ProfileController::LoginAfter(double seconds) {
+  if (seconds > 0) co_await engine::waitSeconds(seconds);
+  startTask(Login());
+}
+
+engine::Task ProfileController::QueryUser() {
+  std::string url = ServerQuery("/queryuser").addInt("uid", DataPlayer::getInstance().Uid()).url();
+  engine::Log::info("ProfileController.QueryUser : " + url);
+  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  co_await engine::waitHttp(*exchange);
+  if (exchange->isNetworkError()) {
+    engine::Log::warning("ProfileController.QueryUser Web Error: " + exchange->error());
+    startTask(QueryUserAfter(kQueryUserRetrySeconds));
+    co_return;
+  }
+  std::string text = ServerReply::trimmed(exchange->text());
+  engine::Log::info("ProfileController.QueryUser Received: " + text);
+  ServerReply reply(text);
+  const nlohmann::json* user = reply.member("user");
+  if (user == nullptr || user->is_null()) {
+    engine::Log::info("ProfileController.QueryUser loginFail");
+    sendLoginFail("queryuser");
+    co_return;
+  }
+  userInited = true;
+}
+
+engine::Task ProfileController::QueryUserAfter(double seconds) {
+  if (seconds > 0) co_await engine::waitSeconds(seconds);
+  startTask(QueryUser());
+}
+
+void ProfileController::DoSnapshot() { startTask(Snapshot()); }
+
+void ProfileController::DoSnapshotIfNeed() {
+  double hours = engine::Time::localNow().secondsSince(snapshotTime) / 3600.0;
+  if (hours < kSnapshotEveryHours) return;
+  startTask(Snapshot());
+}
+
+engine::Task ProfileController::Snapshot() {
+  snapshotTime = engine::Time::localNow();
+  DataPlayer& player = DataPlayer::getInstance();
+  engine::HttpForm form;
+  form.add("gem", static_cast<long long>(player.getNumGem()))
+      .add("charge_gem", static_cast<long long>(player.getChargeGem()))
+      .add("coin", static_cast<long long>(player.getNumCoin()))
+      .add("uname", player.Uname())
+      .add("avatar", static_cast<long long>(player.Avatar()));
+  std::string url = ServerQuery("/snapshot").addInt("uid", player.Uid()).url();
+  std::unique_ptr<engine::HttpExchange> exchange = app().http().postForm(url, form);
+  co_await engine::waitHttp(*exchange);
+  if (exchange->isNetworkError()) {
+    engine::Log::warning("ProfileController.Snapshot Web Error: " + exchange->error());
+    startTask(SnapshotAfter(kSnapshotRetrySeconds));
+    co_return;
+  }
+  engine::Log::info("ProfileController.Snapshot Received: " + ServerReply::trimmed(exchange->text()));
+}
+
+engine::Task ProfileController::SnapshotAfter(double seconds) {
+  if (seconds > 0) co_await engine::waitSeconds(seconds);
+  startTask(Snapshot());
 }
 
 }  // namespace velkan

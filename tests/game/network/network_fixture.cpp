@@ -36,14 +36,17 @@ void NetworkFixture::runUntil(const std::function<bool()>& done, std::uint64_t m
 }
 
 std::vector<double> NetworkFixture::timesOfLines(const std::string& prefix, std::uint64_t frames) {
+  auto lines = [&] {
+    std::size_t n = 0;
+    for (auto level : {engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error})
+      n += log.startingWith(level, prefix).size();
+    return n;
+  };
   std::vector<double> times;
-  std::size_t seen = 0;
+  std::size_t seen = lines();
   for (std::uint64_t i = 0; i < frames; ++i) {
     app->stepFrame();
-    std::size_t now = 0;
-    for (auto level : {engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error})
-      now += log.startingWith(level, prefix).size();
-    for (; seen < now; ++seen) times.push_back(engine::Time::time());
+    for (std::size_t now = lines(); seen < now; ++seen) times.push_back(engine::Time::time());
   }
   return times;
 }

@@ -1,0 +1,228 @@
+#include "engine/device.h"
+#include "engine/time.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_player.h"
+#include "game/network/profile_controller.h"
+#include "game/services/event_controller.h"
+#include "network_fixture.h"
+#include "sdk/analytics/analytics_service.h"
+
+namespace velkan::testing {
+namespace {
+
+using test_support::ReplyMode;
+using test_support::ScriptedReply;
+
+class ProfileControllerTest : public NetworkFixture {
+ protected:
+  void SetUp() override {
+    NetworkFixture::SetUp();
+    server.setReply("/queryuser", {.body = R"({"ret":0,"user":{"uid":1}})"});
+    server.setReply("/snapshot", {.body = R"({"ret":0})"});
+  }
+
+  ProfileController& startProfile() {
+    add<EventController>("EventController");
+    return add<ProfileController>("ProfileController");
+  }
+
+  std::vector<sdk::AnalyticsEvent> loginFails() const {
+    std::vector<sdk::AnalyticsEvent> fails;
+    for (auto& event : sdk::AnalyticsService::readFile(dir.path() / "analytics.jsonl"))
+      if (event.name == "login_fail") fails.push_back(event);
+    return fails;
+  }
+};
+
+struct LoginCase {
+  const char* name;
+  ScriptedReply reply;
+  bool loggedIn;
+  std::int64_t uid;
+  std::int64_t did;
+  const char* lver;
+  bool forceUpdate;
+  bool showRank;
+  bool loginFailEvent;
+};
+
+class LoginReplyTest : public ProfileControllerTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginReplyTest, AppliesTheReplyByItsResult) {
+  const LoginCase& c = GetParam();
+  server.setReply("/login", c.reply);
+  ProfileController& profile = startProfile();
+  runUntil([&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Login Received: ").size() == 1; });
+  app->runFrames(30);
+  DataPlayer& player = DataPlayer::getInstance();
+  EXPECT_EQ(profile.isLoggedIn(), c.loggedIn);
+  EXPECT_EQ(player.Uid(), c.uid);
+  EXPECT_EQ(player.DeviceId(), c.did);
+  EXPECT_EQ(player.lastestVersion, c.lver);
+  EXPECT_EQ(player.isForceUpdate, c.forceUpdate);
+  EXPECT_EQ(player.isShowRank, c.showRank);
+  auto fails = loginFails();
+  ASSERT_EQ(fails.size(), c.loginFailEvent ? 1u : 0u);
+  if (c.loginFailEvent) {
+    EXPECT_EQ(fails[0], (sdk::AnalyticsEvent{"login_fail", {{"type", std::string("login")}}}));
+  }
+  // A successful login is followed by the user query and the snapshot; any other reply by
+  // nothing at all, not even a second login.
+  runUntil([&] { return engine::Time::time() > 15.0; });
+  EXPECT_EQ(server.requests("/login").size(), 1u);
+  EXPECT_EQ(server.requests("/queryuser").size(), c.loggedIn ? 1u : 0u);
+  EXPECT_EQ(server.requests("/snapshot").size(), c.loggedIn ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LoginReplyTest,
+    ::testing::Values(
+        LoginCase{"Accepted", {.body = R"({"ret":0,"uid":1234,"did":56})"}, true, 1234, 56, "", false, false, false},
+        LoginCase{"Refused", {.body = R"({"ret":3})"}, false, 0, 0, "", false, false, false},
+        LoginCase{"NoRet", {.body = R"({"uid":1234})"}, false, 0, 0, "", false, false, true},
+        LoginCase{"RetFalse", {.body = R"({"ret":false,"uid":1234,"did":1})"}, false, 0, 0, "", false, false, true},
+        LoginCase{"NotJson", {.body = "OK", .contentType = "text/plain"}, false, 0, 0, "", false, false, true},
+        LoginCase{"Flags", {.body = R"({"ret":0,"uid":1,"did":1,"fu":0,"showrank":2})"}, true, 1, 1, "", false, true,
+                  false},
+        LoginCase{"TextsAndVersion", {.body = R"({"ret":"0","uid":"77","did":"5","lver":"1.2.9","fu":"1"})"}, true,
+                  77, 5, "1.2.9", true, false, false},
+        LoginCase{"Status500", {.status = 500, .body = R"({"ret":0,"uid":9,"did":2})"}, true, 9, 2, "", false, false,
+                  false},
+        LoginCase{"NoUid", {.body = R"({"ret":0,"did":2})"}, false, 0, 0, "", false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileControllerTest, TheLoginCarriesTheStoredIdentityAndTheDevice) {
+  DataPlayer::getInstance().setUid(31);
+  server.setReply("/login", {.body = R"({"ret":0,"uid":31,"did":4})"});
+  startProfile();
+  runUntil([&] { return server.requests("/login").size() == 1; });
+  engine::Device& device = app->device();
+  test_support::RecordedRequest login = server.requests("/login")[0];
+  EXPECT_EQ(login.param("uid"), "31");
+  EXPECT_EQ(login.param("ver"), engine::Device::version());
+  EXPECT_EQ(login.param("did"), device.deviceId());
+  EXPECT_EQ(login.param("model"), device.model());
+  EXPECT_EQ(login.param("width"), std::to_string(device.screenSize().width));
+  EXPECT_EQ(login.param("height"), std::to_string(device.screenSize().height));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : login.params) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"uid", "ver", "did", "model", "width", "height"}));
+  EXPECT_TRUE(log.contains("ProfileController.Login : " + server.baseUrl() + "/login?" + login.query));
+}
+
+TEST_F(ProfileControllerTest, LedgerRowsWrittenBeforeTheLoginGetThePlayersIds) {
+  server.setReply("/login", {.body = R"({"ret":0,"uid":1234,"did":56})"});
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(10, BookingEventType::LEVEL_TRY, ""));
+  EXPECT_FALSE(DataBooking::getInstance().QueryOneForUpload().has_value());
+  ProfileController& profile = startProfile();
+  runUntil([&] { return profile.isLoggedIn(); });
+  std::optional<DataBookingItem> row = DataBooking::getInstance().QueryOneForUpload();
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(row->uid, 1234);
+  EXPECT_EQ(row->deviceId, 56);
+}
+
+TEST_F(ProfileControllerTest, LoginRetriesWait10SecondsOfGameTimeAndStopWhilePaused) {
+  open("http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
+  app->setHeadlessFrameSeconds(0.02);
+  startProfile();
+  std::vector<double> errors = timesOfLines("ProfileController.Login Web Error: ", 1600);  // 32 s
+  ASSERT_EQ(errors.size(), 4u);
+  for (std::size_t i = 1; i < errors.size(); ++i) EXPECT_NEAR(errors[i] - errors[i - 1], 10.0, 0.2);
+
+  engine::Time::setTimeScale(0);
+  EXPECT_TRUE(timesOfLines("ProfileController.Login ", 2000).empty());
+  engine::Time::setTimeScale(1);
+  EXPECT_EQ(timesOfLines("ProfileController.Login Web Error: ", 520).size(), 1u);
+  EXPECT_TRUE(loginFails().empty());
+}
+
+TEST_F(ProfileControllerTest, AnUnknownUserIsOnlyReported) {
+  server.setReply("/login", {.body = R"({"ret":0,"uid":5,"did":6})"});
+  server.setReply("/queryuser", {.status = 404, .body = R"({"ret":1,"user":null})"});
+  ProfileController& profile = startProfile();
+  runUntil([&] { return log.contains("ProfileController.QueryUser loginFail"); });
+  app->runFrames(5);
+  EXPECT_FALSE(profile.isUserInited());
+  auto fails = loginFails();
+  ASSERT_EQ(fails.size(), 1u);
+  EXPECT_EQ(fails[0], (sdk::AnalyticsEvent{"login_fail", {{"type", std::string("queryuser")}}}));
+  EXPECT_EQ(server.requests("/queryuser")[0].query, "uid=5");
+}
+
+TEST_F(ProfileControllerTest, AKnownUserIsInitedAndAFailedQueryIsRetriedAfter10Seconds) {
+  server.setReply("/login", {.body = R"({"ret":0,"uid":5,"did":6})"});
+  server.queueReply("/queryuser", {.body = "{}", .mode = ReplyMode::CloseAfterStoring});
+  ProfileController& profile = startProfile();
+  app->setHeadlessFrameSeconds(0.02);
+  runUntil([&] { return log.startingWith(engine::LogLevel::Warning, "ProfileController.QueryUser Web Error: ").size() == 1; });
+  double failedAt = engine::Time::time();
+  runUntil([&] { return profile.isUserInited(); }, 1000);
+  EXPECT_NEAR(engine::Time::time() - failedAt, 10.0, 0.2);
+  EXPECT_EQ(server.requests("/queryuser").size(), 2u);
+}
+
+TEST_F(ProfileControllerTest, TheSnapshotPostsTheBalancesInOrder) {
+  server.setReply("/login", {.body = R"({"ret":0,"uid":1234,"did":56})"});
+  ASSERT_TRUE(DataPlayer::getInstance().AddGem(25, BookingEventType::BOOSTER_BUY, ""));
+  DataPlayer::getInstance().setUname("ka mi&1");
+  DataPlayer::getInstance().setAvatar(3);
+  startProfile();
+  runUntil([&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Snapshot Received: ").size() == 1; });
+  ASSERT_EQ(server.requests("/snapshot").size(), 1u);
+  test_support::RecordedRequest snapshot = server.requests("/snapshot")[0];
+  EXPECT_EQ(snapshot.method, "POST");
+  EXPECT_EQ(snapshot.query, "uid=1234");
+  EXPECT_EQ(snapshot.body, "gem=25&charge_gem=0&coin=1000&uname=ka+mi%261&avatar=3");
+  EXPECT_TRUE(log.contains("ProfileController.Snapshot Received: {\"ret\":0}"));
+}
+
+TEST_F(ProfileControllerTest, ASnapshotIsDueTwelveHoursAfterTheLastOneStarted) {
+  server.setReply("/login", {.body = R"({"ret":3})"});
+  app->clocks().setDeviceNow(at("2019-05-01 08:00:00"));
+  ProfileController& profile = startProfile();
+  app->stepFrame();
+  engine::DateTime created = profile.getSnapshotTime();
+  app->clocks().setDeviceNow(created.addSeconds(11 * 3600 + 59 * 60));
+  profile.DoSnapshotIfNeed();
+  app->runFrames(20);
+  EXPECT_TRUE(server.requests("/snapshot").empty());
+  app->clocks().setDeviceNow(created.addSeconds(12 * 3600));
+  profile.DoSnapshotIfNeed();
+  runUntil([&] { return server.requests("/snapshot").size() == 1; });
+  EXPECT_EQ(profile.getSnapshotTime(), created.addSeconds(12 * 3600));
+  // Just started: not due again.
+  profile.DoSnapshotIfNeed();
+  app->runFrames(20);
+  EXPECT_EQ(server.requests("/snapshot").size(), 1u);
+}
+
+TEST_F(ProfileControllerTest, AFailedSnapshotIsResentAfter60SecondsWithTheValuesOfThatTime) {
+  server.setReply("/login", {.body = R"({"ret":3})"});
+  server.queueReply("/snapshot", {.mode = ReplyMode::CloseAfterStoring});
+  ProfileController& profile = startProfile();
+  app->setHeadlessFrameSeconds(0.05);
+  app->stepFrame();
+  profile.DoSnapshot();
+  runUntil([&] { return log.startingWith(engine::LogLevel::Warning, "ProfileController.Snapshot Web Error: ").size() == 1; });
+  double failedAt = engine::Time::time();
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(5, BookingEventType::LEVEL_TRY, ""));
+  runUntil([&] { return server.requests("/snapshot").size() == 2; }, 2000);
+  EXPECT_NEAR(engine::Time::time() - failedAt, 60.0, 0.3);
+  EXPECT_NE(server.requests("/snapshot")[1].body.find("coin=1005"), std::string::npos);
+}
+
+TEST_F(ProfileControllerTest, ASecondControllerDiscardsItselfAndKeepsTheFirstsSnapshotTime) {
+  server.setReply("/login", {.body = R"({"ret":3})"});
+  ProfileController& first = startProfile();
+  engine::DateTime created = first.getSnapshotTime();
+  app->clocks().setDeviceNow(created.addSeconds(3600));
+  add<ProfileController>("Later");
+  app->runFrames(3);
+  EXPECT_EQ(ProfileController::instance, &first);
+  EXPECT_EQ(first.getSnapshotTime(), created);
+  EXPECT_EQ(server.requests("/login").size(), 1u);
+}
+
+}  // namespace
+}  // namespace velkan::testing
