@@ -143,7 +143,9 @@ void HttpClient::collectFinished(std::vector<HttpExchange*>& ended) {
                 ex.error_ = ex.errorBuffer_;
             else
                 ex.error_ = curl_easy_strerror(result);
+            // Headers without their whole body are no reply either.
             ex.text_.clear();
+            ex.status_ = 0;
         }
         completing_.insert(&ex);
         ended.push_back(&ex);

@@ -29,6 +29,7 @@ public:
     HttpExchange& operator=(const HttpExchange&) = delete;
 
     Method method() const { return method_; }
+    // As sent (after escapeUrl).
     const std::string& url() const { return url_; }
     // The form body of a POST, empty for a GET.
     const std::string& requestBody() const { return body_; }
@@ -44,7 +45,7 @@ public:
     const std::string& error() const { return error_; }
     // The whole reply body (whatever the status).
     const std::string& text() const { return text_; }
-    // The HTTP status of the reply, 0 when there was none.
+    // The HTTP status of the reply; 0 after a network error.
     long statusCode() const { return status_; }
 
     // Called once on the main thread from HttpClient::poll when the exchange

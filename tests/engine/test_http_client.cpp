@@ -152,6 +152,7 @@ TEST(HttpClient, ServerThatClosesAfterStoringGivesANetworkError) {
     EXPECT_TRUE(exchange->isNetworkError());
     EXPECT_FALSE(exchange->error().empty());
     EXPECT_EQ(exchange->text(), "");
+    EXPECT_EQ(exchange->statusCode(), 0);
     EXPECT_EQ(server.requests("/report_level").size(), 1u);  // it did arrive
 }
 
