@@ -67,6 +67,8 @@ void FightSession::report(FighterController* player1, FighterController* player2
   }
   if (player1) player1->afterStep();
   if (player2) player2->afterStep();
+  if (player1) player1->checkKnockOut();
+  if (player2) player2->checkKnockOut();
 }
 
 }  // namespace fight

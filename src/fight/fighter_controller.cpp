@@ -232,8 +232,9 @@ void FighterController::onSimEvent(const SimEvent& event) {
       break;
     }
     case SimEventKind::KnockOut:
+      // Handled once both fighters' events of the step are in (a double
+      // knock-out shows only then).
       afterStep();
-      onKnockOut();
       break;
     case SimEventKind::BodyVisibility: {
       const Move* move = moveAt(event.move);
@@ -316,6 +317,10 @@ void FighterController::onAction(const DelayedAction& action) {
       engine::Log::warning("FighterController: unknown delayed action " + std::to_string(action.kind));
       break;
   }
+}
+
+void FighterController::checkKnockOut() {
+  if (!knockOutHandled_ && isKnockedOut()) onKnockOut();
 }
 
 void FighterController::onKnockOut() {
@@ -446,6 +451,8 @@ void FighterController::Revive() {
   globals().delayedActions.cancelTarget(target());
   if (FighterController* other = opponent()) globals().delayedActions.cancelTarget(other->target());
   if (s) {
+    // The opponent leaves its victory outro where it stands: the round goes on.
+    s->sim().apply({ControlKind::ResetRound, 0, false, false});
     s->sim().apply({ControlKind::Revive, static_cast<std::uint8_t>(playerNum())});
     s->reportPending(globals().fighters[0].get(), globals().fighters[1].get());
   }

@@ -113,7 +113,10 @@ class FighterController : public engine::Component {
 
   // --- from the session ---
   void onSimEvent(const SimEvent& event);
+  // Syncs the character record's life and gauge and reports a life change.
   void afterStep();
+  // Starts the knock-out flow once when this fighter's life is at 0.
+  void checkKnockOut();
 
  protected:
   void start() override;

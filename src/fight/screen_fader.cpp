@@ -7,6 +7,7 @@
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 #include "engine/singletons.h"
+#include "engine/ui/ui_order.h"
 
 namespace fight {
 
@@ -38,7 +39,7 @@ void ScreenFader::update() {
   // The overlay lies over every other root: keep this root the last one.
   if (gameObject().isRoot()) {
     const auto roots = app().scene().roots();
-    if (!roots.empty() && roots.back() != &gameObject()) gameObject().setParent(nullptr);
+    if (!roots.empty() && roots.back() != &gameObject()) engine::bringToFront(gameObject());
   }
   state_.advance(app().unscaledDeltaTime());
 }

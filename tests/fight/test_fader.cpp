@@ -122,6 +122,14 @@ TEST_F(ScreenFaderTest, SurvivesASceneLoadAndStaysOneInstance) {
   EXPECT_EQ(faders, 1);
 }
 
+TEST_F(ScreenFaderTest, KeepsItsRootAboveRootsMadeAfterIt) {
+  fight::ScreenFader& fader = fight::ScreenFader::ensure(*app);
+  app->createObject("LaterScreen");
+  app->stepFrame();
+  ASSERT_FALSE(app->scene().roots().empty());
+  EXPECT_EQ(app->scene().roots().back(), &fader.gameObject());
+}
+
 TEST_F(ScreenFaderTest, DrawsTheOverlayOverTheWholeCanvasOnlyWhileVisible) {
   fight::ScreenFader& fader = fight::ScreenFader::ensure(*app);
   fader.start(kRed, false, 1.0, 0.0, nullptr);
