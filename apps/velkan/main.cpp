@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<std::uint64_t> frames;
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
+  std::optional<std::string> openedFromNotification;
 };
 
 }  // namespace
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
   cli.add_option("--set", cmd.sets, "Set a setting, KEY=VALUE (repeatable)")
       ->type_name("KEY=VALUE")
       ->allow_extra_args(false);
+  cli.add_option("--opened-from-notification", cmd.openedFromNotification,
+                 "Start as if a tap on the notification titled TITLE opened the game")
+      ->type_name("TITLE");
   CLI11_PARSE(cli, argc, argv);
 
   engine::AppOptions options;
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
   options.logFile = cmd.logFile;
   options.seed = cmd.seed;
   options.settings.set("server", cmd.server);
+  if (cmd.openedFromNotification) options.settings.set("opened_from_notification", *cmd.openedFromNotification);
   for (const std::string& assignment : cmd.sets) {
     if (!options.settings.setFromAssignment(assignment)) {
       std::cerr << "--set expects KEY=VALUE, got \"" << assignment << "\"\n";

@@ -8,8 +8,11 @@
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
 #include "game/network/booking_controller.h"
+#include "game/network/network_util.h"
 #include "game/network/profile_controller.h"
 #include "game/network/time_manager.h"
+#include "game/services/event_controller.h"
+#include "game/services/game_notifications_manager.h"
 
 namespace velkan {
 namespace {
@@ -34,6 +37,10 @@ void buildVelkanMainScene(engine::App& app) {
   addController<ProfileController>(app, "ProfileController");
   addController<BookingController>(app, "BookingController");
   addController<AdController>(app, "AdController");
+  addController<EventController>(app, "EventController");
+  addController<GameNotificationsManager>(app, "GameNotificationsManager");
+  // The framework's online hooks: inert, this game has no online play.
+  NetworkUtil::install();
 
   app.createObject("Velkan_Main");
 }
