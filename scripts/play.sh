@@ -14,6 +14,12 @@ if [ -x "$bin/velkan-server" ] && ! (exec 3<>/dev/tcp/127.0.0.1/8780) 2>/dev/nul
   "$bin/velkan-server" --port 8780 --db "$data_dir/server.db" >"$data_dir/server.log" 2>&1 &
   server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
+  # Give it a moment to listen, so the first login already finds it.
+  for _ in $(seq 1 50); do
+    (exec 3<>/dev/tcp/127.0.0.1/8780) 2>/dev/null && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
