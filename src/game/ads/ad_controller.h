@@ -51,8 +51,11 @@ class AdController : public engine::Component {
 
   static AdController* instance;
 
-  // Reads the settings below from the App's settings ("ads.<field>"); the
-  // scene may still change them before the first frame.
+  // Reads the settings below from the App's settings, one key per field:
+  // "ads.appId", "ads.androidBanner", "ads.androidInterstitial",
+  // "ads.androidRewardAd", "ads.androidShopRewardAd",
+  // "ads.interstitialInterval", "ads.rewardedInterval". The scene may still
+  // change them before the first frame.
   AdController();
   ~AdController() override;
 
