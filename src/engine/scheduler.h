@@ -1,6 +1,9 @@
 #pragma once
 // Scheduler: keeps every started Task and resumes them in the App's task
 // pass: those whose wait is over, in order of due time and then of starting.
+// A game-time wait is due at its game time, a real-time wait at its real
+// time; next-frame, HTTP and condition waits count as due at the game time
+// they were armed. Every wait lasts at least until the next frame.
 // It alone frees coroutine frames, never a running one: finished, stopped
 // and orphaned tasks (owner destroyed) are freed by sweep() at the end of the
 // frame.
