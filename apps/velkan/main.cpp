@@ -12,6 +12,8 @@
 #include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/resources.h"
+#include "game/config/game_assets_check.h"
 #include "game/ui/velkan_main_scene.h"
 
 namespace {
@@ -50,7 +52,15 @@ int main(int argc, char** argv) {
   cli.add_option("--opened-from-notification", cmd.openedFromNotification,
                  "Start as if a tap on the notification titled TITLE opened the game")
       ->type_name("TITLE");
+  bool checkData = false;
+  cli.add_flag("--check-data", checkData,
+               "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
   CLI11_PARSE(cli, argc, argv);
+  if (checkData) {
+    return velkan::GameAssetsCheck::run(
+        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
+        std::cout);
+  }
 
   engine::AppOptions options;
   options.dataDir = cmd.dataDir;

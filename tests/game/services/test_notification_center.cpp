@@ -13,7 +13,7 @@
 namespace velkan {
 namespace {
 
-class Bus : public ::testing::Test {
+class NotificationBus : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::AppOptions options;
@@ -38,7 +38,7 @@ struct HeroCell {
   DelegateNoti handler() { return DelegateNoti::bind<&HeroCell::onSelect>(this); }
 };
 
-TEST_F(Bus, RegisteringTheSameListenerAndMethodTwiceCallsItOnce) {
+TEST_F(NotificationBus, RegisteringTheSameListenerAndMethodTwiceCallsItOnce) {
   calls.clear();
   HeroCell cell{1};
   bus().Register("coin_change", cell.handler());
@@ -48,7 +48,7 @@ TEST_F(Bus, RegisteringTheSameListenerAndMethodTwiceCallsItOnce) {
   EXPECT_EQ(calls, (std::vector<std::string>{"cell1", "other1"}));
 }
 
-TEST_F(Bus, UnregisteringWithAFreshHandlerRemovesTheRegisteredOne) {
+TEST_F(NotificationBus, UnregisteringWithAFreshHandlerRemovesTheRegisteredOne) {
   calls.clear();
   HeroCell a{1};
   HeroCell b{2};
@@ -61,7 +61,7 @@ TEST_F(Bus, UnregisteringWithAFreshHandlerRemovesTheRegisteredOne) {
   EXPECT_EQ(calls, (std::vector<std::string>{"cell2"}));
 }
 
-TEST_F(Bus, APayloadReachesEveryCellInRegistrationOrder) {
+TEST_F(NotificationBus, APayloadReachesEveryCellInRegistrationOrder) {
   calls.clear();
   HeroCell cells[] = {{3}, {1}, {2}};
   for (HeroCell& cell : cells) bus().Register("level_select_hero", cell.handler());
@@ -75,7 +75,7 @@ TEST_F(Bus, APayloadReachesEveryCellInRegistrationOrder) {
   EXPECT_FALSE(cells[2].checked);
 }
 
-TEST_F(Bus, NamesWithoutListenersDoNothingAndEmptiedListsStay) {
+TEST_F(NotificationBus, NamesWithoutListenersDoNothingAndEmptiedListsStay) {
   calls.clear();
   bus().Notify("gem_not_enough");
   EXPECT_FALSE(bus().hasList("gem_not_enough"));
@@ -107,7 +107,7 @@ struct Meddler {
   }
 };
 
-TEST_F(Bus, HandlersMayRegisterAndUnregisterDuringAPost) {
+TEST_F(NotificationBus, HandlersMayRegisterAndUnregisterDuringAPost) {
   calls.clear();
   Meddler a("a"), b("b"), c("c"), d("d");
   a.removeSelf = true;  // leaves during its own call
@@ -121,7 +121,7 @@ TEST_F(Bus, HandlersMayRegisterAndUnregisterDuringAPost) {
   EXPECT_EQ(calls, (std::vector<std::string>{"b", "d"}));
 }
 
-TEST_F(Bus, AThrowingHandlerEndsTheWalkAndReachesThePoster) {
+TEST_F(NotificationBus, AThrowingHandlerEndsTheWalkAndReachesThePoster) {
   calls.clear();
   HeroCell cell{5};
   HeroCell after{6};
