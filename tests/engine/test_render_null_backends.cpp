@@ -242,6 +242,37 @@ TEST_F(RenderTree, LabelsMeasureThroughTheAppsRenderer) {
   EXPECT_EQ(label.preferredSize(), (Vec2{123, 40}));
 }
 
+TEST(RenderTextWrap, BreaksBetweenWordsToFitTheWidth) {
+  engine::NullRenderer r;  // 10 pixels a character at size 20
+  struct Case {
+    const char* text;
+    float width;
+    const char* wrapped;
+  };
+  const Case cases[] = {
+      {"Spend 5 gems to buy booster?", 100, "Spend 5\ngems to\nbuy\nbooster?"},
+      {"Spend 5 gems to buy booster?", 1000, "Spend 5 gems to buy booster?"},
+      {"exactly ten", 110, "exactly ten"},                  // 110 pixels fit in 110
+      {"unbreakable-word here", 50, "unbreakable-word\nhere"},  // too wide, kept whole
+      {"first line\nsecond line", 60, "first\nline\nsecond\nline"},
+      {"  spaced   out  ", 1000, "spaced out"},
+      {"", 100, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(engine::UiLabel::wrap(r, c.text, 20, c.width), c.wrapped);
+  }
+}
+
+TEST_F(RenderTree, AWrappingLabelDrawsItsTextBrokenToItsWidth) {
+  child(*canvas, "Message", {0, 0, 100, 200})
+      .addComponent<engine::UiLabel>("Spend 5 gems to buy booster?", 20)
+      .setWordWrap(true);
+  app.stepFrame();
+  ASSERT_EQ(renderer().count(DrawKind::Text), 1u);
+  EXPECT_EQ(renderer().calls()[0].text, "Spend 5\ngems to\nbuy\nbooster?");
+}
+
 TEST(RenderNullAudio, MusicChannelFollowsPlayStopPauseAndItsClipLength) {
   engine::NullAudio audio;
   audio.registerClip("menu", 10.0, {});

@@ -8,7 +8,45 @@ Vec2 UiLabel::preferredSize() const { return app().renderer().measureText(text_,
 
 void UiLabel::drawElement(Renderer& renderer, const Rect& rect) {
   if (text_.empty() || style_.color.a == 0) return;
-  renderer.drawText(text_, rect, style_);
+  if (wordWrap_) {
+    renderer.drawText(wrap(renderer, text_, style_.size, rect.w), rect, style_);
+  } else {
+    renderer.drawText(text_, rect, style_);
+  }
+}
+
+std::string UiLabel::wrap(Renderer& renderer, std::string_view text, float size, float maxWidth) {
+  std::string out;
+  std::size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    std::string_view line = text.substr(lineStart, lineEnd == std::string_view::npos ? text.size() - lineStart
+                                                                                     : lineEnd - lineStart);
+    // Greedy: add words while the line still fits.
+    std::string current;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+      std::size_t wordStart = line.find_first_not_of(' ', pos);
+      if (wordStart == std::string_view::npos) break;
+      std::size_t wordEnd = line.find(' ', wordStart);
+      if (wordEnd == std::string_view::npos) wordEnd = line.size();
+      std::string_view word = line.substr(wordStart, wordEnd - wordStart);
+      std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+      if (!current.empty() && renderer.measureText(candidate, size).x > maxWidth) {
+        out += current;
+        out += '\n';
+        current = std::string(word);
+      } else {
+        current = std::move(candidate);
+      }
+      pos = wordEnd;
+    }
+    out += current;
+    if (lineEnd == std::string_view::npos) break;
+    out += '\n';
+    lineStart = lineEnd + 1;
+  }
+  return out;
 }
 
 }  // namespace engine

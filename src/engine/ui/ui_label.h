@@ -1,9 +1,10 @@
 #pragma once
 // UiLabel: a text drawn inside the object's rectangle with a font size,
-// colour and alignment. It does not catch taps (a tap on a button's label
-// goes to the button).
+// colour and alignment, optionally wrapped at word breaks to its width.
+// It does not catch taps (a tap on a button's label goes to the button).
 
 #include <string>
+#include <string_view>
 
 #include "engine/renderer.h"
 #include "engine/ui/ui_element.h"
@@ -32,8 +33,17 @@ class UiLabel : public UiElement {
     return *this;
   }
 
-  // Size the text takes, measured by the app's renderer.
+  // Breaks lines between words so each fits the label's width (a word wider
+  // than the label keeps a line of its own).
+  bool wordWrap() const { return wordWrap_; }
+  UiLabel& setWordWrap(bool wrap) { wordWrap_ = wrap; return *this; }
+
+  // Size the text takes unwrapped, measured by the app's renderer.
   Vec2 preferredSize() const;
+
+  // `text` with line breaks put between words so that every line measures
+  // at most `maxWidth` at `size`; existing line breaks are kept.
+  static std::string wrap(Renderer& renderer, std::string_view text, float size, float maxWidth);
 
  protected:
   void drawElement(Renderer& renderer, const Rect& rect) override;
@@ -42,6 +52,7 @@ class UiLabel : public UiElement {
  private:
   std::string text_;
   TextStyle style_;
+  bool wordWrap_ = false;
 };
 
 }  // namespace engine
