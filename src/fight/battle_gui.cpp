@@ -79,28 +79,28 @@ void BattleGUI::build(engine::GameObject& root) {
   engine::RectTransform::of(root).stretch();
   for (int p = 1; p <= 2; ++p) {
     const bool left = p == 1;
-    const engine::Vec2 anchor{left ? 0.0f : 1.0f, 0.0f};
     const float dir = left ? 1.0f : -1.0f;
-    addBar(root, side(p) + "Life", anchor, {500.0f, 34.0f}, {dir * 290.0f, 40.0f}, kLife);
-    addBar(root, side(p) + "Gauge", anchor, {300.0f, 16.0f}, {dir * 190.0f, 680.0f}, kGauge);
+    const float edge = left ? 0.0f : 1.0f;
+    addBar(root, side(p) + "Life", {edge, 0.0f}, {500.0f, 34.0f}, {dir * 40.0f, 30.0f}, kLife);
+    addBar(root, side(p) + "Gauge", {edge, 1.0f}, {300.0f, 16.0f}, {dir * 40.0f, -40.0f}, kGauge);
     engine::GameObject& name = root.createChild(side(p) + "Name");
-    engine::RectTransform::of(name).place(anchor, {400.0f, 30.0f}, {dir * 240.0f, 78.0f});
+    engine::RectTransform::of(name).place({edge, 0.0f}, {400.0f, 30.0f}, {dir * 40.0f, 70.0f});
     name.addComponent<engine::UiLabel>("", 24.0f, engine::colors::kWhite,
                                         left ? engine::TextAlign::Left : engine::TextAlign::Right);
     for (int r = 1; r <= kMaxRoundMarkers; ++r) {
       engine::GameObject& marker = root.createChild(side(p) + "Round" + std::to_string(r));
       engine::RectTransform::of(marker).place({0.5f, 0.0f}, {18.0f, 18.0f},
-                                              {dir * -(60.0f + 26.0f * static_cast<float>(r - 1)), 90.0f});
+                                              {-dir * (80.0f + 26.0f * static_cast<float>(r - 1)), 110.0f});
       marker.addComponent<engine::UiPanel>(kMarkerOff, 9.0f);
       marker.setActive(false);
     }
     engine::GameObject& combo = root.createChild(side(p) + "Combo");
-    engine::RectTransform::of(combo).place(anchor, {300.0f, 60.0f}, {dir * 200.0f, 250.0f});
+    engine::RectTransform::of(combo).place({edge, 0.5f}, {300.0f, 60.0f}, {dir * 60.0f, -100.0f});
     combo.addComponent<engine::UiLabel>("", 40.0f, engine::Color{255, 230, 90, 255});
     combo.setActive(false);
   }
   engine::GameObject& timer = root.createChild("Timer");
-  engine::RectTransform::of(timer).place({0.5f, 0.0f}, {120.0f, 70.0f}, {0.0f, 50.0f});
+  engine::RectTransform::of(timer).place({0.5f, 0.0f}, {120.0f, 70.0f}, {0.0f, 20.0f});
   timer.addComponent<engine::UiPanel>(kBarBack, 10.0f);
   timer.addComponent<engine::UiLabel>("", 48.0f);
   engine::GameObject& alert = root.createChild("Alert");
@@ -108,7 +108,7 @@ void BattleGUI::build(engine::GameObject& root) {
   alert.addComponent<engine::UiLabel>("", 84.0f, engine::Color{255, 240, 200, 255});
   alert.setActive(false);
   engine::GameObject& pause = root.createChild("PauseButton");
-  engine::RectTransform::of(pause).place({0.5f, 0.0f}, {64.0f, 40.0f}, {0.0f, 112.0f});
+  engine::RectTransform::of(pause).place({0.5f, 0.0f}, {64.0f, 40.0f}, {0.0f, 140.0f});
   engine::UiButton& button = pause.addComponent<engine::UiButton>();
   button.setLabel("II", 24.0f);
   BattleGUI& gui = root.addComponent<BattleGUI>();

@@ -13,6 +13,9 @@
 #include "engine/ui/ui_input_dispatcher.h"
 #include "fight/fuzzy_ai_controller.h"
 #include "fight/game_screen.h"
+#include "fight/generic_screens.h"
+#include "fight/options_screen.h"
+#include "fight/sound_port.h"
 #include "fight/keyboard_input_controller.h"
 #include "fight/player_controller.h"
 #include "fight/roster.h"
@@ -211,6 +214,7 @@ void FightMain::awake() {
   }
   ScreenFader::ensure(app());
   registerFightComponents();
+  installGenericScreens(g.config.gameGUI);
   if (g.config.characters.empty()) loadAssets(app().assetsDir().string());
   // Each player's seat with its human input.
   for (int player = 1; player <= 2; ++player) {
@@ -226,8 +230,12 @@ void FightMain::awake() {
 }
 
 void FightMain::start() {
-  if (instance != this || !opensMainMenu_) return;
+  if (instance != this) return;
   FightGlobals& g = globals();
+  // The framework's stored sound switches; the music follows its switch.
+  OptionsScreen::loadSwitches();
+  if (g.sound) g.sound->SetMusic(g.audio.musicEnabled);
+  if (!opensMainMenu_) return;
   if (g.config.debugOptions.startGameImmediately) {
     // Fill in what the menus would have chosen.
     if (!g.config.player1Character) SetPlayerByIndex(1, 0);
