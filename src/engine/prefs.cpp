@@ -45,7 +45,10 @@ void Prefs::load() {
     nlohmann::json parsed = nlohmann::json::parse(content.str(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Moved aside, not overwritten: the next change writes a fresh file.
-        const std::filesystem::path aside = path_.string() + ".corrupt";
+        // An older copy set aside before is kept too.
+        std::filesystem::path aside = path_.string() + ".corrupt";
+        for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+            aside = path_.string() + ".corrupt." + std::to_string(n);
         in.close();
         std::filesystem::rename(path_, aside, ec);
         Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +

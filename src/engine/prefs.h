@@ -2,7 +2,8 @@
 // and texts that survives restarts. Kept in memory and in `prefs.json` in the
 // data directory, rewritten atomically (temporary file, then rename) on every
 // change. An unreadable or corrupt file means defaults and one warning line;
-// a corrupt file is moved aside to `prefs.json.corrupt` so nothing is lost.
+// a corrupt file is moved aside to `prefs.json.corrupt` (or
+// `prefs.json.corrupt.N` when that exists) so nothing is lost.
 #pragma once
 
 #include <filesystem>

@@ -121,6 +121,16 @@ TEST_F(PrefsTest, CorruptFileGivesDefaultsOneWarningAndIsKeptAside) {
     }
 }
 
+TEST_F(PrefsTest, AnEarlierCorruptCopyIsNotOverwritten) {
+    dir.write("prefs.json", "first {");
+    Prefs(dir.path()).setInt("a", 1);
+    dir.write("prefs.json", "second {");
+    Prefs again(dir.path());
+    EXPECT_FALSE(again.hasKey("a"));
+    EXPECT_EQ(dir.read("prefs.json.corrupt"), "first {");
+    EXPECT_EQ(dir.read("prefs.json.corrupt.1"), "second {");
+}
+
 TEST_F(PrefsTest, ValuesOfForeignTypesAreSkippedWithOneWarning) {
     dir.write("prefs.json", R"({"sound": 50.5, "flag": true, "list": [1], "none": null, "name": "x"})");
     LogCapture capture;
