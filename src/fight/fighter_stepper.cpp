@@ -151,6 +151,18 @@ void FighterStepper::attack() {
     neutral();
     return;
   }
+  // The other punch arriving just after a punch normal turns it into the
+  // super, so pressing both a step apart still counts as together.
+  if (f_.moveStep <= InputHistory::kSuperPairSteps && data_.superMove >= 0 && f_.gauge >= kSuperCost &&
+      !move.input.special && !move.input.super && move.input.stance != MoveStance::Air &&
+      (move.input.buttons & (buttonBit(Button::LightPunch) | buttonBit(Button::HeavyPunch)))) {
+    const int lp = f_.history.recentPressAge(Button::LightPunch);
+    const int hp = f_.history.recentPressAge(Button::HeavyPunch);
+    if (lp <= f_.moveStep && hp <= f_.moveStep) {
+      startMove(data_.superMove, buttonBit(Button::LightPunch) | buttonBit(Button::HeavyPunch));
+      return;
+    }
+  }
   if (f_.contact && move.cancelOpenAt(f_.moveStep) && !move.cancels.empty()) {
     const std::span<const std::int16_t> allowed(move.cancels);
     if (tryStartMove(&allowed)) return;

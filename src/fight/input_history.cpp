@@ -45,6 +45,13 @@ bool InputHistory::punchPair() const {
   return gap <= kSuperPairSteps && gap >= -kSuperPairSteps;
 }
 
+int InputHistory::recentPressAge(Button button) const {
+  for (int i = 0; i < count_; ++i) {
+    if (ago(i).held(button) && !ago(i + 1).held(button)) return i;
+  }
+  return kNoPress;
+}
+
 bool InputHistory::matches(Motion motion, int facing) const {
   if (motion == Motion::None) return false;
   const int* sequence = kMotionSequences[static_cast<int>(motion)];

@@ -43,6 +43,9 @@ class InputHistory {
   void consume(Button button) { pressAge_[static_cast<int>(button)] = kNoPress; }
   // Both punches buffered and pressed within kSuperPairSteps of each other.
   bool punchPair() const;
+  // Steps since `button` last went down, read from the recorded commands
+  // whether or not a move used the press; kNoPress when not in the history.
+  int recentPressAge(Button button) const;
 
   // Whether `motion` was entered within the window, for a fighter facing
   // `facing` (+1 right, -1 left).
