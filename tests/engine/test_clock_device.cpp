@@ -91,7 +91,9 @@ TEST(ClocksAlone, WindowDeviceClockFollowsTheSystemClockUntilSet) {
   EXPECT_GE(reading, before);
   EXPECT_LE(reading, after);
   clocks.advance(3'000'000, 3'000'000);  // real time alone does not move it
-  EXPECT_LE(clocks.deviceMicros(), DateTime::nowLocal().micros());
+  const std::int64_t advanced = clocks.deviceMicros();
+  const std::int64_t later = DateTime::nowLocal().micros();
+  EXPECT_LE(advanced, later);
 
   clocks.setDeviceMicros(1'000'000);
   clocks.advance(250'000, 0);
