@@ -5,6 +5,11 @@
 
 #include <csignal>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <vector>
 
 #include "server/game_server.h"
 #include "server/server_database.h"
@@ -32,6 +37,10 @@ int main(int argc, char** argv) {
   cli.add_option("--force-update", forceUpdate, "sent as \"fu\" at login when given");
   cli.add_option("--show-rank", showRank, "sent as \"showrank\" at login when given");
   cli.add_option("--max-body", settings.maxBodyBytes, "largest request body in bytes");
+  std::vector<std::string> drops;
+  cli.add_option("--drop-replies", drops,
+                 "Fault injection for tests: store the first N requests to PATH but cut their replies off")
+      ->type_name("PATH=N");
   CLI11_PARSE(cli, argc, argv);
   if (forceUpdate >= 0) settings.forceUpdate = forceUpdate;
   if (showRank >= 0) settings.showRank = showRank;
@@ -43,6 +52,24 @@ int main(int argc, char** argv) {
     if (bound < 0) {
       std::cerr << "velkan-server: cannot listen on 127.0.0.1:" << port << std::endl;
       return 1;
+    }
+    if (!drops.empty()) {
+      auto budget = std::make_shared<std::map<std::string, int>>();
+      for (const std::string& drop : drops) {
+        std::size_t eq = drop.find('=');
+        int count = 0;
+        if (eq == std::string::npos || eq == 0 || !(std::istringstream(drop.substr(eq + 1)) >> count)) {
+          std::cerr << "velkan-server: --drop-replies expects PATH=N, got \"" << drop << "\"" << std::endl;
+          return 2;
+        }
+        (*budget)[drop.substr(0, eq)] = count;
+      }
+      auto mutex = std::make_shared<std::mutex>();
+      server.setReplyDropper([budget, mutex](const std::string& path) {
+        std::lock_guard lock(*mutex);
+        auto it = budget->find(path);
+        return it != budget->end() && it->second-- > 0;
+      });
     }
     gServer = &server;
     std::signal(SIGINT, onSignal);

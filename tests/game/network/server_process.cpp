@@ -1,0 +1,73 @@
+#include "server_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/test_http_server.h"
+
+extern char** environ;
+
+namespace velkan::testing {
+
+namespace {
+
+bool accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::filesystem::path ServerProcess::binary() { return std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan-server"; }
+
+ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extraArgs) : _dir(dir) {
+  if (!std::filesystem::exists(binary())) return;
+  _port = test_support::unusedLocalPort();
+  std::vector<std::string> args{binary().string(), "--port", std::to_string(_port), "--db", databasePath().string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string logPath = (dir / "server.log").string();
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    _pid = -1;
+    return;
+  }
+  // Waiting for another process to come up, not for a thread of this one.
+  for (int i = 0; i < 500 && !_listening; ++i) {
+    _listening = accepts(_port);
+    if (!_listening) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+ServerProcess::~ServerProcess() {
+  if (_pid <= 0) return;
+  ::kill(_pid, SIGTERM);
+  int status = 0;
+  ::waitpid(_pid, &status, 0);
+}
+
+}  // namespace velkan::testing

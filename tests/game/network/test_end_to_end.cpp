@@ -1,0 +1,135 @@
+// The game's own controllers, in the real menu scene, against the reference
+// game server velkan-server (a child process on a loopback port).
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "engine/app.h"
+#include "engine/log_capture.h"
+#include "engine/time.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_levels_try.h"
+#include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+#include "game/network/booking_controller.h"
+#include "game/network/profile_controller.h"
+#include "game/network/time_manager.h"
+#include "game/ui/velkan_main_scene.h"
+#include "server_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_http_server.h"
+
+namespace velkan {
+namespace {
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  // Runs velkan-server; a test without it (not built) is skipped.
+  void startServer(std::vector<std::string> args = {}) {
+    server = std::make_unique<testing::ServerProcess>(serverDir.path(), std::move(args));
+    if (!std::filesystem::exists(testing::ServerProcess::binary())) GTEST_SKIP() << "velkan-server is not built";
+    ASSERT_TRUE(server->started()) << "velkan-server did not start";
+  }
+
+  void TearDown() override {
+    app.reset();
+    server.reset();
+  }
+
+  // Starts the game's menu scene against `url` (the reference server by default).
+  void startGame(const std::string& url = "") {
+    app.reset();
+    engine::AppOptions options;
+    options.dataDir = gameDir.path();
+    options.seed = 5;
+    options.settings.set("server", url.empty() ? server->baseUrl() : url);
+    app = std::make_unique<engine::App>(options);
+    registerScenes(*app);
+    app->loadScene("Velkan_Main");
+    app->stepFrame();  // the scene loads at the end of the frame
+    ASSERT_TRUE(app->runUntil([] { return ProfileController::instance && ProfileController::instance->startedUp(); },
+                              10));
+  }
+
+  // One story attempt, finished and ready for upload.
+  void playAttempt(std::int32_t level) {
+    DataLevelsTry& store = DataLevelsTry::getInstance();
+    std::int64_t id = store.Insert(level);
+    store.UpdateResult(id, 2, 900, 0, 0, {{"inter_ad", "0"}, {"revive_num", "0"}, {"revive_ad", "0"},
+                                          {"revive_gem", "0"}, {"revive_cant", "0"}},
+                       {}, 50.0f, 100.0f);
+  }
+
+  std::int64_t serverCount(const std::string& sql) {
+    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READONLY);
+    return db.execAndGet(sql).getInt64();
+  }
+  std::int64_t gameCount(const std::string& sql) { return DBController::con().execAndGet(sql).getInt64(); }
+
+  test_support::TempDir serverDir;
+  test_support::TempDir gameDir;
+  std::unique_ptr<testing::ServerProcess> server;
+  engine::LogCapture log;
+  std::unique_ptr<engine::App> app;
+};
+
+TEST_F(EndToEndTest, AFreshGameLogsInAndUploadsWhatItWroteOffline) {
+  startServer();
+  // A first run without a server: a gem purchase and a finished fight stay local.
+  startGame("http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
+  ASSERT_TRUE(DataPlayer::getInstance().AddGem(20, BookingEventType::REVIVE_LEVEL, "105_1"));
+  ASSERT_TRUE(DataPlayer::getInstance().SubGem(20, BookingEventType::REVIVE_LEVEL, "105_2"));
+  playAttempt(101);
+  DataLevelsTry::getInstance().Insert(102);  // closes the first; this one stays open
+  app->runFrames(120);
+  EXPECT_EQ(DataPlayer::getInstance().Uid(), 0);
+  EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_booking WHERE uid = 0 AND device = 0"), 2);
+
+  // The next run finds the server.
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  std::int64_t uid = DataPlayer::getInstance().Uid();
+  std::int64_t did = DataPlayer::getInstance().DeviceId();
+  EXPECT_GT(uid, 0);
+  EXPECT_GT(did, 0);
+  ASSERT_TRUE(app->runUntil([&] { return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id = 0") == 0 &&
+                                         gameCount("SELECT COUNT(*) FROM t_level_try") == 1; },
+                            1500));
+  // Ledger rows: stored under the player's ids with matching checksums, kept locally for two days.
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM bookings WHERE uid = " + std::to_string(uid) +
+                        " AND did = " + std::to_string(did) + " AND checksum_ok = 1"),
+            2);
+  EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_booking"), 2);
+  // Attempts: the finished one is on the server and gone locally; the open one waits.
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM levels WHERE level = 101 AND pass = 2 AND remain_hp = 50"), 1);
+  EXPECT_EQ(gameCount("SELECT level FROM t_level_try"), 102);
+  // The user, its snapshot and the server clock.
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM users"), 1);
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isUserInited(); }, 300));
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM snapshots"), 1);
+  // The server clock is taken over (the server's wall clock; the device clock here is the
+  // launch time plus the frames run, so the two lie close together).
+  ASSERT_TRUE(TimeManager::instance->isDateTimeInited());
+  EXPECT_LT(std::abs(TimeManager::instance->getDateTime().secondsSince(engine::Time::localNow())), 300.0);
+}
+
+TEST_F(EndToEndTest, ALostReplyIsResentAndStoredOnce) {
+  startServer({"--drop-replies", "/report_booking=1"});
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(50, BookingEventType::LEVEL_TRY, ""));
+  ASSERT_TRUE(app->runUntil([&] { return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id > 0") == 1; },
+                            1500));
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, "BookingController.ReportBookingIfHave Web Error: ").size(),
+            1u);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "ReportBookingIfHave: ").size(), 2u);
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM bookings"), 1);
+  EXPECT_EQ(gameCount("SELECT server_id FROM t_booking"), serverCount("SELECT id FROM bookings"));
+}
+
+}  // namespace
+}  // namespace velkan
