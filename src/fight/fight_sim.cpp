@@ -158,6 +158,8 @@ void FightSim::apply(const ControlOp& op) {
 
 std::uint64_t FightSim::hash() const { return stateHash(state_); }
 
+std::uint64_t FightSim::fullHash() const { return fullStateHash(state_); }
+
 bool FightSim::bothGrounded() const {
   for (const FighterState& f : state_.fighters) {
     if (f.y > 0 || isAirborneMode(f.mode)) return false;

@@ -61,7 +61,10 @@ class FightSim {
     return state_.projectiles[player == 2 ? 1 : 0];
   }
   void restore(const FightState& saved) { state_ = saved; }
+  // The step's checksum (the fight, without the AIs' memory) and the full
+  // one that also covers the AIs' memory.
   std::uint64_t hash() const;
+  std::uint64_t fullHash() const;
   std::uint64_t seed() const { return seed_; }
 
   // The AI's memory of `player`, which the AI logic updates before the step.

@@ -76,7 +76,6 @@ void hashInto(Fnv1a& h, const FighterState& f) {
   h.add(f.basic);
   h.add(f.hitFlash);
   hashInto(h, f.history);
-  hashInto(h, f.ai);
 }
 
 void hashInto(Fnv1a& h, const ProjectileState& p) {
@@ -103,6 +102,14 @@ void hashInto(Fnv1a& h, const FightState& s) {
 std::uint64_t stateHash(const FightState& fight) {
   Fnv1a h;
   hashInto(h, fight);
+  return h.value();
+}
+
+std::uint64_t fullStateHash(const FightState& fight) {
+  Fnv1a h;
+  hashInto(h, fight);
+  hashInto(h, fight.fighters[0].ai);
+  hashInto(h, fight.fighters[1].ai);
   return h.value();
 }
 

@@ -2,6 +2,11 @@
 // padding bytes), so the checksum depends only on values. The sizes of the
 // hashed structs are pinned beside the hash functions: a new field fails
 // the build until it is hashed too.
+//
+// stateHash is the step's checksum: the fight itself (both fighters and
+// their projectiles), which the seed and the two players' commands decide,
+// so a replay reproduces it. fullStateHash adds the AIs' memory, which only
+// running the same AIs reproduces (saving and restoring keeps it).
 #pragma once
 
 #include <cstdint>
@@ -38,11 +43,13 @@ class Fnv1a {
 
 void hashInto(Fnv1a& h, const InputHistory& history);
 void hashInto(Fnv1a& h, const AiMemory& memory);
+// A fighter without its AI memory.
 void hashInto(Fnv1a& h, const FighterState& fighter);
 void hashInto(Fnv1a& h, const ProjectileState& projectile);
 void hashInto(Fnv1a& h, const FightState& fight);
 
 std::uint64_t stateHash(const FightState& fight);
 std::uint64_t stateHash(const FighterState& fighter);
+std::uint64_t fullStateHash(const FightState& fight);
 
 }  // namespace fight

@@ -29,7 +29,7 @@ std::vector<std::uint64_t> fuzzyFight(FightSim& sim, int steps, const FuzzyAiLog
     const InputCommand c1 = a.decide(sim, 1);
     const InputCommand c2 = b.decide(sim, 2);
     sim.step(c1, c2);
-    hashes.push_back(sim.hash());
+    hashes.push_back(sim.fullHash());
   }
   return hashes;
 }
@@ -64,13 +64,13 @@ TEST(SimDeterminismTest, RestoredStatePlaysOnExactlyAsBefore) {
   std::vector<std::uint64_t> first;
   for (int i = 0; i < 400; ++i) {
     sim.step(RandomAiLogic::decide(sim, 1), RandomAiLogic::decide(sim, 2));
-    first.push_back(sim.hash());
+    first.push_back(sim.fullHash());
   }
   // The AI's memory is part of the state, so the AIs repeat themselves too.
   sim.restore(saved);
   for (int i = 0; i < 400; ++i) {
     sim.step(RandomAiLogic::decide(sim, 1), RandomAiLogic::decide(sim, 2));
-    ASSERT_EQ(sim.hash(), first[static_cast<std::size_t>(i)]) << "step " << i;
+    ASSERT_EQ(sim.fullHash(), first[static_cast<std::size_t>(i)]) << "step " << i;
   }
 }
 
@@ -86,18 +86,31 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
       {"facing", [](fight::FightState& s) { s.fighters[1].facing = 1; }},
       {"combo", [](fight::FightState& s) { s.fighters[1].comboHits = 2; }},
       {"input history", [](fight::FightState& s) { s.fighters[0].history.push(cmd(0, 0, LP)); }},
-      {"AI stream", [](fight::FightState& s) { s.fighters[0].ai.rng.nextU32(); }},
-      {"AI plan", [](fight::FightState& s) { s.fighters[1].ai.planLength = 3; }},
-      {"AI perception", [](fight::FightState& s) { s.fighters[1].ai.seen[4].dx = 12; }},
       {"projectile", [](fight::FightState& s) { s.projectiles[1].active = 1; }},
       {"step", [](fight::FightState& s) { s.step += 1; }},
       {"locks", [](fight::FightState& s) { s.damageLocked = 1; }},
   };
   const std::uint64_t base = sim_.hash();
+  const std::uint64_t fullBase = sim_.fullHash();
   for (const Case& c : cases) {
     fight::FightState s = sim_.state();
     c.change(s);
     EXPECT_NE(fight::stateHash(s), base) << c.field;
+    EXPECT_NE(fight::fullStateHash(s), fullBase) << c.field;
+  }
+  // The AIs' memory is in the full checksum only: a replay, which carries
+  // commands and no AI, still matches the step checksum.
+  const Case aiCases[] = {
+      {"AI stream", [](fight::FightState& s) { s.fighters[0].ai.rng.nextU32(); }},
+      {"AI plan", [](fight::FightState& s) { s.fighters[1].ai.planLength = 3; }},
+      {"AI perception", [](fight::FightState& s) { s.fighters[1].ai.seen[4].dx = 12; }},
+      {"random AI hold", [](fight::FightState& s) { s.fighters[0].ai.holdSteps = 4; }},
+  };
+  for (const Case& c : aiCases) {
+    fight::FightState s = sim_.state();
+    c.change(s);
+    EXPECT_EQ(fight::stateHash(s), base) << c.field;
+    EXPECT_NE(fight::fullStateHash(s), fullBase) << c.field;
   }
   // Equal values hash equal, whatever else the bytes hold: the reserved
   // bytes are not part of the value.
@@ -105,6 +118,7 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
   s.fighters[0].reserved[0] = 0xAB;
   s.fighters[1].ai.reserved[2] = 0xCD;
   EXPECT_EQ(fight::stateHash(s), base);
+  EXPECT_EQ(fight::fullStateHash(s), fullBase);
 }
 
 }  // namespace
