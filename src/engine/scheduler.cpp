@@ -22,7 +22,7 @@ struct TaskEntry {
   Component* owner = nullptr;  // nullptr: owned by the App
   Task::Handle root;
   std::coroutine_handle<> resumeAt;
-  WaitSpec wait;
+  WaitRequest wait;
   bool waiting = false;
   std::int64_t sortKey = 0;
   std::int64_t due = 0;
@@ -32,22 +32,22 @@ struct TaskEntry {
   bool running = false;
 };
 
-void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitSpec& spec) {
+void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitRequest& request) {
   assert(entry && "a Task may only be awaited inside a started task");
   Scheduler& s = *entry->scheduler;
   entry->resumeAt = resumeAt;
-  entry->wait = spec;
+  entry->wait = request;
   entry->waiting = true;
   entry->registeredFrame = s.frame_;
   entry->serial = ++s.waitSerial_;
-  const std::int64_t micros = static_cast<std::int64_t>(std::llround(spec.seconds * 1e6));
-  switch (spec.kind) {
+  const std::int64_t micros = static_cast<std::int64_t>(std::llround(request.seconds * 1e6));
+  switch (request.kind) {
     case WaitKind::GameTime:
-      if (spec.seconds <= 0) entry->wait.kind = WaitKind::NextFrame;
+      if (request.seconds <= 0) entry->wait.kind = WaitKind::NextFrame;
       entry->due = s.clocks_.gameMicros() + std::max<std::int64_t>(micros, 0);
       break;
     case WaitKind::RealTime:
-      if (spec.seconds <= 0) entry->wait.kind = WaitKind::NextFrame;
+      if (request.seconds <= 0) entry->wait.kind = WaitKind::NextFrame;
       entry->due = s.clocks_.realMicros() + std::max<std::int64_t>(micros, 0);
       break;
     case WaitKind::NextFrame:

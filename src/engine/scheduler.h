@@ -48,7 +48,7 @@ class Scheduler {
 
  private:
   friend void detail::registerWait(detail::TaskEntry*, std::coroutine_handle<>,
-                                   const detail::WaitSpec&);
+                                   const detail::WaitRequest&);
   friend void detail::cancelWait(detail::TaskEntry*);
 
   bool resumable(const detail::TaskEntry& entry) const;

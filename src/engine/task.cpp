@@ -45,7 +45,7 @@ TaskWait::~TaskWait() {
 
 void TaskWait::await_suspend(Task::Handle h) {
   entry_ = h.promise().entry;
-  detail::registerWait(entry_, h, spec_);
+  detail::registerWait(entry_, h, request_);
 }
 
 TaskWait waitSeconds(double seconds) {

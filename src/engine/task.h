@@ -33,7 +33,7 @@ struct TaskEntry;
 
 enum class WaitKind { GameTime, RealTime, NextFrame, Http, Condition };
 
-struct WaitSpec {
+struct WaitRequest {
   WaitKind kind = WaitKind::NextFrame;
   double seconds = 0;
   HttpExchange* exchange = nullptr;
@@ -41,7 +41,7 @@ struct WaitSpec {
 };
 
 // Scheduler entry points used by the awaiters (scheduler.cpp).
-void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitSpec& spec);
+void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitRequest& request);
 void cancelWait(TaskEntry* entry);
 void reportTaskException(TaskEntry* entry, std::exception_ptr error);
 }  // namespace detail
@@ -104,7 +104,7 @@ class Task {
 // HTTP wait also cancels its exchange.
 class TaskWait {
  public:
-  explicit TaskWait(detail::WaitSpec spec) : spec_(std::move(spec)) {}
+  explicit TaskWait(detail::WaitRequest request) : request_(std::move(request)) {}
   TaskWait(const TaskWait&) = delete;
   TaskWait& operator=(const TaskWait&) = delete;
   ~TaskWait();
@@ -114,7 +114,7 @@ class TaskWait {
   void await_resume() noexcept { entry_ = nullptr; }
 
  private:
-  detail::WaitSpec spec_;
+  detail::WaitRequest request_;
   detail::TaskEntry* entry_ = nullptr;
 };
 
