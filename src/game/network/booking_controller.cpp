@@ -27,6 +27,18 @@ bool runDown(std::int32_t& countdown, std::int32_t frameMs) {
   return countdown <= 0;
 }
 
+// The store's oldest row to upload. A database error is logged and counts as
+// an empty check, so the log backs off instead of failing every frame.
+template <class Store, class Row>
+std::optional<Row> queryOne(const char* operation) {
+  try {
+    return Store::getInstance().QueryOneForUpload();
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("BookingController.") + operation + " " + e.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void BookingController::awake() {
@@ -46,7 +58,7 @@ bool BookingController::TryReportLevel() {
   if (_syncingLevels) return false;
   std::int64_t uid = DataPlayer::getInstance().Uid();
   if (uid > 0) {
-    if (std::optional<DataLevelTry> row = DataLevelsTry::getInstance().QueryOneForUpload()) {
+    if (std::optional<DataLevelTry> row = queryOne<DataLevelsTry, DataLevelTry>("TryReportLevel")) {
       _syncingLevels = true;
       startTask(ReportLevelIfHave(uid, *row));
       return true;
@@ -59,7 +71,7 @@ bool BookingController::TryReportLevel() {
 bool BookingController::TryReportBooking() {
   if (_syncingBookings) return false;
   if (DataPlayer::getInstance().Uid() > 0) {
-    if (std::optional<DataBookingItem> row = DataBooking::getInstance().QueryOneForUpload()) {
+    if (std::optional<DataBookingItem> row = queryOne<DataBooking, DataBookingItem>("TryReportBooking")) {
       _syncingBookings = true;
       startTask(ReportBookingIfHave(*row));
       return true;

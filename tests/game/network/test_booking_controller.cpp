@@ -3,6 +3,7 @@
 #include "game/data/data_booking.h"
 #include "game/data/data_levels_try.h"
 #include "game/data/data_player.h"
+#include "game/data/db_controller.h"
 #include "game/network/booking_controller.h"
 #include "network_fixture.h"
 
@@ -201,6 +202,24 @@ TEST_F(BookingControllerTest, ACallWhileAnUploadIsInFlightChangesNothing) {
   app->runFrames(20);
   EXPECT_EQ(server.requests("/report_level").size(), 1u);
   server.stop();
+}
+
+TEST_F(BookingControllerTest, ADatabaseErrorBacksOffAndNeverLeavesTheLogBusy) {
+  DataPlayer::getInstance().setUid(42);
+  finishedAttempts(1);
+  server.setReply("/report_level", {.body = R"({"id_in_server":3})"});
+  BookingController& c = add<BookingController>("BookingController");
+  ASSERT_TRUE(c.TryReportLevel());
+  // The table goes away while the upload is on its way: storing the id fails.
+  DBController::con().exec("DROP TABLE t_level_try");
+  engine::Time::setTimeScale(0);
+  runUntil([&] { return !c.syncingLevels(); });
+  EXPECT_EQ(c.syncCdMsDelayLevels(), 2000);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Error, "BookingController.ReportLevelIfHave ").size(), 1u);
+  // The next check cannot even read the table: logged, and the step grows.
+  EXPECT_FALSE(c.TryReportLevel());
+  EXPECT_EQ(c.syncCdMsDelayLevels(), 4000);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Error, "BookingController.TryReportLevel ").size(), 1u);
 }
 
 TEST_F(BookingControllerTest, ASecondControllerDiscardsItself) {

@@ -79,6 +79,7 @@ class EndToEndTest : public ::testing::Test {
 
 TEST_F(EndToEndTest, AFreshGameLogsInAndUploadsWhatItWroteOffline) {
   startServer();
+  if (IsSkipped() || HasFatalFailure()) return;
   // A first run without a server: a gem purchase and a finished fight stay local.
   startGame("http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
   ASSERT_TRUE(DataPlayer::getInstance().AddGem(20, BookingEventType::REVIVE_LEVEL, "105_1"));
@@ -119,6 +120,7 @@ TEST_F(EndToEndTest, AFreshGameLogsInAndUploadsWhatItWroteOffline) {
 
 TEST_F(EndToEndTest, ALostReplyIsResentAndStoredOnce) {
   startServer({"--drop-replies", "/report_booking=1"});
+  if (IsSkipped() || HasFatalFailure()) return;
   startGame();
   ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
   ASSERT_TRUE(DataPlayer::getInstance().AddCoin(50, BookingEventType::LEVEL_TRY, ""));

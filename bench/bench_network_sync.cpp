@@ -1,0 +1,107 @@
+// The cost of the server exchange outside the network itself: the reporting
+// controller's per-frame countdowns (meant to be two subtractions while they
+// run), taking a reply apart, building an upload URL, and the reference
+// server's storing of one uploaded ledger row.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "game/network/booking_controller.h"
+#include "game/network/server_query.h"
+#include "game/network/server_reply.h"
+#include "server/endpoint_fields.h"
+#include "server/server_database.h"
+
+namespace {
+
+std::filesystem::path benchDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() /
+             (std::string("velkan-bench-") + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Frames with the countdowns running and nothing due (a huge step keeps the
+// checks away), so only the countdown work and the frame itself are measured.
+void BM_BookingControllerIdleFrame(benchmark::State& state) {
+  auto dir = benchDir("booking");
+  engine::Log::setStderrEnabled(false);
+  {
+    engine::AppOptions options;
+    options.dataDir = dir;
+    options.seed = 1;
+    engine::App app(options);
+    app.createObject("BookingController").addComponent<velkan::BookingController>();
+    app.stepFrame();
+    app.setHeadlessFrameSeconds(1e-6);  // counts as 0 ms: the countdowns never run out
+    for (auto _ : state) app.stepFrame();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BookingControllerIdleFrame);
+
+void BM_ServerReplyLookups(benchmark::State& state) {
+  const std::string body = R"({"ret":0,"uid":1234,"did":56,"lver":"1.2.9","fu":0,"showrank":2})";
+  for (auto _ : state) {
+    velkan::ServerReply reply(body);
+    benchmark::DoNotOptimize(reply.getBool("ret"));
+    benchmark::DoNotOptimize(reply.getInt("uid"));
+    benchmark::DoNotOptimize(reply.getText("lver"));
+  }
+}
+BENCHMARK(BM_ServerReplyLookups);
+
+void BM_LedgerUploadUrl(benchmark::State& state) {
+  auto time = *engine::DateTime::parse("2019-05-01 08:00:00");
+  for (auto _ : state) {
+    std::string url = velkan::ServerQuery("http://127.0.0.1:8780", "/report_booking")
+                          .addInt("uid", 1234)
+                          .addInt("did", 56)
+                          .addInt("id", 77)
+                          .addInt("event", 72)
+                          .addInt("type", 1)
+                          .addInt("delta", -20)
+                          .addInt("result", 0)
+                          .addText("note", "105_1")
+                          .addDate("time", time)
+                          .addDate("timelocal", time)
+                          .addText("sum", "7FC933DF406971CF54815BAB543B4E52476C5A2F")
+                          .addText("ver", "0.1.0")
+                          .url();
+    benchmark::DoNotOptimize(url);
+  }
+}
+BENCHMARK(BM_LedgerUploadUrl);
+
+// One new ledger row per iteration (the server's idempotence check included).
+void BM_ServerStoreBooking(benchmark::State& state) {
+  auto dir = benchDir("server");
+  {
+    velkan_server::ServerDatabase db((dir / "server.db").string());
+    const auto& specs = velkan_server::bookingFields();
+    std::vector<velkan_server::FieldValue> row;
+    for (const auto& spec : specs) row.push_back({spec.form, 1, spec.form == velkan_server::ValueForm::Date
+                                                                    ? "2019-05-01 08:00:00"
+                                                                    : ""});
+    std::size_t localId = velkan_server::fieldIndex(specs, "id");
+    std::int64_t id = 0;
+    for (auto _ : state) {
+      row[localId].number = ++id;
+      benchmark::DoNotOptimize(db.storeBooking(row, true, "2019-05-01 08:00:00"));
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ServerStoreBooking);
+
+}  // namespace
+
+BENCHMARK_MAIN();
