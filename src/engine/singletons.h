@@ -34,17 +34,15 @@ class Singletons {
   template <class T>
   T& get() {
     if (T* existing = find<T>()) return *existing;
-    auto owned = std::make_unique<T>();
-    T& ref = *owned;
-    stores_.push_back({std::type_index(typeid(T)), Erased(owned.release(), [](void* p) {
-                         delete static_cast<T*>(p);
-                       })});
+    auto holder = std::make_unique<Typed<T>>();
+    T& ref = holder->value;
+    stores_.push_back({std::type_index(typeid(T)), std::move(holder)});
     return ref;
   }
   template <class T>
   T* find() const {
     for (const auto& s : stores_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+      if (s.type == std::type_index(typeid(T))) return &static_cast<Typed<T>*>(s.object.get())->value;
     return nullptr;
   }
   std::size_t storeCount() const { return stores_.size(); }
@@ -60,7 +58,15 @@ class Singletons {
   void destroyStores();
 
  private:
-  using Erased = std::unique_ptr<void, void (*)(void*)>;
+  // Type-erased owner of one store.
+  struct Holder {
+    virtual ~Holder() = default;
+  };
+  template <class T>
+  struct Typed final : Holder {
+    T value;
+  };
+  using Erased = std::unique_ptr<Holder>;
   struct Store {
     std::type_index type;
     Erased object;
