@@ -230,7 +230,8 @@ void BattleGUI::onAlert(const std::optional<std::string>& text, CharacterInfo* /
 }
 
 void BattleGUI::onHit(const HitBox* /*box*/, const Move* move, CharacterInfo* player) {
-  if (SoundPort* sound = globals().sound) sound->PlaySound(move && move->knockdown ? "hit_heavy" : "hit");
+  // The move names its hit sound; a projectile's hit has none of its own.
+  if (SoundPort* sound = globals().sound) sound->PlaySound(move && !move->sound.empty() ? move->sound : "hit");
   const int attacker = playerOf(player);
   if (attacker == 0 || !hub_) return;
   const FighterController* defender = hub_->GetFighter(attacker == 1 ? 2 : 1);
@@ -247,8 +248,8 @@ void BattleGUI::onBlock(const HitBox*, const Move*, CharacterInfo*) {
 }
 
 void BattleGUI::onMove(const Move* move, CharacterInfo*) {
-  if (!move || move->sound.empty()) return;
-  if (SoundPort* sound = globals().sound) sound->PlaySound(move->sound);
+  if (!move) return;
+  if (SoundPort* sound = globals().sound) sound->PlaySound(move->projectile ? "throw" : "swing");
 }
 
 void BattleGUI::onGameBegin(CharacterInfo* p1, CharacterInfo* p2, const StageOptions* stage) {

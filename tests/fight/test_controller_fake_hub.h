@@ -221,6 +221,7 @@ class FakeHub : public engine::Component, public fight::BattleHub {
 
  private:
   fight::FighterController* makeFighter(int player, std::shared_ptr<fight::CharacterInfo>& record) {
+    if (!record) return nullptr;  // as the driver, no fight without both characters
     engine::GameObject& object = gameObject().createChild(player == 1 ? "Player1" : "Player2");
     fight::FighterController& fighter = object.addComponent<fight::FighterController>();
     auto copy = std::make_shared<fight::CharacterInfo>(*record);
