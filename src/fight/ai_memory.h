@@ -27,7 +27,8 @@ struct Perception {
 static_assert(sizeof(Perception) == 12);
 
 struct AiMemory {
-  static constexpr int kPerceptionSteps = 30;
+  // What was seen this step and in each of the 30 before it.
+  static constexpr int kPerceptionSteps = 31;
   static constexpr int kPlanSteps = 24;
 
   engine::Random rng;
@@ -46,7 +47,7 @@ struct AiMemory {
   std::uint8_t blockCrouch = 0;     // that block's height
   std::uint8_t idleSteps = 0;       // steps until the next decision
   std::uint8_t threatLatch = 0;     // the threat in view has been answered
-  std::uint8_t reserved[3] = {};
+  std::uint8_t reserved[7] = {};
 };
 
 }  // namespace fight

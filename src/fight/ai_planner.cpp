@@ -176,9 +176,20 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
         w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
         break;
       }
-      // Enter the follow-up so that its last command lands inside the
-      // cancel window, just after the hit.
-      const int followUp = mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
+      // Prefer a follow-up fast enough to land while the hit still stuns,
+      // and enter it so that its last command falls inside the cancel
+      // window, just after the hit.
+      int fast[8];
+      int fastCount = 0;
+      for (std::int16_t c : mv.cancels) {
+        const Move& next = data.moves[static_cast<std::size_t>(c)];
+        if (next.input.super && self.gauge < kSuperCost) continue;
+        const int reach = next.projectile ? next.projectile->spawnStep + 2 : next.startup;
+        if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
+      }
+      const int followUp = fastCount > 0
+          ? fast[m.rng.range(0, fastCount)]
+          : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
       const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
       w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
       pushInput(w, data, followUp);
@@ -208,7 +219,6 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       w.push(0, 0, 0, 10);
       break;
   }
-  (void)self;
   (void)lk;
 }
 

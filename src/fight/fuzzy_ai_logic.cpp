@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kThreatRange = 260;         // an attack closer than this is a threat
 constexpr float kProjectileThreatRange = 240;
-constexpr float kDecisionNoise = 0.12f;
 
 std::int16_t clamp16(float v) { return static_cast<std::int16_t>(std::clamp(v, -32000.0f, 32000.0f)); }
 
@@ -187,18 +186,26 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
     return {};
   }
 
-  // Decide: the most desirable feasible action, with a little noise.
+  // Decide: a feasible action drawn with odds that grow steeply with its
+  // desirability, so the best one is the usual choice but not the only one.
   const bool projectileOut = sim.state().projectiles[i].inFlight();
   const auto d = desirability(seen, self);
-  int best = 0;
-  float bestScore = -1;
+  float weights[kAiActionCount] = {};
+  float total = 0;
   for (int a = 0; a < kAiActionCount; ++a) {
-    const auto action = static_cast<AiAction>(a);
-    if (!AiPlanner::feasible(action, data, self, projectileOut)) continue;
-    const float score = d[static_cast<std::size_t>(a)] + m.rng.nextFloat() * kDecisionNoise;
-    if (score > bestScore) {
-      bestScore = score;
+    if (!AiPlanner::feasible(static_cast<AiAction>(a), data, self, projectileOut)) continue;
+    const float v = d[static_cast<std::size_t>(a)];
+    weights[a] = v * v * v;
+    total += weights[a];
+  }
+  int best = 0;
+  if (total > 0) {
+    float roll = m.rng.nextFloat() * total;
+    for (int a = 0; a < kAiActionCount; ++a) {
+      if (weights[a] <= 0) continue;
       best = a;
+      if (roll < weights[a]) break;
+      roll -= weights[a];
     }
   }
   const auto action = static_cast<AiAction>(best);

@@ -35,8 +35,8 @@ std::map<std::string, Pose> buildLibrary() {
                               {B::ThighR, 120}, {B::ShinR, 80}, {B::UpperArmL, 66},
                               {B::ForeArmL, 0}});
   lib["crouch_uppercut"] = make({{B::Torso, 10}, {B::ThighL, 90}, {B::ShinL, 100},
-                                 {B::ThighR, 130}, {B::ShinR, 70}, {B::UpperArmR, 20},
-                                 {B::ForeArmR, -10}});
+                                 {B::ThighR, 130}, {B::ShinR, 70}, {B::UpperArmR, 38},
+                                 {B::ForeArmR, -12}});
   lib["sweep"] = make({{B::Torso, 30}, {B::Head, -20}, {B::ThighL, 95}, {B::ShinL, -8},
                        {B::ThighR, 120}, {B::ShinR, 80}});
   lib["crouch_kick"] = make({{B::Torso, 25}, {B::ThighL, 100}, {B::ShinL, -10},
@@ -76,7 +76,7 @@ std::map<std::string, Pose> buildLibrary() {
                           {B::UpperArmR, 92}, {B::ForeArmR, -4}, {B::ThighL, 140}});
   lib["push_wind"] = make({{B::Torso, -10}, {B::UpperArmL, 190}, {B::ForeArmL, -120},
                            {B::UpperArmR, 200}, {B::ForeArmR, -130}});
-  lib["uppercut"] = make({{B::Torso, -8}, {B::UpperArmR, -6}, {B::ForeArmR, 0},
+  lib["uppercut"] = make({{B::Torso, 4}, {B::UpperArmR, 44}, {B::ForeArmR, -8},
                           {B::ThighL, 140}, {B::ShinL, 40}, {B::ThighR, 200}, {B::ShinR, -5}});
   lib["spin_kick"] = make({{B::Torso, -15}, {B::ThighL, 90}, {B::ShinL, 0}, {B::ThighR, 200},
                            {B::ShinR, -30}, {B::UpperArmL, 200}, {B::UpperArmR, 210}});

@@ -5,10 +5,10 @@ namespace fight {
 // Adding a field changes these sizes; hash the new field, then update them.
 static_assert(sizeof(InputHistory) == 52);
 static_assert(sizeof(Perception) == 12);
-static_assert(sizeof(AiMemory) == 464);
-static_assert(sizeof(FighterState) == 560);
+static_assert(sizeof(AiMemory) == 480);
+static_assert(sizeof(FighterState) == 576);
 static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1168);
+static_assert(sizeof(FightState) == 1200);
 
 namespace {
 void hashCommand(Fnv1a& h, const InputCommand& c) {
