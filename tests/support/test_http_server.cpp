@@ -214,6 +214,9 @@ TestHttpServer::TestHttpServer(Transport transport) : server_(makeServer(transpo
     server_->Put(any, withBody);
     server_->Patch(any, withBody);
 
+    // One request per connection: an idle kept-alive connection would hold
+    // stop() for the whole keep-alive time-out.
+    server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("TestHttpServer: cannot bind 127.0.0.1");
     thread_ = std::thread([this] {
