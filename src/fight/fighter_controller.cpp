@@ -13,6 +13,7 @@
 #include "fight/fight_globals.h"
 #include "fight/fight_main.h"
 #include "fight/fight_session.h"
+#include "fight/fighter_animator.h"
 #include "fight/player_controller.h"
 #include "fight/projectile_view.h"
 #include "fight/screen_fader.h"
@@ -112,6 +113,9 @@ void FighterController::start() {
   }
   FightGlobals& g = globals();
   g.fighters[static_cast<std::size_t>(p - 1)] = this;
+  animator_ = gameObject().getComponent<FighterAnimator>();
+  if (!animator_) animator_ = &gameObject().addComponent<FighterAnimator>();
+  animator_->setFighter(this);
   g.delayedActions.setHandler(target(), [handle = engine::Handle<FighterController>(this)](
                                             const DelayedAction& action) {
     if (FighterController* self = handle.get()) self->onAction(action);
@@ -184,6 +188,7 @@ void FighterController::afterStep() {
   character_->currentLifePoints = static_cast<float>(std::max(0, st->life));
   character_->currentGaugePoints = static_cast<float>(st->gauge);
   reportLife();
+  if (FighterAnimator* animator = animator_.get()) animator->capture();
 }
 
 void FighterController::reportLife() {

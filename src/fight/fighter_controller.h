@@ -44,6 +44,7 @@ namespace fight {
 
 class BattleHub;
 class FightSession;
+class FighterAnimator;
 class ProjectileView;
 struct CharacterInfo;
 
@@ -79,6 +80,8 @@ class FighterController : public engine::Component {
   // Reads this player's command, casts it, hands it to the simulation and
   // reports what the step did. Does nothing until both fighters exist.
   void DoFixedUpdate();
+  // The move set's animation control (added beside the controller at start).
+  FighterAnimator* animator() const { return animator_.get(); }
   // Projectiles of this fighter in flight (presentation objects).
   std::vector<engine::Handle<ProjectileView>>& projectiles() { return projectiles_; }
 
@@ -139,6 +142,7 @@ class FighterController : public engine::Component {
   std::shared_ptr<CharacterInfo> character_;
   std::shared_ptr<FightSession> session_;
   std::vector<engine::Handle<ProjectileView>> projectiles_;
+  engine::Handle<FighterAnimator> animator_;
   int costume_ = -1;
   int wonRounds_ = 0;
   bool knockOutHandled_ = false;

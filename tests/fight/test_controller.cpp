@@ -250,3 +250,42 @@ TEST_F(ControllerTest, OnlyPlayerTwosStartRaisesTheGameBegin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AnimatorAndPhysicsReadTheSimulationForThePresentation) {
+  FakeHub& h = startBattle();
+  scripts[0]->script = rushdown;
+  app->runFrames(200);
+  fight::FighterAnimator* animator = h.p1->animator();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_TRUE(animator->hasFrames());
+  const fight::BoneEnds now = h.p1->worldBones();
+  const fight::BoneEnds& last = animator->current();
+  for (int b = 0; b < fight::kBoneCount; ++b) {
+    EXPECT_FLOAT_EQ(last.end[b].x, now.end[b].x);
+    EXPECT_FLOAT_EQ(last.end[b].y, now.end[b].y);
+  }
+  const fight::BoneEnds half = animator->bonesAt(0.5f);
+  const fight::BoneEnds start = animator->bonesAt(0.0f);
+  EXPECT_FLOAT_EQ(half.end[0].x, (start.end[0].x + last.end[0].x) * 0.5f);
+  const fight::FighterPhysics* physics = h.p1->gameObject().getComponent<fight::FighterPhysics>();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_FLOAT_EQ(physics->x(), h.p1->state()->x);
+  EXPECT_EQ(physics->facing(), h.p1->state()->facing);
+  EXPECT_TRUE(physics->isGrounded());
+}
+
+TEST_F(ControllerTest, MirrorMatchCostumeColoursThePalette) {
+  ASSERT_TRUE(fight::FightMain::SetPlayerByIndex(2, 0));
+  FakeHub& h = startBattle();
+  const fight::FighterData* data = h.p2->data();
+  ASSERT_FALSE(data->costumes.empty());
+  EXPECT_EQ(h.p2->animator()->palette(), data->palette);
+  h.p2->setCostume(0);  // what the driver does for a mirror match
+  const auto palette = h.p2->animator()->palette();
+  for (const auto& [name, value] : data->costumes[0].colors) EXPECT_EQ(palette.at(name), value) << name;
+  EXPECT_EQ(h.p1->animator()->palette(), data->palette);
+}
+
+}  // namespace

@@ -21,7 +21,9 @@
 #include "fight/character_info.h"
 #include "fight/fight_globals.h"
 #include "fight/fight_main.h"
+#include "fight/fighter_animator.h"
 #include "fight/fighter_controller.h"
+#include "fight/fighter_physics.h"
 #include "fight/input_controller.h"
 #include "fight/player_controller.h"
 #include "fight/projectile_view.h"
@@ -209,6 +211,7 @@ class FakeHub : public engine::Component, public fight::BattleHub {
     }
     for (fight::FighterController* f : {p1.get(), p2.get()}) {
       if (!f) continue;
+      if (fight::FighterAnimator* animator = f->animator()) animator->DoFixedUpdate();
       for (auto& view : f->projectiles()) {
         if (fight::ProjectileView* v = view.get()) v->DoFixedUpdate();
       }
@@ -224,6 +227,7 @@ class FakeHub : public engine::Component, public fight::BattleHub {
     if (!record) return nullptr;  // as the driver, no fight without both characters
     engine::GameObject& object = gameObject().createChild(player == 1 ? "Player1" : "Player2");
     fight::FighterController& fighter = object.addComponent<fight::FighterController>();
+    object.addComponent<fight::FighterPhysics>();
     auto copy = std::make_shared<fight::CharacterInfo>(*record);
     copy->playerNum = player;
     copy->currentLifePoints = copy->lifePoints;
