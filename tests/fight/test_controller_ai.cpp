@@ -150,3 +150,37 @@ TEST_F(AiControllerTest, ComputerPlayersFightToAnEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiControllerTest, TheSameSeedPlaysTheSameFightThroughTheControllers) {
+  auto playOnce = [this](std::vector<std::uint64_t>& hashes) {
+    TearDown();
+    SetUp();
+    fight::RoundOptions& rounds = globals().config.roundOptions;
+    rounds.totalRounds = 1;
+    rounds.roundTime = 20.0f;
+    FakeHub& hub = makeHub();
+    engine::GameObject& ais = app->createObject("AIs");
+    for (int p = 1; p <= 2; ++p) {
+      fight::FuzzyAIController* f = addFuzzy(ais, p);
+      f->SetAIInformation(nullptr);
+      fight::FightMain::SetCPU(p, true);
+      fight::FightMain::playerController(p)->setCpuController(f);
+    }
+    for (int i = 0; i < 900 && hub.running; ++i) {
+      app->stepFrame();
+      if (globals().session) hashes.push_back(globals().session->sim().hash());
+    }
+    return hub.calls;
+  };
+  std::vector<std::uint64_t> first;
+  std::vector<std::uint64_t> second;
+  const auto callsFirst = playOnce(first);
+  const auto callsSecond = playOnce(second);
+  ASSERT_GT(first.size(), 600u);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(callsFirst, callsSecond);
+}
+
+}  // namespace
