@@ -381,8 +381,10 @@ void BattleGUI::update() {
 
 void BattleGUI::refreshWidgets() {
   engine::GameObject& root = gameObject();
+  const bool hasGauge = globals().config.gameGUI.hasGauge;
   for (int p = 1; p <= 2; ++p) {
     setFill(root.findDescendant(side(p) + "LifeFill"), lifeFill(p), p == 1);
+    setVisible(root.findDescendant(side(p) + "GaugeBack"), hasGauge);
     setFill(root.findDescendant(side(p) + "GaugeFill"), gaugeFill(p), p == 1);
     const int won = roundsWon(p);
     const int needed = std::clamp(globals().config.roundOptions.totalRounds / 2 + 1, 1, kMaxRoundMarkers);

@@ -141,6 +141,14 @@ const ScreenTemplate* FightMain::storyEndingScreen() {
   return &current->ending;
 }
 
+const CharacterStory* FightMain::characterStoryFor(const CharacterInfo* character) {
+  if (!character) return nullptr;
+  for (const CharacterStory& story : globals().characterStories) {
+    if (story.characterName == character->characterName) return &story;
+  }
+  return nullptr;
+}
+
 void FightMain::Quit() {
   engine::Log::info("FightMain.Quit");
   engine::App::current().quit(0);

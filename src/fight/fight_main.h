@@ -60,6 +60,8 @@ class FightMain : public engine::Component {
   // The ending screen of the current character story; nullptr (and a
   // warning) when there is no current story or it has no ending.
   static const ScreenTemplate* storyEndingScreen();
+  // The character story of a fighter (by its name), or nullptr.
+  static const CharacterStory* characterStoryFor(const CharacterInfo* character);
   static void Quit();
 
   // Fills the roster and the stage list from `assetsDir` (fighters/, stages/,

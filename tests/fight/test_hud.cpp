@@ -117,6 +117,18 @@ TEST_F(HudTest, LifeBarsFollowLifeChangesAsFractions) {
   EXPECT_LT(engine::uiRect(*fill).w, 1.0f);
 }
 
+TEST_F(HudTest, GaugeBarsFollowTheGaugeAndHideWithoutOne) {
+  globals().session->sim().apply({fight::ControlKind::SetGauge, 1, false, false, 50});
+  app->stepFrame();
+  EXPECT_FLOAT_EQ(gui->gaugeFill(1), 0.5f);
+  EXPECT_FLOAT_EQ(gui->gaugeFill(2), 0.0f);
+  EXPECT_TRUE(shown("P1GaugeBack"));
+  globals().config.gameGUI.hasGauge = false;
+  app->stepFrame();
+  EXPECT_FALSE(shown("P1GaugeBack"));
+  EXPECT_FALSE(shown("P2GaugeBack"));
+}
+
 TEST_F(HudTest, TimerShowsTheWholeSecondsLeft) {
   struct Case {
     float time;

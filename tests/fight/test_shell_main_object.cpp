@@ -176,6 +176,17 @@ TEST_F(MainObjectTest, StoryEndingWithoutAStoryShowsNothingAndWarns) {
   EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "FightMain: the story of Rook has no ending screen"));
 }
 
+TEST_F(MainObjectTest, CharacterStoryIsFoundByTheFightersName) {
+  makeMain(false);
+  fight::CharacterStory story;
+  story.characterName = globals().config.characters[2]->characterName;
+  globals().characterStories.push_back(story);
+  EXPECT_EQ(fight::FightMain::characterStoryFor(globals().config.characters[2].get()),
+            &globals().characterStories.back());
+  EXPECT_EQ(fight::FightMain::characterStoryFor(globals().config.characters[0].get()), nullptr);
+  EXPECT_EQ(fight::FightMain::characterStoryFor(nullptr), nullptr);
+}
+
 TEST_F(MainObjectTest, StoryBattleStartTakesTheNextBattleOfTheStory) {
   makeMain(false);
   fight::CharacterStory story;
