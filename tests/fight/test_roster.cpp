@@ -7,7 +7,7 @@
 
 #include "fight/ai_planner.h"
 #include "fight/roster.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace fight_test {
 namespace {
