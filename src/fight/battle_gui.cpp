@@ -120,6 +120,7 @@ void BattleGUI::build(engine::GameObject& root) {
 void BattleGUI::awake() {
   keys_ = std::make_unique<engine::StepLatch>(app().input());
   keys_->resync();
+  keysInput_ = &app().input();
 }
 
 void BattleGUI::onEnable() { subscribe(); }
@@ -336,7 +337,12 @@ void BattleGUI::pressPause() {
 
 void BattleGUI::DoFixedUpdate() {
   if (!hub_) subscribe();
-  if (!keys_) return;
+  if (!keys_ || keysInput_ != &app().input()) {
+    // A new input backend (the window's): presses made before do not count.
+    keys_ = std::make_unique<engine::StepLatch>(app().input());
+    keys_->resync();
+    keysInput_ = &app().input();
+  }
   // Escape or P toggles the pause, once per press.
   const bool pressed = keys_->take(engine::Key::Escape) | keys_->take(engine::Key::P);
   const bool down = app().input().isKeyDown(engine::Key::Escape) || app().input().isKeyDown(engine::Key::P);

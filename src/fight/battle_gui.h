@@ -23,6 +23,7 @@
 
 namespace engine {
 class GameObject;
+class Input;
 class UiLabel;
 class UiPanel;
 }  // namespace engine
@@ -108,6 +109,7 @@ class BattleGUI : public GameScreen {
   std::array<double, 2> comboLeft_{0.0, 0.0};
   std::array<InputCommand, 2> lastInput_{};
   std::unique_ptr<engine::StepLatch> keys_;
+  const engine::Input* keysInput_ = nullptr;
   bool pauseHeld_ = false;
   engine::Handle<GameScreen> pauseScreen_;
 };

@@ -38,15 +38,24 @@ const std::vector<KeyBinding>& KeyboardInputController::bindings(int player) {
   return player == 2 ? kPlayer2 : kPlayer1;
 }
 
-void KeyboardInputController::awake() { latch_ = std::make_unique<engine::StepLatch>(app().input()); }
+void KeyboardInputController::awake() { latch(); }
+
+engine::StepLatch& KeyboardInputController::latch() {
+  const engine::Input* input = &app().input();
+  if (!latch_ || latchInput_ != input) {
+    latch_ = std::make_unique<engine::StepLatch>(*input);
+    latchInput_ = input;
+  }
+  return *latch_;
+}
 
 InputCommand KeyboardInputController::poll(int player) {
-  if (!latch_) latch_ = std::make_unique<engine::StepLatch>(app().input());
+  engine::StepLatch& keys = latch();
   int x = 0;
   int y = 0;
   std::uint8_t buttons = 0;
   for (const KeyBinding& b : bindings(player)) {
-    if (!latch_->take(b.key)) continue;
+    if (!keys.take(b.key)) continue;
     x += b.x;
     y += b.y;
     buttons = static_cast<std::uint8_t>(buttons | b.buttons);

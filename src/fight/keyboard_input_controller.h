@@ -38,7 +38,10 @@ class KeyboardInputController : public InputController {
   void awake() override;
 
  private:
+  // Rebuilt when the app's input backend changes (the window installs its own).
+  engine::StepLatch& latch();
   std::unique_ptr<engine::StepLatch> latch_;
+  const engine::Input* latchInput_ = nullptr;
 };
 
 }  // namespace fight
