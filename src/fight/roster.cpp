@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/log.h"
+
 namespace fight {
 
 namespace {
@@ -51,6 +53,7 @@ void checkIds(std::vector<T>& items, const std::string& what, const std::filesys
 
 Roster Roster::load(const std::filesystem::path& assetsDir, std::vector<std::string>& problems) {
   Roster roster;
+  const std::size_t firstProblem = problems.size();
   const auto fighterDir = assetsDir / "fighters";
   for (const auto& file : jsonFiles(fighterDir / "ai", problems, false)) {
     if (auto set = AiRuleSet::load(file, problems)) roster.ruleSets_.push_back(std::move(*set));
@@ -71,6 +74,7 @@ Roster Roster::load(const std::filesystem::path& assetsDir, std::vector<std::str
     if (auto s = StageData::load(file, problems)) roster.stages_.push_back(std::move(*s));
   }
   checkIds(roster.stages_, "stage", stageDir, problems);
+  for (std::size_t i = firstProblem; i < problems.size(); ++i) engine::Log::warning("Roster: " + problems[i]);
   return roster;
 }
 

@@ -18,8 +18,9 @@ namespace fight {
 class Roster {
  public:
   // Reads `assetsDir`/fighters/*.json, fighters/ai/*.json and
-  // stages/*.json. Every problem is appended to `problems` with its file;
-  // broken files are left out and the rest is kept.
+  // stages/*.json. Every problem is appended to `problems` with its file
+  // and logged as a warning ("Roster: " and the problem); broken files are
+  // left out and the rest is kept.
   static Roster load(const std::filesystem::path& assetsDir, std::vector<std::string>& problems);
 
   const FighterData* fighter(int id) const;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/log_capture.h"
 #include "fight/ai_planner.h"
 #include "fight/roster.h"
 #include "tests/support/temp_dir.h"
@@ -75,6 +76,7 @@ TEST(RosterTest, RepeatedAndMissingIdsAreReportedAndTheRestKept) {
   dir.write("fighters/broken.json", "{ not json");
   dir.write("stages/s.json", R"({"id": 1, "name": "Yard", "bounds": {"left": -500, "right": 500}})");
   std::vector<std::string> problems;
+  engine::LogCapture log;
   const Roster roster = Roster::load(dir.path(), problems);
   ASSERT_EQ(roster.fighters().size(), 2u);
   EXPECT_EQ(roster.fighter(1)->name, "Alpha");
@@ -86,6 +88,9 @@ TEST(RosterTest, RepeatedAndMissingIdsAreReportedAndTheRestKept) {
       folder + ": /: fighter ids must run 1..2 without gaps; found 3 at position 2",
   };
   EXPECT_EQ(problems, expected);
+  std::vector<std::string> logged;
+  for (const std::string& p : expected) logged.push_back("Roster: " + p);
+  EXPECT_EQ(log.texts(engine::LogLevel::Warning), logged);
 }
 
 struct DataErrorCase {
