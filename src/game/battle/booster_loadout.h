@@ -1,0 +1,61 @@
+#pragma once
+// BoosterLoadout: the boosters the player marked for the next fight, and
+// what they do in it. The booster screen arms the marked items when the
+// player goes on to the fight; the battle driver takes them once its attempt
+// row exists: one unit of each armed booster still owned is consumed, the
+// use is recorded on the attempt (UpdateBoosters), and the effects are
+// handed to the fight. A fight without boosters gets no effect at all, so
+// the normal round timer holds for it. A store of the App (getInstance).
+//
+// Effects: the time booster (item 2) adds kTimeBoosterSeconds to every
+// round's length of that fight; Full Gauge (item 3) starts player 1 with a
+// full gauge; Iron Skin (item 1) and Second Wind (item 4) are recorded and
+// reported as present for the driver to apply.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/data/data_levels_try.h"
+
+namespace velkan {
+
+struct BoosterEffects {
+  // Item id -> units used, in the order armed.
+  DataLevelsTry::Boosters used;
+  // Seconds added to every round's length.
+  std::int32_t extraRoundSeconds = 0;
+  // Player 1 starts the fight with a full gauge.
+  bool fullGauge = false;
+
+  bool has(std::int32_t itemId) const;
+};
+
+class BoosterLoadout {
+ public:
+  static constexpr std::int32_t ITEM_IRON_SKIN = 1;
+  static constexpr std::int32_t ITEM_TIME = 2;  // VelkanGameConfig::ITEM_ID_BOOSTER_TIME
+  static constexpr std::int32_t ITEM_FULL_GAUGE = 3;
+  static constexpr std::int32_t ITEM_SECOND_WIND = 4;
+  static constexpr std::int32_t kTimeBoosterSeconds = 30;
+
+  static BoosterLoadout& getInstance();
+
+  // The boosters for the next fight (replaces any armed before; duplicates
+  // count once).
+  void arm(const std::vector<std::int32_t>& itemIds);
+  const std::vector<std::int32_t>& armed() const { return armed_; }
+  void clear() { armed_.clear(); }
+
+  // For the fight that starts now: consumes one unit of each armed booster
+  // the player owns, records them on attempt `tryId` (when > 0), empties the
+  // loadout and returns the effects. Nothing armed: no effects, no writes.
+  BoosterEffects takeForFight(std::int64_t tryId);
+
+  // The effects of a set of used boosters.
+  static BoosterEffects effectsOf(const DataLevelsTry::Boosters& used);
+
+ private:
+  std::vector<std::int32_t> armed_;
+};
+
+}  // namespace velkan
