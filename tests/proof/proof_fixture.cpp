@@ -1,0 +1,126 @@
+#include "proof_fixture.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/app_options.h"
+#include "engine/game_object.h"
+#include "engine/sha1.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+
+namespace velkan::proof {
+
+MemoryTempDir::MemoryTempDir() {
+  std::error_code ec;
+  const std::filesystem::path shm = "/dev/shm";
+  const std::filesystem::path base =
+      std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm
+                                                                                 : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "velkan-proof-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
+  path_ = pattern;
+}
+
+MemoryTempDir::~MemoryTempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir,
+                                           const PlayerAppOptions& options) {
+  engine::AppOptions appOptions;
+  appOptions.dataDir = dataDir;
+  appOptions.headless = options.headless;
+  appOptions.seed = options.seed;
+  if (!options.serverUrl.empty()) appOptions.settings.set("server", options.serverUrl);
+  auto app = std::make_unique<engine::App>(appOptions);
+  engine::GameObject& root = app->createObject("Main");
+  root.addComponent<VelkanGameConfig>(GameConfigData{});
+  root.addComponent<DBController>();
+  DBController::instance->initTables();
+  DataPlayer::getInstance().initData();
+  return app;
+}
+
+const LedgerRow* LedgerAudit::row(std::int64_t id) const {
+  auto it = std::lower_bound(ledger.begin(), ledger.end(), id,
+                             [](const LedgerRow& r, std::int64_t wanted) { return r.id < wanted; });
+  return it != ledger.end() && it->id == id ? &*it : nullptr;
+}
+
+LedgerAudit auditPlayerDatabase(const std::filesystem::path& file, std::int64_t startGem,
+                                std::int64_t startCoin) {
+  LedgerAudit audit;
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+  audit.integrity = db.execAndGet("PRAGMA integrity_check").getString();
+  if (audit.integrity != "ok") audit.problems.push_back("integrity_check: " + audit.integrity);
+
+  bool hasGem = false;
+  bool hasCoin = false;
+  {
+    SQLite::Statement balances(db, "SELECT name, val FROM t_player WHERE name IN ('gem', 'coin')");
+    while (balances.executeStep()) {
+      std::string name = balances.getColumn(0).getString();
+      std::int64_t val = balances.getColumn(1).getInt64();
+      if (name == "gem") audit.gem = val, hasGem = true;
+      if (name == "coin") audit.coin = val, hasCoin = true;
+    }
+  }
+  // A child killed before the record was first written leaves no rows: that is
+  // an empty record, not a broken one, as long as the ledger is empty too.
+  SQLite::Statement rows(db,
+                         "SELECT id, server_id, event, type, delta, result, checksum FROM t_booking ORDER BY id");
+  while (rows.executeStep()) {
+    LedgerRow row;
+    row.id = rows.getColumn(0).getInt64();
+    row.serverId = rows.getColumn(1).getInt64();
+    row.event = rows.getColumn(2).getInt();
+    row.type = rows.getColumn(3).getInt();
+    row.delta = rows.getColumn(4).getInt64();
+    row.result = rows.getColumn(5).getInt64();
+    row.checksum = rows.getColumn(6).getString();
+    audit.ledger.push_back(row);
+  }
+
+  std::int64_t lastGem = startGem;
+  std::int64_t lastCoin = startCoin;
+  for (const LedgerRow& row : audit.ledger) {
+    const std::string id = "ledger row " + std::to_string(row.id);
+    const std::string expected = engine::sha1Hex(DataBooking::checksumText(row.event, row.type, row.delta, row.result));
+    if (row.checksum != expected) audit.problems.push_back(id + ": checksum " + row.checksum + ", expected " + expected);
+    std::int64_t* last = row.type == 1 ? &lastGem : row.type == 2 ? &lastCoin : nullptr;
+    if (last == nullptr) {
+      audit.problems.push_back(id + ": currency " + std::to_string(row.type));
+      continue;
+    }
+    if (*last + row.delta != row.result)
+      audit.problems.push_back(id + ": " + std::to_string(*last) + " + " + std::to_string(row.delta) +
+                               " is not its result " + std::to_string(row.result));
+    *last = row.result;
+  }
+  if (hasGem && audit.gem != lastGem)
+    audit.problems.push_back("gem balance " + std::to_string(audit.gem) + ", last ledger result " + std::to_string(lastGem));
+  if (hasCoin && audit.coin != lastCoin)
+    audit.problems.push_back("coin balance " + std::to_string(audit.coin) + ", last ledger result " +
+                             std::to_string(lastCoin));
+  if ((!hasGem || !hasCoin) && !audit.ledger.empty()) audit.problems.push_back("ledger rows without a player record");
+  return audit;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace velkan::proof

@@ -1,0 +1,235 @@
+// Crash safety of the player database: a child process makes currency
+// changes and attempt updates through the game's stores and reports each one
+// on a pipe once it has returned (committed); the parent kills it with
+// SIGKILL at random moments, reopens the database and checks that nothing it
+// was told about is missing and that the ledger still adds up.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/random.h"
+#include "game/data/data_levels_try.h"
+#include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+#include "proof_fixture.h"
+
+namespace velkan::proof {
+namespace {
+
+// What the children reported as done, across every run on one database.
+struct Reported {
+  struct Change {
+    std::int32_t type = 0;
+    std::int64_t delta = 0;
+    std::int64_t result = 0;
+  };
+  struct Result {
+    std::int32_t pass = 0;
+    std::int32_t score = 0;
+  };
+  std::map<std::int64_t, Change> changes;        // ledger row id
+  std::map<std::int64_t, std::int32_t> attempts;  // attempt id -> level
+  std::map<std::int64_t, Result> results;         // attempt id -> last result
+  std::size_t lines = 0;
+};
+
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void report(int fd, const std::string& line) {
+  // One write of a short line: a pipe delivers it whole or not at all.
+  const std::string text = line + "\n";
+  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(3);
+}
+
+// The child: works on the database until it is killed (or runs out of work).
+[[noreturn]] void runChild(const std::filesystem::path& dir, int fd, std::uint64_t seed) {
+  const int log = ::open((dir / "child.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (log >= 0) ::dup2(log, STDERR_FILENO);
+  try {
+    auto app = openPlayerApp(dir, {.seed = seed});
+    DataPlayer& player = DataPlayer::getInstance();
+    DataLevelsTry& attempts = DataLevelsTry::getInstance();
+    engine::Random random(seed, 17);
+    std::int64_t lastAttempt = 0;
+    for (int op = 0; op < 200000; ++op) {
+      const std::uint32_t kind = random.below(100);
+      if (kind < 70) {
+        const bool gem = kind < 30;
+        const std::int32_t delta = random.range(-60, 101);
+        const std::string note = "op" + std::to_string(op);
+        const bool done = gem ? player.AddGem(delta, BookingEventType::REVIVE_LEVEL, note)
+                              : player.AddCoin(delta, BookingEventType::BOOSTER_BUY, note);
+        if (!done) continue;
+        const std::int64_t id = DBController::con().getLastInsertRowid();
+        const std::int64_t balance = gem ? player.getNumGem() : player.getNumCoin();
+        report(fd, "B " + std::to_string(id) + " " + (gem ? "1 " : "2 ") + std::to_string(delta) + " " +
+                       std::to_string(balance));
+      } else if (kind < 85 || lastAttempt == 0) {
+        const std::int32_t level = 100 + random.range(1, 40);
+        lastAttempt = attempts.Insert(level);
+        report(fd, "T " + std::to_string(lastAttempt) + " " + std::to_string(level));
+      } else {
+        const std::int32_t pass = random.range(0, 4);
+        const std::int32_t score = random.range(0, 100000);
+        const std::vector<BattleRoundResult> rounds{{30000, 1, 40}, {28000, 2, 0}, {31000, 1, 12}};
+        attempts.UpdateResult(lastAttempt, pass, score, 0, 0,
+                              {{"inter_ad", "1"}, {"revive_num", "0"}, {"revive_ad", "0"}, {"revive_gem", "0"},
+                               {"revive_cant", "0"}},
+                              rounds, 37.9f, 100.0f);
+        report(fd, "R " + std::to_string(lastAttempt) + " " + std::to_string(pass) + " " + std::to_string(score));
+        lastAttempt = 0;  // a fight ends once; the next attempt is a new fight
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "child failed: %s\n", e.what());
+    ::_exit(2);
+  }
+  ::_exit(0);
+}
+
+void parseLine(const std::string& line, Reported& reported) {
+  std::istringstream in(line);
+  char kind = 0;
+  std::int64_t id = 0;
+  in >> kind >> id;
+  if (kind == 'B') {
+    Reported::Change change;
+    in >> change.type >> change.delta >> change.result;
+    reported.changes[id] = change;
+  } else if (kind == 'T') {
+    in >> reported.attempts[id];
+  } else if (kind == 'R') {
+    Reported::Result result;
+    in >> result.pass >> result.score;
+    reported.results[id] = result;
+  }
+  ++reported.lines;
+}
+
+// Reads lines from the child until `wanted` arrived (0: none wanted) or the
+// pipe ends; returns how many arrived.
+std::size_t readLines(int fd, std::string& pending, Reported& reported, std::size_t wanted, bool untilEnd) {
+  std::size_t got = 0;
+  char buffer[4096];
+  while (untilEnd || got < wanted) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) <= 0) break;  // a child that hangs fails the checks below
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      parseLine(pending.substr(0, end), reported);
+      pending.erase(0, end + 1);
+      ++got;
+    }
+  }
+  return got;
+}
+
+// Everything reported so far is in the database as it was reported.
+std::vector<std::string> missingReports(const std::filesystem::path& file, const LedgerAudit& audit,
+                                        const Reported& reported) {
+  std::vector<std::string> missing;
+  for (const auto& [id, change] : reported.changes) {
+    const LedgerRow* row = audit.row(id);
+    if (row == nullptr) {
+      missing.push_back("reported ledger row " + std::to_string(id) + " is missing");
+    } else if (row->type != change.type || row->delta != change.delta || row->result != change.result) {
+      missing.push_back("ledger row " + std::to_string(id) + " differs from its report");
+    }
+  }
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement query(db, "SELECT level, pass, score, upload FROM t_level_try WHERE id = ?");
+  for (const auto& [id, level] : reported.attempts) {
+    query.reset();
+    query.bind(1, id);
+    if (!query.executeStep()) {
+      missing.push_back("reported attempt " + std::to_string(id) + " is missing");
+      continue;
+    }
+    if (query.getColumn(0).getInt() != level) missing.push_back("attempt " + std::to_string(id) + " changed level");
+    auto result = reported.results.find(id);
+    if (result != reported.results.end() &&
+        (query.getColumn(1).getInt() != result->second.pass || query.getColumn(2).getInt() != result->second.score ||
+         query.getColumn(3).getInt() != 1))
+      missing.push_back("attempt " + std::to_string(id) + " lost its reported result: pass " +
+                        std::to_string(result->second.pass) + " score " + std::to_string(result->second.score) +
+                        ", stored pass " + query.getColumn(1).getString() + " score " +
+                        query.getColumn(2).getString() + " upload " + query.getColumn(3).getString());
+  }
+  return missing;
+}
+
+TEST(CrashSafety, KilledAtRandomMomentsLosesNothingItReported) {
+  MemoryTempDir dir;
+  const std::filesystem::path file = dir / DBController::kFileName;
+  engine::Random random(20261223, 3);
+  Reported reported;
+  constexpr int kKills = 220;
+  int killed = 0;
+  for (int run = 0; run < kKills; ++run) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      runChild(dir.path(), fds[1], 1000 + static_cast<std::uint64_t>(run));
+    }
+    ::close(fds[1]);
+    std::string pending;
+    // Most kills land in the middle of the work, some during the start-up
+    // (recovery of the previous run's journal, table set-up, default rows).
+    if (random.chance(0.1)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random.below(4000)));
+    } else {
+      readLines(fds[0], pending, reported, 1 + random.below(40), false);
+      std::this_thread::sleep_for(std::chrono::microseconds(random.below(800)));
+    }
+    ::kill(pid, SIGKILL);
+    readLines(fds[0], pending, reported, 0, true);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+      ++killed;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "run " << run << " ended with status " << status << ":\n" << readText(dir / "child.log");
+    }
+    if (!std::filesystem::exists(file)) continue;  // killed before the file was made
+
+    const LedgerAudit audit = auditPlayerDatabase(file);
+    ASSERT_TRUE(audit.problems.empty()) << "after run " << run << ":\n" << joined(audit.problems);
+    const std::vector<std::string> missing = missingReports(file, audit, reported);
+    ASSERT_TRUE(missing.empty()) << "after run " << run << ":\n" << joined(missing);
+  }
+  EXPECT_GE(killed, 200);
+  // The children did real work: thousands of committed changes were reported.
+  EXPECT_GE(reported.lines, 2000u);
+  std::printf("[ proof ] %d kills, %zu reported changes (%zu ledger rows, %zu attempts)\n", killed, reported.lines,
+              reported.changes.size(), reported.attempts.size());
+}
+
+}  // namespace
+}  // namespace velkan::proof
