@@ -24,7 +24,8 @@ struct GameConfigData {
   std::vector<HeroConfig> heroesConfig;          // document order
   std::vector<AchieveConfig> AchievesConfig;     // document order
   std::map<int32_t, ItemConfig> itemsConfig;
-  // Display model of each hero (the fighter resource name); element id - 1 belongs to hero id.
+  // Display model of each hero: the fighter resource name ("fighters/kaito"); element id - 1
+  // belongs to hero id, empty where no fighter file has that id.
   std::vector<std::string> heroPrefabs;
 
   const std::vector<ChapterConfig>& GetChaptersConfig() const { return chapterConfigs; }

@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/singletons.h"
+
+#include <nlohmann/json.hpp>
 #include "game/config/game_data_reader.h"
 
 namespace velkan {
@@ -45,7 +47,28 @@ void VelkanGameConfig::awake() {
     return;
   }
   loaded_ = readDocuments();
-  if (!loaded_) app().quit(1);
+  if (!loaded_) {
+    app().quit(1);
+    return;
+  }
+  assignHeroPrefabs();
+}
+
+void VelkanGameConfig::assignHeroPrefabs() {
+  // Each fighter file names its roster id; hero id k shows fighter k. Unreadable files are
+  // left out here (the fighting framework and --check-data report them).
+  heroPrefabs.clear();
+  for (const std::string& name : app().resources().list("fighters")) {
+    const auto path = app().resources().pathOf(name);
+    const auto text = path ? readFile(*path) : std::nullopt;
+    if (!text) continue;
+    const nlohmann::json fighter = nlohmann::json::parse(*text, nullptr, false);
+    if (!fighter.is_object() || !fighter.contains("id") || !fighter["id"].is_number_integer()) continue;
+    const int64_t id = fighter["id"].get<int64_t>();
+    if (id < 1 || id > 99) continue;
+    if (heroPrefabs.size() < static_cast<size_t>(id)) heroPrefabs.resize(static_cast<size_t>(id));
+    heroPrefabs[static_cast<size_t>(id - 1)] = name;
+  }
 }
 
 bool VelkanGameConfig::readDocuments() {

@@ -49,6 +49,8 @@ class VelkanGameConfig : public engine::Component, public GameConfigData {
 
  private:
   bool readDocuments();
+  // heroPrefabs from the fighter files: element id - 1 is the resource name of fighter id.
+  void assignHeroPrefabs();
 
   bool preset_ = false;
   bool loaded_ = false;

@@ -62,6 +62,19 @@ TEST_F(GameConfigHolder, ReadsTheShippedDocumentsAndLogsTheHeroesDocument) {
   EXPECT_FALSE(app_->quitRequested());
 }
 
+TEST_F(GameConfigHolder, HeroDisplayModelsAreTheFightersWithTheHeroesIds) {
+  dir_.write("assets/fighters/zed.json", R"({"id":2,"name":"Zed"})");
+  dir_.write("assets/fighters/amy.json", R"({"id":1,"name":"Amy"})");
+  dir_.write("assets/fighters/broken.json", "{");
+  VelkanGameConfig& holder = start();
+  ASSERT_EQ(holder.heroPrefabs.size(), 2u);
+  ASSERT_NE(holder.GetHeroPrefabById(1), nullptr);
+  EXPECT_EQ(*holder.GetHeroPrefabById(1), "fighters/amy");
+  EXPECT_EQ(*holder.GetHeroPrefabById(2), "fighters/zed");
+  EXPECT_EQ(holder.GetHeroPrefabById(0), nullptr);
+  EXPECT_EQ(holder.GetHeroPrefabById(3), nullptr);
+}
+
 TEST_F(GameConfigHolder, AMalformedDocumentIsOneErrorLineWithItsBytePositionAndAStop) {
   dir_.write("assets/config/ItemsData.json", "{\"ItemsData\": [ {\"id\": 1,, } ]}");
   engine::LogCapture log;

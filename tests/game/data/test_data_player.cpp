@@ -2,7 +2,7 @@
 // notifications, refusals, failed writes, and the version rule.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "data_fixture.h"
 #include "engine/date_time.h"
@@ -12,6 +12,12 @@
 
 namespace velkan::testing {
 namespace {
+
+// "u" and 5 to 8 digits without a leading zero.
+bool isRandomName(const std::string& name) {
+  if (name.size() < 6 || name.size() > 9 || name[0] != 'u' || name[1] == '0') return false;
+  return std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 class PlayerRecord : public DataFixture {
  protected:
@@ -34,7 +40,7 @@ TEST_F(PlayerRecord, AnEmptyDatabaseGetsTheTenDefaultRows) {
   EXPECT_EQ(player().Uid(), 0);
   EXPECT_EQ(player().DeviceId(), 0);
   EXPECT_FALSE(player().IsRmAd());
-  EXPECT_TRUE(std::regex_match(player().Uname(), std::regex("u[1-9][0-9]{4,7}"))) << player().Uname();
+  EXPECT_TRUE(isRandomName(player().Uname())) << player().Uname();
   EXPECT_EQ(text("SELECT str FROM t_player WHERE name='uname'"), player().Uname());
   EXPECT_EQ(text("SELECT str FROM t_player WHERE name='create_time'"), player().CreateTime().format());
   EXPECT_EQ(storedVal("coin"), 1000);
@@ -167,6 +173,13 @@ TEST_F(PlayerRecord, AnUnreadableCreationTimeReadsAsTheLoadTime) {
   startUp();
   EXPECT_EQ(player().CreateTime(), now);
   EXPECT_EQ(text("SELECT str FROM t_player WHERE name='create_time'"), "yesterday");
+}
+
+TEST(PlayerName, RandomNamesAreUAndFiveToEightDigits) {
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = DataPlayer::RandName();
+    EXPECT_TRUE(isRandomName(name)) << name;
+  }
 }
 
 TEST(PlayerVersion, IsLatestVersionComparesDottedNumbers) {
