@@ -401,6 +401,10 @@ void BattleGUI::refreshWidgets() {
         if (auto* panel = marker->getComponent<engine::UiPanel>()) panel->setColor(r <= won ? kMarkerOn : kMarkerOff);
       }
     }
+    // Names also when the HUD came after the game begin.
+    if (const FighterController* f = hub_ ? hub_->GetFighter(p) : nullptr) {
+      if (f->character()) setText(root.findDescendant(side(p) + "Name"), f->character()->characterName);
+    }
     engine::GameObject* combo = root.findDescendant(side(p) + "Combo");
     const int hits = comboHits(p);
     setVisible(combo, hits >= 2);
