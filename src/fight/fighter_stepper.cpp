@@ -263,7 +263,7 @@ void FighterStepper::runMoveStep() {
     const MoveEffect& fx = move.effects[i];
     if (fx.step != step) continue;
     if (fx.kind == MoveEffect::Kind::Particle) emit(SimEventKind::ParticleEffect, static_cast<std::int16_t>(i));
-    else emit(SimEventKind::BodyVisibility, static_cast<std::int16_t>(i), fx.visible ? 1 : 0);
+    else emit(SimEventKind::BodyVisibility, static_cast<std::int16_t>(fx.bone), fx.visible ? 1 : 0);
   }
 }
 

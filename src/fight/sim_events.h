@@ -17,7 +17,7 @@ enum class SimEventKind : std::uint8_t {
   Hit,               // player's move or projectile hit the opponent
   Block,             // player's move or projectile was blocked
   KnockOut,          // player's life reached 0
-  BodyVisibility,    // move `move`'s effect `code` shows (value 1) or hides (0) a bone
+  BodyVisibility,    // move `move` shows (value 1) or hides (0) bone `code` (Bone)
   ParticleEffect,    // move `move`'s effect `code` names a particle effect
   ProjectileThrown,  // player's projectile left the hand
   ProjectileClash,   // both projectiles met and cancelled (player 1's event)
@@ -36,7 +36,7 @@ struct SimEvent {
   std::uint8_t comboHits = 0;   // Hit: the combo's hit count so far (1 = first hit)
   std::int16_t move = -1;       // the player's move index, -1 none
   std::int16_t hitBox = -1;     // Hit/Block: hit box index of that move (-1 projectile)
-  std::int16_t code = 0;        // BasicMove, Button or index into Move::effects
+  std::int16_t code = 0;        // BasicMove, Button, Bone, or index into Move::effects
   std::int32_t value = 0;       // Hit/Block: damage dealt (chip on a block)
   std::int32_t life = 0;        // Hit/Block/KnockOut: the defender's life afterwards
   float x = 0;                  // where it happened (hit spark)

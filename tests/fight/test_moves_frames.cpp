@@ -158,5 +158,40 @@ TEST_F(MovesTest, KnockDownMoveAndAirHitsEndInKnockDownThenWakeUp) {
   }
 }
 
+TEST(MoveEffectsTest, EffectsAreAnnouncedAtTheirSteps) {
+  auto doc = dummyFighterJson();
+  doc["moves"][0]["effects"] = {{{"step", 0}, {"particle", "dust"}},
+                                {{"step", 2}, {"bone", "head"}, {"visible", false}},
+                                {{"step", 4}, {"particle", "spark"}},
+                                {{"step", 6}, {"bone", "head"}, {"visible", true}}};
+  const fight::FighterData f = loadFighter(doc);
+  const fight::StageData stage = testStage();
+  fight::FightSim sim(f, f, stage);
+  sim.reset(1);
+  struct Seen {
+    int step;
+    SimEventKind kind;
+    int code;
+    int value;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (int s = 0; s < 12; ++s) {
+    sim.step(s == 0 ? cmd(0, 0, LP) : cmd(), {});
+    for (const SimEvent& e : sim.events()) {
+      if (e.kind == SimEventKind::ParticleEffect || e.kind == SimEventKind::BodyVisibility) {
+        EXPECT_EQ(e.move, f.moveIndex("jab"));
+        seen.push_back({s, e.kind, e.code, e.value});
+      }
+    }
+  }
+  const int head = static_cast<int>(fight::Bone::Head);
+  const std::vector<Seen> expected = {{0, SimEventKind::ParticleEffect, 0, 0},
+                                      {2, SimEventKind::BodyVisibility, head, 0},
+                                      {4, SimEventKind::ParticleEffect, 2, 0},
+                                      {6, SimEventKind::BodyVisibility, head, 1}};
+  EXPECT_EQ(seen, expected);
+}
+
 }  // namespace
 }  // namespace fight_test
