@@ -63,11 +63,11 @@ BareMatchResult fight(const fight::FighterData& a, const fight::FighterData& b, 
 }
 
 TEST(AiFightTest, MirrorMatchAtTheSameDifficultyIsEven) {
-  const fight::FighterData& kaito = *roster().fighter(1);
   Tally tally;
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-    fight(kaito, kaito, *roster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Normal,
-          seed, tally);
+    const fight::FighterData& f = *roster().fighter(1 + static_cast<int>(seed % 8));
+    fight(f, f, *roster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Normal, seed,
+          tally);
   }
   const int decided = tally.wins[1] + tally.wins[2];
   ASSERT_GE(decided, 190);
