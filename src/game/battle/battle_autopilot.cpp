@@ -1,0 +1,113 @@
+#include "game/battle/battle_autopilot.h"
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/time.h"
+#include "engine/ui/ui_tap.h"
+#include "fight/character_info.h"
+#include "fight/fight_globals.h"
+#include "fight/fight_main.h"
+#include "fight/fight_session.h"
+#include "fight/keyboard_input_controller.h"
+#include "game/ads/ad_controller.h"
+#include "game/battle/velkan_battle.h"
+#include "sdk/ads/ad_network.h"
+#include "sdk/ads/ad_network_service.h"
+#include "sdk/ads/rewarded_ad.h"
+
+namespace velkan {
+
+void BattleAutopilot::holdKeys(engine::App& app, const fight::InputCommand& command) {
+  engine::Input& input = app.input();
+  // The first key of the table for each direction and button is the one held.
+  for (const fight::KeyBinding& binding : fight::KeyboardInputController::bindings(1)) {
+    if (binding.key != engine::Key::A && binding.key != engine::Key::D && binding.key != engine::Key::W &&
+        binding.key != engine::Key::S && binding.key != engine::Key::U && binding.key != engine::Key::I &&
+        binding.key != engine::Key::J && binding.key != engine::Key::K && binding.key != engine::Key::L) {
+      continue;
+    }
+    bool want = false;
+    if (binding.x != 0) want = command.x == binding.x;
+    if (binding.y != 0) want = command.y == binding.y;
+    if (binding.buttons != 0) want = (command.buttons & binding.buttons) != 0;
+    if (want && !input.isKeyDown(binding.key)) input.keyDown(binding.key);
+    if (!want && input.isKeyDown(binding.key)) input.keyUp(binding.key);
+  }
+}
+
+void BattleAutopilot::prepareLogic() {
+  const fight::GlobalConfig& config = fight::FightMain::config();
+  const fight::CharacterInfo* character = config.player1Character.get();
+  if (preparedFor_ == character) return;
+  preparedFor_ = character;
+  // The instruction set as the battle would choose it for a CPU player 1.
+  const fight::AiBehaviour startup = config.aiOptions.difficultySettings[static_cast<int>(difficulty)].startupBehavior;
+  const fight::AiInstructionSet* chosen = nullptr;
+  if (character && !character->aiInstructionsSet().empty()) {
+    const auto& sets = character->aiInstructionsSet();
+    chosen = &sets.front();
+    if (startup != fight::AiBehaviour::Any) {
+      for (const auto& set : sets) {
+        if (set.behaviour == static_cast<int>(startup)) {
+          chosen = &set;
+          break;
+        }
+      }
+    }
+  }
+  logic_.setRules(chosen ? fight::FightMain::ruleSetFor(*chosen) : nullptr);
+  logic_.setDifficulty(difficulty);
+  fight::AiBehaviour behaviour = chosen ? static_cast<fight::AiBehaviour>(chosen->behaviour) : startup;
+  if (behaviour == fight::AiBehaviour::Any) behaviour = fight::AiBehaviour::Balanced;
+  logic_.setBehaviour(behaviour);
+}
+
+void BattleAutopilot::fixedUpdate() {
+  fight::FightGlobals& g = fight::FightGlobals::getInstance();
+  VelkanBattle* battle = VelkanBattle::instance;
+  if (!battle || !g.session || !VelkanBattle::p1Fighter) {
+    preparedFor_ = nullptr;
+    return;
+  }
+  prepareLogic();
+  last_ = logic_.decide(g.session->sim(), 1);
+  holdKeys(app(), last_);
+}
+
+void BattleAutopilot::update() {
+  // A patient player lets every ad run its length, then closes it.
+  if (AdController::instance) sdk::AdNetworkService::current().closeIfEnded();
+  VelkanBattle* battle = VelkanBattle::instance;
+  engine::GameObject* panel = battle ? battle->revivePanel.get() : nullptr;
+  const bool offered = panel && panel->activeInHierarchy();
+  if (!offered) {
+    offerAnswered_ = false;
+    return;
+  }
+  if (!answerReviveOffer) return;
+  AdController* ads = AdController::instance;
+  if (offerAnswered_) {
+    // An ad closed without its reward leaves the offer open: answer again
+    // once no ad is up any more.
+    const bool adUp = ads && sdk::AdNetworkService::current().overlay().has_value();
+    if (adUp || engine::Time::realtime() - answeredAt_ < kRetrySeconds) return;
+    offerAnswered_ = false;
+  }
+  const auto ad = ads ? ads->getRewardedAd() : nullptr;
+  if (reviveByAd && ad && ad->isLoaded()) {
+    if (engine::tapButton(app(), "ReviveButton")) {
+      ++adRevives_;
+      offerAnswered_ = true;
+      answeredAt_ = engine::Time::realtime();
+    }
+  } else if (engine::tapButton(app(), "GiveupButton")) {
+    ++giveUps_;
+    offerAnswered_ = true;
+    answeredAt_ = engine::Time::realtime();
+  }
+}
+
+void BattleAutopilot::onDestroy() { holdKeys(app(), fight::InputCommand{}); }
+
+}  // namespace velkan

@@ -1,0 +1,295 @@
+#include "game/battle/battle_sim_runner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "engine/app.h"
+#include "engine/clocks.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "fight/character_info.h"
+#include "fight/fight_globals.h"
+#include "fight/fight_main.h"
+#include "fight/fighter_controller.h"
+#include "game/ads/ad_controller.h"
+#include "game/battle/battle_autopilot.h"
+#include "game/battle/velkan_battle.h"
+#include "game/battle/velkan_battle_scene.h"
+#include "game/config/settings.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_achieve.h"
+#include "game/data/data_free_modes.h"
+#include "game/data/data_heroes.h"
+#include "game/data/data_items.h"
+#include "game/data/data_levels.h"
+#include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+#include "game/network/booking_controller.h"
+#include "game/services/event_controller.h"
+#include "game/services/sound_controller.h"
+
+namespace velkan {
+
+struct BattleSimRunner::Setup {
+  std::int32_t p1 = 1;
+  std::int32_t p2 = 2;
+  std::int32_t stage = 1;
+  std::int32_t difficulty = 4;
+  std::int32_t p1Difficulty = 4;
+};
+
+namespace {
+
+// A long-lived controller on a root of its own that survives scene loads.
+template <class Controller>
+void addController(engine::App& app, const char* name) {
+  engine::GameObject& root = app.createObject(name);
+  root.setSurviveSceneLoad(true);
+  root.addComponent<Controller>();
+}
+
+}  // namespace
+
+void startGameStores() {
+  Settings::getInstance();
+  DBController::instance->initTables();
+  DataPlayer::getInstance().initData();
+  DataAchieve::getInstance().initData();
+  DataHeroes::getInstance().initData();
+  DataLevels::getInstance().initData();
+  DataFreeModes::getInstance().initData();
+  DataItems::getInstance().initData();
+}
+
+namespace {
+
+std::filesystem::path makeTempDir(std::uint64_t seed) {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::filesystem::path dir =
+        base / ("velkan-sim-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+    std::error_code ec;
+    if (std::filesystem::create_directory(dir, ec)) return dir;
+  }
+  return {};
+}
+
+}  // namespace
+
+void BattleSimSummary::add(const BattleSimFight& fight) {
+  ++fights;
+  if (fight.winner == 1 || fight.winner == 2) {
+    ++wins[fight.winner - 1];
+  } else {
+    ++abandoned;
+  }
+  knockouts += fight.knockouts;
+  timeOvers += fight.timeOvers;
+  draws += fight.draws;
+  steps += fight.steps;
+  results.push_back(fight);
+}
+
+nlohmann::ordered_json BattleSimSummary::toJson() const {
+  nlohmann::ordered_json out;
+  out["fights"] = fights;
+  out["wins"] = {wins[0], wins[1]};
+  out["knockouts"] = knockouts;
+  out["time_overs"] = timeOvers;
+  out["draws"] = draws;
+  out["steps"] = steps;
+  if (abandoned > 0) out["abandoned"] = abandoned;
+  nlohmann::ordered_json stars = nlohmann::ordered_json::array();
+  for (const BattleSimFight& fight : results) stars.push_back(fight.stars);
+  out["stars"] = stars;
+  if (!winRates.empty()) {
+    nlohmann::ordered_json matrix;
+    matrix["heroes"] = heroNames;
+    matrix["win_rates"] = winRates;
+    out["matrix"] = matrix;
+  }
+  nlohmann::ordered_json timing;
+  timing["wall_ms"] = wallMs;
+  timing["ms_per_fight"] = fights > 0 ? wallMs / fights : 0.0;
+  timing["steps_per_second"] = wallMs > 0.0 ? static_cast<double>(steps) / (wallMs / 1000.0) : 0.0;
+  out["timing"] = timing;
+  return out;
+}
+
+BattleSimRunner::BattleSimRunner(BattleSimOptions options) : options_(std::move(options)) {}
+
+BattleSimRunner::~BattleSimRunner() = default;
+
+bool BattleSimRunner::setUpFight(Setup& setup, std::int32_t p1, std::int32_t p2) {
+  fight::FightGlobals& g = fight::FightGlobals::getInstance();
+  fight::GlobalConfig& config = g.config;
+  const auto heroes = static_cast<std::int32_t>(config.characters.size());
+  const auto stages = static_cast<std::int32_t>(config.stages.size());
+  if (p1 < 1 || p1 > heroes) problems_.push_back("no hero " + std::to_string(p1) + " for player 1");
+  if (p2 < 1 || p2 > heroes) problems_.push_back("no hero " + std::to_string(p2) + " for player 2");
+  if (setup.stage < 1 || setup.stage > stages) problems_.push_back("no stage " + std::to_string(setup.stage));
+  for (std::int32_t d : {setup.difficulty, setup.p1Difficulty}) {
+    if (d < 0 || d >= fight::kDifficultyLevelCount) problems_.push_back("no difficulty " + std::to_string(d));
+  }
+  if (!problems_.empty()) return false;
+  fight::FightMain::SetPlayerByIndex(1, p1 - 1);
+  fight::FightMain::SetPlayerByIndex(2, p2 - 1);
+  fight::FightMain::SetStageByIndex(setup.stage - 1);
+  fight::FightMain::SetCPU(1, false);
+  fight::FightMain::SetCPU(2, true);
+  fight::FightMain::SetAIDifficulty(static_cast<fight::AIDifficultyLevel>(setup.difficulty));
+  if (options_.level > 0) {
+    g.gameMode = fight::GameMode::StoryMode;
+    g.currentChapter = options_.level / 100;
+    g.currentLevelCode = options_.level;
+  } else {
+    g.gameMode = fight::GameMode::TrainingRoom;
+  }
+  return true;
+}
+
+BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
+  engine::App& app = engine::App::current();
+  if (auto* pilot = app.findByName("Autopilot")) {
+    if (auto* autopilot = pilot->getComponent<BattleAutopilot>()) {
+      autopilot->difficulty = static_cast<fight::AiDifficulty>(setup.p1Difficulty);
+    }
+  }
+  BattleSimFight result;
+  app.loadScene(kBattleSceneName);
+  app.stepFrame();
+  VelkanBattle* battle = VelkanBattle::instance;
+  if (!battle) {
+    problems_.push_back("the battle scene has no driver");
+    return result;
+  }
+  bool roundEnded = false;
+  int roundsBegun = 0;
+  const auto beginToken = battle->OnRoundBegins.add([&](int) {
+    if (roundsBegun > 0 && !roundEnded) ++result.draws;
+    roundEnded = false;
+    ++roundsBegun;
+  });
+  const auto endToken = battle->OnRoundEnds.add([&](fight::CharacterInfo*, fight::CharacterInfo* loser) {
+    roundEnded = true;
+    const fight::FighterController* fighter = loser ? battle->GetFighter(loser->playerNum) : nullptr;
+    if (fighter && fighter->currentLife() <= 0.0f) ++result.knockouts;
+  });
+  const auto timeToken = battle->OnTimeOver.add([&] { ++result.timeOvers; });
+  const std::uint64_t firstStep = app.fixedStepCount();
+  while (battle->gameState() != VelkanBattle::State::Complete &&
+         static_cast<std::int64_t>(app.fixedStepCount() - firstStep) < options_.maxStepsPerFight) {
+    app.stepFrame();
+  }
+  result.steps = static_cast<std::int64_t>(app.fixedStepCount() - firstStep);
+  battle->OnRoundBegins.remove(beginToken);
+  battle->OnRoundEnds.remove(endToken);
+  battle->OnTimeOver.remove(timeToken);
+  if (battle->gameState() != VelkanBattle::State::Complete) {
+    engine::Log::warning("velkan-sim: a fight was abandoned after " + std::to_string(result.steps) + " steps");
+    return result;
+  }
+  result.winner = battle->_winner ? battle->_winner->playerNum : 0;
+  for (int player = 1; player <= 2; ++player) {
+    if (const fight::FighterController* f = battle->GetFighter(player)) result.roundsWon[player - 1] = f->wonRounds();
+  }
+  if (result.winner == 1) {
+    result.stars = fight::FightGlobals::getInstance().gameMode == fight::GameMode::StoryMode
+                       ? VelkanBattle::CalcStars(battle->roundsResult)
+                       : 3;
+  }
+  return result;
+}
+
+BattleSimSummary BattleSimRunner::run() {
+  BattleSimSummary summary;
+  problems_.clear();
+  std::filesystem::path dataDir = options_.dataDir;
+  std::filesystem::path tempDir;
+  if (dataDir.empty()) {
+    tempDir = makeTempDir(options_.seed);
+    dataDir = tempDir;
+  }
+  {
+    engine::AppOptions appOptions;
+    appOptions.dataDir = dataDir;
+    appOptions.assetsDir = options_.assetsDir;
+    appOptions.seed = options_.seed;
+    appOptions.headless = true;
+    engine::App app(std::move(appOptions));
+    app.registerScene(kBattleSceneName, [](engine::App& a) { buildVelkanBattleScene(a); });
+
+    // The long-lived controllers a fight talks to, then the stores.
+    addController<VelkanGameConfig>(app, "VelkanGameConfig");
+    addController<DBController>(app, "DBController");
+    addController<BookingController>(app, "BookingController");
+    addController<AdController>(app, "AdController");
+    addController<EventController>(app, "EventController");
+    addController<SoundController>(app, "SoundController");
+    startGameStores();
+    engine::GameObject& pilot = app.createObject("Autopilot");
+    pilot.setSurviveSceneLoad(true);
+    BattleAutopilot& autopilot = pilot.addComponent<BattleAutopilot>();
+    // A fight lost is given up: the result says who really won.
+    autopilot.reviveByAd = false;
+    app.stepFrame();
+
+    fight::GlobalConfig& config = fight::FightMain::config();
+    if (config.characters.empty()) fight::FightMain::loadAssets(app.assetsDir().string());
+
+    Setup setup;
+    std::int32_t p1 = options_.p1.value_or(1);
+    std::int32_t p2 = options_.p2.value_or(config.characters.size() > 1 ? 2 : 1);
+    setup.stage = options_.stage.value_or(1);
+    setup.difficulty = options_.difficulty.value_or(4);
+    if (options_.level > 0) {
+      const GameConfigData& data = VelkanGameConfig::config();
+      const LevelConfig* level = data.GetLevelConfig(options_.level);
+      const ChapterConfig* chapter = data.GetChapterConfig(options_.level / 100);
+      if (!level || !chapter) {
+        problems_.push_back("no level " + std::to_string(options_.level));
+      } else {
+        p1 = options_.p1.value_or(app.prefs().getInt(VelkanGameConfig::PREF_SELECTED_HERO, 1));
+        p2 = options_.p2.value_or(chapter->heroId);
+        setup.stage = options_.stage.value_or(level->mapId);
+        setup.difficulty = options_.difficulty.value_or(std::min(options_.level % 100, 4));
+      }
+    }
+    setup.p1Difficulty = options_.p1Difficulty.value_or(setup.difficulty);
+
+    const std::int64_t wallStart = engine::Clocks::systemLocalMicros();
+    if (problems_.empty() && options_.matrix) {
+      const auto heroes = static_cast<std::int32_t>(config.characters.size());
+      for (const auto& character : config.characters) summary.heroNames.push_back(character->characterName);
+      summary.winRates.assign(static_cast<std::size_t>(heroes), std::vector<double>(static_cast<std::size_t>(heroes), 0.0));
+      for (std::int32_t a = 1; a <= heroes && problems_.empty(); ++a) {
+        for (std::int32_t b = 1; b <= heroes && problems_.empty(); ++b) {
+          std::int32_t won = 0;
+          for (std::int32_t i = 0; i < options_.fights && setUpFight(setup, a, b); ++i) {
+            const BattleSimFight fight = fightOnce(setup);
+            won += fight.winner == 1 ? 1 : 0;
+            summary.add(fight);
+          }
+          summary.winRates[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)] =
+              options_.fights > 0 ? static_cast<double>(won) / options_.fights : 0.0;
+        }
+      }
+    } else if (problems_.empty()) {
+      for (std::int32_t i = 0; i < options_.fights && setUpFight(setup, p1, p2); ++i) summary.add(fightOnce(setup));
+    }
+    summary.wallMs = static_cast<double>(engine::Clocks::systemLocalMicros() - wallStart) / 1000.0;
+    for (const std::string& problem : problems_) engine::Log::error("velkan-sim: " + problem);
+  }
+  if (!tempDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+  }
+  return summary;
+}
+
+}  // namespace velkan

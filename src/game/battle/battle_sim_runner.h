@@ -1,0 +1,99 @@
+#pragma once
+// BattleSimRunner: headless fights through the real battle scene, the core
+// of the velkan-sim tool and its benchmark. It starts the game's stores the
+// way the menu scene does, then for each fight sets the fight up as the
+// story hero selection (with a level) or the free-mode hero selection
+// (without) would: player 1 under user control, played by the autopilot's
+// fuzzy AI through player 1's human input; player 2 under computer control
+// at the chosen difficulty; the level's stage; the shared current level.
+// A story fight is stored exactly as a played one (attempt row, level
+// progress when won). A lost fight is given up at the revive offer, so
+// every fight ends with the side that really won it.
+//
+// The summary's counters depend only on the seed and the options; the
+// timing figures depend on the machine.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace velkan {
+
+// The stores' start-up as at the game's start: stored settings, every
+// table, then every mirror, in the start-up order. Needs a live
+// DBController.
+void startGameStores();
+
+struct BattleSimOptions {
+  std::int32_t fights = 1;
+  std::uint64_t seed = 1;
+  std::optional<std::int32_t> p1;          // hero id (1-based)
+  std::optional<std::int32_t> p2;
+  std::optional<std::int32_t> stage;       // stage id (1-based)
+  std::optional<std::int32_t> difficulty;  // player 2's, 0..5
+  std::optional<std::int32_t> p1Difficulty;
+  std::int32_t level = 0;                  // story level code; 0: free mode
+  std::filesystem::path dataDir;           // empty: a temporary directory
+  std::filesystem::path assetsDir;         // empty: the source assets
+  bool matrix = false;
+  // Safety net: a fight still going after this many steps is abandoned.
+  std::int64_t maxStepsPerFight = 60 * 60 * 30;
+};
+
+// What one fight came to.
+struct BattleSimFight {
+  std::int32_t winner = 0;  // 1, 2, or 0 when abandoned
+  std::int32_t stars = 0;
+  std::int32_t roundsWon[2] = {0, 0};
+  std::int32_t knockouts = 0;
+  std::int32_t timeOvers = 0;
+  std::int32_t draws = 0;  // rounds without a winner
+  std::int64_t steps = 0;
+};
+
+struct BattleSimSummary {
+  std::int32_t fights = 0;
+  std::int32_t wins[2] = {0, 0};
+  std::int32_t knockouts = 0;
+  std::int32_t timeOvers = 0;
+  std::int32_t draws = 0;
+  std::int32_t abandoned = 0;
+  std::int64_t steps = 0;
+  std::vector<BattleSimFight> results;
+  // --matrix: wins of the row hero (player 1) against the column hero.
+  std::vector<std::vector<double>> winRates;
+  std::vector<std::string> heroNames;
+  // Machine-dependent.
+  double wallMs = 0.0;
+
+  void add(const BattleSimFight& fight);
+  // The tool's output object; everything outside "timing" is reproducible.
+  nlohmann::ordered_json toJson() const;
+};
+
+class BattleSimRunner {
+ public:
+  explicit BattleSimRunner(BattleSimOptions options);
+  ~BattleSimRunner();
+
+  // Runs every fight (or the whole matrix) and returns the summary.
+  BattleSimSummary run();
+
+  // Problems found in the options (empty when they are usable); known once
+  // the roster is loaded, so run() reports them through the log and stops.
+  const std::vector<std::string>& problems() const { return problems_; }
+
+ private:
+  struct Setup;
+  BattleSimFight fightOnce(const Setup& setup);
+  bool setUpFight(Setup& setup, std::int32_t p1, std::int32_t p2);
+
+  BattleSimOptions options_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace velkan

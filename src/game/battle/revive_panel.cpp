@@ -1,0 +1,22 @@
+#include "game/battle/revive_panel.h"
+
+#include "engine/game_object.h"
+#include "engine/time.h"
+
+namespace velkan {
+
+void RevivePanel::showTipAdLoading() {
+  if (engine::GameObject* tip = tipAdLoading.get()) tip->setActive(true);
+  tipAdLoadingCdMs = kTipMs;
+}
+
+void RevivePanel::update() {
+  if (tipAdLoadingCdMs <= 0) return;
+  tipAdLoadingCdMs -= static_cast<std::int32_t>(engine::Time::deltaTime() * 1000.0);
+  if (tipAdLoadingCdMs <= 0) {
+    tipAdLoadingCdMs = 0;
+    if (engine::GameObject* tip = tipAdLoading.get()) tip->setActive(false);
+  }
+}
+
+}  // namespace velkan

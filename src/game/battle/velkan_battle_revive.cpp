@@ -1,0 +1,105 @@
+// VelkanBattle: the revive offer after a lost fight (rewarded ad, gems or
+// giving up) and the revive itself.
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "fight/fighter_controller.h"
+#include "fight/global_config.h"
+#include "game/ads/ad_controller.h"
+#include "game/battle/revive_panel.h"
+#include "game/battle/velkan_battle.h"
+#include "game/data/booking_event_type.h"
+#include "game/data/data_player.h"
+#include "game/services/event_controller.h"
+#include "game/services/sound_controller.h"
+#include "sdk/ads/rewarded_ad.h"
+
+namespace velkan {
+
+void VelkanBattle::HideRevivePanel(engine::GameObject* panel, engine::GameObject* node) {
+  if (panel) panel->setActive(false);
+  if (node) node->setActive(true);
+}
+
+void VelkanBattle::PressReviveButton() {
+  EventController* events = EventController::instance;
+  if (events) events->rewardAdTouch(eventKey);
+  AdController* ads = AdController::instance;
+  const auto ad = ads ? ads->getRewardedAd() : nullptr;
+  if (!ad || !ad->isLoaded()) {
+    reviveCant += 1;
+    if (events) events->rewardAdCantWatch(eventKey);
+    if (engine::GameObject* panel = revivePanel.get()) {
+      if (RevivePanel* widget = panel->getComponent<RevivePanel>()) widget->showTipAdLoading();
+    }
+    return;
+  }
+  // Each showing gets its own subscriptions: the controller replaces the ad
+  // object after it closes.
+  detachRewardedAdHandlers();
+  const engine::Handle<VelkanBattle> self(this);
+  ads->addRewardedAdOnUserEarnedReward(this, [self](const sdk::Reward& reward) {
+    if (VelkanBattle* battle = self.get()) battle->HandleRewardedAdWatchComplete(reward);
+  });
+  ads->addRewardedAdOnAdClosed(this, [self] {
+    if (VelkanBattle* battle = self.get()) battle->HandleRewardedAdClosed();
+  });
+  rewardHandlersAttached_ = true;
+  ads->ShowRewardedAd();
+  reviveCant = 0;
+}
+
+void VelkanBattle::detachRewardedAdHandlers() {
+  if (!rewardHandlersAttached_) return;
+  rewardHandlersAttached_ = false;
+  if (AdController* ads = AdController::instance) {
+    ads->removeRewardedAdOnUserEarnedReward(this);
+    ads->removeRewardedAdOnAdClosed(this);
+  }
+}
+
+void VelkanBattle::HandleRewardedAdWatchComplete(const sdk::Reward& /*reward*/) {
+  engine::Log::info("VelkanBattle.HandleRewardedAdWatchComplete event received");
+  isRewardedAdFinished.store(true);
+  if (EventController* events = EventController::instance) events->rewardAdComplete(eventKey);
+}
+
+void VelkanBattle::HandleRewardedAdClosed() {
+  engine::Log::info("VelkanBattle.HandleRewardedAdClosed event received");
+  // A reward that arrives just after the close still counts.
+  startTask(RewardedAdClosedLater());
+}
+
+engine::Task VelkanBattle::RewardedAdClosedLater() {
+  co_await engine::waitRealSeconds(kRewardGraceRealSeconds);
+  reviveAd += 1;
+  if (isRewardedAdFinished.exchange(false)) DoRevive();
+}
+
+void VelkanBattle::PressReviveButtonGem() {
+  const std::string remark = std::to_string(levelCode) + "_" + std::to_string(reviveNum + 1);
+  if (DataPlayer::getInstance().AddGem(-REVIVE_GEM_PRICE, BookingEventType::REVIVE_LEVEL, remark)) {
+    DoRevive();
+    reviveGem += REVIVE_GEM_PRICE;
+  }
+  if (SoundController::instance) SoundController::instance->playButton();
+}
+
+void VelkanBattle::PressGiveupButton() {
+  GameEnd(0);
+  HideRevivePanel(revivePanel.get(), nullptr);
+  if (SoundController::instance) SoundController::instance->playGameOver();
+}
+
+void VelkanBattle::DoRevive() {
+  reviveNum += 1;
+  HideRevivePanel(revivePanel.get(), opNode.get());
+  gameState_ = State::InGame;
+  gameRunning_ = true;
+  if (fight::FighterController* one = p1Fighter.get()) one->Revive();
+  roundFighting_ = true;
+  OnNewAlert(config->selectedLanguage.revived, nullptr);
+}
+
+}  // namespace velkan
