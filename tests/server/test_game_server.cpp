@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "server/booking_checksum.h"
 #include "server_fixture.h"
 
@@ -109,6 +112,23 @@ TEST(GameServerBookingTest, StoresEachRowOnceUnderOneId) {
   EXPECT_NE(otherDevice["id_in_server"], first["id_in_server"]);
   EXPECT_NE(otherRow["id_in_server"], otherDevice["id_in_server"]);
   EXPECT_EQ(fx.database().countRows("bookings"), 3);
+}
+
+TEST(GameServerBookingTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
+  ServerFixture fx;
+  constexpr int kClients = 8;
+  std::vector<long long> ids(kClients, -1);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&fx, &ids, i] {
+      httplib::Client client("127.0.0.1", fx.port());
+      auto result = client.Get(bookingTarget(1, 1, 3));
+      if (result) ids[i] = json::parse(result->body, nullptr, false).value("id_in_server", -1LL);
+    });
+  for (auto& client : clients) client.join();
+  for (long long id : ids) EXPECT_EQ(id, ids[0]);
+  EXPECT_GT(ids[0], 0);
+  EXPECT_EQ(fx.database().countRows("bookings"), 1);
 }
 
 TEST(GameServerBookingTest, RecordsWhetherTheChecksumMatches) {
