@@ -221,6 +221,7 @@ BattleSimSummary BattleSimRunner::run() {
     appOptions.assetsDir = options_.assetsDir;
     appOptions.seed = options_.seed;
     appOptions.headless = true;
+    appOptions.headlessFrameSeconds = appOptions.fixedStepSeconds * std::max(1, options_.stepsPerFrame);
     engine::App app(std::move(appOptions));
     app.registerScene(kBattleSceneName, [](engine::App& a) { buildVelkanBattleScene(a); });
 

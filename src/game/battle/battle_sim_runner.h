@@ -40,6 +40,9 @@ struct BattleSimOptions {
   std::filesystem::path dataDir;           // empty: a temporary directory
   std::filesystem::path assetsDir;         // empty: the source assets
   bool matrix = false;
+  // Fixed steps per headless frame. The fight's steps are the same for any
+  // value; fewer frames spend less on the per-frame work (HUD, drawing).
+  std::int32_t stepsPerFrame = 4;
   // Safety net: a fight still going after this many steps is abandoned.
   std::int64_t maxStepsPerFight = 60 * 60 * 30;
 };
