@@ -137,7 +137,7 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       w.push(-1, m.rng.chance(0.5) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
       break;
     case AiAction::JumpIn: {
-      // The kick comes out on the way down, about two thirds into the jump.
+      // Pressed at the top of the jump, the kick is out on the way down.
       const float air = 2 * data.jumpVelocity / data.gravity;
       const int kickAt = 3 + static_cast<int>(air * 0.5f);
       const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
@@ -219,7 +219,6 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       w.push(0, 0, 0, 10);
       break;
   }
-  (void)lk;
 }
 
 }  // namespace fight
