@@ -91,4 +91,11 @@ void SynchronizedDelayedActions::step() {
 
 std::vector<DelayedAction> SynchronizedDelayedActions::pending() const { return actions_; }
 
+void SynchronizedDelayedActions::restore(const Snapshot& snapshot) {
+  currentStep_ = snapshot.currentStep;
+  lastId_ = snapshot.lastId;
+  actions_ = snapshot.actions;
+  std::stable_sort(actions_.begin(), actions_.end(), runsBefore);
+}
+
 }  // namespace fight

@@ -27,6 +27,7 @@ enum class DelayedTarget : std::int32_t {
 };
 
 struct DelayedAction {
+  bool operator==(const DelayedAction&) const = default;
   std::uint64_t id = 0;
   std::int64_t dueStep = 0;
   DelayedTarget target = DelayedTarget::BattleHub;
@@ -64,6 +65,17 @@ class SynchronizedDelayedActions {
   // running wait for a later step. An action whose target has no handler is
   // dropped with a warning.
   void step();
+
+  // The schedule as a value (handlers are not part of it), to put back later
+  // together with a saved fight.
+  struct Snapshot {
+    std::int64_t currentStep = 0;
+    std::uint64_t lastId = 0;
+    std::vector<DelayedAction> actions;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot save() const { return {currentStep_, lastId_, actions_}; }
+  void restore(const Snapshot& snapshot);
 
   std::int64_t currentStep() const { return currentStep_; }
   std::size_t pendingCount() const { return actions_.size(); }

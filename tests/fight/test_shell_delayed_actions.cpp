@@ -119,6 +119,30 @@ TEST(DelayedActionsTest, AnActionWithoutAHandlerIsDroppedWithAWarning) {
                            "SynchronizedDelayedActions: no handler for target 100, action 9 dropped"));
 }
 
+TEST(DelayedActionsTest, ASavedScheduleRunsAgainTheSameWayAfterRestore) {
+  SynchronizedDelayedActions actions;
+  std::vector<std::string> ran;
+  actions.setHandler(DelayedTarget::BattleHub, [&](const DelayedAction& a) {
+    ran.push_back(std::to_string(actions.currentStep()) + ":" + std::to_string(a.kind));
+  });
+  actions.scheduleSteps(DelayedTarget::BattleHub, 1, 2);
+  actions.scheduleSteps(DelayedTarget::BattleHub, 2, 4);
+  actions.step();
+  const auto saved = actions.save();
+  for (int i = 0; i < 5; ++i) actions.step();
+  const auto firstRun = ran;
+  ran.clear();
+  actions.scheduleSteps(DelayedTarget::BattleHub, 3, 1);  // dropped by the restore
+  actions.restore(saved);
+  EXPECT_EQ(actions.save(), saved);
+  for (int i = 0; i < 5; ++i) actions.step();
+  EXPECT_EQ(ran, firstRun);
+  EXPECT_EQ(firstRun, (std::vector<std::string>{"2:1", "4:2"}));
+  // Ids go on from the saved ones, so a new action never reuses one.
+  const std::uint64_t next = actions.scheduleSteps(DelayedTarget::BattleHub, 4, 1);
+  EXPECT_EQ(next, saved.lastId + 1);
+}
+
 class MainObjectDelayedActionsTest : public fight_test::ShellTest {};
 
 TEST_F(MainObjectDelayedActionsTest, AdvanceInFixedStepsAndStandStillWhilePaused) {
