@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
-
-#include "tests/support/test_http_server.h"
 
 extern char** environ;
 
@@ -38,8 +38,8 @@ std::filesystem::path ServerProcess::binary() { return std::filesystem::path(VEL
 
 ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extraArgs) : _dir(dir) {
   if (!std::filesystem::exists(binary())) return;
-  _port = test_support::unusedLocalPort();
-  std::vector<std::string> args{binary().string(), "--port", std::to_string(_port), "--db", databasePath().string()};
+  // Port 0: the server picks a free port and names it in its first line.
+  std::vector<std::string> args{binary().string(), "--port", "0", "--db", databasePath().string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -57,8 +57,13 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::
     return;
   }
   // Waiting for another process to come up, not for a thread of this one.
+  const std::string marker = "listening on 127.0.0.1:";
   for (int i = 0; i < 500 && !_listening; ++i) {
-    _listening = accepts(_port);
+    std::ifstream log(logPath);
+    std::string line;
+    while (_port == 0 && std::getline(log, line))
+      if (std::size_t at = line.find(marker); at != std::string::npos) _port = std::atoi(line.c_str() + at + marker.size());
+    _listening = _port > 0 && accepts(_port);
     if (!_listening) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
