@@ -5,6 +5,7 @@
 
 #include "fight/bare_match.h"
 #include "fight/fuzzy_ai_logic.h"
+#include "fight/random_ai_logic.h"
 #include "fight/roster.h"
 
 namespace fight_test {
@@ -103,6 +104,31 @@ TEST(AiFightTest, AiFightsForRealAndRoundsEndByKnockOut) {
   EXPECT_GT(tally.specials, 16 * 3);
   EXPECT_GT(tally.projectiles, 16);
   EXPECT_GT(tally.jumps, 16);
+}
+
+TEST(AiFightTest, FuzzyAiAtNormalBeatsTheRandomAiAndRandomFightsStillEnd) {
+  int fuzzyWins = 0, knockOuts = 0, rounds = 0;
+  auto random = [](fight::FightSim& s, int p) { return fight::RandomAiLogic::decide(s, p); };
+  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+    const fight::FighterData& f = *roster().fighter(1 + static_cast<int>(seed % 8));
+    fight::FightSim sim(f, f, *roster().stage(1));
+    sim.reset(seed);
+    const FuzzyAiLogic ai = aiFor(f, AiDifficulty::Normal);
+    auto fuzzy = [&](fight::FightSim& s, int p) { return ai.decide(s, p); };
+    const bool fuzzyFirst = seed % 2 == 1;
+    const BareMatchResult r = fuzzyFirst ? BareMatch(sim, {}).run(fuzzy, random) : BareMatch(sim, {}).run(random, fuzzy);
+    fuzzyWins += r.winner == (fuzzyFirst ? 1 : 2);
+  }
+  EXPECT_GE(fuzzyWins, 18) << fuzzyWins << " of 24";
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    const fight::FighterData& f = *roster().fighter(static_cast<int>(seed));
+    fight::FightSim sim(f, f, *roster().stage(2));
+    sim.reset(seed);
+    const BareMatchResult r = BareMatch(sim, {}).run(random, random);
+    knockOuts += r.knockOuts;
+    rounds += r.rounds;
+  }
+  EXPECT_GE(knockOuts * 2, rounds);
 }
 
 }  // namespace
