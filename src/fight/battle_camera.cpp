@@ -13,6 +13,8 @@ namespace {
 
 // Head room kept above the highest fighter, in world units.
 constexpr float kHeadRoom = 260.0f;
+// A target this far away (a round reset) is jumped to, not swept to.
+constexpr float kSnapDistance = 400.0f;
 
 }  // namespace
 
@@ -69,7 +71,7 @@ void BattleCamera::DoFixedUpdate() {
   if (!target(t)) return;
   const float k = std::clamp(FightGlobals::getInstance().config.cameraOptions.followSpeed, 0.0f, 1.0f);
   // A round reset moves the fighters far at once: snap instead of sweeping.
-  if (std::fabs(t.centerX - view_.centerX) > 400.0f) {
+  if (std::fabs(t.centerX - view_.centerX) > kSnapDistance) {
     view_ = t;
     return;
   }
