@@ -98,6 +98,10 @@ void BattleGUI::build(engine::GameObject& root) {
     engine::RectTransform::of(combo).place({edge, 0.5f}, {300.0f, 60.0f}, {dir * 60.0f, -100.0f});
     combo.addComponent<engine::UiLabel>("", 40.0f, engine::Color{255, 230, 90, 255});
     combo.setActive(false);
+    engine::GameObject& sideAlert = root.createChild(side(p) + "Alert");
+    engine::RectTransform::of(sideAlert).place({edge, 0.5f}, {300.0f, 50.0f}, {dir * 60.0f, -160.0f});
+    sideAlert.addComponent<engine::UiLabel>("", 32.0f, engine::Color{255, 255, 255, 255});
+    sideAlert.setActive(false);
   }
   engine::GameObject& timer = root.createChild("Timer");
   engine::RectTransform::of(timer).place({0.5f, 0.0f}, {120.0f, 70.0f}, {0.0f, 20.0f});
@@ -221,7 +225,15 @@ void BattleGUI::onRoundBegins(int round) {
   combo_ = {0, 0};
 }
 
-void BattleGUI::onAlert(const std::optional<std::string>& text, CharacterInfo* /*player*/) {
+void BattleGUI::onAlert(const std::optional<std::string>& text, CharacterInfo* player) {
+  const int p = playerOf(player);
+  if (p != 0) {
+    // A fighter's own alert goes to its side and leaves the centre alone.
+    const std::size_t i = static_cast<std::size_t>(p - 1);
+    sideAlert_[i] = text ? *text : std::string();
+    sideAlertLeft_[i] = text ? kAlertSeconds : 0.0;
+    return;
+  }
   if (!text) {
     alert_.clear();
     alertLeft_ = 0.0;
@@ -382,6 +394,11 @@ void BattleGUI::update() {
     if (alertLeft_ <= 0.0) alert_.clear();
   }
   for (double& left : comboLeft_) left = std::max(0.0, left - dt);
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (sideAlertLeft_[i] <= 0.0) continue;
+    sideAlertLeft_[i] -= dt;
+    if (sideAlertLeft_[i] <= 0.0) sideAlert_[i].clear();
+  }
   refreshWidgets();
 }
 
@@ -405,6 +422,10 @@ void BattleGUI::refreshWidgets() {
     if (const FighterController* f = hub_ ? hub_->GetFighter(p) : nullptr) {
       if (f->character()) setText(root.findDescendant(side(p) + "Name"), f->character()->characterName);
     }
+    engine::GameObject* sideAlert = root.findDescendant(side(p) + "Alert");
+    const std::string& sideText = sideAlert_[static_cast<std::size_t>(p - 1)];
+    setVisible(sideAlert, !sideText.empty());
+    if (!sideText.empty()) setText(sideAlert, sideText);
     engine::GameObject* combo = root.findDescendant(side(p) + "Combo");
     const int hits = comboHits(p);
     setVisible(combo, hits >= 2);

@@ -55,7 +55,10 @@ class BattleGUI : public GameScreen {
   // --- what it shows (tests and the front-end read these) ---
   bool subscribed() const { return hub_ != nullptr; }
   bool running() const { return running_; }
+  // The centre alert (round calls, fight, knock-out, time over, revived).
   const std::string& alertText() const { return alert_; }
+  // A player's own alert (first hit, counter, ...), shown on that side.
+  const std::string& sideAlertText(int player) const { return sideAlert_[player == 2 ? 1 : 0]; }
   std::string timerText() const;
   float lifeFill(int player) const;   // 0..1
   float gaugeFill(int player) const;  // 0..1
@@ -101,6 +104,8 @@ class BattleGUI : public GameScreen {
   bool running_ = true;
   std::string alert_;
   double alertLeft_ = 0.0;
+  std::array<std::string, 2> sideAlert_;
+  std::array<double, 2> sideAlertLeft_{0.0, 0.0};
   float timer_ = 0.0f;
   bool timerKnown_ = false;
   std::array<float, 2> life_{1.0f, 1.0f};

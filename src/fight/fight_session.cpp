@@ -43,7 +43,9 @@ bool FightSession::submit(int player, InputCommand command, FighterController* p
                           FighterController* player2) {
   // Events of ControlOps applied since the last step go out first.
   reportPending(player1, player2);
+  const FightState before = sim_.state();
   if (!sim_.submit(player, command)) return false;
+  before_ = before;
   reported_ = 0;
   reportedStep_ = sim_.state().step;
   report(player1, player2);

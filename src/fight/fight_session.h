@@ -33,6 +33,9 @@ class FightSession {
   // step's events to the two controllers. Returns whether the step ran.
   bool submit(int player, InputCommand command, FighterController* player1, FighterController* player2);
 
+  // The simulation state just before the last step ran (what a hit landed on).
+  const FightState& stateBeforeStep() const { return before_; }
+
   // Reports events raised by ControlOps applied outside a step (a round
   // reset's basic moves) that have not been reported yet.
   void reportPending(FighterController* player1, FighterController* player2);
@@ -44,6 +47,7 @@ class FightSession {
   std::shared_ptr<const FighterData> data2_;
   std::shared_ptr<const StageData> stageData_;
   FightSim sim_;
+  FightState before_{};
   std::size_t reported_ = 0;
   std::uint32_t reportedStep_ = 0;
 };

@@ -232,6 +232,8 @@ void FighterController::onSimEvent(const SimEvent& event) {
         firstHitAnnounced_ = true;
         if (FighterController* other = opponent()) other->firstHitAnnounced_ = true;
         if (h) h->FireAlert(config().selectedLanguage.firstHit, self);
+      } else if (event.kind == SimEventKind::Hit && h && hitDuringStartup()) {
+        h->FireAlert(config().selectedLanguage.counterHit, self);
       }
       if (event.projectile) dropProjectileViews();
       break;
@@ -282,6 +284,18 @@ void FighterController::onSimEvent(const SimEvent& event) {
     case SimEventKind::Jumped:
       break;
   }
+}
+
+bool FighterController::hitDuringStartup() const {
+  const FighterController* other = opponent();
+  FightSession* s = session();
+  if (!other || !s || !other->data()) return false;
+  // The defender as it was when the hit came: starting a move of its own.
+  const FighterState& defender = s->stateBeforeStep().fighters[other->playerNum() == 2 ? 1 : 0];
+  if (defender.mode != FighterMode::Attack || defender.move < 0) return false;
+  const auto& moves = other->data()->moves;
+  if (defender.move >= static_cast<int>(moves.size())) return false;
+  return moves[static_cast<std::size_t>(defender.move)].phaseAt(defender.moveStep) == MovePhase::Startup;
 }
 
 void FighterController::schedule(ActionKind kind, double seconds) {

@@ -10,7 +10,9 @@
 //  2. when its intro ends it calls CastNewRound; every step CastInput, and
 //     FireMove / FireBasicMove / FireButton / FireHit / FireBlock /
 //     FireBodyVisibilityChange / FireParticleEffects / SetLifePoints as
-//     things happen; no damage once the enabled timer is at 0;
+//     things happen, with FireAlert for the fight's first hit and for a
+//     counter hit (caught in a move's start-up); no damage once the enabled
+//     timer is at 0;
 //  3. at a knock-out: FireAlert(knock-out text, none), its death sound,
 //     PauseTimer, movements and inputs locked (unless movement is allowed at
 //     the round end), and 1.5 s later (or after the slow-motion phase) the
@@ -138,6 +140,8 @@ class FighterController : public engine::Component {
   void spawnProjectileView();
   void dropProjectileViews();
   const Move* moveAt(int index) const;
+  // This fighter's hit caught the opponent in the start-up of a move.
+  bool hitDuringStartup() const;
 
   std::shared_ptr<CharacterInfo> character_;
   std::shared_ptr<FightSession> session_;

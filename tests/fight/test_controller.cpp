@@ -289,3 +289,39 @@ TEST_F(ControllerTest, MirrorMatchCostumeColoursThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AHitThatCatchesAMovesStartUpIsACounter) {
+  FakeHub& h = startBattle();
+  scripts[0]->script = rushdown;
+  // Player 2 keeps starting its slowest normal whenever player 1 is near.
+  const fight::FighterData* data2 = globals().config.player2Character->data.get();
+  int slowest = -1;
+  for (int i = 0; i < static_cast<int>(data2->moves.size()); ++i) {
+    const fight::Move& m = data2->moves[static_cast<std::size_t>(i)];
+    if (m.input.motion != fight::Motion::None || m.input.special || m.input.super || m.input.buttons == 0) continue;
+    if (m.input.stance != fight::MoveStance::Stand) continue;
+    if (slowest < 0 || m.startup > data2->moves[static_cast<std::size_t>(slowest)].startup) slowest = i;
+  }
+  ASSERT_GE(slowest, 0);
+  const std::uint8_t button = data2->moves[static_cast<std::size_t>(slowest)].input.buttons;
+  scripts[1]->script = [button](fight::FightSim& sim, int) {
+    const float dx = std::abs(sim.fighter(1).x - sim.fighter(2).x);
+    return dx < 160.0f && sim.state().step % 6 == 0 ? fight::makeCommand(0, 0, button) : fight::InputCommand{};
+  };
+  const std::string counter = "FireAlert " + globals().config.selectedLanguage.counterHit + " 1";
+  ASSERT_TRUE(app->runUntil([&] { return h.count(counter) > 0; }, 3000));
+  // Every counter came right after a hit by player 1 on a starting move.
+  for (std::size_t i = 0; i < h.calls.size(); ++i) {
+    if (h.calls[i] != counter) continue;
+    ASSERT_GT(i, 0u);
+    bool hitBefore = false;
+    for (std::size_t j = i; j-- > 0 && !hitBefore;) hitBefore = h.calls[j] == "FireHit 1";
+    EXPECT_TRUE(hitBefore);
+  }
+  const fight::FighterState& defender = globals().session->stateBeforeStep().fighters[1];
+  EXPECT_EQ(defender.mode, fight::FighterMode::Attack);
+}
+
+}  // namespace

@@ -312,3 +312,23 @@ TEST_F(HudTest, MovesHitsAndBlocksPlayTheirSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudTest, AFightersOwnAlertShowsOnItsSideAndLeavesTheCentre) {
+  scripts[1]->ready = false;
+  hub->FireAlert(std::string("Fight!"), nullptr);
+  hub->FireAlert(std::string("First Hit"), hub->p2->character());
+  app->stepFrame();
+  EXPECT_EQ(gui->alertText(), "Fight!");
+  EXPECT_EQ(gui->sideAlertText(2), "First Hit");
+  EXPECT_EQ(gui->sideAlertText(1), "");
+  EXPECT_TRUE(shown("P2Alert"));
+  EXPECT_FALSE(shown("P1Alert"));
+  EXPECT_EQ(label("P2Alert"), "First Hit");
+  app->runFrames(static_cast<int>(BattleGUI::kAlertSeconds * 60) + 2);
+  EXPECT_EQ(gui->sideAlertText(2), "");
+  EXPECT_FALSE(shown("P2Alert"));
+}
+
+}  // namespace
