@@ -14,6 +14,9 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/config/game_assets_check.h"
+#include "game/battle/battle_autopilot.h"
+#include "game/ui/autoplay_player.h"
+#include "frontend/frontend.h"
 #include "game/ui/velkan_main_scene.h"
 
 namespace {
@@ -30,6 +33,9 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
   std::optional<std::string> openedFromNotification;
+  std::optional<std::string> autoplay;
+  int fights = 1;
+  std::string screenshot;
 };
 
 }  // namespace
@@ -52,6 +58,15 @@ int main(int argc, char** argv) {
   cli.add_option("--opened-from-notification", cmd.openedFromNotification,
                  "Start as if a tap on the notification titled TITLE opened the game")
       ->type_name("TITLE");
+  cli.add_option("--autoplay", cmd.autoplay,
+                 "A scripted player taps through the menus and plays: story or free")
+      ->check(CLI::IsMember({"story", "free"}));
+  cli.add_option("--fights", cmd.fights, "With --autoplay: play K fights, then quit")
+      ->check(CLI::PositiveNumber)
+      ->type_name("K");
+  cli.add_option("--screenshot", cmd.screenshot,
+                 "Write a PNG of the last frame to FILE when the game ends (also headless)")
+      ->type_name("FILE");
   bool checkData = false;
   cli.add_flag("--check-data", checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
@@ -75,19 +90,31 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // The window front-end is not part of this build yet: every run is
-  // headless for now.
-  const bool windowRequested = !cmd.headless;
-  options.headless = true;
+  // A window unless --headless; without a display the game falls back to
+  // headless with a warning.
+  frontend::FrontendOptions frontOptions;
+  frontOptions.window = !cmd.headless;
+  frontOptions.screenshot = cmd.screenshot;
+  frontend::Frontend front(frontOptions);
+  options.headless = !front.windowOpen();
 
   try {
     engine::App app(std::move(options));
     engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
     engine::Log::info("Data directory: " + app.dataDir().string());
-    if (windowRequested) engine::Log::warning("No window front-end in this build; running headless");
+    front.install(app);
     velkan::registerScenes(app);
+    if (cmd.autoplay) {
+      // Made before the menu scene, so its steps come first in every frame.
+      velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
+      velkan::AutoplayPlayer::parseMode(*cmd.autoplay, mode);
+      engine::GameObject& player = app.createObject("Autoplay");
+      player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
+      player.addComponent<velkan::BattleAutopilot>();
+    }
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));
+    if (!front.finish() && code == 0) code = 1;
     engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
     return code;
   } catch (const std::exception& e) {

@@ -1,0 +1,29 @@
+#include "frontend/device_input_controller.h"
+
+#include "engine/app.h"
+#include "fight/fight_globals.h"
+#include "fight/touch_controls.h"
+#include "frontend/gamepads.h"
+
+namespace frontend {
+
+void DeviceInputController::awake() { latch_ = std::make_unique<engine::StepLatch>(app().input()); }
+
+fight::InputCommand DeviceInputController::poll() {
+  if (!latch_) latch_ = std::make_unique<engine::StepLatch>(app().input());
+  fight::InputCommand command = bindings_.command([this](engine::Key k) { return latch_->take(k); });
+  auto merge = [&command](const fight::InputCommand& other) {
+    if (command.x == 0) command.x = other.x;
+    if (command.y == 0) command.y = other.y;
+    command.buttons = static_cast<std::uint8_t>(command.buttons | other.buttons);
+  };
+  if (Gamepads* pads = Gamepads::active()) merge(pads->takeCommand());
+  if (fight::TouchControls* touch = fight::FightGlobals::getInstance().touchControls.get()) {
+    if (touch->isActiveAndEnabled()) merge(touch->takeCommand());
+  }
+  return command;
+}
+
+fight::InputCommand DeviceInputController::readCommand(fight::FightSim& /*sim*/, int /*player*/) { return poll(); }
+
+}  // namespace frontend

@@ -1,0 +1,99 @@
+#include "frontend/frontend.h"
+
+#include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/null_renderer.h"
+#include "engine/prefs.h"
+#include "fight/fight_main.h"
+#include "fight/keyboard_input_controller.h"
+#include "fight/player_controller.h"
+#include "frontend/ad_overlay_view.h"
+#include "frontend/art_textures.h"
+#include "frontend/clip_library.h"
+#include "frontend/device_input_controller.h"
+#include "frontend/fight_view.h"
+#include "frontend/font_cache.h"
+#include "frontend/sdl_audio.h"
+#include "frontend/sdl_input.h"
+#include "frontend/sdl_renderer.h"
+#include "frontend/sdl_system.h"
+#include "frontend/training_aids.h"
+#include "sdk/ads/ad_network_service.h"
+
+namespace frontend {
+
+Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {
+  if (!options_.window) return;
+  if (!SdlSystem::displayAvailable()) {
+    engine::Log::warning("No display found; running headless");
+    return;
+  }
+  window_ = SdlRenderer::createWindow(options_.title, options_.width, options_.height);
+  if (!window_) engine::Log::warning("The window could not be opened; running headless");
+}
+
+Frontend::~Frontend() = default;
+
+void Frontend::install(engine::App& app) {
+  art_ = std::make_unique<ArtTextures>();
+  if (window_) {
+    sdl_ = window_.get();
+    installedWindow_ = true;
+    auto input = std::make_unique<SdlInput>(sdl_);
+    app.setRenderer(std::move(window_));
+    app.setInput(std::move(input));
+    if (auto audio = SdlAudio::create()) app.setAudio(std::move(audio));
+  } else if (!options_.screenshot.empty()) {
+    auto offscreen = SdlRenderer::createOffscreen();
+    sdl_ = offscreen.get();
+    if (offscreen) app.setRenderer(std::move(offscreen));
+  }
+  if (sdl_) {
+    sdl_->setOverlayPainter([](engine::Renderer& r) {
+      if (engine::App::currentOrNull()) AdOverlayView::draw(r, sdk::AdNetworkService::current());
+    });
+  } else if (auto* null = dynamic_cast<engine::NullRenderer*>(&app.renderer())) {
+    // Headless layouts are measured with the font the window draws.
+    fonts_ = std::make_unique<FontCache>();
+    if (fonts_->ok()) {
+      null->setTextMeasure([fonts = fonts_.get()](std::string_view text, float size) { return fonts->measure(text, size); });
+    }
+  }
+  app.renderer().setTextureProvider(art_.get());
+  ClipLibrary::registerAll(app.audio(), app.assetsDir());
+
+  // Stored key bindings: written out once so a player can edit them.
+  const KeyBindings bindings = KeyBindings::load(app.prefs());
+  if (!app.prefs().hasKey(KeyBindings::prefsKey(Action::Left))) bindings.save(app.prefs());
+
+  engine::GameObject& root = app.createObject(kRootName);
+  root.setSurviveSceneLoad(true);
+  auto& view = root.addComponent<FightView>();
+  root.addComponent<TrainingAids>().setView(&view);
+  root.addComponent<FrontendDirector>();
+}
+
+bool Frontend::finish() {
+  if (options_.screenshot.empty()) return true;
+  if (!sdl_) {
+    engine::Log::error("Screenshot: no drawing surface");
+    return false;
+  }
+  return sdl_->saveScreenshot(options_.screenshot);
+}
+
+void FrontendDirector::update() {
+  fight::PlayerController* seat = fight::FightMain::playerController(1);
+  if (!seat) return;
+  // Only the framework's fixed keyboard table is replaced; another human
+  // input (a scripted player) stays as it is.
+  if (!dynamic_cast<fight::KeyboardInputController*>(seat->humanController())) return;
+  auto& device = seat->gameObject().addComponent<DeviceInputController>(KeyBindings::load(app().prefs()));
+  device.setPlayer(1);
+  seat->setHumanController(&device);
+}
+
+}  // namespace frontend

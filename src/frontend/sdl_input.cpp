@@ -1,0 +1,104 @@
+#include "frontend/sdl_input.h"
+
+#include "engine/app.h"
+#include "engine/device.h"
+#include "frontend/sdl_keys.h"
+#include "frontend/sdl_renderer.h"
+#include "sdk/ads/ad_network_service.h"
+
+namespace frontend {
+
+SdlInput::SdlInput(SdlRenderer* renderer) : renderer_(renderer) {
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  Gamepads::setActive(&gamepads_);
+}
+
+SdlInput::~SdlInput() {
+  if (Gamepads::active() == &gamepads_) Gamepads::setActive(nullptr);
+}
+
+int SdlInput::fingerPointerId(SDL_FingerID finger) {
+  return 1 + static_cast<int>(static_cast<unsigned long long>(finger) % 100000ULL);
+}
+
+void SdlInput::pollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void SdlInput::pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas) {
+  const engine::PointerEvent event{phase, id, canvas};
+  if (engine::App::currentOrNull() && ads_.handle(event, sdk::AdNetworkService::current())) return;
+  pushPointer(event);
+}
+
+void SdlInput::handle(const SDL_Event& e) {
+  if (gamepads_.handle(e)) {
+    // Start pauses like Escape.
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) keyDown(engine::Key::Escape);
+    if (e.type == SDL_CONTROLLERBUTTONUP && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) keyUp(engine::Key::Escape);
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (engine::App* app = engine::App::currentOrNull()) app->device().setScreenSize(e.window.data1, e.window.data2);
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN)) {
+        if (renderer_) renderer_->toggleFullscreen();
+        break;
+      }
+      if (engine::Key k = keyFromSdl(e.key.keysym.sym); k != engine::Key::Unknown) keyDown(k);
+      break;
+    }
+    case SDL_KEYUP:
+      if (engine::Key k = keyFromSdl(e.key.keysym.sym); k != engine::Key::Unknown) keyUp(k);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      mouseDown_ = true;
+      pointer(engine::PointerPhase::Down, kMousePointerId, renderer_ ? renderer_->windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) : engine::Vec2{});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+      mouseDown_ = false;
+      pointer(engine::PointerPhase::Up, kMousePointerId, renderer_ ? renderer_->windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) : engine::Vec2{});
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+      pointer(engine::PointerPhase::Move, kMousePointerId, renderer_ ? renderer_->windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) : engine::Vec2{});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // Finger positions are 0..1 of the window.
+      int w = 1280;
+      int h = 720;
+      if (renderer_ && renderer_->window()) SDL_GetWindowSize(renderer_->window(), &w, &h);
+      const float x = e.tfinger.x * static_cast<float>(w);
+      const float y = e.tfinger.y * static_cast<float>(h);
+      const engine::Vec2 at = renderer_ ? renderer_->windowToCanvas(x, y) : engine::Vec2{x, y};
+      const engine::PointerPhase phase = e.type == SDL_FINGERDOWN ? engine::PointerPhase::Down
+                                         : e.type == SDL_FINGERUP ? engine::PointerPhase::Up
+                                                                  : engine::PointerPhase::Move;
+      pointer(phase, fingerPointerId(e.tfinger.fingerId), at);
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (renderer_) renderer_->dropCaches();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace frontend

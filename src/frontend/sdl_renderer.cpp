@@ -1,0 +1,524 @@
+#include "frontend/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+
+namespace frontend {
+namespace {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+
+constexpr int kCanvasW = 1280;
+constexpr int kCanvasH = 720;
+// Cached text lines unused for this many frames are freed.
+constexpr std::uint64_t kTextKeepFrames = 90;
+constexpr std::size_t kMaxCachedText = 768;
+// Textures are painted at up to this many pixels per canvas unit.
+constexpr float kMaxPaintScale = 2.0f;
+
+Color shade(Color c, float amount) {
+  auto ch = [&](std::uint8_t v) {
+    const float f = amount >= 0 ? v + (255.0f - v) * amount : v * (1.0f + amount);
+    return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 255.0f));
+  };
+  return Color{ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+int perCorner(float radiusPx) { return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.35f) + 3, 3, 16); }
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int width, int height) {
+  std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+  r->system_ = std::make_unique<SdlSystem>(SDL_INIT_VIDEO);
+  if (!r->system_->ok()) return nullptr;
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    engine::Log::warning(sdlError("SDL_CreateWindow failed"));
+    return nullptr;
+  }
+  if (!r->init(window, nullptr)) return nullptr;
+  return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen() {
+  std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+  r->system_ = std::make_unique<SdlSystem>(0);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    engine::Log::error(sdlError("SDL_CreateRGBSurfaceWithFormat failed"));
+    return nullptr;
+  }
+  if (!r->init(nullptr, surface)) return nullptr;
+  return r;
+}
+
+bool SdlRenderer::init(SDL_Window* window, SDL_Surface* surface) {
+  window_ = window;
+  surface_ = surface;
+  fonts_ = std::make_unique<FontCache>();
+  if (window_) {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_) {
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer_, &info);
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+      engine::Log::info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+    }
+  } else {
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  if (!renderer_) {
+    engine::Log::error(sdlError("SDL renderer could not be created"));
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (!fonts_->ok()) engine::Log::warning("Renderer: the font is missing; text will not show");
+  return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+  dropCaches();
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  fonts_.reset();
+}
+
+void SdlRenderer::dropCaches() {
+  for (auto& [key, t] : text_) SDL_DestroyTexture(t.texture);
+  text_.clear();
+  for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
+  textures_.clear();
+}
+
+void SdlRenderer::ensureCanvasTarget() {
+  int outW = kCanvasW;
+  int outH = kCanvasH;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  letterbox_ = engine::Letterbox::fit(static_cast<float>(outW), static_cast<float>(outH));
+  const int w = std::max(1, static_cast<int>(std::lround(kCanvasW * letterbox_.scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(kCanvasH * letterbox_.scale)));
+  if (!canvas_ || w != canvasW_ || h != canvasH_) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    // Text is rasterised at the window's scale, so cached lines are stale.
+    for (auto& [key, t] : text_) SDL_DestroyTexture(t.texture);
+    text_.clear();
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    canvasW_ = w;
+    canvasH_ = h;
+    if (!canvas_) engine::Log::error(sdlError("Renderer: canvas texture"));
+  }
+}
+
+void SdlRenderer::beginFrame(Color clear) {
+  ++frames_;
+  quality_ = qualityOverride_.value_or(currentQuality());
+  mesh_.clear();
+  clips_.clear();
+  if (window_) {
+    ensureCanvasTarget();
+    SDL_SetRenderTarget(renderer_, canvas_);
+    tf_ = {static_cast<float>(canvasW_) / kCanvasW, {0.0f, 0.0f}};
+  } else {
+    tf_ = {1.0f, {0.0f, 0.0f}};
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+  flush();
+  if (overlay_) {
+    clips_.clear();
+    applyClip();
+    overlay_(*this);
+    flush();
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (window_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_FRect dest{letterbox_.offset.x, letterbox_.offset.y, static_cast<float>(canvasW_),
+                         static_cast<float>(canvasH_)};
+    SDL_RenderCopyF(renderer_, canvas_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    pace();
+  } else {
+    SDL_RenderFlush(renderer_);
+  }
+  evictText();
+}
+
+void SdlRenderer::pace() {
+  // Without vsync the loop would spin; hold it near 60 frames a second.
+  const std::uint64_t freq = SDL_GetPerformanceFrequency();
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  if (!vsync_ && lastPresent_ != 0) {
+    const double elapsedMs = static_cast<double>(now - lastPresent_) * 1000.0 / static_cast<double>(freq);
+    const double waitMs = 1000.0 / 60.0 - elapsedMs;
+    if (waitMs > 1.0) SDL_Delay(static_cast<std::uint32_t>(waitMs));
+  }
+  lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+void SdlRenderer::evictText() {
+  if (text_.size() < 64) return;
+  for (auto it = text_.begin(); it != text_.end();) {
+    if (frames_ - it->second.lastUsed > kTextKeepFrames || text_.size() > kMaxCachedText) {
+      SDL_DestroyTexture(it->second.texture);
+      it = text_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- shapes ---
+
+void SdlRenderer::fillRect(const Rect& rect, Color color) {
+  if (rect.empty() || color.a == 0) return;
+  mesh_.gradientRect(px(rect), color, color);
+}
+
+void SdlRenderer::fillGradientRect(const Rect& rect, Color top, Color bottom) {
+  if (rect.empty()) return;
+  mesh_.gradientRect(px(rect), top, bottom);
+}
+
+void SdlRenderer::strokeRect(const Rect& r, Color color, float t) {
+  if (r.empty() || color.a == 0 || t <= 0) return;
+  t = std::min({t, r.w * 0.5f, r.h * 0.5f});
+  fillRect({r.x, r.y, r.w, t}, color);
+  fillRect({r.x, r.y + r.h - t, r.w, t}, color);
+  fillRect({r.x, r.y + t, t, r.h - 2 * t}, color);
+  fillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
+}
+
+void SdlRenderer::fillRoundedRect(const Rect& rect, float radius, Color color) {
+  if (rect.empty() || color.a == 0) return;
+  const Rect p = px(rect);
+  const float r = std::clamp(radius * tf_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
+  if (r <= 0.25f) {
+    mesh_.gradientRect(p, color, color);
+    return;
+  }
+  roundedRectPoints(p, r, perCorner(r), scratch_);
+  // The skin: rounded panels and buttons get a soft top-lit gradient.
+  const bool lit = quality_ != Quality::Fastest && p.h >= 12.0f;
+  mesh_.convex(scratch_, lit ? shade(color, 0.10f) : color, lit ? shade(color, -0.12f) : color, feather());
+}
+
+void SdlRenderer::strokeRoundedRect(const Rect& rect, float radius, Color color, float thickness) {
+  if (rect.empty() || color.a == 0 || thickness <= 0) return;
+  const Rect p = px(rect);
+  const float t = std::min({thickness * tf_.scale, p.w * 0.5f, p.h * 0.5f});
+  const float r = std::clamp(radius * tf_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
+  const int segs = std::max(perCorner(r), 1);
+  roundedRectPoints(p, r, segs, scratch_);
+  roundedRectPoints({p.x + t, p.y + t, p.w - 2 * t, p.h - 2 * t}, std::max(0.0f, r - t), segs, scratch2_);
+  mesh_.ring(scratch_, scratch2_, color, feather());
+}
+
+void SdlRenderer::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+  if (color.a == 0) return;
+  scratch_.assign({px(a), px(b), px(c)});
+  mesh_.convex(scratch_, color, feather());
+}
+
+void SdlRenderer::fillConvex(const std::vector<Vec2>& points, Color top, Color bottom) {
+  if (points.size() < 3) return;
+  scratch_.clear();
+  for (Vec2 p : points) scratch_.push_back(px(p));
+  mesh_.convex(scratch_, top, bottom, feather());
+}
+
+void SdlRenderer::drawLine(Vec2 from, Vec2 to, Color color, float thickness) {
+  if (color.a == 0 || thickness <= 0) return;
+  const Vec2 a = px(from);
+  const Vec2 b = px(to);
+  const Vec2 d = b - a;
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len < 1e-4f) return;
+  const float half = std::max(thickness * tf_.scale, 1.0f) * 0.5f;
+  const Vec2 n{-d.y / len * half, d.x / len * half};
+  scratch_.assign({a + n, b + n, b - n, a - n});
+  mesh_.convex(scratch_, color, feather());
+}
+
+void SdlRenderer::fillCircle(Vec2 center, float radius, Color color) {
+  if (color.a == 0 || radius <= 0) return;
+  const float r = radius * tf_.scale;
+  circlePoints(px(center), r, segmentsFor(r), scratch_);
+  mesh_.convex(scratch_, color, feather());
+}
+
+void SdlRenderer::strokeCircle(Vec2 center, float radius, Color color, float thickness) {
+  if (color.a == 0 || radius <= 0 || thickness <= 0) return;
+  const float r = radius * tf_.scale;
+  const float t = std::min(thickness * tf_.scale, r);
+  const int segs = segmentsFor(r);
+  circlePoints(px(center), r, segs, scratch_);
+  circlePoints(px(center), r - t, segs, scratch2_);
+  mesh_.ring(scratch_, scratch2_, color, feather());
+}
+
+// --- text ---
+
+engine::Vec2 SdlRenderer::measureText(std::string_view text, float size) { return fonts_->measure(text, size); }
+
+SdlRenderer::CachedText* SdlRenderer::textLine(std::string_view line, int pixelSize) {
+  std::string key(line);
+  key += '\x1f';
+  key += std::to_string(pixelSize);
+  auto it = text_.find(key);
+  if (it == text_.end()) {
+    SDL_Surface* s = fonts_->renderLine(line, pixelSize);
+    if (!s) return nullptr;
+    CachedText entry;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    entry.w = s->w;
+    entry.h = s->h;
+    SDL_FreeSurface(s);
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    it = text_.emplace(std::move(key), entry).first;
+  }
+  it->second.lastUsed = frames_;
+  return &it->second;
+}
+
+void SdlRenderer::drawText(std::string_view text, const Rect& box, const engine::TextStyle& style) {
+  if (text.empty() || style.color.a == 0 || style.size <= 0) return;
+  flush();
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * tf_.scale)));
+  const float lineH = fonts_->lineHeight(style.size);
+  int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  const float blockH = lineH * static_cast<float>(lines);
+  float y = box.y;
+  if (style.valign == engine::TextVAlign::Middle) y = box.y + (box.h - blockH) * 0.5f;
+  if (style.valign == engine::TextVAlign::Bottom) y = box.y + box.h - blockH;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (CachedText* t = line.empty() ? nullptr : textLine(line, pixelSize)) {
+      const float w = static_cast<float>(t->w) / tf_.scale;
+      float x = box.x;
+      if (style.align == engine::TextAlign::Center) x = box.x + (box.w - w) * 0.5f;
+      if (style.align == engine::TextAlign::Right) x = box.x + box.w - w;
+      const Vec2 at = px(Vec2{x, y});
+      // Whole pixels keep glyphs crisp.
+      const SDL_FRect dest{std::round(at.x), std::round(at.y + (lineH * tf_.scale - static_cast<float>(t->h)) * 0.5f),
+                           static_cast<float>(t->w), static_cast<float>(t->h)};
+      SDL_SetTextureColorMod(t->texture, style.color.r, style.color.g, style.color.b);
+      SDL_SetTextureAlphaMod(t->texture, style.color.a);
+      SDL_RenderCopyF(renderer_, t->texture, nullptr, &dest);
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+    y += lineH;
+  }
+}
+
+// --- textures ---
+
+void SdlRenderer::setTextureProvider(engine::TextureProvider* provider) {
+  provider_ = provider;
+  for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
+  textures_.clear();
+  missing_.clear();
+}
+
+std::optional<engine::Vec2> SdlRenderer::textureSize(std::string_view name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second.size;
+  return provider_ ? provider_->textureSize(name) : std::nullopt;
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return &it->second;
+  const std::optional<Vec2> size = provider_ ? provider_->textureSize(name) : std::nullopt;
+  if (!size || size->x <= 0 || size->y <= 0) {
+    if (missing_.insert(std::string(name)).second) {
+      engine::Log::warning("Renderer: no texture named \"" + std::string(name) + "\"");
+    }
+    return nullptr;
+  }
+  flush();
+  const float paintScale = std::clamp(window_ ? letterbox_.scale : 1.0f, 1.0f, kMaxPaintScale);
+  const int w = std::max(1, static_cast<int>(std::ceil(size->x * paintScale)));
+  const int h = std::max(1, static_cast<int>(std::ceil(size->y * paintScale)));
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!tex) {
+    engine::Log::error(sdlError("Renderer: texture target"));
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  const Transform savedTf = tf_;
+  std::vector<Rect> savedClips = std::move(clips_);
+  clips_.clear();
+  SDL_SetRenderTarget(renderer_, tex);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  tf_ = {paintScale, {0.0f, 0.0f}};
+  provider_->paint(name, *this);
+  flush();
+  tf_ = savedTf;
+  clips_ = std::move(savedClips);
+  SDL_SetRenderTarget(renderer_, previous);
+  applyClip();
+  auto it = textures_.emplace(std::string(name), CachedTexture{tex, *size}).first;
+  return &it->second;
+}
+
+void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tint, const std::optional<Rect>& uv) {
+  if (dest.empty() || tint.a == 0) return;
+  CachedTexture* t = texture(name);
+  if (!t) return;
+  flush();
+  int w = 0;
+  int h = 0;
+  SDL_QueryTexture(t->texture, nullptr, nullptr, &w, &h);
+  SDL_Rect src{0, 0, w, h};
+  if (uv) {
+    src = {static_cast<int>(uv->x * static_cast<float>(w)), static_cast<int>(uv->y * static_cast<float>(h)),
+           std::max(1, static_cast<int>(uv->w * static_cast<float>(w))),
+           std::max(1, static_cast<int>(uv->h * static_cast<float>(h)))};
+  }
+  const Rect p = px(dest);
+  const SDL_FRect d{p.x, p.y, p.w, p.h};
+  SDL_SetTextureScaleMode(t->texture, quality_ == Quality::Fastest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t->texture, tint.a);
+  SDL_RenderCopyF(renderer_, t->texture, &src, &d);
+}
+
+// --- clips ---
+
+void SdlRenderer::pushClip(const Rect& rect) {
+  flush();
+  clips_.push_back(clips_.empty() ? rect : clips_.back().intersect(rect));
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  flush();
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect p = px(clips_.back());
+  const int x0 = static_cast<int>(std::floor(p.x));
+  const int y0 = static_cast<int>(std::floor(p.y));
+  const int x1 = static_cast<int>(std::ceil(p.x + p.w));
+  const int y1 = static_cast<int>(std::ceil(p.y + p.h));
+  // An empty clip must still clip everything (SDL reads 0x0 as "none").
+  const SDL_Rect r{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+  if (r.w == 0 || r.h == 0) {
+    const SDL_Rect off{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &off);
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+// --- window ---
+
+void SdlRenderer::toggleFullscreen() {
+  if (!window_) return;
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+engine::Vec2 SdlRenderer::windowToCanvas(float x, float y) const {
+  if (!window_) return {x, y};
+  int winW = 1;
+  int winH = 1;
+  int outW = 1;
+  int outH = 1;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+  const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
+  const engine::Letterbox box = engine::Letterbox::fit(static_cast<float>(outW), static_cast<float>(outH));
+  return box.toCanvas({x * sx, y * sy});
+}
+
+// --- screenshots ---
+
+SDL_Surface* SdlRenderer::captureFrame() {
+  flush();
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  int w = kCanvasW;
+  int h = kCanvasH;
+  if (window_) {
+    if (!canvas_) return nullptr;
+    SDL_SetRenderTarget(renderer_, canvas_);
+    w = canvasW_;
+    h = canvasH_;
+  }
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!frame) return nullptr;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) != 0) {
+    engine::Log::error(sdlError("Renderer: reading the frame failed"));
+    SDL_FreeSurface(frame);
+    SDL_SetRenderTarget(renderer_, previous);
+    return nullptr;
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  applyClip();
+  if (w == kCanvasW && h == kCanvasH) return frame;
+  SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (scaled) {
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(frame, nullptr, scaled, nullptr);
+  }
+  SDL_FreeSurface(frame);
+  return scaled;
+}
+
+bool SdlRenderer::saveScreenshot(const std::filesystem::path& file) {
+  SDL_Surface* frame = captureFrame();
+  if (!frame) {
+    engine::Log::error("Screenshot: no frame to save");
+    return false;
+  }
+  // Opaque: the canvas has no meaningful alpha.
+  SDL_Surface* opaque = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(frame);
+  if (!opaque) return false;
+  const bool ok = IMG_SavePNG(opaque, file.string().c_str()) == 0;
+  SDL_FreeSurface(opaque);
+  if (ok) {
+    engine::Log::info("Screenshot saved to " + file.string());
+  } else {
+    engine::Log::error("Screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+  }
+  return ok;
+}
+
+}  // namespace frontend

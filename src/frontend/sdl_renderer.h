@@ -1,0 +1,148 @@
+#pragma once
+// SdlRenderer: engine::Renderer on SDL2. In a window it draws the 1280x720
+// reference canvas into a texture as large as the canvas shows at the
+// window's size, then letter-boxes that into the window (black bars) and
+// presents with vsync; the window is resizable and can go fullscreen. Off
+// screen it draws with SDL's software renderer into a 1280x720 surface.
+// Shapes go out in batches of coloured triangles with feathered edges,
+// text through SDL2_ttf (DejaVu Sans Bold), named textures are painted once
+// by the TextureProvider into render targets. The active quality preset
+// decides smoothing and gradients. saveScreenshot() writes the last frame
+// as a 1280x720 PNG.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "frontend/font_cache.h"
+#include "frontend/mesh_builder.h"
+#include "frontend/quality.h"
+#include "frontend/sdl_system.h"
+
+namespace frontend {
+
+class SdlRenderer : public engine::Renderer {
+ public:
+  // Paints on top of everything at the end of a frame (the ad overlay).
+  using OverlayPainter = std::function<void(engine::Renderer&)>;
+
+  // A resizable window with vsync, or nullptr (logged) when SDL cannot
+  // open one.
+  static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height);
+  // A 1280x720 off-screen surface drawn by the software renderer; needs no
+  // display.
+  static std::unique_ptr<SdlRenderer> createOffscreen();
+  ~SdlRenderer() override;
+
+  void beginFrame(engine::Color clear) override;
+  void endFrame() override;
+  void fillRect(const engine::Rect& rect, engine::Color color) override;
+  void strokeRect(const engine::Rect& rect, engine::Color color, float thickness) override;
+  void fillRoundedRect(const engine::Rect& rect, float radius, engine::Color color) override;
+  void strokeRoundedRect(const engine::Rect& rect, float radius, engine::Color color, float thickness) override;
+  void fillTriangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color color) override;
+  void drawLine(engine::Vec2 from, engine::Vec2 to, engine::Color color, float thickness) override;
+  void fillCircle(engine::Vec2 center, float radius, engine::Color color) override;
+  void strokeCircle(engine::Vec2 center, float radius, engine::Color color, float thickness) override;
+  void drawText(std::string_view text, const engine::Rect& box, const engine::TextStyle& style) override;
+  engine::Vec2 measureText(std::string_view text, float size) override;
+  using Renderer::drawTexture;
+  void drawTexture(std::string_view name, const engine::Rect& dest, engine::Color tint,
+                   const std::optional<engine::Rect>& sourceUv) override;
+  std::optional<engine::Vec2> textureSize(std::string_view name) override;
+  void setTextureProvider(engine::TextureProvider* provider) override;
+  void pushClip(const engine::Rect& rect) override;
+  void popClip() override;
+
+  // --- beyond the interface (the front-end's own painters) ---
+  // Rectangle with a vertical gradient.
+  void fillGradientRect(const engine::Rect& rect, engine::Color top, engine::Color bottom);
+  // Convex polygon in canvas coordinates, optionally with a vertical gradient.
+  void fillConvex(const std::vector<engine::Vec2>& points, engine::Color top, engine::Color bottom);
+
+  // Writes the last frame as a 1280x720 PNG; false (logged) on failure.
+  bool saveScreenshot(const std::filesystem::path& file);
+  // The last frame's pixels as a 1280x720 ARGB surface (caller frees).
+  SDL_Surface* captureFrame();
+
+  bool windowed() const { return window_ != nullptr; }
+  SDL_Window* window() const { return window_; }
+  void toggleFullscreen();
+  // A position in window coordinates (mouse) as a canvas position.
+  engine::Vec2 windowToCanvas(float x, float y) const;
+  // Forgets painted textures and cached text (the render targets were lost).
+  void dropCaches();
+  void setOverlayPainter(OverlayPainter painter) { overlay_ = std::move(painter); }
+  FontCache& fonts() { return *fonts_; }
+  Quality quality() const { return quality_; }
+  void setQualityOverride(std::optional<Quality> quality) { qualityOverride_ = quality; }
+  std::uint64_t frames() const { return frames_; }
+  bool vsync() const { return vsync_; }
+
+ private:
+  struct Transform {
+    float scale = 1.0f;
+    engine::Vec2 offset;
+  };
+  struct CachedText {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    engine::Vec2 size;
+  };
+
+  SdlRenderer() = default;
+  bool init(SDL_Window* window, SDL_Surface* surface);
+  engine::Vec2 px(engine::Vec2 p) const { return {p.x * tf_.scale + tf_.offset.x, p.y * tf_.scale + tf_.offset.y}; }
+  engine::Rect px(const engine::Rect& r) const {
+    return {r.x * tf_.scale + tf_.offset.x, r.y * tf_.scale + tf_.offset.y, r.w * tf_.scale, r.h * tf_.scale};
+  }
+  float feather() const { return quality_ == Quality::Fastest ? 0.0f : 1.0f; }
+  void flush() { mesh_.flush(renderer_); }
+  void applyClip();
+  CachedText* textLine(std::string_view line, int pixelSize);
+  CachedTexture* texture(std::string_view name);
+  void evictText();
+  void ensureCanvasTarget();
+  void pace();
+
+  std::unique_ptr<SdlSystem> system_;
+  std::unique_ptr<FontCache> fonts_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // off-screen target
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* canvas_ = nullptr;   // windowed: the canvas at window scale
+  int canvasW_ = 0;
+  int canvasH_ = 0;
+  engine::Letterbox letterbox_;
+  Transform tf_;
+  std::vector<engine::Rect> clips_;  // effective clips, canvas units
+  MeshBuilder mesh_;
+  std::vector<engine::Vec2> scratch_;
+  std::vector<engine::Vec2> scratch2_;
+  engine::TextureProvider* provider_ = nullptr;
+  std::map<std::string, CachedText, std::less<>> text_;
+  std::map<std::string, CachedTexture, std::less<>> textures_;
+  std::set<std::string, std::less<>> missing_;
+  OverlayPainter overlay_;
+  Quality quality_ = Quality::Fantastic;
+  std::optional<Quality> qualityOverride_;
+  std::uint64_t frames_ = 0;
+  bool vsync_ = false;
+  bool fullscreen_ = false;
+  std::uint64_t lastPresent_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,85 @@
+#include "frontend/training_aids.h"
+
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/renderer.h"
+#include "fight/battle_hub.h"
+#include "fight/fight_main.h"
+#include "frontend/fight_view.h"
+
+namespace frontend {
+
+bool TrainingAids::available() {
+  const fight::GameMode mode = fight::FightMain::gameMode();
+  if (mode != fight::GameMode::TrainingRoom && mode != fight::GameMode::VersusMode) return false;
+  return FightView::currentSim() != nullptr;
+}
+
+bool TrainingAids::pressed(engine::Key key) {
+  const int slot = key == kBoxesKey ? 0 : key == kFreezeKey ? 1 : 2;
+  const std::uint64_t count = app().input().pressCount(key);
+  const bool fresh = count != seen_[slot];
+  seen_[slot] = count;
+  return fresh;
+}
+
+void TrainingAids::toggleFreeze() {
+  if (frozen_) {
+    thaw();
+    return;
+  }
+  frozen_ = true;
+  stepping_ = false;
+  savedScale_ = app().timeScale() > 0.0 ? app().timeScale() : 1.0;
+  app().setTimeScale(0.0);
+}
+
+void TrainingAids::stepOnce() {
+  if (!frozen_) toggleFreeze();
+  if (stepping_) return;
+  stepping_ = true;
+  stepFrom_ = app().fixedStepCount();
+  app().setTimeScale(kStepTimeScale);
+}
+
+void TrainingAids::thaw() {
+  if (!frozen_) return;
+  frozen_ = false;
+  stepping_ = false;
+  app().setTimeScale(savedScale_);
+}
+
+void TrainingAids::update() {
+  const bool boxes = pressed(kBoxesKey);
+  const bool freeze = pressed(kFreezeKey);
+  const bool step = pressed(kStepKey);
+  if (!available()) {
+    thaw();
+    if (view_) view_->setShowBoxes(false);
+    return;
+  }
+  if (stepping_ && app().fixedStepCount() > stepFrom_) {
+    stepping_ = false;
+    app().setTimeScale(0.0);
+  }
+  fight::BattleHub* hub = fight::BattleHub::instance();
+  // The pause screen owns the time scale while it is up.
+  if (hub && hub->isPaused()) return;
+  if (boxes && view_) view_->setShowBoxes(!view_->showBoxes());
+  if (freeze) toggleFreeze();
+  if (step) stepOnce();
+  if (frozen_ && !stepping_ && app().timeScale() != 0.0) app().setTimeScale(0.0);
+}
+
+void TrainingAids::draw(engine::Renderer& r) {
+  if (!frozen_ || !available()) return;
+  engine::TextStyle style;
+  style.size = 22;
+  style.color = engine::Color{255, 230, 120, 255};
+  r.fillRoundedRect({440, 668, 400, 36}, 12, engine::Color{0, 0, 0, 150});
+  r.drawText("Frozen - F3 steps, F2 resumes", {440, 668, 400, 36}, style);
+}
+
+void TrainingAids::onDestroy() { thaw(); }
+
+}  // namespace frontend
