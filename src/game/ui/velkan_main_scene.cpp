@@ -4,7 +4,9 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "fight/fight_main.h"
 #include "game/ads/ad_controller.h"
+#include "game/battle/velkan_battle_scene.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
 #include "game/network/booking_controller.h"
@@ -13,6 +15,10 @@
 #include "game/network/time_manager.h"
 #include "game/services/event_controller.h"
 #include "game/services/game_notifications_manager.h"
+#include "game/services/sound_controller.h"
+#include "game/ui/screen_switcher_flow.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/velkan_screens.h"
 
 namespace velkan {
 namespace {
@@ -24,6 +30,16 @@ void addController(engine::App& app, std::string name) {
   engine::GameObject& root = app.createObject(std::move(name));
   root.setSurviveSceneLoad(true);
   root.addComponent<Controller>();
+}
+
+// The configuration's display model of each hero: the roster's fighters,
+// hero id k being roster element k - 1.
+void fillHeroPrefabs() {
+  VelkanGameConfig* config = VelkanGameConfig::instance;
+  if (config == nullptr || !config->heroPrefabs.empty()) return;
+  for (const auto& character : fight::FightMain::config().characters) {
+    config->heroPrefabs.push_back(character ? character->characterName : std::string());
+  }
 }
 
 }  // namespace
@@ -38,15 +54,25 @@ void buildVelkanMainScene(engine::App& app) {
   addController<BookingController>(app, "BookingController");
   addController<AdController>(app, "AdController");
   addController<EventController>(app, "EventController");
+  addController<SoundController>(app, "SoundController");
   addController<GameNotificationsManager>(app, "GameNotificationsManager");
   // The framework's online hooks: inert, this game has no online play.
   NetworkUtil::install();
 
-  app.createObject("Velkan_Main");
+  addController<UIController>(app, "UIController");
+
+  // The menus: the game's screen set, the switcher as the framework's screen
+  // flow, and the framework's main object, which makes the menu canvas and
+  // opens the main menu at its start.
+  installVelkanScreens(fight::FightMain::config().gameGUI);
+  ScreenSwitcherFlow::install();
+  app.createObject("Velkan_Main").addComponent<fight::FightMain>(true);
+  fillHeroPrefabs();
 }
 
 void registerScenes(engine::App& app) {
   app.registerScene("Velkan_Main", [](engine::App& a) { buildVelkanMainScene(a); });
+  app.registerScene(kBattleSceneName, [](engine::App& a) { buildVelkanBattleScene(a); });
 }
 
 }  // namespace velkan
