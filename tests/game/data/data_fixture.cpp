@@ -50,6 +50,7 @@ void DataFixture::open(std::optional<GameConfigData> data) {
   options.dataDir = dir_.path();
   options.headless = true;
   options.seed = 7;
+  options.settings.set("server", "http://127.0.0.1:9");  // nothing listens: no login succeeds
   app_ = std::make_unique<engine::App>(options);
   data_ = data ? std::move(*data) : smallGameData();
   engine::GameObject& root = app_->createObject("Main");

@@ -27,6 +27,8 @@ TEST_F(StartUp, FirstFrameCreatesTheEightTablesAndLoadsTheStores) {
   EXPECT_TRUE(DataHeroes::getInstance().hasHero(1));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "velkan"));
   EXPECT_EQ(text("PRAGMA journal_mode"), "wal");
+  // Achievement progress was loaded before the heroes, so the default hero's grant counted.
+  EXPECT_EQ(count("SELECT progress FROM t_achieve WHERE id = 2"), 1);
 }
 
 TEST_F(StartUp, ASecondControllerDiscardsItselfAndTheFirstRunsOnce) {
