@@ -9,8 +9,9 @@ namespace fight {
 FightGlobals& FightGlobals::getInstance() { return engine::App::current().singletons().get<FightGlobals>(); }
 
 std::uint64_t FightGlobals::nextFightSeed() {
-  if (!seedsReady_) {
+  if (!seedsReady_ || seedsFrom_ != engine::Random::globalSeed()) {
     fightSeeds_ = engine::Random::forPurpose("fight");
+    seedsFrom_ = engine::Random::globalSeed();
     seedsReady_ = true;
   }
   return fightSeeds_.nextU64();

@@ -90,7 +90,8 @@ class FightGlobals {
   // The fight in progress: both fighter controllers and their simulation.
   std::array<engine::Handle<FighterController>, 2> fighters;
   std::shared_ptr<FightSession> session;
-  // Seeds of successive fights, drawn from the "fight" stream.
+  // Seeds of successive fights, drawn from the "fight" stream of the global
+  // seed (a new global seed, e.g. one synchronised with a peer, restarts it).
   std::uint64_t nextFightSeed();
 
   // The loaded fighters, stages and AI rule sets (kept alive for the records).
@@ -98,6 +99,7 @@ class FightGlobals {
 
  private:
   bool seedsReady_ = false;
+  std::uint64_t seedsFrom_ = 0;
   engine::Random fightSeeds_;
 };
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/component_registry.h"
+#include "engine/random.h"
 #include "fight/ai_rule_set.h"
 #include "fight/fight_session.h"
 #include "fight/fuzzy_ai_controller.h"
@@ -181,6 +182,21 @@ TEST_F(AiControllerTest, TheSameSeedPlaysTheSameFightThroughTheControllers) {
   ASSERT_GT(first.size(), 600u);
   EXPECT_EQ(first, second);
   EXPECT_EQ(callsFirst, callsSecond);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiControllerTest, FightSeedsFollowTheGlobalSeed) {
+  const std::uint64_t a1 = globals().nextFightSeed();
+  const std::uint64_t a2 = globals().nextFightSeed();
+  EXPECT_NE(a1, a2);  // successive fights differ
+  engine::Random::initGlobalSeed(std::uint64_t{99});
+  const std::uint64_t b1 = globals().nextFightSeed();
+  engine::Random::initGlobalSeed(std::uint64_t{7});
+  EXPECT_EQ(globals().nextFightSeed(), a1);  // the same seed starts the same series
+  EXPECT_NE(b1, a1);
 }
 
 }  // namespace
