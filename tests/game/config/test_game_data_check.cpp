@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 
 #include "engine/resources.h"
+#include "game/config/game_assets_check.h"
 #include "game/config/game_data_check.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan {
 namespace {
@@ -114,6 +118,51 @@ TEST(GameDataCheck, TheShippedDocumentsReadAndAgreeWithEachOther) {
     EXPECT_GE(chapter.levels.size(), 3u);
     EXPECT_LE(chapter.levels.size(), 5u);
   }
+}
+
+}  // namespace
+}  // namespace velkan
+
+namespace velkan {
+namespace {
+
+class AssetsCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(VELKAN_SOURCE_ASSETS, assets_, std::filesystem::copy_options::recursive);
+  }
+  int run(std::string& output) {
+    std::ostringstream out;
+    const int code = GameAssetsCheck::run(assets_, out);
+    output = out.str();
+    return code;
+  }
+  test_support::TempDir dir_;
+  std::filesystem::path assets_ = dir_ / "assets";
+};
+
+TEST_F(AssetsCheck, TheShippedAssetsPass) {
+  std::string output;
+  EXPECT_EQ(run(output), 0);
+  EXPECT_EQ(output, "Game data OK\n");
+}
+
+TEST_F(AssetsCheck, ABrokenDocumentFailsNamingItsFile) {
+  dir_.write("assets/config/ItemsData.json", "{\"ItemsData\": [");
+  std::string output;
+  EXPECT_EQ(run(output), 1);
+  const std::string file = (assets_ / "config" / "ItemsData.json").string();
+  EXPECT_EQ(output.rfind(file + ": malformed at byte 16: ", 0), 0u) << output;
+  EXPECT_NE(output.find("1 problem(s) in the game data"), std::string::npos) << output;
+}
+
+TEST_F(AssetsCheck, ALevelOnAStageThatIsGoneIsFound) {
+  std::filesystem::remove(assets_ / "stages" / "snow_summit.json");  // stage 4
+  std::string output;
+  EXPECT_EQ(run(output), 1);
+  EXPECT_NE(output.find((assets_ / "config" / "LevelsData.json").string() + ": LevelData[1].levels[0]: stage 4 does not exist"),
+            std::string::npos)
+      << output;
 }
 
 }  // namespace
