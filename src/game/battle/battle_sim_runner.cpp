@@ -104,9 +104,12 @@ nlohmann::ordered_json BattleSimSummary::toJson() const {
   out["draws"] = draws;
   out["steps"] = steps;
   if (abandoned > 0) out["abandoned"] = abandoned;
-  nlohmann::ordered_json stars = nlohmann::ordered_json::array();
-  for (const BattleSimFight& fight : results) stars.push_back(fight.stars);
-  out["stars"] = stars;
+  if (level > 0) {
+    out["level"] = level;
+    nlohmann::ordered_json stars = nlohmann::ordered_json::array();
+    for (const BattleSimFight& fight : results) stars.push_back(fight.stars);
+    out["stars"] = stars;
+  }
   if (!winRates.empty()) {
     nlohmann::ordered_json matrix;
     matrix["heroes"] = heroNames;
@@ -208,6 +211,7 @@ BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
 
 BattleSimSummary BattleSimRunner::run() {
   BattleSimSummary summary;
+  summary.level = options_.level;
   problems_.clear();
   std::filesystem::path dataDir = options_.dataDir;
   std::filesystem::path tempDir;

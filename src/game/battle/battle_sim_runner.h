@@ -59,6 +59,7 @@ struct BattleSimFight {
 };
 
 struct BattleSimSummary {
+  std::int32_t level = 0;  // the story level fought, 0 in free mode
   std::int32_t fights = 0;
   std::int32_t wins[2] = {0, 0};
   std::int32_t knockouts = 0;
