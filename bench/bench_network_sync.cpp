@@ -86,12 +86,12 @@ void BM_ServerStoreBooking(benchmark::State& state) {
   auto dir = benchDir("server");
   {
     velkan_server::ServerDatabase db((dir / "server.db").string());
-    const auto& specs = velkan_server::bookingFields();
+    const auto& rules = velkan_server::bookingFields();
     std::vector<velkan_server::FieldValue> row;
-    for (const auto& spec : specs) row.push_back({spec.form, 1, spec.form == velkan_server::ValueForm::Date
+    for (const auto& rule : rules) row.push_back({rule.form, 1, rule.form == velkan_server::ValueForm::Date
                                                                     ? "2019-05-01 08:00:00"
                                                                     : ""});
-    std::size_t localId = velkan_server::fieldIndex(specs, "id");
+    std::size_t localId = velkan_server::fieldIndex(rules, "id");
     std::int64_t id = 0;
     for (auto _ : state) {
       row[localId].number = ++id;

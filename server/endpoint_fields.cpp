@@ -7,24 +7,24 @@ namespace velkan_server {
 
 using F = ValueForm;
 
-const std::vector<FieldSpec>& loginFields() {
-  static const std::vector<FieldSpec> kFields{
+const std::vector<FieldRule>& loginFields() {
+  static const std::vector<FieldRule> kFields{
       {"uid", F::Int64, "uid"},     {"ver", F::Text, "ver"},        {"did", F::Text, "device_key"},
       {"model", F::Text, "model"}, {"width", F::Int32, "width"}, {"height", F::Int32, "height"},
   };
   return kFields;
 }
 
-const std::vector<FieldSpec>& snapshotFields() {
-  static const std::vector<FieldSpec> kFields{
+const std::vector<FieldRule>& snapshotFields() {
+  static const std::vector<FieldRule> kFields{
       {"gem", F::Int64, "gem"},     {"charge_gem", F::Int32, "charge_gem"}, {"coin", F::Int64, "coin"},
       {"uname", F::Text, "uname"}, {"avatar", F::Int32, "avatar"},
   };
   return kFields;
 }
 
-const std::vector<FieldSpec>& bookingFields() {
-  static const std::vector<FieldSpec> kFields{
+const std::vector<FieldRule>& bookingFields() {
+  static const std::vector<FieldRule> kFields{
       {"uid", F::Int64, "uid"},          {"did", F::Int64, "did"},     {"id", F::Int64, "local_id"},
       {"event", F::Int32, "event"},      {"type", F::Int32, "type"},   {"delta", F::Int64, "delta"},
       {"result", F::Int64, "result"},    {"note", F::Text, "note"},    {"time", F::Date, "time"},
@@ -33,8 +33,8 @@ const std::vector<FieldSpec>& bookingFields() {
   return kFields;
 }
 
-const std::vector<FieldSpec>& levelFields() {
-  static const std::vector<FieldSpec> kFields{
+const std::vector<FieldRule>& levelFields() {
+  static const std::vector<FieldRule> kFields{
       {"uid", F::Int64, "uid"},
       {"level", F::Int32, "level"},
       {"pass", F::Int32, "pass"},
@@ -57,9 +57,9 @@ const std::vector<FieldSpec>& levelFields() {
   return kFields;
 }
 
-std::size_t fieldIndex(const std::vector<FieldSpec>& specs, const char* key) {
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    if (std::strcmp(specs[i].key, key) == 0) return i;
+std::size_t fieldIndex(const std::vector<FieldRule>& rules, const char* key) {
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    if (std::strcmp(rules[i].key, key) == 0) return i;
   assert(false && "unknown field key");
   return 0;
 }

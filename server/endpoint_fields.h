@@ -9,15 +9,15 @@
 namespace velkan_server {
 
 // "/login" query.
-const std::vector<FieldSpec>& loginFields();
+const std::vector<FieldRule>& loginFields();
 // "/snapshot" form body (its "uid" travels in the query).
-const std::vector<FieldSpec>& snapshotFields();
+const std::vector<FieldRule>& snapshotFields();
 // "/report_booking" query.
-const std::vector<FieldSpec>& bookingFields();
+const std::vector<FieldRule>& bookingFields();
 // "/report_level" query.
-const std::vector<FieldSpec>& levelFields();
+const std::vector<FieldRule>& levelFields();
 
-// Position of `key` in `specs` (the specs are fixed, so a miss is a bug).
-std::size_t fieldIndex(const std::vector<FieldSpec>& specs, const char* key);
+// Position of `key` in `rules` (the rules are fixed, so a miss is a bug).
+std::size_t fieldIndex(const std::vector<FieldRule>& rules, const char* key);
 
 }  // namespace velkan_server

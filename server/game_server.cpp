@@ -160,15 +160,15 @@ void GameServer::handleSnapshot(const httplib::Request& req, httplib::Response& 
 
 void GameServer::handleBooking(const httplib::Request& req, httplib::Response& res) {
   std::string error;
-  const auto& specs = bookingFields();
-  auto values = readFields(specs, paramLookup(req), error);
+  const auto& rules = bookingFields();
+  auto values = readFields(rules, paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
   const auto& v = *values;
-  std::string expected = sha1UpperHex(bookingChecksumText(v[fieldIndex(specs, "event")].number,
-                                                          v[fieldIndex(specs, "type")].number,
-                                                          v[fieldIndex(specs, "delta")].number,
-                                                          v[fieldIndex(specs, "result")].number));
-  bool matches = expected == v[fieldIndex(specs, "sum")].text;
+  std::string expected = sha1UpperHex(bookingChecksumText(v[fieldIndex(rules, "event")].number,
+                                                          v[fieldIndex(rules, "type")].number,
+                                                          v[fieldIndex(rules, "delta")].number,
+                                                          v[fieldIndex(rules, "result")].number));
+  bool matches = expected == v[fieldIndex(rules, "sum")].text;
   StoredRow stored = _database.storeBooking(v, matches, _clock());
   if (!matches && !stored.duplicate)
     _log("velkan-server report_booking row " + std::to_string(stored.id) + ": checksum does not match its fields");

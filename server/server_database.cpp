@@ -18,9 +18,9 @@ void bindValue(SQLite::Statement& statement, int index, const FieldValue& value)
     statement.bind(index, value.text);
 }
 
-std::string columnList(const std::vector<FieldSpec>& specs) {
+std::string columnList(const std::vector<FieldRule>& rules) {
   std::string list;
-  for (const FieldSpec& spec : specs) list += std::string(list.empty() ? "" : ", ") + "\"" + spec.column + "\"";
+  for (const FieldRule& rule : rules) list += std::string(list.empty() ? "" : ", ") + "\"" + rule.column + "\"";
   return list;
 }
 
@@ -30,11 +30,11 @@ std::string placeholders(std::size_t count) {
   return list;
 }
 
-std::string columnDefinitions(const std::vector<FieldSpec>& specs) {
+std::string columnDefinitions(const std::vector<FieldRule>& rules) {
   std::string list;
-  for (const FieldSpec& spec : specs) {
-    bool number = spec.form == ValueForm::Int32 || spec.form == ValueForm::Int64;
-    list += std::string(", \"") + spec.column + "\" " + (number ? "INTEGER NOT NULL" : "TEXT NOT NULL");
+  for (const FieldRule& rule : rules) {
+    bool number = rule.form == ValueForm::Int32 || rule.form == ValueForm::Int64;
+    list += std::string(", \"") + rule.column + "\" " + (number ? "INTEGER NOT NULL" : "TEXT NOT NULL");
   }
   return list;
 }
@@ -90,23 +90,23 @@ LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const 
 
 std::int64_t ServerDatabase::deviceFor(std::int64_t uid, const std::vector<FieldValue>& values,
                                        const std::string& now) {
-  const auto& specs = loginFields();
+  const auto& rules = loginFields();
   SQLite::Statement upsert(_db,
                            "INSERT INTO devices (uid, device_key, model, width, height, ver, last_login) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid, device_key) DO UPDATE SET "
                            "model = excluded.model, width = excluded.width, height = excluded.height, "
                            "ver = excluded.ver, last_login = excluded.last_login");
   upsert.bind(1, static_cast<std::int64_t>(uid));
-  bindValue(upsert, 2, values[fieldIndex(specs, "did")]);
-  bindValue(upsert, 3, values[fieldIndex(specs, "model")]);
-  bindValue(upsert, 4, values[fieldIndex(specs, "width")]);
-  bindValue(upsert, 5, values[fieldIndex(specs, "height")]);
-  bindValue(upsert, 6, values[fieldIndex(specs, "ver")]);
+  bindValue(upsert, 2, values[fieldIndex(rules, "did")]);
+  bindValue(upsert, 3, values[fieldIndex(rules, "model")]);
+  bindValue(upsert, 4, values[fieldIndex(rules, "width")]);
+  bindValue(upsert, 5, values[fieldIndex(rules, "height")]);
+  bindValue(upsert, 6, values[fieldIndex(rules, "ver")]);
   upsert.bind(7, now);
   upsert.exec();
   SQLite::Statement query(_db, "SELECT did FROM devices WHERE uid = ? AND device_key = ?");
   query.bind(1, static_cast<std::int64_t>(uid));
-  bindValue(query, 2, values[fieldIndex(specs, "did")]);
+  bindValue(query, 2, values[fieldIndex(rules, "did")]);
   if (!query.executeStep()) throw std::runtime_error("device row missing after insert");
   return query.getColumn(0).getInt64();
 }
@@ -133,21 +133,21 @@ std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
 bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now) {
   std::lock_guard lock(_mutex);
   SQLite::Transaction transaction(_db);
-  const auto& specs = snapshotFields();
+  const auto& rules = snapshotFields();
   SQLite::Statement update(_db,
                            "UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, "
                            "snapshot_time = ? WHERE uid = ?");
   int index = 1;
   for (const char* key : {"gem", "charge_gem", "coin", "uname", "avatar"})
-    bindValue(update, index++, values[fieldIndex(specs, key)]);
+    bindValue(update, index++, values[fieldIndex(rules, key)]);
   update.bind(index++, now);
   update.bind(index, static_cast<std::int64_t>(uid));
   if (update.exec() == 0) return false;
-  SQLite::Statement insert(_db, "INSERT INTO snapshots (uid, " + columnList(specs) + ", received) VALUES (?, " +
-                                    placeholders(specs.size()) + ", ?)");
+  SQLite::Statement insert(_db, "INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " +
+                                    placeholders(rules.size()) + ", ?)");
   insert.bind(1, static_cast<std::int64_t>(uid));
-  for (std::size_t i = 0; i < specs.size(); ++i) bindValue(insert, static_cast<int>(i) + 2, values[i]);
-  insert.bind(static_cast<int>(specs.size()) + 2, now);
+  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(insert, static_cast<int>(i) + 2, values[i]);
+  insert.bind(static_cast<int>(rules.size()) + 2, now);
   insert.exec();
   transaction.commit();
   return true;
@@ -156,18 +156,18 @@ bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValu
 StoredRow ServerDatabase::storeBooking(const std::vector<FieldValue>& values, bool checksumMatches,
                                        const std::string& now) {
   std::lock_guard lock(_mutex);
-  const auto& specs = bookingFields();
+  const auto& rules = bookingFields();
   SQLite::Transaction transaction(_db);
   SQLite::Statement existing(_db, "SELECT id FROM bookings WHERE uid = ? AND did = ? AND local_id = ?");
-  bindValue(existing, 1, values[fieldIndex(specs, "uid")]);
-  bindValue(existing, 2, values[fieldIndex(specs, "did")]);
-  bindValue(existing, 3, values[fieldIndex(specs, "id")]);
+  bindValue(existing, 1, values[fieldIndex(rules, "uid")]);
+  bindValue(existing, 2, values[fieldIndex(rules, "did")]);
+  bindValue(existing, 3, values[fieldIndex(rules, "id")]);
   if (existing.executeStep()) return {existing.getColumn(0).getInt64(), true};
-  SQLite::Statement insert(_db, "INSERT INTO bookings (" + columnList(specs) + ", checksum_ok, received) VALUES (" +
-                                    placeholders(specs.size()) + ", ?, ?)");
-  for (std::size_t i = 0; i < specs.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
-  insert.bind(static_cast<int>(specs.size()) + 1, checksumMatches ? 1 : 0);
-  insert.bind(static_cast<int>(specs.size()) + 2, now);
+  SQLite::Statement insert(_db, "INSERT INTO bookings (" + columnList(rules) + ", checksum_ok, received) VALUES (" +
+                                    placeholders(rules.size()) + ", ?, ?)");
+  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
+  insert.bind(static_cast<int>(rules.size()) + 1, checksumMatches ? 1 : 0);
+  insert.bind(static_cast<int>(rules.size()) + 2, now);
   insert.exec();
   StoredRow stored{_db.getLastInsertRowid(), false};
   transaction.commit();
@@ -176,17 +176,17 @@ StoredRow ServerDatabase::storeBooking(const std::vector<FieldValue>& values, bo
 
 StoredRow ServerDatabase::storeLevel(const std::vector<FieldValue>& values, const std::string& now) {
   std::lock_guard lock(_mutex);
-  const auto& specs = levelFields();
+  const auto& rules = levelFields();
   SQLite::Transaction transaction(_db);
   std::string where;
-  for (const FieldSpec& spec : specs) where += std::string(where.empty() ? "" : " AND ") + "\"" + spec.column + "\" = ?";
+  for (const FieldRule& rule : rules) where += std::string(where.empty() ? "" : " AND ") + "\"" + rule.column + "\" = ?";
   SQLite::Statement existing(_db, "SELECT id FROM levels WHERE " + where + " ORDER BY id LIMIT 1");
-  for (std::size_t i = 0; i < specs.size(); ++i) bindValue(existing, static_cast<int>(i) + 1, values[i]);
+  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(existing, static_cast<int>(i) + 1, values[i]);
   if (existing.executeStep()) return {existing.getColumn(0).getInt64(), true};
-  SQLite::Statement insert(_db, "INSERT INTO levels (" + columnList(specs) + ", received) VALUES (" +
-                                    placeholders(specs.size()) + ", ?)");
-  for (std::size_t i = 0; i < specs.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
-  insert.bind(static_cast<int>(specs.size()) + 1, now);
+  SQLite::Statement insert(_db, "INSERT INTO levels (" + columnList(rules) + ", received) VALUES (" +
+                                    placeholders(rules.size()) + ", ?)");
+  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
+  insert.bind(static_cast<int>(rules.size()) + 1, now);
   insert.exec();
   StoredRow stored{_db.getLastInsertRowid(), false};
   transaction.commit();

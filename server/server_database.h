@@ -58,7 +58,7 @@ class ServerDatabase {
   // its values.
   StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& now);
 
-  // Inspection, for the operator and tests.
+  // Read-outs for the operator and tests.
   std::int64_t countRows(const std::string& table);
   std::optional<bool> bookingChecksumMatches(std::int64_t id);
 

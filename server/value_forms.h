@@ -16,7 +16,7 @@ enum class ValueForm { Int32, Int64, Text, Date };
 // Longest text value the server accepts (notes, versions, names, checksums).
 inline constexpr std::size_t kMaxTextBytes = 1024;
 
-struct FieldSpec {
+struct FieldRule {
   const char* key;     // query or form key
   ValueForm form;
   const char* column;  // the server table's column that stores it
@@ -38,23 +38,23 @@ bool isDateTimeText(std::string_view text);
 // Reads `text` in `form`; nullopt when it is not of that form.
 std::optional<FieldValue> readValue(ValueForm form, std::string_view text);
 
-// Reads every key of `specs` through `lookup` (which answers nullopt for a
-// missing key). On success returns the values in spec order; otherwise
+// Reads every key of `rules` through `lookup` (which answers nullopt for a
+// missing key). On success returns the values in rule order; otherwise
 // `error` names the first missing or malformed key.
 template <typename Lookup>
-std::optional<std::vector<FieldValue>> readFields(const std::vector<FieldSpec>& specs, Lookup lookup,
+std::optional<std::vector<FieldValue>> readFields(const std::vector<FieldRule>& rules, Lookup lookup,
                                                   std::string& error) {
   std::vector<FieldValue> values;
-  values.reserve(specs.size());
-  for (const FieldSpec& spec : specs) {
-    std::optional<std::string> raw = lookup(spec.key);
+  values.reserve(rules.size());
+  for (const FieldRule& rule : rules) {
+    std::optional<std::string> raw = lookup(rule.key);
     if (!raw) {
-      error = std::string("missing ") + spec.key;
+      error = std::string("missing ") + rule.key;
       return std::nullopt;
     }
-    std::optional<FieldValue> value = readValue(spec.form, *raw);
+    std::optional<FieldValue> value = readValue(rule.form, *raw);
     if (!value) {
-      error = std::string("malformed ") + spec.key;
+      error = std::string("malformed ") + rule.key;
       return std::nullopt;
     }
     values.push_back(std::move(*value));

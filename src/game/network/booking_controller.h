@@ -33,7 +33,7 @@ class BookingController : public engine::Component {
   // The same for the ledger.
   bool TryReportBooking();
 
-  // Inspection of the countdowns and flags (tests, diagnostics).
+  // Read-outs of the countdowns and flags (tests, diagnostics).
   std::int32_t syncCdMsLevels() const { return _syncCdMsLevels; }
   std::int32_t syncCdMsDelayLevels() const { return _syncCdMsDelayLevels; }
   std::int32_t syncCdMsBookings() const { return _syncCdMsBookings; }

@@ -28,7 +28,7 @@ class EventController : public engine::Component {
   static constexpr std::int32_t LEVEL_CODE_DUNK = 9905;
   static constexpr std::int32_t LEVEL_CODE_3PTR = 9906;
 
-  // The mode name of a special level code; the empty text for any other
+  // The mode name of one of the six mode level codes; the empty text for any other
   // (every story level).
   static std::string levelCodeToName(std::int32_t levelCode);
 

@@ -80,7 +80,7 @@ TEST_F(EventControllerTest, EachOperationSendsItsEventWithParamsInOrder) {
   EXPECT_TRUE(log.contains("EventController.bannerAd show"));
 }
 
-TEST_F(EventControllerTest, ModeNamesCoverTheSixSpecialCodesOnly) {
+TEST_F(EventControllerTest, ModeNamesCoverTheSixModeCodesOnly) {
   EXPECT_EQ(EventController::levelCodeToName(9902), "time");
   EXPECT_EQ(EventController::levelCodeToName(9903), "distance");
   EXPECT_EQ(EventController::levelCodeToName(9904), "peri");
