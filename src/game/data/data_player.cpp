@@ -104,7 +104,7 @@ void DataPlayer::initData() {
   deviceId = vals[COL_DEVICE_ID];
   isRmAd = vals[COL_RM_AD] > 0;
   uname = strs[COL_UNAME];
-  createTime = engine::DateTime::parse(strs[COL_CREATE_TIME]).value_or(engine::Time::localNow());
+  createTime = readStoredDateTime(strs[COL_CREATE_TIME]).value_or(engine::Time::localNow());
 }
 
 bool DataPlayer::AddGem(int32_t delta, BookingEventType eventType, const std::string& note) {

@@ -166,13 +166,20 @@ TEST_F(PlayerRecord, PropertiesAreStoredAtOnce) {
 }
 
 TEST_F(PlayerRecord, AnUnreadableCreationTimeReadsAsTheLoadTime) {
-  db().exec("UPDATE t_player SET str = 'yesterday' WHERE name = 'create_time'");
-  reopen();
-  const engine::DateTime now = *engine::DateTime::parse("2025-06-01 10:00:00");
-  app_->clocks().setDeviceNow(now);
-  startUp();
-  EXPECT_EQ(player().CreateTime(), now);
-  EXPECT_EQ(text("SELECT str FROM t_player WHERE name='create_time'"), "yesterday");
+  struct Case { const char* stored; const char* read; };
+  for (const Case& c : {Case{"yesterday", "2025-06-01 10:00:00"}, Case{"2020-05-06", "2020-05-06 00:00:00"},
+                        Case{"2020-05-06 07:08:09", "2020-05-06 07:08:09"}, Case{"", "2025-06-01 10:00:00"}}) {
+    {
+      SQLite::Statement update(db(), "UPDATE t_player SET str = ? WHERE name = 'create_time'");
+      update.bind(1, c.stored);
+      update.exec();
+    }
+    reopen();
+    app_->clocks().setDeviceNow(*engine::DateTime::parse("2025-06-01 10:00:00"));
+    startUp();
+    EXPECT_EQ(player().CreateTime().format(), c.read) << c.stored;
+    EXPECT_EQ(text("SELECT str FROM t_player WHERE name='create_time'"), c.stored);
+  }
 }
 
 TEST(PlayerName, RandomNamesAreUAndFiveToEightDigits) {
