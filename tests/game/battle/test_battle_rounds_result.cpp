@@ -152,6 +152,8 @@ TEST_F(BattleTest, LostFightOffersTheReviveAndStoresNothingYet) {
   EXPECT_EQ(column("SELECT win_op FROM t_level_try"), std::vector<long long>{2});
   EXPECT_EQ(column("SELECT upload FROM t_level_try"), std::vector<long long>{1});
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level"), 0);
+  auto* flow = app->findByName("BattlePorts")->getComponent<velkan::LoggingScreenFlow>();
+  EXPECT_EQ(flow->requests(), std::vector<std::string>{"StartStoryModeFailScreen"});
 }
 
 TEST_F(BattleTest, QuitInTheFirstRoundStoresZeroStarsAndNoRounds) {
