@@ -5,8 +5,11 @@
 // headless, the null renderer ignores them. Every UiPicture and textured
 // button of the menus uses one of these names, nothing else.
 //
-//   portrait_small_<heroId>   a hero's head-and-shoulders tile (1-based hero id)
-//   portrait_big_<heroId>     a hero's full-height picture
+//   portrait_small_<fighter>  a hero's head-and-shoulders tile, and
+//   portrait_big_<fighter>    its full-height picture: the names the roster's
+//                             records carry (the fighter files give them, as
+//                             portrait_big_brann); portrait_small_<heroId>
+//                             and portrait_big_<heroId> when a file names none
 //   stage_<stageId>           a stage's picture (1-based stage id)
 //   star_on, star_off         a lit and an unlit star mark
 //   lock                      the padlock over a locked tile or level

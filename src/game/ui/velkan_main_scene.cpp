@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "fight/fight_main.h"
 #include "game/ads/ad_controller.h"
+#include "game/battle/booster_applier.h"
 #include "game/battle/velkan_battle_scene.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
@@ -60,6 +61,7 @@ void buildVelkanMainScene(engine::App& app) {
   NetworkUtil::install();
 
   addController<UIController>(app, "UIController");
+  addController<BoosterApplier>(app, "BoosterApplier");
 
   // The menus: the game's screen set, the switcher as the framework's screen
   // flow, and the framework's main object, which makes the menu canvas and

@@ -1,0 +1,58 @@
+#include "game/battle/booster_applier.h"
+
+#include "engine/game_object.h"
+#include "engine/singletons.h"
+#include "fight/fight_main.h"
+#include "game/battle/velkan_battle.h"
+
+namespace velkan {
+
+BoosterApplier* BoosterApplier::instance = nullptr;
+
+void BoosterApplier::awake() {
+  if (!engine::claimInstance(this, instance)) return;
+  gameObject().setSurviveSceneLoad(true);
+}
+
+void BoosterApplier::update() {
+  if (instance != this) return;
+  VelkanBattle* live = VelkanBattle::instance;
+  if (battle_.get() != live || live == nullptr) {
+    if (!battle_) restore();  // the last fight's scene is gone
+    if (live == nullptr) return;
+    if (battle_.get() != live) {
+      battle_ = live;
+      applied_ = false;
+    }
+  }
+  if (!applied_ && live->hasStarted()) {
+    applied_ = true;
+    apply(*live);
+  }
+}
+
+void BoosterApplier::apply(VelkanBattle& battle) {
+  last_ = BoosterLoadout::getInstance().takeForFight(battle._tryId);
+  if (last_.extraRoundSeconds <= 0) return;
+  fight::RoundOptions& rounds = fight::FightMain::config().roundOptions;
+  originalRoundTime_ = rounds.roundTime;
+  const auto extra = static_cast<float>(last_.extraRoundSeconds);
+  rounds.roundTime += extra;
+  // The first round's clock was set before the boosters arrived.
+  battle.timer += extra;
+  battle.intTimer = static_cast<std::int32_t>(battle.timer);
+  battle.OnTimer(battle.timer);
+  // Put back when the attempt ends, before a retry's driver reads it.
+  engine::Handle<BoosterApplier> self(this);
+  battle.OnGameEnds.add([self](fight::CharacterInfo*, fight::CharacterInfo*) {
+    if (BoosterApplier* applier = self.get()) applier->restore();
+  });
+}
+
+void BoosterApplier::restore() {
+  if (!originalRoundTime_) return;
+  fight::FightMain::config().roundOptions.roundTime = *originalRoundTime_;
+  originalRoundTime_.reset();
+}
+
+}  // namespace velkan
