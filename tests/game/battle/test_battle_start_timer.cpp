@@ -73,6 +73,34 @@ TEST_F(BattleTest, StartCreatesBothFightersFromCopiesAndRunsInGame) {
   EXPECT_EQ(battle().GetFighter(1), VelkanBattle::p1Fighter.get());
 }
 
+TEST_F(BattleTest, AMissingStageTemplateIsLoggedAndTheFightGoesOn) {
+  struct Case {
+    bool byPath;
+    const char* message;
+  };
+  for (const Case& c : {Case{true, "Stage template not found at \"stages/nowhere\""},
+                        Case{false, "Stage \"Bare\" has no template"}}) {
+    SCOPED_TRACE(c.message);
+    open();
+    configure(1, 2);
+    app->loadScene(velkan::kBattleSceneName);
+    step(1);
+    auto stage = std::make_shared<fight::StageOptions>(*config().selectedStage);
+    stage->stageName = "Bare";
+    stage->prefab = nullptr;
+    stage->stageResourcePath = "stages/nowhere";
+    config().selectedStage = stage;
+    config().stageLoadingByResourcePath = c.byPath;
+    step(1);
+    EXPECT_EQ(log.count(engine::LogLevel::Error, c.message), 1u);
+    EXPECT_EQ(battle().gameEngine->findChild("Stage_Bare"), nullptr);
+    EXPECT_TRUE(VelkanBattle::p1Fighter);
+    EXPECT_EQ(battle().gameState(), VelkanBattle::State::InGame);
+    app.reset();
+    log.clear();
+  }
+}
+
 TEST_F(BattleTest, AStepWithAnInputControllerNotReadyChangesNothing) {
   open();
   configure(1, 2);
