@@ -325,3 +325,30 @@ TEST_F(ControllerTest, AHitThatCatchesAMovesStartUpIsACounter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, EachIntroEndCastsTheRoundButOnlyTheLastOneAnnouncesIt) {
+  // Player 1 with the shortest intro, player 2 with the longest.
+  const auto& roster = globals().config.characters;
+  int shortest = 0;
+  int longest = 0;
+  for (int i = 0; i < static_cast<int>(roster.size()); ++i) {
+    if (roster[i]->data->introSteps < roster[shortest]->data->introSteps) shortest = i;
+    if (roster[i]->data->introSteps > roster[longest]->data->introSteps) longest = i;
+  }
+  ASSERT_LT(roster[shortest]->data->introSteps, roster[longest]->data->introSteps);
+  fight::FightMain::SetPlayerByIndex(1, shortest);
+  fight::FightMain::SetPlayerByIndex(2, longest);
+  FakeHub& h = startBattle();
+  ASSERT_TRUE(runUntilCall("RoundAnnounced 1", 600));
+  std::vector<std::string> casts;
+  for (const std::string& c : h.calls) {
+    if (c == "CastNewRound" || c == "RoundAnnounced 1") casts.push_back(c);
+  }
+  EXPECT_EQ(casts, (std::vector<std::string>{"CastNewRound", "CastNewRound", "RoundAnnounced 1"}));
+  EXPECT_TRUE(h.p1->introFinished());
+  EXPECT_TRUE(h.p2->introFinished());
+}
+
+}  // namespace
