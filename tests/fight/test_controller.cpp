@@ -352,3 +352,28 @@ TEST_F(ControllerTest, EachIntroEndCastsTheRoundButOnlyTheLastOneAnnouncesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, NoDamageOnceTheEnabledTimerIsAtZero) {
+  struct Case {
+    bool hasTimer;
+    bool damage;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.hasTimer ? "timer on" : "timer off");
+    TearDown();
+    SetUp();
+    globals().config.roundOptions.hasTimer = c.hasTimer;
+    FakeHub& h = startBattle();
+    scripts[0]->script = rushdown;
+    ASSERT_TRUE(runUntilCall("FireAlert " + globals().config.selectedLanguage.fight + " none", 600));
+    h.running = false;  // the double's own timer and time-over stand still
+    h.timer = 0.0f;
+    ASSERT_TRUE(runUntilCall("FireHit 1"));
+    app->runFrames(60);
+    EXPECT_EQ(h.p2->currentLife() < h.p2->maxLife(), c.damage);
+  }
+}
+
+}  // namespace
