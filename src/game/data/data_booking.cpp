@@ -32,7 +32,7 @@ bool DataBooking::initTables() {
       "uid INT DEFAULT 0, device INT DEFAULT 0, event INT, type INT, delta INT, result INT, note "
       "CHARACTER(128) DEFAULT '', time DATETIME DEFAULT '1970-01-01', time_local DATETIME DEFAULT "
       "'1970-01-01', version CHARACTER(16) NOT NULL, checksum CHARACTER(32))");
-  DBController& db = *DBController::instance;
+  DBController& db = DBController::live();
   db.addColumnIfNotExists(TABLE_NAME, COL_UID, "INT DEFAULT 0");
   db.addColumnIfNotExists(TABLE_NAME, COL_DEVICE, "INT DEFAULT 0");
   db.addColumnIfNotExists(TABLE_NAME, COL_TIME_LOCAL, "DATETIME DEFAULT '1970-01-01'");

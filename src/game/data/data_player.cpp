@@ -132,7 +132,7 @@ bool DataPlayer::changeBalance(int64_t& balance, MoneyType type, const char* row
   const int64_t oldBalance = balance;
   balance = newBalance;
   try {
-    DbTransaction tx(DBController::con(), "currency_change");
+    DbTransaction tx(DBController::live(), "currency_change");
     DataBooking::getInstance().Add(static_cast<int32_t>(eventType), static_cast<int32_t>(type), delta,
                                    static_cast<int32_t>(newBalance), note);
     Modify(row, static_cast<int64_t>(static_cast<int32_t>(newBalance)));

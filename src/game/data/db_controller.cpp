@@ -53,6 +53,11 @@ SQLite::Database& DBController::getCon() {
   return *dbcon;
 }
 
+DBController& DBController::live() {
+  if (instance == nullptr) throw std::logic_error("DBController: no database controller");
+  return *instance;
+}
+
 SQLite::Database& DBController::con() {
   if (instance == nullptr) throw std::logic_error("DBController: no database controller");
   return instance->getCon();

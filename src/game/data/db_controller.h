@@ -27,6 +27,8 @@ class DBController : public engine::Component {
   SQLite::Database& getCon();
   // The shared connection of the live controller; throws std::logic_error when none is open.
   static SQLite::Database& con();
+  // The live controller; throws std::logic_error when there is none.
+  static DBController& live();
 
   // A prepared statement kept for the connection's life, reset and with bindings cleared.
   // For statements run often (ledger rows, balances); never hold one across another use.

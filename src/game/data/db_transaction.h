@@ -9,9 +9,14 @@
 
 namespace velkan {
 
+class DBController;
+
 class DbTransaction {
  public:
   DbTransaction(SQLite::Database& db, std::string name);
+  // The same on the controller's connection, with its three statements prepared once (for
+  // transactions run often, such as a currency change).
+  DbTransaction(DBController& controller, std::string name);
   ~DbTransaction();
   DbTransaction(const DbTransaction&) = delete;
   DbTransaction& operator=(const DbTransaction&) = delete;
@@ -19,7 +24,10 @@ class DbTransaction {
   void commit();
 
  private:
+  void run(const std::string& sql);
+
   SQLite::Database& db_;
+  DBController* controller_ = nullptr;
   std::string name_;
   bool done_ = false;
 };
