@@ -42,6 +42,8 @@ const std::pair<const char*, TextField> kTextFields[] = {
     {"soundEffects", &LanguageOptions::soundEffects},
     {"musicVolume", &LanguageOptions::musicVolume},
     {"soundVolume", &LanguageOptions::soundVolume},
+    {"on", &LanguageOptions::on},
+    {"off", &LanguageOptions::off},
     {"congratulations", &LanguageOptions::congratulations},
     {"versusMode", &LanguageOptions::versusMode},
     {"playerVsPlayer", &LanguageOptions::playerVsPlayer},

@@ -36,6 +36,8 @@ struct LanguageOptions {
   std::string soundEffects = "Sound Effects";
   std::string musicVolume = "Music Volume";
   std::string soundVolume = "Effects Volume";
+  std::string on = "On";
+  std::string off = "Off";
   std::string congratulations = "Victory!";
   std::string versusMode = "Versus";
   std::string playerVsPlayer = "Player vs Player";

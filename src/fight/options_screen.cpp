@@ -107,8 +107,8 @@ void OptionsScreen::refresh() {
       if (auto* b = o->getComponent<engine::UiButton>()) b->setLabel(text, 28.0f);
     }
   };
-  setButton("MusicToggle", t.music + (audio.musicEnabled ? ": On" : ": Off"));
-  setButton("SoundToggle", t.soundEffects + (audio.soundFXEnabled ? ": On" : ": Off"));
+  setButton("MusicToggle", t.music + ": " + (audio.musicEnabled ? t.on : t.off));
+  setButton("SoundToggle", t.soundEffects + ": " + (audio.soundFXEnabled ? t.on : t.off));
   SoundPort* sound = globals().sound;
   auto setLabel = [&root](const char* name, const std::string& text) {
     if (engine::GameObject* o = root.findDescendant(name)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/prefs.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_picture.h"
 #include "engine/ui/ui_tap.h"
@@ -73,7 +74,13 @@ TEST_F(ScreensTest, GenericTemplatesFillOnlyWhatTheGameLeftEmpty) {
 
 TEST_F(ScreensTest, OptionsSwitchesAreStoredUnderTheFrameworksKeys) {
   show<fight::OptionsScreen>(gui().optionsScreen);
+  const fight::LanguageOptions& t = globals().config.selectedLanguage;
+  auto caption = [this](const char* name) {
+    return app->findByName(name)->getComponent<engine::UiButton>()->label()->text();
+  };
+  EXPECT_EQ(caption("MusicToggle"), t.music + ": " + t.on);
   ASSERT_TRUE(tap("MusicToggle"));
+  EXPECT_EQ(caption("MusicToggle"), t.music + ": " + t.off);
   EXPECT_FALSE(globals().audio.musicEnabled);
   EXPECT_EQ(app->prefs().getInt(fight::OptionsScreen::kMusicKey, -1), 0);
   EXPECT_EQ(sound.calls, (Calls{"SetMusic off"}));
