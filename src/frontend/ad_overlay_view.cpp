@@ -28,8 +28,8 @@ TextStyle style(float size, Color color, TextAlign align = TextAlign::Center) {
 
 Rect AdOverlayView::bannerRect(const sdk::BannerState& banner) {
   const sdk::AdSizePixels px = sdk::pixelsOf(banner.size);
-  const float w = static_cast<float>(px.width) * 1.5f;
-  const float h = static_cast<float>(px.height) * 1.5f;
+  const float w = static_cast<float>(px.width);
+  const float h = static_cast<float>(px.height);
   const float y = banner.position == sdk::AdPosition::Top ? 0.0f : 720.0f - h;
   return {640.0f - w * 0.5f, y, w, h};
 }

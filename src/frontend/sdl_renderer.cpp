@@ -125,8 +125,34 @@ void SdlRenderer::ensureCanvasTarget() {
   }
 }
 
+bool SdlRenderer::record(std::function<void()> call) {
+  if (window_ || replaying_) return false;
+  recording_.push_back(std::move(call));
+  return true;
+}
+
+void SdlRenderer::replayLastFrame() {
+  if (window_ || replayed_) return;
+  replaying_ = true;
+  beginFrame(lastClear_);
+  for (const auto& call : lastFrame_) call();
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  replaying_ = false;
+  replayed_ = true;
+}
+
 void SdlRenderer::beginFrame(Color clear) {
-  ++frames_;
+  if (!window_ && !replaying_) {
+    ++frames_;
+    recording_.clear();
+    recordedClear_ = clear;
+    quality_ = qualityOverride_.value_or(currentQuality());
+    clips_.clear();
+    return;
+  }
+  if (window_) ++frames_;
   quality_ = qualityOverride_.value_or(currentQuality());
   mesh_.clear();
   clips_.clear();
@@ -143,6 +169,14 @@ void SdlRenderer::beginFrame(Color clear) {
 }
 
 void SdlRenderer::endFrame() {
+  if (!window_ && !replaying_) {
+    if (overlay_) overlay_(*this);
+    lastFrame_ = std::move(recording_);
+    recording_.clear();
+    lastClear_ = recordedClear_;
+    replayed_ = false;
+    return;
+  }
   flush();
   if (overlay_) {
     clips_.clear();
@@ -193,16 +227,19 @@ void SdlRenderer::evictText() {
 // --- shapes ---
 
 void SdlRenderer::fillRect(const Rect& rect, Color color) {
+  if (record([=, this] { fillRect(rect, color); })) return;
   if (rect.empty() || color.a == 0) return;
   mesh_.gradientRect(px(rect), color, color);
 }
 
 void SdlRenderer::fillGradientRect(const Rect& rect, Color top, Color bottom) {
+  if (record([=, this] { fillGradientRect(rect, top, bottom); })) return;
   if (rect.empty()) return;
   mesh_.gradientRect(px(rect), top, bottom);
 }
 
 void SdlRenderer::strokeRect(const Rect& r, Color color, float t) {
+  if (record([=, this] { strokeRect(r, color, t); })) return;
   if (r.empty() || color.a == 0 || t <= 0) return;
   t = std::min({t, r.w * 0.5f, r.h * 0.5f});
   fillRect({r.x, r.y, r.w, t}, color);
@@ -212,6 +249,7 @@ void SdlRenderer::strokeRect(const Rect& r, Color color, float t) {
 }
 
 void SdlRenderer::fillRoundedRect(const Rect& rect, float radius, Color color) {
+  if (record([=, this] { fillRoundedRect(rect, radius, color); })) return;
   if (rect.empty() || color.a == 0) return;
   const Rect p = px(rect);
   const float r = std::clamp(radius * tf_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
@@ -226,6 +264,7 @@ void SdlRenderer::fillRoundedRect(const Rect& rect, float radius, Color color) {
 }
 
 void SdlRenderer::strokeRoundedRect(const Rect& rect, float radius, Color color, float thickness) {
+  if (record([=, this] { strokeRoundedRect(rect, radius, color, thickness); })) return;
   if (rect.empty() || color.a == 0 || thickness <= 0) return;
   const Rect p = px(rect);
   const float t = std::min({thickness * tf_.scale, p.w * 0.5f, p.h * 0.5f});
@@ -237,12 +276,14 @@ void SdlRenderer::strokeRoundedRect(const Rect& rect, float radius, Color color,
 }
 
 void SdlRenderer::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+  if (record([=, this] { fillTriangle(a, b, c, color); })) return;
   if (color.a == 0) return;
   scratch_.assign({px(a), px(b), px(c)});
   mesh_.convex(scratch_, color, feather());
 }
 
 void SdlRenderer::fillConvex(const std::vector<Vec2>& points, Color top, Color bottom) {
+  if (record([=, this] { fillConvex(points, top, bottom); })) return;
   if (points.size() < 3) return;
   scratch_.clear();
   for (Vec2 p : points) scratch_.push_back(px(p));
@@ -250,6 +291,7 @@ void SdlRenderer::fillConvex(const std::vector<Vec2>& points, Color top, Color b
 }
 
 void SdlRenderer::drawLine(Vec2 from, Vec2 to, Color color, float thickness) {
+  if (record([=, this] { drawLine(from, to, color, thickness); })) return;
   if (color.a == 0 || thickness <= 0) return;
   const Vec2 a = px(from);
   const Vec2 b = px(to);
@@ -263,6 +305,7 @@ void SdlRenderer::drawLine(Vec2 from, Vec2 to, Color color, float thickness) {
 }
 
 void SdlRenderer::fillCircle(Vec2 center, float radius, Color color) {
+  if (record([=, this] { fillCircle(center, radius, color); })) return;
   if (color.a == 0 || radius <= 0) return;
   const float r = radius * tf_.scale;
   circlePoints(px(center), r, segmentsFor(r), scratch_);
@@ -270,6 +313,7 @@ void SdlRenderer::fillCircle(Vec2 center, float radius, Color color) {
 }
 
 void SdlRenderer::strokeCircle(Vec2 center, float radius, Color color, float thickness) {
+  if (record([=, this] { strokeCircle(center, radius, color, thickness); })) return;
   if (color.a == 0 || radius <= 0 || thickness <= 0) return;
   const float r = radius * tf_.scale;
   const float t = std::min(thickness * tf_.scale, r);
@@ -305,6 +349,7 @@ SdlRenderer::CachedText* SdlRenderer::textLine(std::string_view line, int pixelS
 }
 
 void SdlRenderer::drawText(std::string_view text, const Rect& box, const engine::TextStyle& style) {
+  if (record([=, this, copy = std::string(text)] { drawText(copy, box, style); })) return;
   if (text.empty() || style.color.a == 0 || style.size <= 0) return;
   flush();
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * tf_.scale)));
@@ -390,6 +435,17 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
 }
 
 void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tint, const std::optional<Rect>& uv) {
+  if (!window_ && !replaying_) {
+    // Recorded frames still warn about an unknown name at once.
+    if (!textureSize(name)) {
+      if (missing_.insert(std::string(name)).second) {
+        engine::Log::warning("Renderer: no texture named \"" + std::string(name) + "\"");
+      }
+      return;
+    }
+    record([=, this, copy = std::string(name)] { drawTexture(copy, dest, tint, uv); });
+    return;
+  }
   if (dest.empty() || tint.a == 0) return;
   CachedTexture* t = texture(name);
   if (!t) return;
@@ -414,12 +470,14 @@ void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tin
 // --- clips ---
 
 void SdlRenderer::pushClip(const Rect& rect) {
+  if (record([=, this] { pushClip(rect); })) return;
   flush();
   clips_.push_back(clips_.empty() ? rect : clips_.back().intersect(rect));
   applyClip();
 }
 
 void SdlRenderer::popClip() {
+  if (record([this] { popClip(); })) return;
   flush();
   if (!clips_.empty()) clips_.pop_back();
   applyClip();
@@ -470,6 +528,7 @@ engine::Vec2 SdlRenderer::windowToCanvas(float x, float y) const {
 // --- screenshots ---
 
 SDL_Surface* SdlRenderer::captureFrame() {
+  replayLastFrame();
   flush();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   int w = kCanvasW;

@@ -4,6 +4,8 @@
 // window's size, then letter-boxes that into the window (black bars) and
 // presents with vsync; the window is resizable and can go fullscreen. Off
 // screen it draws with SDL's software renderer into a 1280x720 surface.
+// Off screen, a frame's calls are only recorded; they are rasterised when
+// the frame is captured, so a headless run pays for drawing once.
 // Shapes go out in batches of coloured triangles with feathered edges,
 // text through SDL2_ttf (DejaVu Sans Bold), named textures are painted once
 // by the TextureProvider into render targets. The active quality preset
@@ -104,6 +106,9 @@ class SdlRenderer : public engine::Renderer {
   };
 
   SdlRenderer() = default;
+  // Off screen: keeps the call for the frame's replay; true when recorded.
+  bool record(std::function<void()> call);
+  void replayLastFrame();
   bool init(SDL_Window* window, SDL_Surface* surface);
   engine::Vec2 px(engine::Vec2 p) const { return {p.x * tf_.scale + tf_.offset.x, p.y * tf_.scale + tf_.offset.y}; }
   engine::Rect px(const engine::Rect& r) const {
@@ -143,6 +148,13 @@ class SdlRenderer : public engine::Renderer {
   bool vsync_ = false;
   bool fullscreen_ = false;
   std::uint64_t lastPresent_ = 0;
+  // Off-screen display lists: the frame being recorded and the last one.
+  std::vector<std::function<void()>> recording_;
+  std::vector<std::function<void()>> lastFrame_;
+  engine::Color recordedClear_ = engine::colors::kBlack;
+  engine::Color lastClear_ = engine::colors::kBlack;
+  bool replaying_ = false;
+  bool replayed_ = false;
 };
 
 }  // namespace frontend
