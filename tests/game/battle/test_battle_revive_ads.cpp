@@ -82,6 +82,24 @@ TEST_F(ReviveTest, TwoGemRevivesInLevel203PayTwentyEachWithNumberedRemarks) {
   EXPECT_EQ(column("SELECT upload FROM t_level_try"), std::vector<long long>{0});
 }
 
+TEST_F(ReviveTest, AFightWonAfterAReviveKeepsTheLostRoundsAndGetsAtMostTwoStars) {
+  openStory(104);
+  setGems(20);
+  loseFight();
+  battle().PressReviveButtonGem();
+  letWin(1);
+  ASSERT_TRUE(runToFightEnd());
+  ASSERT_EQ(battle().gameState(), VelkanBattle::State::Complete);
+  std::vector<int> winners;
+  for (const auto& round : battle().roundsResult) winners.push_back(round.winnerIdx);
+  EXPECT_EQ(winners, (std::vector<int>{2, 2, 1, 1}));
+  EXPECT_EQ(column("SELECT pass FROM t_level_try"), std::vector<long long>{2});
+  EXPECT_EQ(column("SELECT star FROM t_level WHERE level = 104"), std::vector<long long>{2});
+  EXPECT_EQ(column("SELECT revive_num FROM t_level_try"), std::vector<long long>{1});
+  EXPECT_EQ(column("SELECT revive_gem FROM t_level_try"), std::vector<long long>{20});
+  EXPECT_EQ(column("SELECT win_me FROM t_level_try"), std::vector<long long>{2});
+}
+
 TEST_F(ReviveTest, NineteenGemsAreRefusedAndTheButtonStillClicks) {
   openStory(203);
   setGems(19);
