@@ -1,0 +1,220 @@
+// Cost growth with the size of the player database: the ledger and the
+// attempt log holding 1, 1,000 and 100,000 rows each (unsent, with a user id,
+// as after a long time offline). Measured: one upload step of each log (the
+// oldest unsent row, then its server id stored and the purge run, as the
+// reporting controller does per confirmed upload), each log's purge alone,
+// the attempt insert that starts a story fight (it closes open rows first)
+// and the database start-up (tables and every store's data).
+// The database lives in memory (/dev/shm when there is one), so the numbers
+// are SQLite's work and not the disk's flush.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "engine/app.h"
+#include "engine/app_options.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_achieve.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_free_modes.h"
+#include "game/data/data_heroes.h"
+#include "game/data/data_items.h"
+#include "game/data/data_levels.h"
+#include "game/data/data_levels_try.h"
+#include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+#include "game/data/db_transaction.h"
+
+namespace {
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const bool shm = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
+    std::string pattern =
+        ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "velkan-bench-XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void startUp() {
+  velkan::DBController::instance->initTables();
+  velkan::DataPlayer::getInstance().initData();
+  velkan::DataAchieve::getInstance().initData();
+  velkan::DataHeroes::getInstance().initData();
+  velkan::DataLevels::getInstance().initData();
+  velkan::DataFreeModes::getInstance().initData();
+  velkan::DataItems::getInstance().initData();
+}
+
+std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir) {
+  engine::Log::setStderrEnabled(false);
+  engine::AppOptions options;
+  options.dataDir = dataDir;
+  options.assetsDir = VELKAN_SOURCE_ASSETS;
+  options.seed = 1;
+  auto app = std::make_unique<engine::App>(options);
+  engine::GameObject& root = app->createObject("Main");
+  root.addComponent<velkan::VelkanGameConfig>();
+  root.addComponent<velkan::DBController>();
+  return app;
+}
+
+// One database per size, made once for the whole run: the player with a
+// server id, `rows` unsent ledger rows and `rows` final, unsent attempts.
+const std::filesystem::path& templateFor(int rows) {
+  static ScratchDir dir;
+  static std::map<int, std::filesystem::path> made;
+  auto it = made.find(rows);
+  if (it != made.end()) return it->second;
+  const std::filesystem::path path = dir / ("rows" + std::to_string(rows));
+  std::filesystem::create_directories(path);
+  {
+    auto app = openApp(path);
+    startUp();
+    velkan::DataPlayer::getInstance().setUid(42);
+    velkan::DataPlayer::getInstance().setDeviceId(7);
+    SQLite::Database& db = velkan::DBController::con();
+    velkan::DbTransaction tx(db, "fill");
+    SQLite::Statement ledger(db,
+                             "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, checksum, "
+                             "time, time_local) VALUES (42, 7, 76, 1, -15, ?, '0.1.0', '', "
+                             "'A1F87946B6491B2C706DFEBBCC1E84E69170D13F', '2026-12-22 10:00:00', "
+                             "'2026-12-22 10:00:00')");
+    SQLite::Statement attempt(db,
+                              "INSERT INTO t_level_try (level, pass, score, start_time_local, end_time_local, ver, "
+                              "upload) VALUES (?, 3, 1200, '2026-12-22 10:00:00', '2026-12-22 10:01:30', '0.1.0', 1)");
+    for (int i = 0; i < rows; ++i) {
+      ledger.reset();
+      ledger.bind(1, i);
+      ledger.exec();
+      attempt.reset();
+      attempt.bind(1, 101 + i % 20);
+      attempt.exec();
+    }
+    tx.commit();
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  return made.emplace(rows, path).first->second;
+}
+
+// A copy of the template for one benchmark, opened and started up.
+struct Opened {
+  explicit Opened(int rows) {
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
+    app = openApp(data);
+    startUp();
+  }
+  ScratchDir dir;
+  std::unique_ptr<engine::App> app;
+};
+
+void BM_LedgerUploadStep(benchmark::State& state) {
+  Opened opened(static_cast<int>(state.range(0)));
+  velkan::DataBooking& ledger = velkan::DataBooking::getInstance();
+  std::int64_t serverId = 1;
+  for (auto _ : state) {
+    auto row = ledger.QueryOneForUpload();
+    if (!row) std::abort();
+    ledger.UpdateServerId(row->id, serverId++);
+    ledger.DeleteUploaded();
+    state.PauseTiming();
+    ledger.UpdateServerId(row->id, 0);  // the next step finds the same number of unsent rows
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LedgerUploadStep)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_AttemptUploadStep(benchmark::State& state) {
+  Opened opened(static_cast<int>(state.range(0)));
+  velkan::DataLevelsTry& attempts = velkan::DataLevelsTry::getInstance();
+  SQLite::Database& db = velkan::DBController::con();
+  std::int64_t serverId = 1;
+  for (auto _ : state) {
+    auto row = attempts.QueryOneForUpload();
+    if (!row) std::abort();
+    attempts.UpdateServerId(row->id, serverId++);
+    attempts.DeleteUploaded();
+    state.PauseTiming();
+    db.exec("INSERT INTO t_level_try (level, start_time_local, ver, upload) VALUES (101, '2026-12-22 10:00:00', "
+            "'0.1.0', 1)");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AttemptUploadStep)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_LedgerPurge(benchmark::State& state) {
+  Opened opened(static_cast<int>(state.range(0)));
+  // Every row uploaded, none old enough to go: the purge reads and keeps all.
+  velkan::DBController::con().exec("UPDATE t_booking SET server_id = id");
+  for (auto _ : state) velkan::DataBooking::getInstance().DeleteUploaded();
+}
+BENCHMARK(BM_LedgerPurge)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_AttemptPurge(benchmark::State& state) {
+  Opened opened(static_cast<int>(state.range(0)));
+  for (auto _ : state) velkan::DataLevelsTry::getInstance().DeleteUploaded();
+}
+BENCHMARK(BM_AttemptPurge)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_AttemptInsert(benchmark::State& state) {
+  Opened opened(static_cast<int>(state.range(0)));
+  velkan::DataLevelsTry& attempts = velkan::DataLevelsTry::getInstance();
+  SQLite::Database& db = velkan::DBController::con();
+  for (auto _ : state) {
+    const std::int64_t id = attempts.Insert(105);
+    state.PauseTiming();
+    SQLite::Statement remove(db, "DELETE FROM t_level_try WHERE id = ?");
+    remove.bind(1, id);
+    remove.exec();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AttemptInsert)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_StartUp(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  ScratchDir dir;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::filesystem::path data = dir / ("run" + std::to_string(run++));
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
+    auto app = openApp(data);
+    state.ResumeTiming();
+    startUp();
+    state.PauseTiming();
+    app.reset();
+    std::filesystem::remove_all(data);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUp)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
