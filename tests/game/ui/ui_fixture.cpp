@@ -76,6 +76,13 @@ std::string UiFixture::text(const std::string& name) const {
   return label ? label->text() : "<no label " + name + ">";
 }
 
+std::string UiFixture::textIn(const std::string& root, const std::string& name) const {
+  engine::GameObject* parent = app->findByName(root);
+  engine::GameObject* object = parent ? parent->findDescendant(name) : nullptr;
+  auto* label = object ? object->getComponent<engine::UiLabel>() : nullptr;
+  return label ? label->text() : "<no label " + root + "/" + name + ">";
+}
+
 std::string UiFixture::texture(const std::string& name) const {
   engine::GameObject* object = find(name);
   auto* picture = object ? object->getComponent<engine::UiPicture>() : nullptr;

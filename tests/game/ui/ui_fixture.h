@@ -40,6 +40,8 @@ class UiFixture : public ::testing::Test {
   engine::GameObject* find(const std::string& name) const;
   bool isActive(const std::string& name) const;
   std::string text(const std::string& name) const;
+  // The label text of `name` inside the object `root` (a dialog, a tile).
+  std::string textIn(const std::string& root, const std::string& name) const;
   std::string texture(const std::string& name) const;
 
   test_support::TempDir dir;
