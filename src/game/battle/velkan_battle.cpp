@@ -147,7 +147,6 @@ void VelkanBattle::start() {
     if (EventController::instance) EventController::instance->levelStart(levelCode);
     _tryId = DataLevelsTry::getInstance().Insert(levelCode);
   }
-  started_ = true;
   PauseGame(false);
 }
 

@@ -206,7 +206,6 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   // over, and again after a revive.
   bool roundFighting_ = false;
   std::int64_t durationSteps_ = 0;
-  bool started_ = false;
   bool rewardHandlersAttached_ = false;
 };
 
