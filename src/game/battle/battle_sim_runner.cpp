@@ -233,7 +233,9 @@ BattleSimSummary BattleSimRunner::run() {
     addController<VelkanGameConfig>(app, "VelkanGameConfig");
     addController<DBController>(app, "DBController");
     addController<BookingController>(app, "BookingController");
-    addController<AdController>(app, "AdController");
+    // Ads only matter to a stored attempt (its interstitial statistic);
+    // free fights run without the ad network's thread.
+    if (options_.level > 0) addController<AdController>(app, "AdController");
     addController<EventController>(app, "EventController");
     addController<SoundController>(app, "SoundController");
     startGameStores();
