@@ -103,7 +103,10 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   std::vector<BattleRoundResult> roundsResult;
   float timer = 0.0f;
   std::int32_t intTimer = 0;
-  // Fight time of the current round in milliseconds (see durationSteps_).
+  // Fight time of the current round in milliseconds, counted in fixed steps
+  // from its fight call to its knock-out or time over (and again after a
+  // revive); reset when the next round is announced, so each round result
+  // carries its own duration.
   std::int32_t durationMs = 0;
   bool pauseTimer = false;
   bool newRoundCasted = false;
@@ -177,9 +180,6 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   void SetRandomAI(int player);
   void SetFuzzyAI(int player, fight::CharacterInfo* character);
   void SetFuzzyAI(int player, fight::CharacterInfo* character, const fight::AIDifficultySettings& difficulty);
-
-  // Fixed steps the current round has been fought.
-  std::int64_t roundFightSteps() const { return durationSteps_; }
 
  protected:
   void awake() override;
