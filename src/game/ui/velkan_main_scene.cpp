@@ -33,16 +33,6 @@ void addController(engine::App& app, std::string name) {
   root.addComponent<Controller>();
 }
 
-// The configuration's display model of each hero: the roster's fighters,
-// hero id k being roster element k - 1.
-void fillHeroPrefabs() {
-  VelkanGameConfig* config = VelkanGameConfig::instance;
-  if (config == nullptr || !config->heroPrefabs.empty()) return;
-  for (const auto& character : fight::FightMain::config().characters) {
-    config->heroPrefabs.push_back(character ? character->characterName : std::string());
-  }
-}
-
 }  // namespace
 
 void buildVelkanMainScene(engine::App& app) {
@@ -69,7 +59,6 @@ void buildVelkanMainScene(engine::App& app) {
   installVelkanScreens(fight::FightMain::config().gameGUI);
   ScreenSwitcherFlow::install();
   app.createObject("Velkan_Main").addComponent<fight::FightMain>(true);
-  fillHeroPrefabs();
 }
 
 void registerScenes(engine::App& app) {
