@@ -15,15 +15,15 @@
 namespace velkan {
 
 void HeroSelectionFreeItem::build(engine::GameObject& root) {
-  const engine::Vec2 size{96.0f, 96.0f};
+  const engine::Vec2 size{84.0f, 84.0f};
   engine::RectTransform::of(root).place({0.0f, 0.0f}, size);
   engine::UiButton& button = root.addComponent<engine::UiButton>();
   button.setColors(menu::kTileColor, engine::Color{36, 40, 66, 255}, engine::Color{60, 60, 60, 255});
   HeroSelectionFreeItem& item = root.addComponent<HeroSelectionFreeItem>();
   item.icon = &menu::addImage(root, "Icon", "", size * 0.5f, size - engine::Vec2{8.0f, 8.0f});
   item.lockIcon = &menu::addLockIcon(root, size * 0.5f, size);
-  item.check1Icon = &menu::addImage(root, "Check1Icon", textures::kCheck, {78.0f, 18.0f}, {30.0f, 30.0f}).gameObject();
-  item.check2Icon = &menu::addImage(root, "Check2Icon", textures::kCheck, {78.0f, 18.0f}, {30.0f, 30.0f}).gameObject();
+  item.check1Icon = &menu::addImage(root, "Check1Icon", textures::kCheck, {68.0f, 16.0f}, {28.0f, 28.0f}).gameObject();
+  item.check2Icon = &menu::addImage(root, "Check2Icon", textures::kCheck, {68.0f, 16.0f}, {28.0f, 28.0f}).gameObject();
   engine::Handle<HeroSelectionFreeItem> self(&item);
   button.onClick.add([self] {
     if (HeroSelectionFreeItem* i = self.get()) i->OnClick();

@@ -41,17 +41,18 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   engine::Handle<HeroSelectionFreeScreen> self(&screen);
 
   engine::GameObject& heroes = menu::addBox(root, "HeroesNode", {640.0f, 390.0f}, {1280.0f, 460.0f});
-  fight::addCaption(heroes, "YouCaption", "You", {200.0f, 20.0f}, 26.0f);
-  fight::addCaption(heroes, "OpponentCaption", "Opponent", {1080.0f, 20.0f}, 26.0f);
-  screen.image1 = &menu::addImage(heroes, "Image1", "", {200.0f, 240.0f}, {300.0f, 400.0f});
-  screen.image2 = &menu::addImage(heroes, "Image2", "", {1080.0f, 240.0f}, {300.0f, 400.0f});
+  fight::addCaption(heroes, "YouCaption", "You", {150.0f, 20.0f}, 26.0f);
+  fight::addCaption(heroes, "OpponentCaption", "Opponent", {1130.0f, 20.0f}, 26.0f);
+  screen.image1 = &menu::addImage(heroes, "Image1", "", {150.0f, 240.0f}, {240.0f, 380.0f});
+  screen.image2 = &menu::addImage(heroes, "Image2", "", {1130.0f, 240.0f}, {240.0f, 380.0f});
   fight::addCaption(heroes, "HeroListCaption", "Your hero", {640.0f, 20.0f}, 22.0f);
-  engine::GameObject& mine = menu::addBox(heroes, "Content", {640.0f, 110.0f}, {560.0f, 170.0f});
-  mine.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{96.0f, 96.0f}, 8.0f)
+  // Eight tiles a row between the two portraits.
+  engine::GameObject& mine = menu::addBox(heroes, "Content", {640.0f, 110.0f}, {730.0f, 170.0f});
+  mine.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{84.0f, 84.0f}, 6.0f)
       .setCentered(true);
   fight::addCaption(heroes, "OpponentListCaption", "Opponent", {640.0f, 215.0f}, 22.0f);
-  engine::GameObject& theirs = menu::addBox(heroes, "ContentOpponents", {640.0f, 310.0f}, {560.0f, 170.0f});
-  theirs.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{96.0f, 96.0f}, 8.0f)
+  engine::GameObject& theirs = menu::addBox(heroes, "ContentOpponents", {640.0f, 310.0f}, {730.0f, 170.0f});
+  theirs.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{84.0f, 84.0f}, 6.0f)
       .setCentered(true);
   bindButton(heroes, "StageButton", "Stage >", {640.0f, 430.0f}, {240.0f, 56.0f}, self,
              &HeroSelectionFreeScreen::SelectStage);
