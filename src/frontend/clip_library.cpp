@@ -194,14 +194,16 @@ engine::ClipSynthesizer knockOut(double pitch) {
   });
 }
 
-engine::ClipSynthesizer jingle(std::vector<int> notes, double step, int shape, float gain) {
-  const double seconds = step * static_cast<double>(notes.size()) + 0.5;
-  return effect(seconds, [notes, step, shape, gain](Buffer& b) {
+double jingleSeconds(std::size_t notes, double step) { return step * static_cast<double>(notes) + 0.5; }
+
+std::pair<double, engine::ClipSynthesizer> jingle(std::vector<int> notes, double step, int shape, float gain) {
+  const double seconds = jingleSeconds(notes.size(), step);
+  return {seconds, effect(seconds, [notes, step, shape, gain](Buffer& b) {
     for (std::size_t i = 0; i < notes.size(); ++i) {
       const double hz = midiHz(notes[i]);
       tone(b, step * static_cast<double>(i), i + 1 == notes.size() ? 0.5 : step * 1.6, hz, hz, gain, 0.005, shape);
     }
-  });
+  })};
 }
 
 }  // namespace
@@ -210,6 +212,9 @@ std::vector<ClipSpec> ClipLibrary::all(const std::filesystem::path& assetsDir) {
   std::vector<ClipSpec> clips;
   auto add = [&](std::string name, double seconds, engine::ClipSynthesizer s) {
     clips.push_back({std::move(name), seconds, std::move(s)});
+  };
+  auto addJingle = [&](std::string name, std::pair<double, engine::ClipSynthesizer> j) {
+    add(std::move(name), j.first, std::move(j.second));
   };
   auto light = effect(0.14, [](Buffer& b) {
     noiseBurst(b, 0.0, 0.09, 0.7f, 0.6f, 11);
@@ -251,18 +256,18 @@ std::vector<ClipSpec> ClipLibrary::all(const std::filesystem::path& assetsDir) {
         tone(b, 0.0, 0.03, 2100.0, 2000.0, 0.4f, 0.0005);
         noiseBurst(b, 0.0, 0.02, 0.2f, 0.95f, 3);
       }));
-  add("game_over", 1.9, jingle({67, 63, 60, 55}, 0.35, 3, 0.4f));
-  add("loss", 1.3, jingle({64, 60, 57}, 0.3, 1, 0.4f));
-  add("new_record", 1.2, jingle({60, 64, 67, 72}, 0.16, 2, 0.25f));
-  add("bonus_open", 0.9, jingle({72, 76, 79}, 0.1, 1, 0.35f));
-  add("level_start", 1.0, jingle({60, 67, 72}, 0.15, 2, 0.25f));
-  add("claim_reward", 1.0, jingle({67, 71, 74, 79}, 0.1, 1, 0.35f));
-  add("buy", 0.6, jingle({76, 83}, 0.08, 1, 0.35f));
+  addJingle("game_over", jingle({67, 63, 60, 55}, 0.35, 3, 0.4f));
+  addJingle("loss", jingle({64, 60, 57}, 0.3, 1, 0.4f));
+  addJingle("new_record", jingle({60, 64, 67, 72}, 0.16, 2, 0.25f));
+  addJingle("bonus_open", jingle({72, 76, 79}, 0.1, 1, 0.35f));
+  addJingle("level_start", jingle({60, 67, 72}, 0.15, 2, 0.25f));
+  addJingle("claim_reward", jingle({67, 71, 74, 79}, 0.1, 1, 0.35f));
+  addJingle("buy", jingle({76, 83}, 0.08, 1, 0.35f));
 
   add("music_home", kThemeSeconds, theme({90, 57, {0, 2, 4, 7, 9}, {0, 3, 4, 2}, 101, false, 1}));
   add("stage_bamboo", kThemeSeconds, theme({120, 57, {0, 2, 4, 7, 9}, {0, 0, 3, 4}, 202, true, 1}));
   add("stage_harbour", kThemeSeconds, theme({105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3}));
-  add("stage_summit", kThemeSeconds, theme({132, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
+  add("stage_summit", kThemeSeconds, theme({135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
   add("stage_temple", kThemeSeconds, theme({90, 50, {0, 1, 5, 7, 8}, {0, 1, 0, 3}, 505, true, 3}));
   return clips;
 }

@@ -42,6 +42,7 @@ void Frontend::install(engine::App& app) {
   if (window_) {
     sdl_ = window_.get();
     installedWindow_ = true;
+    sdl_->setKeepFrames(!options_.screenshot.empty());
     auto input = std::make_unique<SdlInput>(sdl_);
     app.setRenderer(std::move(window_));
     app.setInput(std::move(input));

@@ -156,6 +156,27 @@ void SdlRenderer::beginFrame(Color clear) {
   quality_ = qualityOverride_.value_or(currentQuality());
   mesh_.clear();
   clips_.clear();
+  if (window_ && !keepFrames_) {
+    // Straight into the window: bars first, then the canvas area.
+    int outW = kCanvasW;
+    int outH = kCanvasH;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    letterbox_ = engine::Letterbox::fit(static_cast<float>(outW), static_cast<float>(outH));
+    if (letterbox_.scale != textScale_) {
+      for (auto& [key, t] : text_) SDL_DestroyTexture(t.texture);
+      text_.clear();
+      textScale_ = letterbox_.scale;
+    }
+    tf_ = {letterbox_.scale, letterbox_.offset};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_FRect area{letterbox_.offset.x, letterbox_.offset.y, kCanvasW * letterbox_.scale, kCanvasH * letterbox_.scale};
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRectF(renderer_, &area);
+    return;
+  }
   if (window_) {
     ensureCanvasTarget();
     SDL_SetRenderTarget(renderer_, canvas_);
@@ -185,7 +206,10 @@ void SdlRenderer::endFrame() {
     flush();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (window_) {
+  if (window_ && !keepFrames_) {
+    SDL_RenderPresent(renderer_);
+    pace();
+  } else if (window_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -204,7 +228,7 @@ void SdlRenderer::pace() {
   // Without vsync the loop would spin; hold it near 60 frames a second.
   const std::uint64_t freq = SDL_GetPerformanceFrequency();
   const std::uint64_t now = SDL_GetPerformanceCounter();
-  if (!vsync_ && lastPresent_ != 0) {
+  if (!vsync_ && pacing_ && lastPresent_ != 0) {
     const double elapsedMs = static_cast<double>(now - lastPresent_) * 1000.0 / static_cast<double>(freq);
     const double waitMs = 1000.0 / 60.0 - elapsedMs;
     if (waitMs > 1.0) SDL_Delay(static_cast<std::uint32_t>(waitMs));
@@ -534,7 +558,10 @@ SDL_Surface* SdlRenderer::captureFrame() {
   int w = kCanvasW;
   int h = kCanvasH;
   if (window_) {
-    if (!canvas_) return nullptr;
+    if (!canvas_ || !keepFrames_) {
+      engine::Log::error("Renderer: window frames are not kept; nothing to capture");
+      return nullptr;
+    }
     SDL_SetRenderTarget(renderer_, canvas_);
     w = canvasW_;
     h = canvasH_;

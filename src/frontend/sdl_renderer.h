@@ -88,6 +88,13 @@ class SdlRenderer : public engine::Renderer {
   void setQualityOverride(std::optional<Quality> quality) { qualityOverride_ = quality; }
   std::uint64_t frames() const { return frames_; }
   bool vsync() const { return vsync_; }
+  // Without vsync a window frame is held to about 60 a second unless this
+  // is off (benchmarks measure the drawing alone).
+  void setFramePacing(bool pacing) { pacing_ = pacing; }
+  // Whether a window frame is kept in a canvas texture (so it can be saved
+  // after presenting); off, frames draw straight into the window, which is
+  // cheaper. On by default; off when no screenshot is wanted.
+  void setKeepFrames(bool keep) { keepFrames_ = keep; }
 
  private:
   struct Transform {
@@ -147,6 +154,9 @@ class SdlRenderer : public engine::Renderer {
   std::uint64_t frames_ = 0;
   bool vsync_ = false;
   bool fullscreen_ = false;
+  bool pacing_ = true;
+  bool keepFrames_ = true;
+  float textScale_ = 0.0f;  // the scale cached text lines were made at
   std::uint64_t lastPresent_ = 0;
   // Off-screen display lists: the frame being recorded and the last one.
   std::vector<std::function<void()>> recording_;

@@ -1,0 +1,104 @@
+// Frame time of a fight drawn at 1280x720 by the SDL front-end, and the
+// peak memory of the windowed game. Run under a display (xvfb-run) to draw
+// into a real window; without one the off-screen renderer is measured,
+// drawing every frame. Reported counters: p50/p99 milliseconds per frame
+// and the peak resident set in MB.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/ui/ui_tap.h"
+#include "fight/fight_sim.h"
+#include "fight/game_screen.h"
+#include "engine/game_object.h"
+#include "frontend/fight_view.h"
+#include "frontend/frontend.h"
+#include "frontend/sdl_renderer.h"
+#include "game/ui/screen_switcher.h"
+#include "game/ui/velkan_main_scene.h"
+
+namespace {
+
+double peakRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
+std::string screenName() {
+  fight::GameScreen* s = velkan::ScreenSwitcher::currentScreen.get();
+  return s ? s->gameObject().name() : std::string();
+}
+
+void BM_FightFrame(benchmark::State& state) {
+  setenv("SDL_RENDER_VSYNC", "0", 1);
+  engine::Log::setStderrEnabled(false);
+  const auto dir = std::filesystem::temp_directory_path() / ("velkan_bench_frontend_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    frontend::FrontendOptions fo;
+    fo.window = true;
+    frontend::Frontend front(fo);
+    engine::AppOptions options;
+    options.dataDir = dir;
+    options.assetsDir = VELKAN_SOURCE_ASSETS;
+    options.seed = 9;
+    options.settings.set("server", "http://127.0.0.1:9");
+    engine::App app(options);
+    front.install(app);
+    frontend::SdlRenderer* renderer = front.renderer();
+    if (renderer) renderer->setFramePacing(false);
+    velkan::registerScenes(app);
+    app.loadScene("Velkan_Main");
+    app.runUntil([] { return screenName() == "MainMenuScreen"; }, 900);
+    app.runFrames(80);
+    engine::tapButton(app, "StoryButton");
+    app.runUntil([] { return screenName() == "LevelsScreen"; }, 900);
+    app.runFrames(80);
+    engine::tapButton(app, "Level_101");
+    for (int i = 0; i < 30 && !frontend::FightView::currentSim(); ++i) {
+      if (engine::isTappable(app, "FightButton")) engine::tapButton(app, "FightButton");
+      app.runFrames(60);
+    }
+    app.runUntil([] { return frontend::FightView::currentSim() && frontend::FightView::currentSim()->state().step > 200; },
+                 3000);
+    if (!frontend::FightView::currentSim()) {
+      state.SkipWithError("no fight reached");
+      return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      app.stepFrame();
+      // Off screen a frame is only drawn when captured: capture every one.
+      if (renderer && !renderer->windowed()) SDL_FreeSurface(renderer->captureFrame());
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+      state.counters["p50_ms"] = ms[ms.size() / 2];
+      state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+    state.counters["windowed"] = renderer && renderer->windowed() ? 1 : 0;
+    state.counters["peak_rss_mb"] = peakRssMb();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FightFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,229 @@
+// Player 1's device input: keys through the remappable bindings (latched,
+// so a tap between two steps counts once), stored bindings, the game
+// controllers, touch controls hit by a finger, and SDL events turned into
+// pointer events (a touch is never also a mouse event).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log_capture.h"
+#include "engine/prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_input_dispatcher.h"
+#include "fight/fight_globals.h"
+#include "fight/touch_controls.h"
+#include "frontend/device_input_controller.h"
+#include "frontend/gamepads.h"
+#include "frontend/key_bindings.h"
+#include "frontend/sdl_input.h"
+#include "tests/support/temp_dir.h"
+
+namespace frontend {
+namespace {
+
+using engine::Key;
+using fight::Button;
+using fight::InputCommand;
+using fight::makeCommand;
+
+constexpr std::uint8_t bit(Button b) { return fight::buttonBit(b); }
+
+class InputMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::AppOptions options;
+    options.dataDir = dir.path();
+    options.assetsDir = VELKAN_SOURCE_ASSETS;
+    app = std::make_unique<engine::App>(options);
+    device = &app->createObject("Seat").addComponent<DeviceInputController>();
+  }
+  void TearDown() override { app.reset(); }
+
+  test_support::TempDir dir;
+  std::unique_ptr<engine::App> app;
+  DeviceInputController* device = nullptr;
+};
+
+TEST_F(InputMappingTest, KeysGiveTheirCommandValues) {
+  struct Case {
+    const char* what;
+    std::vector<Key> held;
+    InputCommand expected;
+  };
+  const Case cases[] = {
+      {"nothing", {}, makeCommand(0, 0)},
+      {"left", {Key::A}, makeCommand(-1, 0)},
+      {"right by arrow", {Key::Right}, makeCommand(1, 0)},
+      {"jump", {Key::W}, makeCommand(0, 1)},
+      {"crouch", {Key::Down}, makeCommand(0, -1)},
+      {"both sides cancel", {Key::A, Key::D}, makeCommand(0, 0)},
+      {"down-forward", {Key::S, Key::D}, makeCommand(1, -1)},
+      {"light punch", {Key::U}, makeCommand(0, 0, bit(Button::LightPunch))},
+      {"heavy punch alt key", {Key::X}, makeCommand(0, 0, bit(Button::HeavyPunch))},
+      {"light kick", {Key::J}, makeCommand(0, 0, bit(Button::LightKick))},
+      {"heavy kick", {Key::V}, makeCommand(0, 0, bit(Button::HeavyKick))},
+      {"special", {Key::Space}, makeCommand(0, 0, bit(Button::Special))},
+      {"back with both punches", {Key::Left, Key::U, Key::I},
+       makeCommand(-1, 0, bit(Button::LightPunch) | bit(Button::HeavyPunch))},
+      {"unbound key", {Key::Q}, makeCommand(0, 0)},
+  };
+  engine::Input& input = app->input();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    input.releaseAllKeys();
+    device->poll();  // forget earlier presses
+    for (Key k : c.held) input.keyDown(k);
+    EXPECT_EQ(device->poll(), c.expected);
+    // Held keys stay in the command step after step.
+    EXPECT_EQ(device->poll(), c.expected);
+  }
+}
+
+TEST_F(InputMappingTest, ATapShorterThanAStepCountsForExactlyOneStep) {
+  engine::Input& input = app->input();
+  input.keyDown(Key::U);
+  input.keyUp(Key::U);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::LightPunch)));
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+  // Two taps between steps still make one step's press.
+  input.keyDown(Key::D);
+  input.keyUp(Key::D);
+  input.keyDown(Key::D);
+  input.keyUp(Key::D);
+  EXPECT_EQ(device->poll(), makeCommand(1, 0));
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+}
+
+TEST_F(InputMappingTest, StoredBindingsRemapAndBadNamesKeepTheDefault) {
+  engine::LogCapture log;
+  app->prefs().setString(KeyBindings::prefsKey(Action::LightPunch), "q, e");
+  app->prefs().setString(KeyBindings::prefsKey(Action::Special), "nosuchkey");
+  device->setBindings(KeyBindings::load(app->prefs()));
+  engine::Input& input = app->input();
+  input.keyDown(Key::E);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::LightPunch)));
+  input.keyUp(Key::E);
+  input.keyDown(Key::U);  // no longer light punch
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+  input.keyUp(Key::U);
+  input.keyDown(Key::Space);  // the special keeps its default
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::Special)));
+  EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "KeyBindings: unknown key \"nosuchkey\" in keys.special"));
+
+  // Saving and loading gives the same table back.
+  KeyBindings custom = KeyBindings::load(app->prefs());
+  custom.save(app->prefs());
+  const KeyBindings again = KeyBindings::load(app->prefs());
+  for (int i = 0; i < kActionCount; ++i) EXPECT_EQ(again.keys(static_cast<Action>(i)), custom.keys(static_cast<Action>(i)));
+}
+
+TEST_F(InputMappingTest, BindingAKeyTakesItFromItsOldAction) {
+  KeyBindings b = KeyBindings::defaults();
+  b.bind(Action::HeavyKick, {Key::A});
+  EXPECT_EQ(b.actionOf(Key::A), Action::HeavyKick);
+  EXPECT_EQ(b.keys(Action::Left), std::vector<Key>{Key::Left});
+  EXPECT_EQ(b.describe(Action::Right), "D / Right");
+}
+
+TEST_F(InputMappingTest, GameControllerButtonsAndStickJoinTheCommand) {
+  Gamepads pads;
+  Gamepads::setActive(&pads);
+  pads.buttonDown(SDL_CONTROLLER_BUTTON_X);
+  pads.buttonUp(SDL_CONTROLLER_BUTTON_X);  // a tap between steps
+  pads.axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  pads.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);  // stick pushed down
+  EXPECT_EQ(device->poll(), makeCommand(-1, -1, bit(Button::LightPunch)));
+  pads.axis(SDL_CONTROLLER_AXIS_LEFTX, 5000);  // inside the dead zone
+  pads.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  pads.buttonDown(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::Special)));
+  Gamepads::setActive(nullptr);
+}
+
+TEST_F(InputMappingTest, FingersOnTheTouchControlsPressThemAndMissesDoNot) {
+  engine::GameObject& canvas = app->createObject("Canvas");
+  canvas.addComponent<engine::UiCanvas>();
+  engine::RectTransform::of(canvas);
+  canvas.addComponent<engine::UiInputDispatcher>();
+  fight::TouchControls& touch = fight::TouchControls::create(canvas);
+  touch.gameObject().setActive(true);
+  app->stepFrame();
+
+  struct Case {
+    fight::TouchControls::Control control;
+    InputCommand expected;
+  };
+  const Case cases[] = {
+      {fight::TouchControls::kLeft, makeCommand(-1, 0)},
+      {fight::TouchControls::kUp, makeCommand(0, 1)},
+      {fight::TouchControls::kHeavyPunch, makeCommand(0, 0, bit(Button::HeavyPunch))},
+      {fight::TouchControls::kSpecial, makeCommand(0, 0, bit(Button::Special))},
+  };
+  int finger = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fight::touchControlName(c.control));
+    fight::TouchHoldButton* button = touch.control(c.control);
+    ASSERT_NE(button, nullptr);
+    const engine::Vec2 centre = button->rect().center();
+    app->input().pointerDown(finger, centre);
+    app->stepFrame();
+    EXPECT_TRUE(button->isDown());
+    EXPECT_EQ(device->poll(), c.expected);
+    app->input().pointerUp(finger, centre);
+    app->stepFrame();
+    EXPECT_FALSE(button->isDown());
+    device->poll();
+    EXPECT_EQ(device->poll(), makeCommand(0, 0));
+    ++finger;
+  }
+  // A finger between the controls presses nothing.
+  app->input().pointerDown(finger, {640, 360});
+  app->stepFrame();
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+}
+
+TEST_F(InputMappingTest, SdlTouchIsNeverAlsoAMouseEvent) {
+  SdlInput input(nullptr);
+  SDL_Event mouse{};
+  mouse.type = SDL_MOUSEBUTTONDOWN;
+  mouse.button.button = SDL_BUTTON_LEFT;
+  mouse.button.which = SDL_TOUCH_MOUSEID;  // SDL's copy of a touch
+  mouse.button.x = 100;
+  mouse.button.y = 100;
+  input.handle(mouse);
+  EXPECT_EQ(input.queuedPointerEvents(), 0u);
+
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 3;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  input.handle(finger);
+  const auto events = input.takePointerEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].id, engine::Input::kMousePointerId);
+  EXPECT_EQ(events[0].phase, engine::PointerPhase::Down);
+  EXPECT_FLOAT_EQ(events[0].position.x, 640.0f);
+  EXPECT_FLOAT_EQ(events[0].position.y, 180.0f);
+
+  // A real mouse click is pointer 0; a key press is a key.
+  mouse.button.which = 0;
+  input.handle(mouse);
+  const auto clicks = input.takePointerEvents();
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].id, engine::Input::kMousePointerId);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_j;
+  input.handle(key);
+  EXPECT_TRUE(input.isKeyDown(Key::J));
+}
+
+}  // namespace
+}  // namespace frontend
