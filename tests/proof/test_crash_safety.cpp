@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "engine/random.h"
+#include "game/data/data_booking.h"
 #include "game/data/data_levels_try.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
@@ -55,6 +57,8 @@ std::string readText(const std::filesystem::path& file) {
   return text.str();
 }
 
+constexpr std::int64_t kServerIdBase = 1'000'000;
+
 void report(int fd, const std::string& line) {
   // One write of a short line: a pipe delivers it whole or not at all.
   const std::string text = line + "\n";
@@ -69,7 +73,15 @@ void report(int fd, const std::string& line) {
     auto app = openPlayerApp(dir, {.seed = seed});
     DataPlayer& player = DataPlayer::getInstance();
     DataLevelsTry& attempts = DataLevelsTry::getInstance();
+    DataBooking& ledger = DataBooking::getInstance();
     engine::Random random(seed, 17);
+    // The login's work on the ledger: the player's identity, then the rows
+    // written before it get it too.
+    if (player.Uid() == 0) {
+      player.setUid(42);
+      player.setDeviceId(7);
+    }
+    ledger.UpdateUidAndDeviceId(42, 7);
     std::int64_t lastAttempt = 0;
     for (int op = 0; op < 200000; ++op) {
       const std::uint32_t kind = random.below(100);
@@ -84,7 +96,14 @@ void report(int fd, const std::string& line) {
         const std::int64_t balance = gem ? player.getNumGem() : player.getNumCoin();
         report(fd, "B " + std::to_string(id) + " " + (gem ? "1 " : "2 ") + std::to_string(delta) + " " +
                        std::to_string(balance));
-      } else if (kind < 85 || lastAttempt == 0) {
+      } else if (kind < 75) {
+        // A confirmed upload as the reporting controller stores it; the
+        // server id is a function of the row id so the audit can check it.
+        if (auto row = ledger.QueryOneForUpload()) {
+          ledger.UpdateServerId(row->id, kServerIdBase + row->id);
+          ledger.DeleteUploaded();
+        }
+      } else if (kind < 88 || lastAttempt == 0) {
         const std::int32_t level = 100 + random.range(1, 40);
         lastAttempt = attempts.Insert(level);
         report(fd, "T " + std::to_string(lastAttempt) + " " + std::to_string(level));
@@ -150,6 +169,10 @@ std::size_t readLines(int fd, std::string& pending, Reported& reported, std::siz
 std::vector<std::string> missingReports(const std::filesystem::path& file, const LedgerAudit& audit,
                                         const Reported& reported) {
   std::vector<std::string> missing;
+  for (const LedgerRow& row : audit.ledger) {
+    if (row.serverId != 0 && row.serverId != kServerIdBase + row.id)
+      missing.push_back("ledger row " + std::to_string(row.id) + " has the server id " + std::to_string(row.serverId));
+  }
   for (const auto& [id, change] : reported.changes) {
     const LedgerRow* row = audit.row(id);
     if (row == nullptr) {
@@ -225,6 +248,9 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNothingItReported) {
     ASSERT_TRUE(missing.empty()) << "after run " << run << ":\n" << joined(missing);
   }
   EXPECT_GE(killed, 200);
+  const LedgerAudit last = auditPlayerDatabase(file);
+  const auto uploaded = std::count_if(last.ledger.begin(), last.ledger.end(), [](const LedgerRow& r) { return r.serverId != 0; });
+  EXPECT_GT(uploaded, 0) << "no upload was ever stored";
   // The children did real work: thousands of committed changes were reported.
   EXPECT_GE(reported.lines, 2000u);
   std::printf("[ proof ] %d kills, %zu reported changes (%zu ledger rows, %zu attempts)\n", killed, reported.lines,
