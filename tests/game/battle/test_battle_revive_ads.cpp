@@ -220,6 +220,21 @@ class InterstitialTest : public BattleTest {
   }
 };
 
+TEST_F(InterstitialTest, PauseShowsTheBannerAndALoadedInterstitialAtOnceAndResumeHidesTheBanner) {
+  openStory();
+  ASSERT_TRUE(runUntil([] { return velkan::AdController::instance->isBannerViewLoaded(); }, 600));
+  step(30);
+  EXPECT_TRUE(sdk::AdNetworkService::current().visibleBanners().empty()) << "hidden at creation";
+  battle().PauseGame(true);
+  step(1);
+  EXPECT_FALSE(sdk::AdNetworkService::current().visibleBanners().empty());
+  // The direct show needs no interval: the loaded interstitial goes up.
+  EXPECT_TRUE(sdk::AdNetworkService::current().overlay().has_value());
+  battle().PauseGame(false);
+  step(1);
+  EXPECT_TRUE(sdk::AdNetworkService::current().visibleBanners().empty());
+}
+
 TEST_F(InterstitialTest, AnAttemptEndedEightSecondsAfterCreationGetsFourFromBothTries) {
   openStory();
   step(60 * 8 - 3);
