@@ -3,6 +3,7 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
+#include "fight/battle_gui.h"
 #include "fight/battle_hub.h"
 #include "fight/fight_main.h"
 #include "frontend/fight_view.h"
@@ -62,9 +63,11 @@ void TrainingAids::update() {
     stepping_ = false;
     app().setTimeScale(0.0);
   }
+  // The pause screen owns the time scale while it is up. (A freeze also
+  // reads as paused to the battle, which only compares the time scale.)
   fight::BattleHub* hub = fight::BattleHub::instance();
-  // The pause screen owns the time scale while it is up.
-  if (hub && hub->isPaused()) return;
+  fight::BattleGUI* hud = hub ? hub->battleGUI() : nullptr;
+  if (hud && hud->pauseScreenShown()) return;
   if (boxes && view_) view_->setShowBoxes(!view_->showBoxes());
   if (freeze) toggleFreeze();
   if (step) stepOnce();

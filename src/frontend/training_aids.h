@@ -4,7 +4,10 @@
 // advances a frozen fight by exactly one fixed step per press. Freezing
 // holds the time scale at 0 directly, without the battle's PauseGame (which
 // would bring up the pause screen and an interstitial); a step lets the
-// loop run until one more fixed step has happened.
+// loop run until one more fixed step has happened. The battle reads a time
+// scale of 0 as paused, so its HUD keeps running frame by frame and the
+// touch controls hide while frozen; the pause screen, when a player opens
+// it, is left in charge of the time scale.
 
 #include <cstdint>
 

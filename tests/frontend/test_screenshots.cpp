@@ -13,6 +13,7 @@
 #include "engine/ui/ui_tap.h"
 #include "fight/fight_sim.h"
 #include "frame_probe.h"
+#include "game_fixture.h"
 #include "frontend/fight_view.h"
 #include "frontend/fighter_look.h"
 #include "frontend/frontend.h"
@@ -29,49 +30,7 @@ namespace {
 
 using testing::FrameProbe;
 
-class ScreenshotTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FrontendOptions fo;
-    fo.window = false;
-    fo.screenshot = dir / "shot.png";
-    front = std::make_unique<Frontend>(fo);
-    engine::AppOptions options;
-    options.dataDir = dir.path();
-    options.assetsDir = VELKAN_SOURCE_ASSETS;
-    options.seed = 5;
-    options.settings.set("server", "http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
-    app = std::make_unique<engine::App>(options);
-    front->install(*app);
-    velkan::registerScenes(*app);
-    app->loadScene("Velkan_Main");
-    ASSERT_TRUE(waitForScreen("MainMenuScreen"));
-  }
-
-  void TearDown() override {
-    app.reset();
-    velkan::ScreenSwitcher::currentScreen.reset();
-  }
-
-  std::string screenName() const {
-    fight::GameScreen* s = velkan::ScreenSwitcher::currentScreen.get();
-    return s ? s->gameObject().name() : std::string();
-  }
-
-  // Runs until `name` is the live screen and its fade has settled.
-  bool waitForScreen(const std::string& name) {
-    if (!app->runUntil([&] { return screenName() == name; }, 900)) return false;
-    app->runFrames(80);
-    return true;
-  }
-
-  FrameProbe capture() { return FrameProbe(front->renderer()->captureFrame()); }
-
-  test_support::TempDir dir;
-  engine::LogCapture log;
-  std::unique_ptr<Frontend> front;
-  std::unique_ptr<engine::App> app;
-};
+using ScreenshotTest = testing::GameFixture;
 
 TEST_F(ScreenshotTest, MenusShowTheirContent) {
   ASSERT_NE(front->renderer(), nullptr);
@@ -101,17 +60,7 @@ TEST_F(ScreenshotTest, MenusShowTheirContent) {
 }
 
 TEST_F(ScreenshotTest, FightShowsStageFightersAndHudAndSavesAPng) {
-  ASSERT_TRUE(engine::tapButton(*app, "StoryButton"));
-  ASSERT_TRUE(waitForScreen("LevelsScreen"));
-  ASSERT_TRUE(engine::tapButton(*app, "Level_101"));
-  ASSERT_TRUE(waitForScreen("HeroSelectionScreen"));
-  // Fight on the hero selection, then again on the boosters before the fight.
-  for (int i = 0; i < 20 && !FightView::currentSim(); ++i) {
-    if (engine::isTappable(*app, "FightButton")) engine::tapButton(*app, "FightButton");
-    app->runFrames(60);
-  }
-  ASSERT_TRUE(app->runUntil([] { return FightView::currentSim() && FightView::currentSim()->state().step > 240; }, 2400))
-      << "no fight in progress";
+  ASSERT_TRUE(enterFight("StoryButton")) << "no fight in progress";
   app->stepFrame();
   const fight::FightSim& sim = *FightView::currentSim();
   const fight::CameraView view = FightView::currentView();

@@ -1,0 +1,64 @@
+#include "game_fixture.h"
+
+#include "engine/game_object.h"
+#include "engine/ui/ui_tap.h"
+#include "fight/fight_sim.h"
+#include "fight/game_screen.h"
+#include "frontend/fight_view.h"
+#include "frontend/sdl_renderer.h"
+#include "game/ui/screen_switcher.h"
+#include "game/ui/velkan_main_scene.h"
+#include "tests/support/test_http_server.h"
+
+namespace frontend::testing {
+
+void GameFixture::SetUp() {
+  FrontendOptions fo;
+  fo.window = false;
+  fo.screenshot = dir / "shot.png";
+  front = std::make_unique<Frontend>(fo);
+  engine::AppOptions options;
+  options.dataDir = dir.path();
+  options.assetsDir = VELKAN_SOURCE_ASSETS;
+  options.seed = 5;
+  options.settings.set("server", "http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
+  app = std::make_unique<engine::App>(options);
+  front->install(*app);
+  velkan::registerScenes(*app);
+  app->loadScene("Velkan_Main");
+  ASSERT_TRUE(waitForScreen("MainMenuScreen"));
+}
+
+void GameFixture::TearDown() {
+  app.reset();
+  velkan::ScreenSwitcher::currentScreen.reset();
+}
+
+std::string GameFixture::screenName() const {
+  fight::GameScreen* s = velkan::ScreenSwitcher::currentScreen.get();
+  return s ? s->gameObject().name() : std::string();
+}
+
+bool GameFixture::waitForScreen(const std::string& name) {
+  if (!app->runUntil([&] { return screenName() == name; }, 900)) return false;
+  app->runFrames(80);
+  return true;
+}
+
+bool GameFixture::enterFight(const std::string& menuButton, std::uint32_t steps) {
+  if (!engine::tapButton(*app, menuButton)) return false;
+  if (menuButton == "StoryButton") {
+    if (!waitForScreen("LevelsScreen") || !engine::tapButton(*app, "Level_101")) return false;
+  }
+  // Fight on the hero selection, then again on the boosters of a story fight.
+  for (int i = 0; i < 30 && !FightView::currentSim(); ++i) {
+    if (engine::isTappable(*app, "FightButton")) engine::tapButton(*app, "FightButton");
+    app->runFrames(60);
+  }
+  return app->runUntil([steps] { return FightView::currentSim() && FightView::currentSim()->state().step > steps; },
+                       3000);
+}
+
+FrameProbe GameFixture::capture() { return FrameProbe(front->renderer()->captureFrame()); }
+
+}  // namespace frontend::testing
