@@ -1,0 +1,58 @@
+// Every kept fuzz input (the seed corpus and each input that once crashed a
+// target) replayed through the same reading as its libFuzzer target, in this
+// build: so the normal and the sanitizer test runs also guard against the
+// crashes the fuzzers found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fuzz/fuzz_inputs.h"
+
+namespace velkan::proof {
+namespace {
+
+using Reader = void (*)(const std::uint8_t*, std::size_t);
+
+struct FuzzTarget {
+  const char* name;
+  Reader read;
+};
+
+const FuzzTarget kTargets[] = {
+    {"fuzz_game_data", velkan::fuzz::readGameDataInput},
+    {"fuzz_fighter_stage", velkan::fuzz::readFighterStageInput},
+    {"fuzz_server_reply", velkan::fuzz::readServerReplyInput},
+};
+
+std::filesystem::path sourceRoot() { return std::filesystem::path(VELKAN_SOURCE_ASSETS).parent_path(); }
+
+class FuzzInputs : public ::testing::TestWithParam<FuzzTarget> {};
+
+TEST_P(FuzzInputs, EveryKeptInputReadsWithoutFault) {
+  const FuzzTarget& target = GetParam();
+  std::size_t corpus = 0;
+  for (const char* folder : {"fuzz/corpus/", "fuzz/regressions/"}) {
+    const std::filesystem::path dir = sourceRoot() / (std::string(folder) + target.name);
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      const std::string input = bytes.str();
+      SCOPED_TRACE(entry.path().string());
+      target.read(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+      if (std::string(folder) == "fuzz/corpus/") ++corpus;
+    }
+  }
+  EXPECT_GT(corpus, 0u) << "no seed inputs for " << target.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velkan::proof
