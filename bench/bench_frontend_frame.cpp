@@ -2,7 +2,8 @@
 // peak memory of the windowed game. Run under a display (xvfb-run) to draw
 // into a real window; without one the off-screen renderer is measured,
 // drawing every frame. Reported counters: p50/p99 milliseconds per frame
-// and the peak resident set in MB.
+// and the peak resident set in MB (which, under Xvfb, includes the shared
+// pages of the software GL driver).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/ui/ui_tap.h"
 #include "fight/fight_sim.h"
@@ -29,11 +31,13 @@
 
 namespace {
 
-double peakRssMb() {
+// A /proc/self/status figure ("VmHWM:" peak resident, "RssAnon:" the
+// process's own memory now) in MB.
+double statusMb(const std::string& key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
   }
   return 0.0;
 }
@@ -59,6 +63,7 @@ void BM_FightFrame(benchmark::State& state) {
     options.settings.set("server", "http://127.0.0.1:9");
     engine::App app(options);
     front.install(app);
+    app.device().setQualityLevel(static_cast<int>(state.range(0)));
     frontend::SdlRenderer* renderer = front.renderer();
     if (renderer) renderer->setFramePacing(false);
     velkan::registerScenes(app);
@@ -93,11 +98,13 @@ void BM_FightFrame(benchmark::State& state) {
       state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     }
     state.counters["windowed"] = renderer && renderer->windowed() ? 1 : 0;
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = statusMb("VmHWM:");
+    state.counters["anon_rss_mb"] = statusMb("RssAnon:");
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_FightFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+// The argument is the quality preset: 0 Fastest, 1 Simple, 2 Fantastic.
+BENCHMARK(BM_FightFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
