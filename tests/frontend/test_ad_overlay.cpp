@@ -1,0 +1,99 @@
+// The ad overlay in the window: a full-screen ad takes every tap, shows its
+// countdown, and its close button closes it only once the network allows;
+// a tap on the card leaves for the advertiser; banners take taps on
+// themselves only.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/null_renderer.h"
+#include "engine/random.h"
+#include "frontend/ad_overlay_view.h"
+#include "sdk/ads/ad_network.h"
+#include "sdk/ads/ad_request.h"
+#include "sdk/ads/banner_view.h"
+#include "sdk/ads/interstitial_ad.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::int64_t kMs = 1000;
+
+class AdOverlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdk::AdNetworkConfig config;
+    config.defaults = {10, 0, 1.0};
+    config.interstitialSeconds = 5.0;
+    network = sdk::AdNetwork::create(config, engine::Random(3, 1), [this] { return now; });
+    network->initialize("app");
+  }
+  void TearDown() override { network->stop(); }
+  void at(std::int64_t ms) {
+    now = ms * kMs;
+    network->deliverUntil(now);
+  }
+  engine::PointerEvent up(engine::Vec2 p) { return {engine::PointerPhase::Up, 1, p}; }
+  engine::PointerEvent down(engine::Vec2 p) { return {engine::PointerPhase::Down, 1, p}; }
+  std::string drawnTexts() {
+    engine::NullRenderer r;
+    r.beginFrame(engine::colors::kBlack);
+    AdOverlayView::draw(r, *network);
+    std::string all;
+    for (const auto& c : r.calls()) {
+      if (c.kind == engine::DrawKind::Text) all += c.text + "|";
+    }
+    return all;
+  }
+
+  std::int64_t now = 0;
+  std::shared_ptr<sdk::AdNetwork> network;
+  AdOverlayView view;
+};
+
+TEST_F(AdOverlayTest, FullScreenAdTakesTapsAndClosesOnlyWhenAllowed) {
+  auto ad = network->createInterstitial("inter");
+  ad->load(sdk::AdRequest::Builder().build());
+  at(0);
+  at(20);
+  ASSERT_TRUE(ad->isLoaded());
+  EXPECT_FALSE(view.handle(down({640, 360}), *network));  // nothing up: the game gets it
+  ad->show();   // at 20 ms
+  at(1020);     // one second in: four to go
+  ASSERT_TRUE(network->overlay().has_value());
+  EXPECT_NE(drawnTexts().find("Close in 4 s"), std::string::npos) << drawnTexts();
+
+  const engine::Vec2 close = AdOverlayView::kCloseButton.center();
+  EXPECT_TRUE(view.handle(down(close), *network));  // swallowed
+  EXPECT_TRUE(view.handle(up(close), *network));
+  EXPECT_TRUE(network->overlay().has_value());  // too early to close
+  EXPECT_TRUE(view.handle(up({5, 700}), *network));  // outside the card: swallowed too
+
+  at(5020);
+  ASSERT_TRUE(network->overlay()->closeButton);
+  EXPECT_NE(drawnTexts().find("You may close the ad."), std::string::npos);
+  EXPECT_TRUE(view.handle(up(close), *network));
+  at(5021);
+  EXPECT_FALSE(network->overlay().has_value());
+}
+
+TEST_F(AdOverlayTest, BannersTakeOnlyTapsOnThemselves) {
+  auto banner = network->createBannerView("banner", sdk::AdSize::Banner, sdk::AdPosition::Bottom);
+  banner->load(sdk::AdRequest::Builder().build());
+  at(0);
+  at(20);
+  banner->show();
+  at(40);
+  const auto visible = network->visibleBanners();
+  ASSERT_EQ(visible.size(), 1u);
+  const engine::Rect box = AdOverlayView::bannerRect(visible[0]);
+  EXPECT_FLOAT_EQ(box.y + box.h, 720.0f);
+  EXPECT_FALSE(view.handle(down({640, 100}), *network));
+  EXPECT_TRUE(view.handle(down(box.center()), *network));
+  EXPECT_TRUE(view.handle(up(box.center()), *network));
+}
+
+}  // namespace
+}  // namespace frontend
