@@ -99,7 +99,7 @@ const BadDatabaseCase kBadDatabases[] = {
 class BadDatabase : public ::testing::TestWithParam<BadDatabaseCase> {};
 
 // Not yet met by the start-up: see the report of this folder's owner.
-TEST_P(BadDatabase, DISABLED_StopsTheStartUpNamingTheFileAndLeavesItAsItWas) {
+TEST_P(BadDatabase, StopsTheStartUpNamingTheFileAndLeavesItAsItWas) {
   const BadDatabaseCase& c = GetParam();
   test_support::TempDir dir;
   const std::filesystem::path file = dir / DBController::kFileName;

@@ -1,6 +1,11 @@
 #include "game/data/db_controller.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+
+#include <sqlite3.h>
 
 #include "engine/app.h"
 #include "engine/log.h"
@@ -28,6 +33,76 @@ void requireIdentifier(std::string_view name) {
   if (!ok) throw std::invalid_argument("DBController: not a plain SQL name: " + std::string(name));
 }
 
+bool isDamage(int sqliteCode) {
+  const int primary = sqliteCode & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The database's pages as one walk over every b-tree (tables, indexes, overflow chains): a
+// page whose header is no b-tree page, or pages that are neither in a tree nor free, mean
+// damage. The walk reads each page once and decodes no rows, so it stays a few milliseconds
+// even for a long-offline ledger of 100,000 rows. Without the page statistics table the
+// slower full quick check stands in. Returns what is wrong, or nothing.
+std::optional<std::string> findDamagedPages(SQLite::Database& db) {
+  const int64_t pageCount = db.execAndGet("PRAGMA page_count").getInt64();
+  const int64_t freePages = db.execAndGet("PRAGMA freelist_count").getInt64();
+  const int64_t pageSize = db.execAndGet("PRAGMA page_size").getInt64();
+  std::optional<SQLite::Statement> walk;
+  try {
+    walk.emplace(db, "SELECT count(*), coalesce(sum(pagetype = 'corrupted'), 0) FROM dbstat");
+  } catch (const SQLite::Exception& e) {
+    if (isDamage(e.getErrorCode())) throw;
+    const std::string verdict = db.execAndGet("PRAGMA quick_check(1)").getString();
+    if (verdict == "ok") return std::nullopt;
+    return verdict;
+  }
+  walk->executeStep();
+  const int64_t treePages = walk->getColumn(0).getInt64();
+  const int64_t badPages = walk->getColumn(1).getInt64();
+  if (badPages > 0) return std::to_string(badPages) + " page(s) are no database pages";
+  // The pointer-map pages of a self-vacuuming file belong to no tree; the game's own files
+  // never vacuum themselves, so such a file is only checked page by page.
+  if (db.execAndGet("PRAGMA auto_vacuum").getInt64() != 0) return std::nullopt;
+  // The page that holds the file locks past the first gigabyte belongs to no tree either.
+  const int64_t lockPage = pageSize > 0 ? (int64_t{1} << 30) / pageSize + 1 : 0;
+  const int64_t accounted = treePages + freePages + (pageCount >= lockPage ? 1 : 0);
+  if (accounted != pageCount) {
+    return "the file has " + std::to_string(pageCount) + " pages but its trees and free list account for " +
+           std::to_string(accounted);
+  }
+  return std::nullopt;
+}
+
+// The schema, then every page. Returns what is damaged, or nothing; errors other than damage
+// (no access, a lock) are thrown.
+std::optional<std::string> findDamage(SQLite::Database& db) {
+  try {
+    db.exec("PRAGMA cell_size_check=ON");
+    db.execAndGet("SELECT count(*) FROM sqlite_master");
+    return findDamagedPages(db);
+  } catch (const SQLite::Exception& e) {
+    if (isDamage(e.getErrorCode())) return std::string(e.what());
+    throw;
+  }
+}
+
+// Checks an existing file through a read-only connection that never checkpoints on close, so
+// nothing is written into it, not even by a write-ahead log recovery. A rollback journal left
+// by a crash cannot be undone read-only: `needsRollback` is set, and the caller checks the file
+// again once its own connection has rolled the journal back.
+std::optional<std::string> findDamage(const std::filesystem::path& file, bool& needsRollback) {
+  needsRollback = false;
+  try {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return findDamage(db);
+  } catch (const SQLite::Exception& e) {
+    if (e.getExtendedErrorCode() != SQLITE_READONLY_ROLLBACK) throw;
+    needsRollback = true;
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 DBController::DBController() = default;
@@ -40,12 +115,44 @@ void DBController::awake() {
   if (instance == nullptr || instance->isDestroyed()) {
     const std::filesystem::path dataDir = app().dataDir();
     engine::Log::info("DBControlle.FirstInit " + dataDir.string());
-    dbcon = std::make_unique<SQLite::Database>((dataDir / kFileName).string(),
-                                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    dbcon->exec("PRAGMA journal_mode=WAL");
+    open(dataDir / kFileName);
   }
   if (!engine::claimInstance(this, instance)) return;
   gameObject().setSurviveSceneLoad(true);
+}
+
+void DBController::open(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  std::optional<std::string> damage;
+  try {
+    std::error_code ec;
+    bool needsRollback = false;
+    if (std::filesystem::exists(file, ec)) damage = findDamage(file, needsRollback);
+    if (!damage) {
+      auto db = std::make_unique<SQLite::Database>(name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      if (needsRollback) damage = findDamage(*db);
+      if (!damage) {
+        db->exec("PRAGMA journal_mode=WAL");
+        dbcon = std::move(db);
+        return;
+      }
+    }
+  } catch (const SQLite::Exception& e) {
+    if (!isDamage(e.getErrorCode())) {
+      engine::Log::error("DBController: cannot open the player database " + name + " (" + e.what() +
+                         "); it was left as it is. Check that it and its folder " + file.parent_path().string() +
+                         " can be read and written and that no other copy of the game is running, then start again.");
+      app().quit(1);
+      return;
+    }
+    damage = e.what();
+  }
+  // Opening it for writing could add tables and default rows to a half-read file and show
+  // the player an emptied record; the start-up stops here instead.
+  engine::Log::error("DBController: the player database " + name + " is damaged or is not a database (" + *damage +
+                     "); it was left as it is. To start over with a new player, move it out of " +
+                     file.parent_path().string() + "; to keep the progress, put back a backup copy of it.");
+  app().quit(1);
 }
 
 SQLite::Database& DBController::getCon() {

@@ -1,9 +1,14 @@
 // DBController: the long-lived owner of the one SQLite connection to the player's database
 // (the file "velkan" in the data directory, WAL journal). It creates or migrates every table
 // at start-up by asking each store in turn, and offers the column migration the ledger uses.
-// Database errors are thrown as SQLite::Exception to the caller; nothing here catches them.
+// Before the file is opened for writing it is checked through a read-only connection: a file
+// that is damaged or not a database, or that cannot be opened at all, is left untouched, the
+// start-up stops with one error line naming the file and a non-zero exit, and the controller
+// stays without a connection (getCon() throws). Later database errors are thrown as
+// SQLite::Exception to the caller; nothing here catches them.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +30,8 @@ class DBController : public engine::Component {
   ~DBController() override;
 
   SQLite::Database& getCon();
+  // False when the start-up found the file unusable and opened nothing.
+  bool isOpen() const { return dbcon != nullptr; }
   // The shared connection of the live controller; throws std::logic_error when none is open.
   static SQLite::Database& con();
   // The live controller; throws std::logic_error when there is none.
@@ -46,6 +53,9 @@ class DBController : public engine::Component {
   void awake() override;
 
  private:
+  // Opens the file at `file` for the run, or logs why it cannot and stops the start-up.
+  void open(const std::filesystem::path& file);
+
   std::unique_ptr<SQLite::Database> dbcon;
   std::map<std::string, std::unique_ptr<SQLite::Statement>, std::less<>> cache_;
 };

@@ -1,0 +1,243 @@
+// A player database the controller cannot trust: damage anywhere in the file (deep in a
+// table, in an index, in the schema) stops the start-up with one error naming the file and
+// leaves it byte for byte as it was; files that only look odd (empty, a live write-ahead log,
+// a rollback journal left by a crash) open with their rows; a path that cannot be opened at
+// all stops the start-up the same way instead of leaving the game without a controller.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "data_fixture.h"
+#include "engine/log_capture.h"
+#include "game/data/data_booking.h"
+#include "game/data/data_player.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+namespace velkan::testing {
+namespace {
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The number of some page of `tree` (a table or index name), read from a sound file.
+int64_t pageOf(const std::filesystem::path& file, const std::string& tree, const std::string& type) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement pages(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY pageno");
+  pages.bind(1, tree);
+  pages.bind(2, type);
+  std::vector<int64_t> found;
+  while (pages.executeStep()) found.push_back(pages.getColumn(0).getInt64());
+  if (found.empty()) throw std::runtime_error("no " + type + " page in " + tree);
+  return found[found.size() / 2];
+}
+
+std::string overwritePage(std::string bytes, int64_t page, char fill) {
+  const std::size_t size = 4096;
+  for (std::size_t i = 0; i < size; ++i) bytes[static_cast<std::size_t>(page - 1) * size + i] = fill;
+  return bytes;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+class DamagedDatabase : public DataFixture {
+ protected:
+  // A played database: the record and two thousand ledger rows (a tree several levels deep),
+  // written in one transaction.
+  void play() {
+    startUp();
+    {
+      SQLite::Transaction fill(db());
+      SQLite::Statement row(db(), "INSERT INTO t_booking (event, type, delta, result, version, checksum) "
+                                  "VALUES (76, 1, 1, ?, '0.1.0', 'A1F87946B6491B2C706DFEBBCC1E84E69170D13F')");
+      for (int i = 0; i < 2000; ++i) {
+        row.reset();
+        row.bind(1, 1001 + i);
+        row.exec();
+      }
+      fill.commit();
+    }
+    close();
+  }
+  std::filesystem::path file() const { return dir_ / DBController::kFileName; }
+
+  // Opens the App on the spoiled file and checks that the start-up stopped there.
+  void expectStoppedNamingTheFile(const std::string& advice) {
+    engine::LogCapture log;
+    open();
+    EXPECT_TRUE(app_->quitRequested());
+    EXPECT_EQ(app_->run(1), 1);
+    ASSERT_NE(DBController::instance, nullptr);
+    EXPECT_FALSE(DBController::instance->isOpen());
+    EXPECT_THROW(DBController::con(), std::logic_error);
+    EXPECT_THROW(DataPlayer::getInstance().initTables(), std::logic_error);
+    const auto errors = log.texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(advice), std::string::npos) << errors[0];
+  }
+};
+
+struct DamageCase {
+  const char* name;
+  std::function<std::string(const std::string& sound, const std::filesystem::path& file)> spoil;
+};
+
+const DamageCase kDamage[] = {
+    // Only a walk over every page finds this: the schema and the tree's root are intact.
+    {"LedgerLeafPageOverwritten",
+     [](const std::string& sound, const std::filesystem::path& file) {
+       return overwritePage(sound, pageOf(file, "t_booking", "leaf"), '\x5A');
+     }},
+    {"LedgerLeafPageZeroed",
+     [](const std::string& sound, const std::filesystem::path& file) {
+       return overwritePage(sound, pageOf(file, "t_booking", "leaf"), '\0');
+     }},
+    // The player record's unique-name index, a tree that no table scan reads.
+    {"RecordIndexOverwritten",
+     [](const std::string& sound, const std::filesystem::path& file) {
+       return overwritePage(sound, pageOf(file, "sqlite_autoindex_t_player_1", "leaf"), '\x33');
+     }},
+    {"SchemaPageOverwritten",
+     [](const std::string& sound, const std::filesystem::path&) {
+       std::string bad = sound;
+       for (std::size_t i = 100; i < 4096; ++i) bad[i] = static_cast<char>(0xC3 ^ (i & 0x7F));
+       return bad;
+     }},
+    // Every page still reads, but the free pages are no longer listed anywhere.
+    {"FreePagesLost",
+     [](const std::string&, const std::filesystem::path& file) {
+       {
+         SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+         db.exec("DELETE FROM t_booking WHERE id > 100");
+       }
+       std::string bad = readBytes(file);
+       for (std::size_t i = 32; i < 40; ++i) bad[i] = '\0';
+       return bad;
+     }},
+    {"CutAtAPageBoundary",
+     [](const std::string& sound, const std::filesystem::path&) { return sound.substr(0, sound.size() / 2 / 4096 * 4096); }},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedDatabaseCases : public DamagedDatabase, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedDatabaseCases, StopsTheStartUpAndLeavesTheFileAsItWas) {
+  play();
+  const std::string sound = readBytes(file());
+  ASSERT_GT(sound.size(), 20u * 4096u);
+  const std::string bad = GetParam().spoil(sound, file());
+  writeBytes(file(), bad);
+  expectStoppedNamingTheFile("is damaged or is not a database");
+  close();
+  EXPECT_TRUE(readBytes(file()) == bad) << "the damaged file was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedDatabaseCases, ::testing::ValuesIn(kDamage),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+TEST_F(DamagedDatabase, APathThatCannotBeOpenedStopsTheStartUpToo) {
+  close();
+  std::filesystem::remove(file());
+  std::filesystem::create_directory(file());
+  expectStoppedNamingTheFile("cannot open the player database");
+}
+
+using SoundDatabase = DamagedDatabase;
+
+TEST_F(SoundDatabase, AnEmptyFileIsANewDatabase) {
+  close();
+  writeBytes(file(), "");
+  open();
+  EXPECT_FALSE(app_->quitRequested());
+  startUp();
+  EXPECT_EQ(DataPlayer::getInstance().getNumCoin(), 1000);
+}
+
+// A file made elsewhere with self-vacuuming on has pages in no tree, and is no damage.
+TEST_F(SoundDatabase, ASelfVacuumingFileOpens) {
+  close();
+  std::filesystem::remove(file());
+  {
+    SQLite::Database db(file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA auto_vacuum=FULL");
+    db.exec("CREATE TABLE notes (text)");
+  }
+  open();
+  startUp();
+  close();
+  open();
+  EXPECT_FALSE(app_->quitRequested());
+  startUp();
+  EXPECT_EQ(DataPlayer::getInstance().getNumCoin(), 1000);
+}
+
+// A copy of the file and its write-ahead log taken while the game still had them open, as
+// a killed game leaves them: the rows only in the log are there after the check.
+TEST_F(SoundDatabase, RowsOnlyInALiveWriteAheadLogSurviveTheCheck) {
+  startUp();
+  test_support::TempDir crashed;
+  for (int i = 0; i < 25; ++i) DataPlayer::getInstance().AddCoin(2, BookingEventType::BOOSTER_BUY, "");
+  ASSERT_GT(std::filesystem::file_size(dir_ / "velkan-wal"), 0u);
+  for (const char* name : {"velkan", "velkan-wal"}) std::filesystem::copy_file(dir_ / name, crashed / name);
+  close();
+  for (const char* name : {"velkan", "velkan-wal"}) {
+    std::filesystem::copy_file(crashed / name, dir_ / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  open();
+  EXPECT_FALSE(app_->quitRequested());
+  startUp();
+  EXPECT_EQ(DataPlayer::getInstance().getNumCoin(), 1050);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking"), 25);
+}
+
+// A file written in rollback-journal mode, copied with its journal halfway through a change
+// that had already spilled into the file: the read-only check cannot undo it, so the
+// controller's own connection rolls it back and the file is checked again.
+TEST_F(SoundDatabase, AHalfWrittenChangeWithItsRollbackJournalIsUndone) {
+  play();
+  test_support::TempDir crashed;
+  {
+    SQLite::Database db(file().string(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=OFF");
+    db.exec("PRAGMA cache_size=2");
+    db.exec("BEGIN");
+    db.exec("UPDATE t_booking SET note = 'half done ' || hex(randomblob(40))");
+    for (const char* name : {"velkan", "velkan-journal"}) std::filesystem::copy_file(dir_ / name, crashed / name);
+    db.exec("ROLLBACK");
+  }
+  ASSERT_GT(std::filesystem::file_size(crashed / "velkan-journal"), 0u);
+  for (const char* name : {"velkan", "velkan-journal"}) {
+    std::filesystem::copy_file(crashed / name, dir_ / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  engine::LogCapture log;
+  open();
+  EXPECT_FALSE(app_->quitRequested()) << joinedLines(log.texts(engine::LogLevel::Error));
+  startUp();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking"), 2000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE note LIKE 'half done%'"), 0);
+  EXPECT_EQ(text("PRAGMA journal_mode"), "wal");
+}
+
+}  // namespace
+}  // namespace velkan::testing
