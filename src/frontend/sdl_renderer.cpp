@@ -33,7 +33,7 @@ Color shade(Color c, float amount) {
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
-int perCorner(float radiusPx) { return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.35f) + 3, 3, 16); }
+int perCorner(float radiusPx) { return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.5f) + 4, 4, 24); }
 
 }  // namespace
 
