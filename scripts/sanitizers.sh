@@ -6,7 +6,8 @@
 #               and its test servers, the main-thread queue) with
 #               ThreadSanitizer: test_sdk, test_engine's HTTP and queue tests,
 #               test_game_ads.
-# Lean builds: -O1 with line tables only, no benchmarks.
+# Lean builds: -O0 (half the compile time of -O1; the tests stay fast enough)
+# with line tables for the reports, assertions on, no benchmarks.
 #   scripts/sanitizers.sh            both
 #   scripts/sanitizers.sh asan|tsan  one of them
 set -euo pipefail
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 which="${1:-all}"
 jobs="${SANITIZER_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DVELKAN_BUILD_BENCH=OFF)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1" -DVELKAN_BUILD_BENCH=OFF)
 
 # Test executables the configured tree defines (a folder without tests makes none).
 test_targets() {
