@@ -45,8 +45,12 @@ void AdOverlayView::drawBanner(engine::Renderer& r, const sdk::BannerState& bann
   r.strokeRect(box, Color{180, 180, 170, 255}, 2.0f);
   r.fillRoundedRect({box.x + 6, box.y + 6, 30, 18}, 4, Color{250, 190, 40, 255});
   r.drawText("Ad", {box.x + 6, box.y + 6, 30, 18}, style(13, Color{40, 30, 10, 255}));
-  r.drawText("Iron Lotus Dojo - train today", {box.x + 44, box.y, box.w - 52, box.h},
-             style(std::min(22.0f, box.h * 0.4f), Color{40, 50, 70, 255}, TextAlign::Left));
+  // The slogan shrinks until it fits the banner.
+  const std::string slogan = "Iron Lotus Dojo - train today";
+  const Rect textBox{box.x + 44, box.y, box.w - 52, box.h};
+  float size = std::min(22.0f, box.h * 0.4f);
+  while (size > 8.0f && r.measureText(slogan, size).x > textBox.w) size -= 1.0f;
+  r.drawText(slogan, textBox, style(size, Color{40, 50, 70, 255}, TextAlign::Left));
 }
 
 void AdOverlayView::drawOverlay(engine::Renderer& r, const sdk::AdOverlayState& ad) {
