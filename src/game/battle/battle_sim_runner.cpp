@@ -20,15 +20,9 @@
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/velkan_battle.h"
 #include "game/battle/velkan_battle_scene.h"
-#include "game/config/settings.h"
 #include "game/config/velkan_game_config.h"
-#include "game/data/data_achieve.h"
-#include "game/data/data_free_modes.h"
-#include "game/data/data_heroes.h"
-#include "game/data/data_items.h"
-#include "game/data/data_levels.h"
-#include "game/data/data_player.h"
 #include "game/data/db_controller.h"
+#include "game/data/game_stores.h"
 #include "game/network/booking_controller.h"
 #include "game/services/event_controller.h"
 #include "game/services/sound_controller.h"
@@ -52,21 +46,6 @@ void addController(engine::App& app, const char* name) {
   root.setSurviveSceneLoad(true);
   root.addComponent<Controller>();
 }
-
-}  // namespace
-
-void startGameStores() {
-  Settings::getInstance();
-  DBController::instance->initTables();
-  DataPlayer::getInstance().initData();
-  DataAchieve::getInstance().initData();
-  DataHeroes::getInstance().initData();
-  DataLevels::getInstance().initData();
-  DataFreeModes::getInstance().initData();
-  DataItems::getInstance().initData();
-}
-
-namespace {
 
 std::filesystem::path makeTempDir(std::uint64_t seed) {
   const std::filesystem::path base = std::filesystem::temp_directory_path();

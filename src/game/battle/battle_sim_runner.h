@@ -23,11 +23,6 @@
 
 namespace velkan {
 
-// The stores' start-up as at the game's start: stored settings, every
-// table, then every mirror, in the start-up order. Needs a live
-// DBController.
-void startGameStores();
-
 struct BattleSimOptions {
   std::int32_t fights = 1;
   std::uint64_t seed = 1;

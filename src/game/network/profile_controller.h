@@ -37,7 +37,7 @@ class ProfileController : public engine::Component {
   void update() override;
 
  private:
-  // Settings, DBController.initTables(), then each store's initData().
+  // The stores' start-up (startGameStores: settings, tables, every store), then marks it done.
   void runStartUp();
   // The server side of the start-up; begins once the local data is up.
   void startLogin();
