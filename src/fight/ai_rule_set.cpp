@@ -208,17 +208,9 @@ std::optional<AiRuleSet> AiRuleSet::fromJson(const json& doc, std::string_view s
 
 std::optional<AiRuleSet> AiRuleSet::load(const std::filesystem::path& file,
                                          std::vector<std::string>& problems) {
-  std::string text;
-  if (!readTextFile(file.string(), text)) {
-    problems.push_back(file.string() + ": /: cannot be read");
-    return std::nullopt;
-  }
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    problems.push_back(file.string() + ": /: not valid JSON");
-    return std::nullopt;
-  }
-  return fromJson(doc, file.string(), problems);
+  const std::optional<json> doc = readJsonDocument(file, problems);
+  if (!doc) return std::nullopt;
+  return fromJson(*doc, file.string(), problems);
 }
 
 const AiRuleSet& AiRuleSet::fallback() {

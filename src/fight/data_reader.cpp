@@ -96,4 +96,24 @@ bool readTextFile(const std::string& path, std::string& out) {
   return true;
 }
 
+std::optional<nlohmann::json> parseJsonDocument(std::string_view text, std::string_view source,
+                                                std::vector<std::string>& problems) {
+  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    problems.push_back(std::string(source) + ": /: not valid JSON");
+    return std::nullopt;
+  }
+  return doc;
+}
+
+std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file,
+                                               std::vector<std::string>& problems) {
+  std::string text;
+  if (!readTextFile(file.string(), text)) {
+    problems.push_back(file.string() + ": /: cannot be read");
+    return std::nullopt;
+  }
+  return parseJsonDocument(text, file.string(), problems);
+}
+
 }  // namespace fight

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +42,14 @@ class DataReader {
 
 // Reads a whole file; false when it cannot be opened.
 bool readTextFile(const std::string& path, std::string& out);
+
+// The JSON document in `text`; none, with "SOURCE: /: not valid JSON" among
+// the problems, when it does not parse.
+std::optional<nlohmann::json> parseJsonDocument(std::string_view text, std::string_view source,
+                                                std::vector<std::string>& problems);
+// The JSON document in `file`; none, with "FILE: /: cannot be read" or
+// "FILE: /: not valid JSON" among the problems, when there is none.
+std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file,
+                                               std::vector<std::string>& problems);
 
 }  // namespace fight

@@ -215,22 +215,16 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
 
 std::optional<FighterData> FighterData::fromText(std::string_view text, std::string_view source,
                                                  std::vector<std::string>& problems) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    problems.push_back(std::string(source) + ": /: not valid JSON");
-    return std::nullopt;
-  }
-  return fromJson(doc, source, problems);
+  const std::optional<json> doc = parseJsonDocument(text, source, problems);
+  if (!doc) return std::nullopt;
+  return fromJson(*doc, source, problems);
 }
 
 std::optional<FighterData> FighterData::load(const std::filesystem::path& file,
                                              std::vector<std::string>& problems) {
-  std::string text;
-  if (!readTextFile(file.string(), text)) {
-    problems.push_back(file.string() + ": /: cannot be read");
-    return std::nullopt;
-  }
-  return fromText(text, file.string(), problems);
+  const std::optional<json> doc = readJsonDocument(file, problems);
+  if (!doc) return std::nullopt;
+  return fromJson(*doc, file.string(), problems);
 }
 
 int FighterData::moveIndex(std::string_view moveId) const {
