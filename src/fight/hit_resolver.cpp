@@ -13,32 +13,29 @@ constexpr float kKnockOutLaunch = 7;
 constexpr float kAirResetLaunch = 6;
 constexpr float kBlockPushFactor = 0.7f;
 
-HitResolver::Blow blowOf(const Move& m) {
+// The fields a move and a projectile both carry, read the same way.
+template <class Attack>
+HitResolver::Blow sharedBlowOf(const Attack& a) {
   HitResolver::Blow b;
-  b.damage = m.damage;
-  b.chip = m.chip;
-  b.hitstun = m.hitstun;
-  b.blockstun = m.blockstun;
-  b.level = m.hit;
-  b.knockback = m.knockback;
-  b.knockdown = m.knockdown;
-  b.launch = m.launch;
-  b.gauge = m.gauge;
+  b.damage = a.damage;
+  b.chip = a.chip;
+  b.hitstun = a.hitstun;
+  b.blockstun = a.blockstun;
+  b.level = a.hit;
+  b.knockback = a.knockback;
+  b.knockdown = a.knockdown;
+  b.gauge = a.gauge;
   return b;
 }
 
-HitResolver::Blow blowOf(const ProjectileSpec& p) {
-  HitResolver::Blow b;
-  b.damage = p.damage;
-  b.chip = p.chip;
-  b.hitstun = p.hitstun;
-  b.blockstun = p.blockstun;
-  b.level = p.hit;
-  b.knockback = p.knockback;
-  b.knockdown = p.knockdown;
-  b.gauge = p.gauge;
+HitResolver::Blow blowOf(const Move& m) {
+  HitResolver::Blow b = sharedBlowOf(m);
+  b.launch = m.launch;
   return b;
 }
+
+// A projectile has no launch of its own: a knock-down one uses the blow's default.
+HitResolver::Blow blowOf(const ProjectileSpec& p) { return sharedBlowOf(p); }
 
 bool invulnerableNow(const FighterState& f, const FighterData& data) {
   return f.mode == FighterMode::Attack && f.move >= 0 &&
