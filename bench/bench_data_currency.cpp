@@ -3,14 +3,11 @@
 // SQLite transaction on an identical database. BM_AddGemVsBare interleaves both and reports
 // their mean times and the ratio (goal: at most 1.25).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -23,28 +20,11 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/services/notification_center.h"
+#include "scratch_dir.h"
 
 namespace {
 
-// A fresh directory under the system's temporary folder, removed with its content.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velkan-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
-
- private:
-  std::filesystem::path path_;
-};
-
+using bench_support::ScratchDir;
 
 using Clock = std::chrono::steady_clock;
 

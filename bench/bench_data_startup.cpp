@@ -1,14 +1,11 @@
 // The start-up work on the database: DBController.initTables() and every store's initData()
 // with the shipped game data, on an empty database and on one whose ledger holds 10,000 rows.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -26,28 +23,11 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
+#include "scratch_dir.h"
 
 namespace {
 
-// A fresh directory under the system's temporary folder, removed with its content.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velkan-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
-
- private:
-  std::filesystem::path path_;
-};
-
+using bench_support::ScratchDir;
 
 void startUp() {
   velkan::DBController::instance->initTables();
