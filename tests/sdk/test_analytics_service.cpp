@@ -2,31 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include "engine/log_capture.h"
 #include "sdk/analytics/analytics_service.h"
+#include "tests/support/temp_dir.h"
 
 namespace sdk {
 namespace {
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device device;
-    path = std::filesystem::temp_directory_path() / ("velkan-analytics-" + std::to_string(device()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
+using test_support::TempDir;
 
 TEST(AnalyticsServiceTest, AppendsEventsWithTypedParamsInOrder) {
   TempDir dir;
-  auto file = dir.path / AnalyticsService::kFileName;
+  auto file = dir.path() / AnalyticsService::kFileName;
   {
     AnalyticsService service(file);
     service.logEvent("level_start", {{"name", std::string("")}});
@@ -51,7 +40,7 @@ TEST(AnalyticsServiceTest, AppendsEventsWithTypedParamsInOrder) {
 
 TEST(AnalyticsServiceTest, AcceptsEventsFromSeveralThreadsWithoutLosingOrMixingLines) {
   TempDir dir;
-  auto file = dir.path / AnalyticsService::kFileName;
+  auto file = dir.path() / AnalyticsService::kFileName;
   constexpr int kThreads = 4;
   constexpr int kEach = 200;
   {
@@ -79,7 +68,7 @@ TEST(AnalyticsServiceTest, AcceptsEventsFromSeveralThreadsWithoutLosingOrMixingL
 
 TEST(AnalyticsServiceTest, SkipsLinesThatAreNotEvents) {
   TempDir dir;
-  auto file = dir.path / AnalyticsService::kFileName;
+  auto file = dir.path() / AnalyticsService::kFileName;
   std::ofstream(file) << "{\"event\":\"login_fail\",\"params\":{\"type\":\"login\"}}\n"
                       << "not json\n"
                       << "{\"event\":\"x\",\"params\":{\"v\":1.5}}\n"
@@ -94,7 +83,7 @@ TEST(AnalyticsServiceTest, SkipsLinesThatAreNotEvents) {
 
 TEST(AnalyticsServiceTest, AnUnwritableFileWarnsOnceAndDropsEvents) {
   TempDir dir;
-  auto file = dir.path / "blocked";
+  auto file = dir.path() / "blocked";
   std::filesystem::create_directories(file);  // a directory where the file should be
   engine::LogCapture log;
   AnalyticsService service(file);

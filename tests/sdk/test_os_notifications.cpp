@@ -2,26 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "engine/log_capture.h"
 #include "sdk/notifications/local_notifications.h"
+#include "tests/support/temp_dir.h"
 
 namespace sdk {
 namespace {
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device device;
-    path = std::filesystem::temp_directory_path() / ("velkan-notifications-" + std::to_string(device()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
+using test_support::TempDir;
 
 engine::DateTime at(const char* text) { return *engine::DateTime::parse(text); }
 
@@ -30,13 +19,13 @@ const NotificationChannel kChannel{"channel_id", "Default Channel", 3, "Generic 
 TEST(LocalNotificationsTest, ChannelsAndScheduledNotificationsOutliveTheRun) {
   TempDir dir;
   {
-    LocalNotifications os(dir.path);
+    LocalNotifications os(dir.path());
     os.registerChannel(kChannel);
     os.registerChannel(kChannel);  // registered again at every start: still one
     EXPECT_EQ(os.sendNotification({"Fighting Time", "Continue", at("2019-05-11 02:00:00")}, "channel_id"), 1);
     EXPECT_EQ(os.sendNotification({"Ready for battle", "Put", at("2019-05-12 02:00:00")}, "channel_id"), 2);
   }
-  LocalNotifications later(dir.path);
+  LocalNotifications later(dir.path());
   ASSERT_EQ(later.channels().size(), 1u);
   EXPECT_EQ(later.channels()[0], kChannel);
   ASSERT_EQ(later.scheduled().size(), 2u);
@@ -49,7 +38,7 @@ TEST(LocalNotificationsTest, ChannelsAndScheduledNotificationsOutliveTheRun) {
 TEST(LocalNotificationsTest, AnUnknownChannelSchedulesNothing) {
   TempDir dir;
   engine::LogCapture log;
-  LocalNotifications os(dir.path);
+  LocalNotifications os(dir.path());
   EXPECT_EQ(os.sendNotification({"t", "x", at("2019-05-13 02:00:00")}, "missing"), -1);
   EXPECT_TRUE(os.scheduled().empty());
   EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "LocalNotifications: unknown channel missing; not scheduled"));
@@ -57,7 +46,7 @@ TEST(LocalNotificationsTest, AnUnknownChannelSchedulesNothing) {
 
 TEST(LocalNotificationsTest, TheOpeningNotificationIsTheEarliestWithItsTitle) {
   TempDir dir;
-  LocalNotifications os(dir.path);
+  LocalNotifications os(dir.path());
   EXPECT_FALSE(os.getLastIntentNotification().has_value());
   os.registerChannel(kChannel);
   os.sendNotification({"Ready for battle", "late", at("2019-05-16 02:00:00")}, "channel_id");
@@ -69,7 +58,7 @@ TEST(LocalNotificationsTest, TheOpeningNotificationIsTheEarliestWithItsTitle) {
   EXPECT_EQ(intent->channel, "channel_id");
   EXPECT_EQ(intent->notification.text, "early");
   // Delivered, so no longer pending, also for the next run.
-  EXPECT_EQ(LocalNotifications(dir.path).scheduled().size(), 1u);
+  EXPECT_EQ(LocalNotifications(dir.path()).scheduled().size(), 1u);
 
   os.setOpenedFrom("Somebody else's");
   EXPECT_EQ(os.getLastIntentNotification()->notification.title, "Somebody else's");
@@ -79,13 +68,13 @@ TEST(LocalNotificationsTest, TheOpeningNotificationIsTheEarliestWithItsTitle) {
 TEST(LocalNotificationsTest, AnUnreadableFileStartsEmptyAndIsKeptAside) {
   TempDir dir;
   for (const char* content : {"{broken", "{\"scheduled\":[{\"id\":1}]}", "[1,2]"}) {
-    std::ofstream(dir.path / LocalNotifications::kFileName) << content;
+    std::ofstream(dir.path() / LocalNotifications::kFileName) << content;
     engine::LogCapture log;
-    LocalNotifications os(dir.path);
+    LocalNotifications os(dir.path());
     EXPECT_TRUE(os.scheduled().empty()) << content;
     EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, "LocalNotifications: ").size(), 1u) << content;
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "notifications.json.corrupt")) << content;
-    std::filesystem::remove(dir.path / "notifications.json.corrupt");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "notifications.json.corrupt")) << content;
+    std::filesystem::remove(dir.path() / "notifications.json.corrupt");
   }
 }
 
