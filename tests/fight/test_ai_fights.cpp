@@ -6,7 +6,6 @@
 #include "fight/bare_match.h"
 #include "fight/fuzzy_ai_logic.h"
 #include "fight/random_ai_logic.h"
-#include "fight/roster.h"
 
 namespace fight_test {
 namespace {
@@ -16,17 +15,9 @@ using fight::BareMatch;
 using fight::BareMatchResult;
 using fight::FuzzyAiLogic;
 
-const fight::Roster& roster() {
-  static const fight::Roster r = [] {
-    std::vector<std::string> problems;
-    return fight::Roster::load(VELKAN_SOURCE_ASSETS, problems);
-  }();
-  return r;
-}
-
 FuzzyAiLogic aiFor(const fight::FighterData& f, AiDifficulty difficulty) {
   const fight::AiInstructionSet& set = f.ai.front();
-  return FuzzyAiLogic(roster().ruleSet(set.rules), difficulty, static_cast<fight::AiBehaviour>(set.behaviour));
+  return FuzzyAiLogic(shippedRoster().ruleSet(set.rules), difficulty, static_cast<fight::AiBehaviour>(set.behaviour));
 }
 
 struct Tally {
@@ -66,8 +57,8 @@ BareMatchResult fight(const fight::FighterData& a, const fight::FighterData& b, 
 TEST(AiFightTest, MirrorMatchAtTheSameDifficultyIsEven) {
   Tally tally;
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-    const fight::FighterData& f = *roster().fighter(1 + static_cast<int>(seed % 8));
-    fight(f, f, *roster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Normal, seed,
+    const fight::FighterData& f = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
+    fight(f, f, *shippedRoster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Normal, seed,
           tally);
   }
   const int decided = tally.wins[1] + tally.wins[2];
@@ -80,9 +71,9 @@ TEST(AiFightTest, VeryHardBeatsVeryEasyAtLeastFourTimesInFive) {
   Tally tally;
   int hardWins = 0, fights = 0;
   for (std::uint64_t seed = 1; seed <= 48; ++seed) {
-    const fight::FighterData& f = *roster().fighter(1 + static_cast<int>(seed % 8));
+    const fight::FighterData& f = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
     const bool hardFirst = seed % 2 == 0;  // both sides of the screen
-    const BareMatchResult r = fight(f, f, *roster().stage(1), hardFirst ? AiDifficulty::VeryHard : AiDifficulty::VeryEasy,
+    const BareMatchResult r = fight(f, f, *shippedRoster().stage(1), hardFirst ? AiDifficulty::VeryHard : AiDifficulty::VeryEasy,
                                     hardFirst ? AiDifficulty::VeryEasy : AiDifficulty::VeryHard, seed, tally);
     ++fights;
     hardWins += r.winner == (hardFirst ? 1 : 2);
@@ -93,9 +84,9 @@ TEST(AiFightTest, VeryHardBeatsVeryEasyAtLeastFourTimesInFive) {
 TEST(AiFightTest, AiFightsForRealAndRoundsEndByKnockOut) {
   Tally tally;
   for (std::uint64_t seed = 1; seed <= 16; ++seed) {
-    const fight::FighterData& a = *roster().fighter(1 + static_cast<int>(seed % 8));
-    const fight::FighterData& b = *roster().fighter(1 + static_cast<int>((seed * 3 + 1) % 8));
-    fight(a, b, *roster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Hard, seed, tally);
+    const fight::FighterData& a = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
+    const fight::FighterData& b = *shippedRoster().fighter(1 + static_cast<int>((seed * 3 + 1) % 8));
+    fight(a, b, *shippedRoster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Hard, seed, tally);
   }
   EXPECT_GE(tally.knockOuts * 10, tally.rounds * 7) << tally.knockOuts << " of " << tally.rounds;
   EXPECT_GT(tally.walksForward, 16 * 10);
@@ -110,8 +101,8 @@ TEST(AiFightTest, FuzzyAiAtNormalBeatsTheRandomAiAndRandomFightsStillEnd) {
   int fuzzyWins = 0, knockOuts = 0, rounds = 0;
   auto random = [](fight::FightSim& s, int p) { return fight::RandomAiLogic::decide(s, p); };
   for (std::uint64_t seed = 1; seed <= 24; ++seed) {
-    const fight::FighterData& f = *roster().fighter(1 + static_cast<int>(seed % 8));
-    fight::FightSim sim(f, f, *roster().stage(1));
+    const fight::FighterData& f = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
+    fight::FightSim sim(f, f, *shippedRoster().stage(1));
     sim.reset(seed);
     const FuzzyAiLogic ai = aiFor(f, AiDifficulty::Normal);
     auto fuzzy = [&](fight::FightSim& s, int p) { return ai.decide(s, p); };
@@ -121,8 +112,8 @@ TEST(AiFightTest, FuzzyAiAtNormalBeatsTheRandomAiAndRandomFightsStillEnd) {
   }
   EXPECT_GE(fuzzyWins, 18) << fuzzyWins << " of 24";
   for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-    const fight::FighterData& f = *roster().fighter(static_cast<int>(seed));
-    fight::FightSim sim(f, f, *roster().stage(2));
+    const fight::FighterData& f = *shippedRoster().fighter(static_cast<int>(seed));
+    fight::FightSim sim(f, f, *shippedRoster().stage(2));
     sim.reset(seed);
     const BareMatchResult r = BareMatch(sim, {}).run(random, random);
     knockOuts += r.knockOuts;

@@ -5,7 +5,6 @@
 #include "fight/ai_planner.h"
 #include "fight/fuzzy_ai_logic.h"
 #include "fight/random_ai_logic.h"
-#include "fight/roster.h"
 
 namespace fight_test {
 namespace {
@@ -15,14 +14,6 @@ using fight::AiDifficulty;
 using fight::AiInput;
 using fight::AiRuleSet;
 using fight::FuzzyAiLogic;
-
-const fight::Roster& roster() {
-  static const fight::Roster r = [] {
-    std::vector<std::string> problems;
-    return fight::Roster::load(VELKAN_SOURCE_ASSETS, problems);
-  }();
-  return r;
-}
 
 TEST(RandomAiTest, HoldsEachCommandForAFewStepsWeightedTowardsWalkingAndSingleAttacks) {
   fight::AiMemory m;
@@ -153,11 +144,11 @@ TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
 
 TEST(AiPlannerTest, EveryFightersComboCancelsInsideItsWindow) {
   const auto& params = fight::aiDifficultyParams(AiDifficulty::Impossible);
-  for (const fight::FighterData& f : roster().fighters()) {
+  for (const fight::FighterData& f : shippedRoster().fighters()) {
     SCOPED_TRACE(f.name);
     int combos = 0;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-      fight::FightSim sim(f, f, *roster().stage(1));
+      fight::FightSim sim(f, f, *shippedRoster().stage(1));
       sim.reset(seed);
       fight::FightState close = sim.state();
       close.fighters[0].x = -35;

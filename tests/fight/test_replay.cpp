@@ -6,7 +6,6 @@
 #include "fight/bare_match.h"
 #include "fight/fuzzy_ai_logic.h"
 #include "fight/replay.h"
-#include "fight/roster.h"
 #include "tests/support/temp_dir.h"
 
 namespace fight_test {
@@ -14,18 +13,10 @@ namespace {
 
 using fight::Replay;
 
-const fight::Roster& roster() {
-  static const fight::Roster r = [] {
-    std::vector<std::string> problems;
-    return fight::Roster::load(VELKAN_SOURCE_ASSETS, problems);
-  }();
-  return r;
-}
-
 TEST(ReplayTest, RecordedMatchPlaysAgainExactlyFromItsFile) {
-  const fight::FighterData& a = *roster().fighter(3);
-  const fight::FighterData& b = *roster().fighter(7);
-  const fight::StageData& stage = *roster().stage(4);
+  const fight::FighterData& a = *shippedRoster().fighter(3);
+  const fight::FighterData& b = *shippedRoster().fighter(7);
+  const fight::StageData& stage = *shippedRoster().stage(4);
   fight::FightSim sim(a, b, stage);
   Replay recorded;
   recorded.seed = 2024;
@@ -34,8 +25,8 @@ TEST(ReplayTest, RecordedMatchPlaysAgainExactlyFromItsFile) {
   recorded.stage = stage.id;
   sim.reset(recorded.seed);
   sim.setRecorder(&recorded);
-  const fight::FuzzyAiLogic ai1(roster().ruleSet("rushdown"), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Aggressive);
-  const fight::FuzzyAiLogic ai2(roster().ruleSet("zoner"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
+  const fight::FuzzyAiLogic ai1(shippedRoster().ruleSet("rushdown"), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Aggressive);
+  const fight::FuzzyAiLogic ai2(shippedRoster().ruleSet("zoner"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
   std::vector<std::uint64_t> hashes;
   auto drive = [&](const fight::FuzzyAiLogic& ai) {
     return [&](fight::FightSim& s, int p) {
@@ -64,8 +55,8 @@ TEST(ReplayTest, RecordedMatchPlaysAgainExactlyFromItsFile) {
   EXPECT_EQ(loaded->ops.size(), recorded.ops.size());
 
   // A fresh simulation, stepped from the file alone, matches at every step.
-  fight::FightSim again(*roster().fighter(loaded->fighter1), *roster().fighter(loaded->fighter2),
-                        *roster().stage(loaded->stage));
+  fight::FightSim again(*shippedRoster().fighter(loaded->fighter1), *shippedRoster().fighter(loaded->fighter2),
+                        *shippedRoster().stage(loaded->stage));
   again.reset(loaded->seed);
   std::size_t op = 0;
   for (std::size_t i = 0; i < loaded->steps.size(); ++i) {

@@ -4,7 +4,6 @@
 
 #include "fight/fuzzy_ai_logic.h"
 #include "fight/random_ai_logic.h"
-#include "fight/roster.h"
 #include "fight/state_hash.h"
 
 namespace fight_test {
@@ -13,14 +12,6 @@ namespace {
 using fight::FightSim;
 using fight::FuzzyAiLogic;
 using fight::RandomAiLogic;
-
-const fight::Roster& roster() {
-  static const fight::Roster r = [] {
-    std::vector<std::string> problems;
-    return fight::Roster::load(VELKAN_SOURCE_ASSETS, problems);
-  }();
-  return r;
-}
 
 // Steps a fight of two AIs and returns the checksum of every step.
 std::vector<std::uint64_t> fuzzyFight(FightSim& sim, int steps, const FuzzyAiLogic& a, const FuzzyAiLogic& b) {
@@ -35,12 +26,12 @@ std::vector<std::uint64_t> fuzzyFight(FightSim& sim, int steps, const FuzzyAiLog
 }
 
 TEST(SimDeterminismTest, SameSeedAndCommandsGiveTheSameChecksumEveryStep) {
-  const fight::FighterData& k = *roster().fighter(1);
-  const fight::FighterData& o = *roster().fighter(5);
-  const FuzzyAiLogic a(roster().ruleSet("balanced"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
-  const FuzzyAiLogic b(roster().ruleSet("zoner"), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
-  FightSim one(k, o, *roster().stage(2));
-  FightSim two(k, o, *roster().stage(2));
+  const fight::FighterData& k = *shippedRoster().fighter(1);
+  const fight::FighterData& o = *shippedRoster().fighter(5);
+  const FuzzyAiLogic a(shippedRoster().ruleSet("balanced"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
+  const FuzzyAiLogic b(shippedRoster().ruleSet("zoner"), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
+  FightSim one(k, o, *shippedRoster().stage(2));
+  FightSim two(k, o, *shippedRoster().stage(2));
   one.reset(42);
   two.reset(42);
   const auto h1 = fuzzyFight(one, 3000, a, b);
@@ -50,14 +41,14 @@ TEST(SimDeterminismTest, SameSeedAndCommandsGiveTheSameChecksumEveryStep) {
   EXPECT_LT(one.fighter(1).life + one.fighter(2).life, k.lifePoints + o.lifePoints);
 
   // Another seed makes the AIs choose differently.
-  FightSim three(k, o, *roster().stage(2));
+  FightSim three(k, o, *shippedRoster().stage(2));
   three.reset(43);
   EXPECT_NE(fuzzyFight(three, 3000, a, b), h1);
 }
 
 TEST(SimDeterminismTest, RestoredStatePlaysOnExactlyAsBefore) {
-  const fight::FighterData& f = *roster().fighter(2);
-  FightSim sim(f, f, *roster().stage(1));
+  const fight::FighterData& f = *shippedRoster().fighter(2);
+  FightSim sim(f, f, *shippedRoster().stage(1));
   sim.reset(9);
   for (int i = 0; i < 400; ++i) sim.step(RandomAiLogic::decide(sim, 1), RandomAiLogic::decide(sim, 2));
   const fight::FightState saved = sim.state();

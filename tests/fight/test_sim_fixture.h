@@ -1,6 +1,7 @@
 // Small fighters and helpers for the simulation tests: a dummy fighter
 // whose hit boxes are plain rectangles (so reach is easy to reason about),
-// a stage, and a FightSim with helpers to place fighters and collect events.
+// a stage, a FightSim with helpers to place fighters and collect events,
+// and the shipped roster, loaded once for the tests that fight with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "fight/fight_sim.h"
 #include "fight/fighter_data.h"
+#include "fight/roster.h"
 #include "fight/stage_data.h"
 
 namespace fight_test {
@@ -165,5 +167,14 @@ class SimTest : public ::testing::Test {
   fight::StageData stage_;
   fight::FightSim sim_;
 };
+
+// The roster shipped in assets/, loaded once per test program.
+inline const fight::Roster& shippedRoster() {
+  static const fight::Roster r = [] {
+    std::vector<std::string> problems;
+    return fight::Roster::load(VELKAN_SOURCE_ASSETS, problems);
+  }();
+  return r;
+}
 
 }  // namespace fight_test
