@@ -91,10 +91,7 @@ TEST(CameraTest, WorldToCanvasFlipsYAndScales) {
 class CameraInBattleTest : public fight_test::ShellTest {};
 
 TEST_F(CameraInBattleTest, EasesTowardsTheFightersAndNeverWritesThem) {
-  app->createObject("FightMain").addComponent<fight::FightMain>(false);
-  fight::FightMain::SetPlayerByIndex(1, 0);
-  fight::FightMain::SetPlayerByIndex(2, 1);
-  fight::FightMain::SetStageByIndex(0);
+  startFightMain();
   fight_test::FakeHub& hub = app->createObject("Battle").addComponent<fight_test::FakeHub>();
   app->stepFrame();
   fight::FightSim& sim = globals().session->sim();

@@ -24,10 +24,7 @@ class AiControllerTest : public fight_test::ShellTest {
  public:
   void SetUp() override {
     ShellTest::SetUp();
-    app->createObject("FightMain").addComponent<fight::FightMain>(false);
-    fight::FightMain::SetPlayerByIndex(1, 0);
-    fight::FightMain::SetPlayerByIndex(2, 1);
-    fight::FightMain::SetStageByIndex(0);
+    startFightMain();
   }
   FakeHub& makeHub() { return app->createObject("Battle").addComponent<FakeHub>(); }
   // Adds the fuzzy AI by its registered name, as the battle does.

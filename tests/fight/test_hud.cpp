@@ -38,10 +38,7 @@ class HudTest : public fight_test::ShellTest {
  public:
   void SetUp() override {
     ShellTest::SetUp();
-    app->createObject("FightMain").addComponent<fight::FightMain>(false);
-    fight::FightMain::SetPlayerByIndex(1, 0);
-    fight::FightMain::SetPlayerByIndex(2, 1);
-    fight::FightMain::SetStageByIndex(0);
+    startFightMain();
     globals().config.roundOptions.slowMotionKO = false;
     engine::GameObject& seats = app->createObject("Seats");
     for (int p = 1; p <= 2; ++p) {

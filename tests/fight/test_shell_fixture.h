@@ -14,6 +14,7 @@
 #include "engine/log_capture.h"
 #include "fight/ad_port.h"
 #include "fight/fight_globals.h"
+#include "fight/fight_main.h"
 #include "fight/game_screen.h"
 #include "fight/screen_flow.h"
 #include "fight/sound_port.h"
@@ -98,6 +99,15 @@ class ShellTest : public ::testing::Test {
   void TearDown() override { app.reset(); }
 
   fight::FightGlobals& globals() { return fight::FightGlobals::getInstance(); }
+
+  // A FightMain on the shipped data with the roster's first two fighters
+  // picked for players 1 and 2 and its first stage: the set-up of a battle.
+  void startFightMain() {
+    app->createObject("FightMain").addComponent<fight::FightMain>(false);
+    fight::FightMain::SetPlayerByIndex(1, 0);
+    fight::FightMain::SetPlayerByIndex(2, 1);
+    fight::FightMain::SetStageByIndex(0);
+  }
 
   test_support::TempDir dir;
   engine::LogCapture log;
