@@ -19,6 +19,16 @@ int GameAssetsCheck::run(const std::filesystem::path& assetsDir, std::ostream& o
   for (const auto& fighter : roster.fighters()) fighterIds.push_back(fighter.id);
   std::vector<int> stageIds;
   for (const auto& stage : roster.stages()) stageIds.push_back(stage.id);
+  // With no fighter or no stage the checks against them have nothing to compare with; that is
+  // a problem of its own and never a silent pass.
+  if (fighterIds.empty()) {
+    problems.push_back((assetsDir / "fighters").string() +
+                       ": no fighter could be read, so no hero or chapter was checked against the fighters");
+  }
+  if (stageIds.empty()) {
+    problems.push_back((assetsDir / "stages").string() +
+                       ": no stage could be read, so no level was checked against the stages");
+  }
 
   if (documentsRead) {
     GameDataCheck::checkConsistency(data, fighterIds, stageIds,

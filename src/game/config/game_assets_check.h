@@ -1,5 +1,7 @@
 // GameAssetsCheck: the whole of `velkan --check-data`: the game-data documents, the fighters
-// and stages of the fighting framework, and the checks of one against the other.
+// and stages of the fighting framework, and the checks of one against the other. A fighters or
+// stages folder without a single readable file is itself a problem, so that the checks
+// against it are never skipped silently.
 #pragma once
 
 #include <filesystem>

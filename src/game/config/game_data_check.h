@@ -28,7 +28,8 @@ class GameDataCheck {
   // Reads the five documents; appends "file: problem" lines. False when one is unreadable.
   static bool readDocuments(const engine::Resources& resources, GameConfigData& data,
                             std::vector<std::string>& problems);
-  // Cross-checks; an empty id list skips the checks against fighters or stages.
+  // Cross-checks; an empty id list skips the checks against fighters or stages (GameAssetsCheck
+  // reports an empty roster as a problem of its own).
   static void checkConsistency(const GameConfigData& data, const std::vector<int>& fighterIds,
                                const std::vector<int>& stageIds, const FileOf& fileOf,
                                std::vector<std::string>& problems);
