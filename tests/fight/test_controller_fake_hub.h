@@ -27,19 +27,11 @@
 #include "fight/input_controller.h"
 #include "fight/player_controller.h"
 #include "fight/projectile_view.h"
+#include "tests/support/scripted_input.h"
 
 namespace fight_test {
 
-// A CPU controller that plays a test's script.
-class ScriptedInput : public fight::InputController {
- public:
-  std::function<fight::InputCommand(fight::FightSim&, int)> script;
-  bool ready = true;
-  bool isReady() const override { return ready; }
-  fight::InputCommand readCommand(fight::FightSim& sim, int player) override {
-    return script ? script(sim, player) : fight::InputCommand{};
-  }
-};
+using test_support::ScriptedInput;
 
 class FakeHub : public engine::Component, public fight::BattleHub {
  public:

@@ -25,19 +25,11 @@
 #include "game/battle/velkan_battle_scene.h"
 #include "sdk/analytics/analytics_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/scripted_input.h"
 
 namespace battle_test {
 
-// A CPU input controller that plays a test's script.
-class ScriptedInput : public fight::InputController {
- public:
-  std::function<fight::InputCommand(fight::FightSim&, int)> script;
-  bool ready = true;
-  bool isReady() const override { return ready; }
-  fight::InputCommand readCommand(fight::FightSim& sim, int player) override {
-    return script ? script(sim, player) : fight::InputCommand{};
-  }
-};
+using test_support::ScriptedInput;
 
 // Walks at the opponent and punches: wins every round by knock-out against
 // a fighter that stands still.
