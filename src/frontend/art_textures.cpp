@@ -75,7 +75,7 @@ void portrait(engine::Renderer& r, const fight::FighterData& data, Vec2 size, bo
     view = viewFor(pose.bones[fight::Bone::Hip].x, 0.0f, {size.x * 0.5f, size.y * 0.95f}, zoom);
   } else {
     const auto& neck = pose.bones[fight::Bone::Torso];
-    view = viewFor((neck.x + head.x) * 0.5f, (neck.y + head.y) * 0.5f, {size.x * 0.5f, size.y * 0.5f}, size.y / 105.0f);
+    view = viewFor((neck.x + head.x) * 0.5f, (neck.y + head.y) * 0.5f - 4.0f, {size.x * 0.5f, size.y * 0.45f}, size.y / 80.0f);
   }
   FighterPainter::draw(r, view, look, pose, Quality::Fantastic);
   // A dark rim frames the tile.

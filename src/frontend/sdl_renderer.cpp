@@ -170,11 +170,14 @@ void SdlRenderer::beginFrame(Color clear) {
     }
     tf_ = {letterbox_.scale, letterbox_.offset};
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const bool bars = letterbox_.offset.x >= 0.5f || letterbox_.offset.y >= 0.5f;
+    SDL_SetRenderDrawColor(renderer_, bars ? 0 : clear.r, bars ? 0 : clear.g, bars ? 0 : clear.b, 255);
     SDL_RenderClear(renderer_);
-    const SDL_FRect area{letterbox_.offset.x, letterbox_.offset.y, kCanvasW * letterbox_.scale, kCanvasH * letterbox_.scale};
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRectF(renderer_, &area);
+    if (bars) {
+      const SDL_FRect area{letterbox_.offset.x, letterbox_.offset.y, kCanvasW * letterbox_.scale, kCanvasH * letterbox_.scale};
+      SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+      SDL_RenderFillRectF(renderer_, &area);
+    }
     return;
   }
   if (window_) {
