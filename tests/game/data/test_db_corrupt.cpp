@@ -60,7 +60,7 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 class DamagedDatabase : public DataFixture {
  protected:
-  // A played database: the record and two thousand ledger rows (a tree several levels deep),
+  // A played database: the record and two thousand ledger rows (a tree of many leaf pages),
   // written in one transaction.
   void play() {
     startUp();
