@@ -151,7 +151,7 @@ void FightView::drawProjectiles(engine::Renderer& r, const fight::CameraView& vi
     const fight::FighterData& data = sim.data(player);
     float radius = 18.0f;
     if (p.move >= 0 && p.move < static_cast<int>(data.moves.size())) {
-      if (const auto& spec = data.moves[static_cast<std::size_t>(p.move)].projectile) radius = spec->radius;
+      if (const auto& thrown = data.moves[static_cast<std::size_t>(p.move)].projectile) radius = thrown->radius;
     }
     const FighterLook look = FighterLook::of(data);
     const Color core = paint::shade(look.trim, 0.55f);
