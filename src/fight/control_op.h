@@ -21,6 +21,8 @@ enum class ControlKind : std::uint8_t {
   ClearProjectiles,  // every projectile in flight is removed
   SetLife,           // player's life = value (training, tests)
   SetGauge,          // player's gauge = value
+  SetDamageTaken,    // player takes value per mille of every blow's damage for the fight
+  ArmLowLifeRecovery,  // flag: player recovers life once when it runs low (off: never)
 };
 
 std::string_view controlKindName(ControlKind kind);

@@ -33,20 +33,44 @@ void FightSim::reset(std::uint64_t seed) {
 
 void FightSim::resetFighter(int index, bool resetPosition, bool refillLife) {
   FighterState& f = state_.fighters[index];
-  const AiMemory ai = f.ai;
-  const std::int32_t gauge = f.gauge;
-  const std::int32_t life = f.life;
-  const float x = f.x;
+  const FighterState kept = f;
   f = FighterState{};
-  f.ai = ai;
-  f.gauge = gauge;
-  f.life = refillLife ? data_[index]->lifePoints : life;
-  f.x = resetPosition ? (index == 0 ? stage_->startX1 : stage_->startX2) : x;
+  keepAcrossRounds(f, kept);
+  f.life = refillLife ? data_[index]->lifePoints : kept.life;
+  f.x = resetPosition ? (index == 0 ? stage_->startX1 : stage_->startX2) : kept.x;
   f.mode = FighterMode::Idle;
   state_.projectiles[index] = ProjectileState{};
   const float otherX = index == 0 ? stage_->startX2 : stage_->startX1;
   f.facing = static_cast<std::int8_t>(resetPosition ? (index == 0 ? 1 : -1)
                                                     : (otherX > f.x ? 1 : -1));
+}
+
+void FightSim::keepAcrossRounds(FighterState& fresh, const FighterState& kept) {
+  fresh.ai = kept.ai;
+  fresh.gauge = kept.gauge;
+  fresh.damageTakenPermille = kept.damageTakenPermille;
+  fresh.lowLifeRecovery = kept.lowLifeRecovery;
+}
+
+void FightSim::recoverLowLife() {
+  for (int i = 0; i < 2; ++i) {
+    FighterState& f = state_.fighters[i];
+    if (f.lowLifeRecovery != LowLifeRecovery::Ready || f.life <= 0) continue;
+    const std::int64_t max = data_[i]->lifePoints;
+    // Below the threshold: life x 100 < max x percent, exact in integers.
+    if (static_cast<std::int64_t>(f.life) * 100 >= max * kLowLifePercent) continue;
+    const auto gain = static_cast<std::int32_t>(max * kLowLifeRecoveryPercent / 100);
+    f.life += gain;  // below a quarter plus a quarter stays below the maximum
+    f.lowLifeRecovery = LowLifeRecovery::Spent;
+    SimEvent e;
+    e.kind = SimEventKind::LifeRecovered;
+    e.player = static_cast<std::uint8_t>(i + 1);
+    e.value = gain;
+    e.life = f.life;
+    e.x = f.x;
+    e.y = f.y;
+    emit(e);
+  }
 }
 
 void FightSim::step(InputCommand player1, InputCommand player2) {
@@ -73,6 +97,7 @@ void FightSim::runStep(InputCommand player1, InputCommand player2) {
   FighterStepper(*this, 0, before).advance(player1);
   FighterStepper(*this, 1, before).advance(player2);
   HitResolver(*this).resolve();
+  recoverLowLife();
   FightPhysics::separate(state_, before, *data_[0], *data_[1], *stage_);
 
   for (int i = 0; i < 2; ++i) {
@@ -119,15 +144,11 @@ void FightSim::apply(const ControlOp& op) {
       }
       break;
     case ControlKind::Revive: {
-      const AiMemory ai = f.ai;
-      const std::int32_t gauge = f.gauge;
-      const float x = f.x;
-      const std::int8_t facing = f.facing;
+      const FighterState kept = f;
       f = FighterState{};
-      f.ai = ai;
-      f.gauge = gauge;
-      f.x = x;
-      f.facing = facing;
+      keepAcrossRounds(f, kept);
+      f.x = kept.x;
+      f.facing = kept.facing;
       f.life = data_[i]->lifePoints / 2;
       f.mode = FighterMode::Idle;
       break;
@@ -153,6 +174,10 @@ void FightSim::apply(const ControlOp& op) {
       break;
     case ControlKind::SetLife: f.life = std::clamp(op.value, 0, data_[i]->lifePoints); break;
     case ControlKind::SetGauge: f.gauge = std::clamp(op.value, 0, kMaxGauge); break;
+    case ControlKind::SetDamageTaken: f.damageTakenPermille = std::max(op.value, 0); break;
+    case ControlKind::ArmLowLifeRecovery:
+      f.lowLifeRecovery = op.flag ? LowLifeRecovery::Ready : LowLifeRecovery::None;
+      break;
   }
 }
 

@@ -42,7 +42,8 @@ class FightSim {
   FightSim(const FighterData& player1, const FighterData& player2, const StageData& stage);
 
   // A fresh fight: both fighters at their start positions facing each other,
-  // full life, empty gauge, idle; the AI streams seeded from `seed`.
+  // full life, empty gauge, idle, without modifiers (full damage taken, no
+  // low-life recovery); the AI streams seeded from `seed`.
   void reset(std::uint64_t seed);
 
   // One fair step with both players' commands.
@@ -96,6 +97,11 @@ class FightSim {
   void runStep(InputCommand player1, InputCommand player2);
   void emit(const SimEvent& event) { events_.push_back(event); }
   void resetFighter(int index, bool resetPosition, bool refillLife);
+  // What a round reset and a revive keep of a fighter: the AI's memory, the
+  // gauge and the fight-long modifiers.
+  static void keepAcrossRounds(FighterState& fresh, const FighterState& kept);
+  // The once-per-fight recovery of a fighter whose life ran low this step.
+  void recoverLowLife();
 
   const FighterData* data_[2];
   const StageData* stage_;

@@ -280,6 +280,10 @@ void FighterController::onSimEvent(const SimEvent& event) {
     case SimEventKind::ProjectileGone:
       dropProjectileViews();
       break;
+    case SimEventKind::LifeRecovered:
+      afterStep();
+      if (h) h->FireAlert(config().selectedLanguage.secondWind, self);
+      break;
     case SimEventKind::Landed:
     case SimEventKind::Jumped:
       break;

@@ -11,8 +11,8 @@
 //     FireMove / FireBasicMove / FireButton / FireHit / FireBlock /
 //     FireBodyVisibilityChange / FireParticleEffects / SetLifePoints as
 //     things happen, with FireAlert for the fight's first hit and for a
-//     counter hit (caught in a move's start-up); no damage once the enabled
-//     timer is at 0;
+//     counter hit (caught in a move's start-up), and for its once-per-fight
+//     low-life recovery; no damage once the enabled timer is at 0;
 //  3. at a knock-out: FireAlert(knock-out text, none), its death sound,
 //     PauseTimer, movements and inputs locked (unless movement is allowed at
 //     the round end), and 1.5 s later (or after the slow-motion phase) the

@@ -1,9 +1,11 @@
 // FighterState: everything that changes about one fighter during a fight,
 // as a plain value: position and velocity, mode and the steps in it, the
 // move running and its step, life, gauge, combo and juggle counters, stun,
-// the input history and the AI's memory. The fight's checksum is a hash of
-// these fields; copying the value saves a fighter, assigning it restores
-// one. Constant data (moves, bones, boxes) lives in FighterData.
+// the input history, the AI's memory, and the modifiers the battle gives a
+// fighter for the whole fight (damage taken, a once-per-fight recovery).
+// The fight's checksum is a hash of these fields; copying the value saves a
+// fighter, assigning it restores one. Constant data (moves, bones, boxes)
+// lives in FighterData.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,14 @@ namespace fight {
 
 // Where a running move is: before, in or after its active steps.
 enum class MovePhase : std::uint8_t { None = 0, Startup = 1, Active = 2, Recovery = 3 };
+
+inline constexpr std::int32_t kFullDamagePermille = 1000;
+
+// Once per fight, a fighter whose life falls below kLowLifePercent of its
+// maximum without being knocked out recovers kLowLifeRecoveryPercent of it.
+enum class LowLifeRecovery : std::uint8_t { None = 0, Ready = 1, Spent = 2 };
+inline constexpr std::int32_t kLowLifePercent = 25;
+inline constexpr std::int32_t kLowLifeRecoveryPercent = 25;
 
 struct FighterState {
   // Flags.
@@ -44,6 +54,11 @@ struct FighterState {
   std::uint8_t basic = 0xFF;       // last BasicMove announced
   std::uint8_t hitFlash = 0;       // steps since last taking a hit (HUD)
   std::uint8_t reserved[2] = {};
+  // Fight-long modifiers the battle sets when the fight starts; a round
+  // reset and a revive keep them, a fresh fight clears them.
+  std::int32_t damageTakenPermille = kFullDamagePermille;  // damage taken, per mille of a blow's
+  LowLifeRecovery lowLifeRecovery = LowLifeRecovery::None;
+  std::uint8_t reserved2[3] = {};
   InputHistory history;
   AiMemory ai;
 

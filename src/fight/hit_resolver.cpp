@@ -200,7 +200,8 @@ void HitResolver::apply(const Contact& c) {
   e.y = c.point.y;
 
   if (c.blocked) {
-    const std::int32_t chip = damageOn ? std::min(blow.chip, d.life) : 0;
+    const std::int32_t chip =
+        damageOn ? std::min(HitRules::takenDamage(blow.chip, d.damageTakenPermille), d.life) : 0;
     d.life -= chip;
     const bool crouch = d.history.current().y < 0;
     d.mode = crouch ? FighterMode::BlockCrouch : FighterMode::BlockStand;
@@ -218,8 +219,9 @@ void HitResolver::apply(const Contact& c) {
     const bool inAir = d.y > 0 || isAirborneMode(d.mode);
     if (d.mode == FighterMode::AirHit) ++d.juggleHits;
     d.comboHits = HitRules::continuesCombo(d) ? static_cast<std::uint8_t>(std::min(d.comboHits + 1, 255)) : 1;
+    const std::int32_t scaled = HitRules::scaledDamage(blow.damage, d.comboHits);
     const std::int32_t damage =
-        damageOn ? std::min(HitRules::scaledDamage(blow.damage, d.comboHits), d.life) : 0;
+        damageOn ? std::min(HitRules::takenDamage(scaled, d.damageTakenPermille), d.life) : 0;
     d.life -= damage;
     d.move = -1;
     d.modeSteps = 0;

@@ -10,6 +10,12 @@ std::int32_t HitRules::scaledDamage(std::int32_t damage, int comboHit) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(damage) * percent / 100);
 }
 
+std::int32_t HitRules::takenDamage(std::int32_t damage, std::int32_t permille) {
+  if (damage <= 0) return 0;
+  const auto taken = static_cast<std::int32_t>(static_cast<std::int64_t>(damage) * std::max(permille, 0) / 1000);
+  return std::max(taken, 1);
+}
+
 bool HitRules::heightBlocks(HitLevel level, bool crouching) {
   switch (level) {
     case HitLevel::High: return true;

@@ -1,7 +1,8 @@
 // HitRules: the rules that decide what a blow does, as pure functions:
 // whether a fighter can be hit at all, whether it blocks (holding away from
 // the blow's source on the ground while not attacking, at the right
-// height), the damage of the n-th hit of a combo and the juggle limit.
+// height), the damage of the n-th hit of a combo, the damage a defender
+// takes of it and the juggle limit.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,10 @@ class HitRules {
   // 0.1 (n - 1)), rounded down, computed in whole percent so that no
   // rounding of 0.1 can move a result.
   static std::int32_t scaledDamage(std::int32_t damage, int comboHit);
+  // Damage a defender takes of a blow's `damage` (a hit after its combo
+  // scaling, or chip) at `permille` of full damage: rounded down, yet never
+  // below 1 for a blow that deals at least 1.
+  static std::int32_t takenDamage(std::int32_t damage, std::int32_t permille);
 
   // Whether a block at this height stops a blow of `level`.
   static bool heightBlocks(HitLevel level, bool crouching);

@@ -30,6 +30,7 @@ const std::pair<const char*, TextField> kTextFields[] = {
     {"combo", &LanguageOptions::combo},
     {"firstHit", &LanguageOptions::firstHit},
     {"counterHit", &LanguageOptions::counterHit},
+    {"secondWind", &LanguageOptions::secondWind},
     {"parry", &LanguageOptions::parry},
     {"player1Wins", &LanguageOptions::player1Wins},
     {"player2Wins", &LanguageOptions::player2Wins},

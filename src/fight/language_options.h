@@ -1,6 +1,6 @@
 #pragma once
 // LanguageOptions: the framework's own texts (round calls, fight, knock-out,
-// time over, revived, combo counter, pause and menu captions) in one
+// time over, revived, combo counter, alerts, pause and menu captions) in one
 // language, read from assets/lang/<name>.json. "%round%" and "%number%" in a
 // text are replaced by the round number and the hit count where they are
 // shown. A missing key keeps the English text.
@@ -24,6 +24,7 @@ struct LanguageOptions {
   std::string combo = "%number% Hits";
   std::string firstHit = "First Hit";
   std::string counterHit = "Counter";
+  std::string secondWind = "Second Wind";
   std::string parry = "Parry!";
   std::string player1Wins = "Player 1 Wins";
   std::string player2Wins = "Player 2 Wins";

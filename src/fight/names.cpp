@@ -10,13 +10,14 @@ namespace fight {
 
 namespace {
 constexpr std::array<std::string_view, kButtonCount> kButtons = {"lp", "hp", "lk", "hk", "special"};
-constexpr std::array<std::string_view, 14> kEvents = {
+constexpr std::array<std::string_view, 15> kEvents = {
     "MoveStarted", "BasicMove", "ButtonPressed", "Hit", "Block", "KnockOut", "BodyVisibility",
     "ParticleEffect", "ProjectileThrown", "ProjectileClash", "ProjectileGone", "IntroFinished",
-    "Landed", "Jumped"};
-constexpr std::array<std::string_view, 11> kControls = {
+    "Landed", "Jumped", "LifeRecovered"};
+constexpr std::array<std::string_view, 13> kControls = {
     "LockInputs", "LockMovements", "LockDamage", "StartIntro", "ResetRound", "Revive",
-    "StartOutro", "StopMoves", "ClearProjectiles", "SetLife", "SetGauge"};
+    "StartOutro", "StopMoves", "ClearProjectiles", "SetLife", "SetGauge", "SetDamageTaken",
+    "ArmLowLifeRecovery"};
 }  // namespace
 
 std::string_view buttonName(Button button) { return kButtons[static_cast<std::size_t>(button)]; }

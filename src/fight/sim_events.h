@@ -1,7 +1,7 @@
 // SimEvent: what happened in one simulation step, for presentation and for
 // the battle hub (hits, blocks, moves started, basic moves, presses,
 // knock-outs, body visibility, particle effects, projectiles, the end of an
-// intro). FightSim collects the events of each step in the order they
+// intro, a low-life recovery). FightSim collects the events of each step in the order they
 // happened; they are not part of the saved state.
 #pragma once
 
@@ -25,6 +25,7 @@ enum class SimEventKind : std::uint8_t {
   IntroFinished,     // player's intro ended (the battle casts the new round)
   Landed,            // player touched the floor
   Jumped,            // player left the floor
+  LifeRecovered,     // player's low life recovered by `value` (the once-per-fight recovery)
 };
 
 std::string_view simEventKindName(SimEventKind kind);
@@ -37,8 +38,8 @@ struct SimEvent {
   std::int16_t move = -1;       // the player's move index, -1 none
   std::int16_t hitBox = -1;     // Hit/Block: hit box index of that move (-1 projectile)
   std::int16_t code = 0;        // BasicMove, Button, Bone, or index into Move::effects
-  std::int32_t value = 0;       // Hit/Block: damage dealt (chip on a block)
-  std::int32_t life = 0;        // Hit/Block/KnockOut: the defender's life afterwards
+  std::int32_t value = 0;       // Hit/Block: damage dealt (chip on a block); LifeRecovered: life gained
+  std::int32_t life = 0;        // Hit/Block/KnockOut: the defender's life afterwards (LifeRecovered: the player's)
   float x = 0;                  // where it happened (hit spark)
   float y = 0;
 };

@@ -6,9 +6,9 @@ namespace fight {
 static_assert(sizeof(InputHistory) == 52);
 static_assert(sizeof(Perception) == 12);
 static_assert(sizeof(AiMemory) == 480);
-static_assert(sizeof(FighterState) == 576);
+static_assert(sizeof(FighterState) == 584);
 static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1200);
+static_assert(sizeof(FightState) == 1216);
 
 namespace {
 void hashCommand(Fnv1a& h, const InputCommand& c) {
@@ -75,6 +75,13 @@ void hashInto(Fnv1a& h, const FighterState& f) {
   h.add(f.flags);
   h.add(f.basic);
   h.add(f.hitFlash);
+  // The fight-long modifiers count only when set: a fighter without them
+  // hashes exactly as before they existed, so recorded replays and their
+  // checksums stay valid.
+  if (f.damageTakenPermille != kFullDamagePermille || f.lowLifeRecovery != LowLifeRecovery::None) {
+    h.add(f.damageTakenPermille);
+    h.add(f.lowLifeRecovery);
+  }
   hashInto(h, f.history);
 }
 
