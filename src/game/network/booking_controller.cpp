@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "engine/app.h"
 #include "engine/game_object.h"
@@ -39,7 +41,23 @@ std::optional<Row> queryOne(const char* operation) {
   }
 }
 
+// A confirmed upload: the row gets the server's id, then the store deletes
+// what is safely uploaded.
+template <class Store>
+void confirmUpload(std::int64_t rowId, std::int64_t serverId) {
+  Store& store = Store::getInstance();
+  store.UpdateServerId(rowId, serverId);
+  store.DeleteUploaded();
+}
+
 }  // namespace
+
+const BookingController::UploadLog BookingController::kLevelsLog{
+    "ReportLevelIfHave", &BookingController::_syncCdMsLevels, &BookingController::_syncCdMsDelayLevels,
+    &BookingController::_syncingLevels, kLevelsAfterSuccessMs, &confirmUpload<DataLevelsTry>};
+const BookingController::UploadLog BookingController::kBookingsLog{
+    "ReportBookingIfHave", &BookingController::_syncCdMsBookings, &BookingController::_syncCdMsDelayBookings,
+    &BookingController::_syncingBookings, kBookingsAfterSuccessMs, &confirmUpload<DataBooking>};
 
 void BookingController::awake() {
   if (!engine::claimInstance(this, instance)) return;
@@ -102,34 +120,7 @@ engine::Task BookingController::ReportLevelIfHave(std::int64_t uid, DataLevelTry
                         .addDate("endtime", row.endTime)
                         .addText("ver", row.ver)
                         .url();
-  engine::Log::info("ReportLevelIfHave: " + url);
-  engine::Log::info("BookingController.ReportLevelIfHave " + std::to_string(row.id));
-  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
-  co_await engine::waitHttp(*exchange);
-
-  std::int32_t step = nextDelay(_syncCdMsDelayLevels);
-  if (exchange->isNetworkError()) {
-    engine::Log::warning("BookingController.ReportLevelIfHave Web Error: " + exchange->error());
-  } else {
-    std::string text = ServerReply::trimmed(exchange->text());
-    engine::Log::info("BookingController.ReportLevelIfHave Received: " + text);
-    ServerReply reply(text);
-    if (reply.hasKey(kIdInServer)) {
-      // A database error must not leave the busy flag set for the rest of the run.
-      try {
-        DataLevelsTry& store = DataLevelsTry::getInstance();
-        store.UpdateServerId(row.id, reply.getInt64(kIdInServer));
-        store.DeleteUploaded();
-        step = kLevelsAfterSuccessMs;
-      } catch (const std::exception& e) {
-        engine::Log::error(std::string("BookingController.ReportLevelIfHave ") + e.what());
-      }
-    } else {
-      engine::Log::warning("BookingController.ReportLevelIfHave Error: no id_in_server");
-    }
-  }
-  _syncCdMsLevels = _syncCdMsDelayLevels = step;
-  _syncingLevels = false;
+  co_await UploadRow(std::move(url), &kLevelsLog, row.id);
 }
 
 engine::Task BookingController::ReportBookingIfHave(DataBookingItem row) {
@@ -147,34 +138,37 @@ engine::Task BookingController::ReportBookingIfHave(DataBookingItem row) {
                         .addText("sum", row.checksum)
                         .addText("ver", row.version)
                         .url();
-  engine::Log::info("ReportBookingIfHave: " + url);
-  engine::Log::info("BookingController.ReportBookingIfHave " + std::to_string(row.id));
+  co_await UploadRow(std::move(url), &kBookingsLog, row.id);
+}
+
+engine::Task BookingController::UploadRow(std::string url, const UploadLog* log, std::int64_t rowId) {
+  const std::string name = std::string("BookingController.") + log->operation;
+  engine::Log::info(std::string(log->operation) + ": " + url);
+  engine::Log::info(name + " " + std::to_string(rowId));
   std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
   co_await engine::waitHttp(*exchange);
 
-  std::int32_t step = nextDelay(_syncCdMsDelayBookings);
+  std::int32_t step = nextDelay(this->*log->delay);
   if (exchange->isNetworkError()) {
-    engine::Log::warning("BookingController.ReportBookingIfHave Web Error: " + exchange->error());
+    engine::Log::warning(name + " Web Error: " + exchange->error());
   } else {
     std::string text = ServerReply::trimmed(exchange->text());
-    engine::Log::info("BookingController.ReportBookingIfHave Received: " + text);
+    engine::Log::info(name + " Received: " + text);
     ServerReply reply(text);
     if (reply.hasKey(kIdInServer)) {
       // A database error must not leave the busy flag set for the rest of the run.
       try {
-        DataBooking& store = DataBooking::getInstance();
-        store.UpdateServerId(row.id, reply.getInt64(kIdInServer));
-        store.DeleteUploaded();
-        step = kBookingsAfterSuccessMs;
+        log->confirm(rowId, reply.getInt64(kIdInServer));
+        step = log->afterSuccessMs;
       } catch (const std::exception& e) {
-        engine::Log::error(std::string("BookingController.ReportBookingIfHave ") + e.what());
+        engine::Log::error(name + " " + e.what());
       }
     } else {
-      engine::Log::warning("BookingController.ReportBookingIfHave Error: no id_in_server");
+      engine::Log::warning(name + " Error: no id_in_server");
     }
   }
-  _syncCdMsBookings = _syncCdMsDelayBookings = step;
-  _syncingBookings = false;
+  this->*log->countdown = this->*log->delay = step;
+  this->*log->busy = false;
 }
 
 }  // namespace velkan

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "game/data/data_booking_item.h"
@@ -46,8 +47,25 @@ class BookingController : public engine::Component {
   void update() override;
 
  private:
+  // One log's upload bookkeeping: the name its lines carry, its countdown,
+  // back-off step and busy flag, the wait after a confirmed upload, and what
+  // a confirmation stores. One row per log (kLevelsLog, kBookingsLog).
+  struct UploadLog {
+    const char* operation;
+    std::int32_t BookingController::*countdown;
+    std::int32_t BookingController::*delay;
+    bool BookingController::*busy;
+    std::int32_t afterSuccessMs;
+    void (*confirm)(std::int64_t rowId, std::int64_t serverId);
+  };
+  static const UploadLog kLevelsLog;
+  static const UploadLog kBookingsLog;
+
   engine::Task ReportLevelIfHave(std::int64_t uid, DataLevelTry row);
   engine::Task ReportBookingIfHave(DataBookingItem row);
+  // Sends one row's `url`, stores the server's id on a confirmation, then
+  // sets the log's next check and clears its busy flag.
+  engine::Task UploadRow(std::string url, const UploadLog* log, std::int64_t rowId);
   static std::int32_t nextDelay(std::int32_t delay);
 
   // The first frame finds these values; a call before it (the battle's
