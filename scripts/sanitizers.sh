@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test suite under sanitizers, as CI runs it:
 #   build-asan: every test with AddressSanitizer and UndefinedBehaviorSanitizer
-#               (any report fails the run);
+#               (any report fails the run; scripts/lsan.supp names the system
+#               libraries whose own leaks are not ours);
 #   build-tsan: the threaded parts (the ad network's thread, the HTTP client
 #               and its test servers, the main-thread queue) with
 #               ThreadSanitizer: test_sdk, test_engine's HTTP and queue tests,
@@ -27,9 +28,18 @@ run_asan() {
   cmake -S . -B build-asan "${flags[@]}" -DVELKAN_SANITIZE=address,undefined > /dev/null
   # The apps too: some tests start velkan-server or velkan as a child.
   cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1" \
-  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+  local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  local status=0
+  ASAN_OPTIONS="detect_leaks=1:$asan" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
+      -E '^WindowTest\.' || status=1
+  # The window tests run the game in a real window: the X and GL drivers SDL
+  # loads and unloads again leave leaks that cannot even be named, so leak
+  # checking is off there (every other check stays on).
+  ASAN_OPTIONS="detect_leaks=0:$asan" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
+      -R '^WindowTest\.' --no-tests=ignore || status=1
+  return $status
 }
 
 run_tsan() {
@@ -57,6 +67,11 @@ run_tsan() {
 case "$which" in
   asan) run_asan ;;
   tsan) run_tsan ;;
-  all) run_asan && run_tsan ;;
+  all)
+    status=0
+    run_asan || status=1
+    run_tsan || status=1
+    exit $status
+    ;;
   *) echo "usage: $0 [asan|tsan|all]" >&2; exit 2 ;;
 esac
