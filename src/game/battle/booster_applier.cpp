@@ -3,6 +3,8 @@
 #include "engine/game_object.h"
 #include "engine/singletons.h"
 #include "fight/fight_main.h"
+#include "fight/fight_session.h"
+#include "fight/fighter_controller.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -23,16 +25,20 @@ void BoosterApplier::update() {
     if (battle_.get() != live) {
       battle_ = live;
       applied_ = false;
+      fighterOps_.clear();
     }
   }
   if (!applied_ && live->hasStarted()) {
     applied_ = true;
     apply(*live);
   }
+  if (!fighterOps_.empty()) applyToFighter(*live);
 }
 
 void BoosterApplier::apply(VelkanBattle& battle) {
   last_ = BoosterLoadout::getInstance().takeForFight(battle._tryId);
+  fighterOps_ = last_.player1Ops();
+  applyToFighter(battle);
   if (last_.extraRoundSeconds <= 0) return;
   fight::RoundOptions& rounds = fight::FightMain::config().roundOptions;
   originalRoundTime_ = rounds.roundTime;
@@ -47,6 +53,15 @@ void BoosterApplier::apply(VelkanBattle& battle) {
   battle.OnGameEnds.add([self](fight::CharacterInfo*, fight::CharacterInfo*) {
     if (BoosterApplier* applier = self.get()) applier->restore();
   });
+}
+
+void BoosterApplier::applyToFighter(VelkanBattle& battle) {
+  fight::FighterController* one = battle.GetPlayer1Fighter();
+  fight::FightSession* session = one ? one->session() : nullptr;
+  if (!session) return;  // the fighters start a frame after the driver
+  for (const fight::ControlOp& op : fighterOps_) session->sim().apply(op);
+  fighterOps_.clear();
+  one->afterStep();  // the fighter's record and the HUD follow at once
 }
 
 void BoosterApplier::restore() {

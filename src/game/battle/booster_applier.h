@@ -5,10 +5,13 @@
 // loadout for that fight (BoosterLoadout::takeForFight: consumed, recorded
 // on the attempt) and applies what the fight itself carries: the time
 // booster lengthens every round of that fight by its seconds (the round
-// length is put back when the attempt ends). A fight without boosters
-// is left exactly as it is.
+// length is put back when the attempt ends), and the boosters of player 1's
+// fighter go into the fight's state as its control ops as soon as the
+// fight exists (both fighters started), during the intro. A fight without
+// boosters is left exactly as it is.
 
 #include <optional>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -31,12 +34,15 @@ class BoosterApplier : public engine::Component {
 
  private:
   void apply(VelkanBattle& battle);
+  void applyToFighter(VelkanBattle& battle);
   void restore();
 
   engine::Handle<VelkanBattle> battle_;
   bool applied_ = false;
   std::optional<float> originalRoundTime_;
   BoosterEffects last_;
+  // Player 1's boosters still waiting for the fight to exist.
+  std::vector<fight::ControlOp> fighterOps_;
 };
 
 }  // namespace velkan

@@ -14,6 +14,16 @@ bool BoosterEffects::has(std::int32_t itemId) const {
   });
 }
 
+std::vector<fight::ControlOp> BoosterEffects::player1Ops() const {
+  std::vector<fight::ControlOp> ops;
+  if (damageTakenPermille != fight::kFullDamagePermille) {
+    ops.push_back({fight::ControlKind::SetDamageTaken, 1, false, false, damageTakenPermille});
+  }
+  if (fullGauge) ops.push_back({fight::ControlKind::SetGauge, 1, false, false, fight::kMaxGauge});
+  if (lowLifeRecovery) ops.push_back({fight::ControlKind::ArmLowLifeRecovery, 1, true});
+  return ops;
+}
+
 BoosterLoadout& BoosterLoadout::getInstance() { return engine::App::current().singletons().get<BoosterLoadout>(); }
 
 void BoosterLoadout::arm(const std::vector<std::int32_t>& itemIds) {
@@ -28,6 +38,8 @@ BoosterEffects BoosterLoadout::effectsOf(const DataLevelsTry::Boosters& used) {
   effects.used = used;
   if (effects.has(ITEM_TIME)) effects.extraRoundSeconds = kTimeBoosterSeconds;
   effects.fullGauge = effects.has(ITEM_FULL_GAUGE);
+  if (effects.has(ITEM_IRON_SKIN)) effects.damageTakenPermille = kIronSkinDamagePermille;
+  effects.lowLifeRecovery = effects.has(ITEM_SECOND_WIND);
   return effects;
 }
 

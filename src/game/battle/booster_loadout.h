@@ -7,14 +7,19 @@
 // handed to the fight. A fight without boosters gets no effect at all, so
 // the normal round timer holds for it. A store of the App (getInstance).
 //
-// Effects: the time booster (item 2) adds kTimeBoosterSeconds to every
-// round's length of that fight; Full Gauge (item 3) starts player 1 with a
-// full gauge; Iron Skin (item 1) and Second Wind (item 4) are recorded and
-// reported as present for the driver to apply.
+// Effects, all for that fight only: the time booster (item 2) adds
+// kTimeBoosterSeconds to every round's length; the others act on player 1's
+// fighter through the fight's own state (so saves and replays keep them):
+// Iron Skin (item 1) makes it take kIronSkinDamagePermille of every hit's
+// and chip's damage, Full Gauge (item 3) starts it with a full gauge, and
+// Second Wind (item 4) gives it, once, a quarter of its life back the first
+// time its life falls below a quarter without a knock-out.
 
 #include <cstdint>
 #include <vector>
 
+#include "fight/control_op.h"
+#include "fight/fighter_state.h"
 #include "game/data/data_levels_try.h"
 
 namespace velkan {
@@ -26,8 +31,15 @@ struct BoosterEffects {
   std::int32_t extraRoundSeconds = 0;
   // Player 1 starts the fight with a full gauge.
   bool fullGauge = false;
+  // Player 1's share of the damage of every blow, per mille.
+  std::int32_t damageTakenPermille = fight::kFullDamagePermille;
+  // Player 1 recovers life once when it runs low.
+  bool lowLifeRecovery = false;
 
   bool has(std::int32_t itemId) const;
+  // What the effects do to player 1's fighter, as the fight's control ops
+  // (applied once, when the fight starts); empty without such effects.
+  std::vector<fight::ControlOp> player1Ops() const;
 };
 
 class BoosterLoadout {
@@ -37,6 +49,7 @@ class BoosterLoadout {
   static constexpr std::int32_t ITEM_FULL_GAUGE = 3;
   static constexpr std::int32_t ITEM_SECOND_WIND = 4;
   static constexpr std::int32_t kTimeBoosterSeconds = 30;
+  static constexpr std::int32_t kIronSkinDamagePermille = 750;  // a quarter less damage
 
   static BoosterLoadout& getInstance();
 
