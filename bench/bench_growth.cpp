@@ -4,7 +4,8 @@
 // oldest unsent row, then its server id stored and the purge run, as the
 // reporting controller does per confirmed upload), each log's purge alone,
 // the attempt insert that starts a story fight (it closes open rows first)
-// and the database start-up (tables and every store's data).
+// and the database start-up (the App, the database opened and checked, the
+// tables and every store's data).
 // The database lives in memory (/dev/shm when there is one), so the numbers
 // are SQLite's work and not the disk's flush.
 #include <benchmark/benchmark.h>
@@ -204,8 +205,9 @@ void BM_StartUp(benchmark::State& state) {
     const std::filesystem::path data = dir / ("run" + std::to_string(run++));
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
-    auto app = openApp(data);
     state.ResumeTiming();
+    // Opening includes the check of the file that the database controller runs first.
+    auto app = openApp(data);
     startUp();
     state.PauseTiming();
     app.reset();
