@@ -60,7 +60,8 @@ void FightSim::recoverLowLife() {
     // Below the threshold: life x 100 < max x percent, exact in integers.
     if (static_cast<std::int64_t>(f.life) * 100 >= max * kLowLifePercent) continue;
     const auto gain = static_cast<std::int32_t>(max * kLowLifeRecoveryPercent / 100);
-    f.life += gain;  // below a quarter plus a quarter stays below the maximum
+    static_assert(kLowLifePercent + kLowLifeRecoveryPercent <= 100, "a recovery never passes the maximum");
+    f.life += gain;
     f.lowLifeRecovery = LowLifeRecovery::Spent;
     SimEvent e;
     e.kind = SimEventKind::LifeRecovered;
