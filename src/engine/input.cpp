@@ -25,6 +25,7 @@ void Input::pushPointer(const PointerEvent& event) {
   switch (event.phase) {
     case PointerPhase::Down:
       pointersDown_[event.id] = event.position;
+      if (event.id != kMousePointerId) touchSeen_ = true;
       break;
     case PointerPhase::Move:
       if (auto it = pointersDown_.find(event.id); it != pointersDown_.end()) it->second = event.position;

@@ -65,6 +65,9 @@ class Input {
   bool isPointerDown(int id) const { return pointersDown_.count(id) != 0; }
   // Last known position of a pointer (its last event).
   Vec2 pointerPosition(int id) const;
+  // True once a finger (any pointer but the mouse) has gone down: on-screen
+  // touch controls show only on a device that is being touched.
+  bool touchSeen() const { return touchSeen_; }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
@@ -74,6 +77,7 @@ class Input {
   std::deque<PointerEvent> pointerQueue_;
   std::map<int, Vec2> pointersDown_;
   std::map<int, Vec2> lastPosition_;
+  bool touchSeen_ = false;
 };
 
 }  // namespace engine

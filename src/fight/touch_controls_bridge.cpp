@@ -1,6 +1,8 @@
 #include "fight/touch_controls_bridge.h"
 
+#include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "fight/battle_hub.h"
 #include "fight/fight_globals.h"
 #include "fight/touch_controls.h"
@@ -16,7 +18,7 @@ bool TouchControlsBridge::shouldShow(const BattleHub* hub) {
 void TouchControlsBridge::update() {
   TouchControls* controls = FightGlobals::getInstance().touchControls.get();
   if (!controls) return;
-  const bool show = shouldShow(BattleHub::instance());
+  const bool show = app().input().touchSeen() && shouldShow(BattleHub::instance());
   if (controls->gameObject().activeSelf() != show) controls->gameObject().setActive(show);
 }
 

@@ -2,7 +2,9 @@
 // TouchControlsBridge: shows the touch controls only while a fight runs and
 // is not paused. Every frame it reads the battle driver's instance, its
 // battle HUD, isPaused(), gameRunning and gameState (compared with Paused);
-// without a driver (the menus) the controls stay hidden.
+// without a driver (the menus) the controls stay hidden. On a device nobody
+// has touched yet (a desktop with keys and mouse) they stay hidden too, so
+// they never cover the fighters there.
 
 #include "engine/component.h"
 

@@ -48,6 +48,14 @@ TEST_F(TouchTest, ShownOnlyWhileTheFightRunsUnpausedWithAHud) {
   fight::BattleGUI::build(hud);
   hub.gui = hud.getComponent<fight::BattleGUI>();
   app->stepFrame();
+  EXPECT_FALSE(controls->gameObject().activeSelf()) << "nobody has touched the screen yet";
+  app->input().pointerDown(engine::Input::kMousePointerId, {5, 5});  // a mouse click is no touch
+  app->input().pointerUp(engine::Input::kMousePointerId, {5, 5});
+  app->stepFrame();
+  EXPECT_FALSE(controls->gameObject().activeSelf()) << "a mouse click showed the touch controls";
+  app->input().pointerDown(1, {5, 5});  // a finger: this device is being touched
+  app->input().pointerUp(1, {5, 5});
+  app->stepFrame();
   EXPECT_TRUE(controls->gameObject().activeSelf());
   hub.PauseGame(true);
   app->stepFrame();
