@@ -1,5 +1,7 @@
 #include "game/network/profile_controller.h"
 
+#include "game/data/db_controller.h"
+
 #include "engine/app.h"
 #include "engine/device.h"
 #include "engine/http_client.h"
@@ -28,6 +30,12 @@ void ProfileController::update() {
   firstFrameDone_ = true;
   if (VelkanGameConfig::instance == nullptr || !VelkanGameConfig::instance->loaded()) {
     engine::Log::error("ProfileController: game data not loaded, start-up skipped");
+    return;
+  }
+  // The database controller has already reported why the file could not be
+  // used and stopped the app; nothing may create or fill tables then.
+  if (DBController::instance == nullptr || !DBController::instance->isOpen()) {
+    engine::Log::error("ProfileController: player database not open, start-up skipped");
     return;
   }
   runStartUp();
