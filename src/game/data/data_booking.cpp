@@ -36,6 +36,9 @@ bool DataBooking::initTables() {
   db.addColumnIfNotExists(TABLE_NAME, COL_UID, "INT DEFAULT 0");
   db.addColumnIfNotExists(TABLE_NAME, COL_DEVICE, "INT DEFAULT 0");
   db.addColumnIfNotExists(TABLE_NAME, COL_TIME_LOCAL, "DATETIME DEFAULT '1970-01-01'");
+  // The upload pick looks for rows without a server id; without an index it
+  // reads the whole ledger.
+  DBController::con().exec("CREATE INDEX IF NOT EXISTS t_booking_server_id ON t_booking (server_id)");
   return true;
 }
 

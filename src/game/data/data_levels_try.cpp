@@ -51,6 +51,9 @@ bool DataLevelsTry::initTables() {
       "DEFAULT 0,start_time_local DATETIME NOT NULL,end_time_local DATETIME DEFAULT '1970-01-01',start_time "
       "DATETIME DEFAULT '1970-01-01',end_time DATETIME DEFAULT '1970-01-01',roundsResult TEXT DEFAULT '',sum "
       "VARCHAR(32) DEFAULT '',ver VARCHAR(16) NOT NULL,upload int DEFAULT 0)");
+  // The upload pick and the close of open attempts look rows up by these two
+  // columns; without an index each of them reads the whole log.
+  DBController::con().exec("CREATE INDEX IF NOT EXISTS t_level_try_upload ON t_level_try (upload, server_id)");
   return true;
 }
 
