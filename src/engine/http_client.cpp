@@ -155,12 +155,29 @@ void HttpClient::collectFinished(std::vector<HttpExchange*>& ended) {
 void HttpClient::poll(std::chrono::milliseconds maxWait) {
     std::vector<HttpExchange*> ended(completing_.begin(), completing_.end());
     if (!running_.empty()) {
+        // A new share for every exchange; paused ones go on (resuming may
+        // hand the kept bytes over at once).
+        std::vector<CURL*> resume;
+        for (auto& [easy, exchange] : running_) {
+            exchange->takenThisPoll_ = 0;
+            if (exchange->paused_) resume.push_back(easy);
+        }
+        for (CURL* easy : resume) {
+            const auto found = running_.find(easy);
+            if (found == running_.end()) continue;
+            found->second->paused_ = false;
+            curl_easy_pause(easy, CURLPAUSE_CONT);
+        }
         const auto deadline = std::chrono::steady_clock::now() + maxWait;
         while (true) {
             int stillRunning = 0;
             curl_multi_perform(multi_, &stillRunning);
             collectFinished(ended);
             if (!ended.empty() || running_.empty()) break;
+            // Every transfer took its share: nothing more comes this poll.
+            bool allPaused = true;
+            for (const auto& entry : running_) allPaused = allPaused && entry.second->paused_;
+            if (allPaused) break;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;

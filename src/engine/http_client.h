@@ -3,7 +3,8 @@
 // TLS is verified, no signals are used (SIGPIPE is ignored), no "Expect:"
 // header is sent, only http and https are spoken. A connect time-out, a
 // low-speed cut-off and a reply size maximum end an exchange as a network
-// error, so no exchange can hang for ever.
+// error, so no exchange can hang for ever. One poll takes a bounded share of
+// each reply (kBytesPerPoll), so a huge reply never stalls a frame.
 #pragma once
 
 #include <chrono>
@@ -57,6 +58,9 @@ public:
     void poll(std::chrono::milliseconds maxWait = std::chrono::milliseconds{0});
 
     std::size_t inFlight() const { return running_.size(); }
+    // Reply bytes one exchange takes in one poll: a huge reply arrives over
+    // several frames instead of stalling one.
+    static constexpr std::size_t kBytesPerPoll = 64 * 1024;
     void cancelAll();
 
 private:

@@ -35,7 +35,13 @@ std::size_t HttpExchange::onWrite(char* data, std::size_t size, std::size_t coun
         exchange.oversized_ = true;
         return 0;  // aborts the transfer
     }
+    if (exchange.takenThisPoll_ >= HttpClient::kBytesPerPoll) {
+        // curl keeps these bytes and hands them over again once resumed.
+        exchange.paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     exchange.text_.append(data, bytes);
+    exchange.takenThisPoll_ += bytes;
     return bytes;
 }
 

@@ -69,6 +69,10 @@ private:
     char errorBuffer_[256] = {};
     std::size_t maxReplyBytes_ = 0;
     bool oversized_ = false;
+    // Bytes taken in the current poll, and whether the transfer waits for the
+    // next poll because it took its share (see HttpClient::kBytesPerPoll).
+    std::size_t takenThisPoll_ = 0;
+    bool paused_ = false;
 
     bool done_ = false;
     bool cancelled_ = false;

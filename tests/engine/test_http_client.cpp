@@ -224,6 +224,33 @@ TEST(HttpClient, RepliesOverTheMaximumAreNetworkErrors) {
     }
 }
 
+TEST(HttpClient, LargeReplyArrivesWholeOverSeveralPolls) {
+    // Each poll takes a bounded share of a reply, so a huge one never stalls
+    // a frame; what arrives must still be every byte, in order.
+    std::string body(1024 * 1024, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7) % 26);
+    // One share is at most kBytesPerPoll plus one write of curl's (16 KiB).
+    const std::size_t mostPerPoll = HttpClient::kBytesPerPoll + 16 * 1024;
+    TestHttpServer server;
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "with length");
+        server.queueReply("/big", {.body = body, .chunked = chunked});
+        HttpClient client;
+        auto exchange = client.get(server.url("/big"));
+        int polls = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!exchange->isDone() && std::chrono::steady_clock::now() < deadline) {
+            client.poll(std::chrono::milliseconds(50));
+            ++polls;
+        }
+        ASSERT_TRUE(exchange->isDone());
+        EXPECT_FALSE(exchange->isNetworkError()) << exchange->error();
+        EXPECT_TRUE(exchange->text() == body) << "the reply was cut or reordered";
+        EXPECT_GT(polls, 1) << "a megabyte came in one poll";
+        EXPECT_GE(static_cast<std::size_t>(polls), body.size() / mostPerPoll) << polls << " polls";
+    }
+}
+
 TEST(HttpClient, DefaultSettingsMatchTheDocumentedCutOffs) {
     const HttpSettings settings;
     EXPECT_EQ(settings.connectTimeout, std::chrono::seconds(15));
