@@ -1,7 +1,9 @@
 #include "fight/options_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/app.h"
@@ -9,6 +11,9 @@
 #include "engine/prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
+#include "engine/key.h"
+#include "fight/input_command.h"
+#include "fight/keyboard_input_controller.h"
 #include "fight/fight_globals.h"
 #include "fight/screen_flow.h"
 #include "fight/screen_widgets.h"
@@ -20,6 +25,33 @@ namespace {
 FightGlobals& globals() { return FightGlobals::getInstance(); }
 
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
+
+// "left" -> "Left", "a" -> "A".
+std::string keyLabel(std::string_view name) {
+  std::string label(name);
+  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  return label;
+}
+
+struct ActionRow {
+  const char* prefsName;  // as stored under "keys.<name>"
+  const char* caption;
+  int x;
+  int y;
+  std::uint8_t buttons;
+};
+
+const ActionRow kActions[] = {
+    {"left", "Left", -1, 0, 0},
+    {"right", "Right", 1, 0, 0},
+    {"up", "Jump", 0, 1, 0},
+    {"down", "Crouch", 0, -1, 0},
+    {"lp", "LP", 0, 0, buttonBit(Button::LightPunch)},
+    {"hp", "HP", 0, 0, buttonBit(Button::HeavyPunch)},
+    {"lk", "LK", 0, 0, buttonBit(Button::LightKick)},
+    {"hk", "HK", 0, 0, buttonBit(Button::HeavyKick)},
+    {"special", "Special", 0, 0, buttonBit(Button::Special)},
+};
 
 }  // namespace
 
@@ -59,7 +91,30 @@ void OptionsScreen::build(engine::GameObject& root) {
             {64.0f, 64.0f});
   addButton(root, "SoundVolumeUp", "+", {860.0f, 480.0f}, volume(&OptionsScreen::ChangeSoundVolume, kVolumeStep),
             {64.0f, 64.0f});
+  addCaption(root, "KeyBindings", keyBindingsText(engine::App::current().prefs()), {640.0f, 552.0f}, 18.0f);
   addButton(root, "BackButton", t.back, {640.0f, 620.0f}, call(&OptionsScreen::GoBack));
+}
+
+std::string OptionsScreen::keyBindingsText(const engine::Prefs& prefs) {
+  std::string text;
+  for (const ActionRow& row : kActions) {
+    std::string keys;
+    const std::string stored = prefs.getString(std::string("keys.") + row.prefsName, "");
+    if (!stored.empty()) {
+      std::size_t from = 0;
+      while (from <= stored.size()) {
+        const std::size_t comma = std::min(stored.find(',', from), stored.size());
+        if (comma > from) keys += (keys.empty() ? "" : "/") + keyLabel(stored.substr(from, comma - from));
+        from = comma + 1;
+      }
+    } else {
+      for (const KeyBinding& b : KeyboardInputController::bindings(1))
+        if (b.x == row.x && b.y == row.y && b.buttons == row.buttons)
+          keys += (keys.empty() ? "" : "/") + keyLabel(engine::keyName(b.key));
+    }
+    text += (text.empty() ? "" : "   ") + std::string(row.caption) + " " + keys;
+  }
+  return text;
 }
 
 void OptionsScreen::OnShow() { refresh(); }

@@ -100,6 +100,20 @@ TEST_F(ScreensTest, OptionsSwitchesAreStoredUnderTheFrameworksKeys) {
   EXPECT_FALSE(globals().audio.soundFXEnabled);
 }
 
+TEST_F(ScreensTest, OptionsListPlayerOnesKeysDefaultOrRemapped) {
+  const std::string defaults =
+      "Left A/Left   Right D/Right   Jump W/Up   Crouch S/Down   LP U/Z   HP I/X   LK J/C   HK K/V   Special L/Space";
+  EXPECT_EQ(fight::OptionsScreen::keyBindingsText(app->prefs()), defaults);
+  show<fight::OptionsScreen>(gui().optionsScreen);
+  EXPECT_EQ(label("KeyBindings"), defaults);
+  // A stored remapping is what the player gets, so it is what the screen shows.
+  app->prefs().setString("keys.lp", "q,,return");
+  app->prefs().setString("keys.special", "space");
+  const std::string text = fight::OptionsScreen::keyBindingsText(app->prefs());
+  EXPECT_NE(text.find("LP Q/Return   HP I/X"), std::string::npos) << text;
+  EXPECT_NE(text.find("Special Space"), std::string::npos) << text;
+}
+
 TEST_F(ScreensTest, OptionsVolumesGoThroughTheSoundServiceWithinZeroToOne) {
   show<fight::OptionsScreen>(gui().optionsScreen);
   sound.bg = 0.95f;
