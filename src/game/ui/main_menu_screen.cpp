@@ -41,8 +41,8 @@ void MainMenuScreen::build(engine::GameObject& root) {
     }, {360.0f, 68.0f});
     y += 88.0f;
   }
-  CoinNode::build(root, {1040.0f, 44.0f});
-  GemNode::build(root, {1170.0f, 44.0f});
+  CoinNode::build(root, {960.0f, 44.0f});
+  GemNode::build(root, {1165.0f, 44.0f});
 }
 
 void MainMenuScreen::start() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_tap.h"
 #include "ui_fixture.h"
@@ -69,6 +70,21 @@ TEST_F(LayoutTest, EveryButtonOfEveryMenuIsInsideTheCanvasUncoveredAndApart) {
   ASSERT_TRUE(tapAndSettle("BackButton"));
   ASSERT_TRUE(tapAndSettle("UpgradeButton"));
   checkCurrentScreen();  // upgrade screen
+}
+
+TEST_F(LayoutTest, TheMainMenuBalancesLieApartInsideTheCanvas) {
+  runSeconds(0.2);
+  engine::GameObject* coins = app->findByName("CoinNode");
+  engine::GameObject* gems = app->findByName("GemNode");
+  ASSERT_NE(coins, nullptr);
+  ASSERT_NE(gems, nullptr);
+  const engine::Rect c = engine::uiRect(*coins);
+  const engine::Rect g = engine::uiRect(*gems);
+  EXPECT_FALSE(overlap(c, g)) << "the gem box covers the coin amount";
+  for (const engine::Rect& r : {c, g}) {
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x + r.w, 1280.0f);
+  }
 }
 
 }  // namespace
