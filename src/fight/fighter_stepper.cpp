@@ -248,13 +248,13 @@ void FighterStepper::runMoveStep() {
   if (move.projectile && move.projectile->spawnStep == step) {
     ProjectileState& p = sim_.state_.projectiles[index_];
     if (!p.inFlight()) {
-      const ProjectileSpec& spec = *move.projectile;
+      const ProjectileSpec& shot = *move.projectile;
       p.active = 1;
       p.move = f_.move;
-      p.x = f_.x + spec.offsetX * facing;
-      p.y = f_.y + spec.offsetY;
-      p.vx = spec.speed * facing;
-      p.stepsLeft = spec.lifeSteps;
+      p.x = f_.x + shot.offsetX * facing;
+      p.y = f_.y + shot.offsetY;
+      p.vx = shot.speed * facing;
+      p.stepsLeft = shot.lifeSteps;
       p.age = 0;
       emit(SimEventKind::ProjectileThrown);
     }

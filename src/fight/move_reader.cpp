@@ -34,21 +34,21 @@ HitLevel readHitLevel(DataReader& r, const json& obj, const std::string& path) {
 }
 
 void readProjectile(DataReader& r, const json& p, const std::string& path, const Move& move,
-                    ProjectileSpec& spec) {
-  spec.spawnStep = static_cast<std::uint16_t>(r.integer(p, "spawnStep", move.startup, path, 0, move.totalSteps() - 1));
-  spec.speed = static_cast<float>(r.number(p, "speed", spec.speed, path, 0.5, 60));
-  spec.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", spec.lifeSteps, path, 1, 1000));
-  spec.offsetX = static_cast<float>(r.number(p, "offsetX", spec.offsetX, path));
-  spec.offsetY = static_cast<float>(r.number(p, "offsetY", spec.offsetY, path, 0, 1000));
-  spec.radius = static_cast<float>(r.number(p, "radius", spec.radius, path, 1, 200));
-  spec.damage = r.integer(p, "damage", spec.damage, path, 0, 100000);
-  spec.chip = r.integer(p, "chip", spec.chip, path, 0, 100000);
-  spec.hitstun = static_cast<std::uint16_t>(r.integer(p, "hitstun", spec.hitstun, path, 0, 600));
-  spec.blockstun = static_cast<std::uint16_t>(r.integer(p, "blockstun", spec.blockstun, path, 0, 600));
-  spec.hit = readHitLevel(r, p, path);
-  spec.knockback = static_cast<float>(r.number(p, "knockback", spec.knockback, path, 0, 100));
-  spec.knockdown = r.boolean(p, "knockdown", false, path);
-  spec.gauge = r.integer(p, "gauge", spec.gauge, path, 0, kMaxGauge);
+                    ProjectileSpec& shot) {
+  shot.spawnStep = static_cast<std::uint16_t>(r.integer(p, "spawnStep", move.startup, path, 0, move.totalSteps() - 1));
+  shot.speed = static_cast<float>(r.number(p, "speed", shot.speed, path, 0.5, 60));
+  shot.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", shot.lifeSteps, path, 1, 1000));
+  shot.offsetX = static_cast<float>(r.number(p, "offsetX", shot.offsetX, path));
+  shot.offsetY = static_cast<float>(r.number(p, "offsetY", shot.offsetY, path, 0, 1000));
+  shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, 200));
+  shot.damage = r.integer(p, "damage", shot.damage, path, 0, 100000);
+  shot.chip = r.integer(p, "chip", shot.chip, path, 0, 100000);
+  shot.hitstun = static_cast<std::uint16_t>(r.integer(p, "hitstun", shot.hitstun, path, 0, 600));
+  shot.blockstun = static_cast<std::uint16_t>(r.integer(p, "blockstun", shot.blockstun, path, 0, 600));
+  shot.hit = readHitLevel(r, p, path);
+  shot.knockback = static_cast<float>(r.number(p, "knockback", shot.knockback, path, 0, 100));
+  shot.knockdown = r.boolean(p, "knockdown", false, path);
+  shot.gauge = r.integer(p, "gauge", shot.gauge, path, 0, kMaxGauge);
 }
 
 }  // namespace
@@ -220,9 +220,9 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
   }
   if (const json* keys = r.array(m, "poses", path)) move.poses = poseKeys(r, *keys, path + "/poses", f);
   if (const json* p = r.object(m, "projectile", path)) {
-    ProjectileSpec spec;
-    readProjectile(r, *p, path + "/projectile", move, spec);
-    move.projectile = spec;
+    ProjectileSpec shot;
+    readProjectile(r, *p, path + "/projectile", move, shot);
+    move.projectile = shot;
   }
   if (const json* list = r.array(m, "impulses", path)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
