@@ -1,5 +1,6 @@
 #include "engine/http_client.h"
 
+#include <algorithm>
 #include <csignal>
 #include <mutex>
 
@@ -116,6 +117,7 @@ void HttpClient::cancel(HttpExchange& exchange) {
     exchange.done_ = exchange.cancelled_ = exchange.networkError_ = true;
     exchange.error_ = "cancelled";
     exchange.text_.clear();
+    exchange.parts_ = {};
 }
 
 void HttpClient::cancelAll() {
@@ -146,13 +148,25 @@ void HttpClient::collectFinished(std::vector<HttpExchange*>& ended) {
             // Headers without their whole body are no reply either.
             ex.text_.clear();
             ex.status_ = 0;
+        } else {
+            ex.text_.reserve(ex.received_);
+            for (const std::string& part : ex.parts_) ex.text_ += part;
         }
+        ex.parts_ = {};
+        ex.received_ = 0;
         completing_.insert(&ex);
         ended.push_back(&ex);
     }
 }
 
 void HttpClient::poll(std::chrono::milliseconds maxWait) {
+    const auto began = std::chrono::steady_clock::now();
+    pollTransfers(maxWait);
+    longestPoll_ = std::max(longestPoll_, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - began));
+}
+
+void HttpClient::pollTransfers(std::chrono::milliseconds maxWait) {
     std::vector<HttpExchange*> ended(completing_.begin(), completing_.end());
     if (!running_.empty()) {
         // A new share for every exchange; paused ones go on (resuming may

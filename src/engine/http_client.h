@@ -58,12 +58,16 @@ public:
     void poll(std::chrono::milliseconds maxWait = std::chrono::milliseconds{0});
 
     std::size_t inFlight() const { return running_.size(); }
+    // The longest time one poll() took since this client was made: what the
+    // network code cost a frame at worst (a headless poll's wait included).
+    std::chrono::microseconds longestPoll() const { return longestPoll_; }
     // Reply bytes one exchange takes in one poll: a huge reply arrives over
     // several frames instead of stalling one.
     static constexpr std::size_t kBytesPerPoll = 64 * 1024;
     void cancelAll();
 
 private:
+    void pollTransfers(std::chrono::milliseconds maxWait);
     friend class HttpExchange;
     std::unique_ptr<HttpExchange> start(HttpExchange::Method method, std::string url, std::string body);
     // Removes a running transfer from the multi handle.
@@ -78,6 +82,7 @@ private:
     CURLM* multi_ = nullptr;
     std::unordered_set<HttpExchange*> live_;
     std::unordered_map<CURL*, HttpExchange*> running_;
+    std::chrono::microseconds longestPoll_{0};
     // Ended in the current poll, callback not yet run.
     std::unordered_set<HttpExchange*> completing_;
 };

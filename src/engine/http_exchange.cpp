@@ -31,7 +31,7 @@ void HttpExchange::cancel() {
 std::size_t HttpExchange::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
     auto& exchange = *static_cast<HttpExchange*>(self);
     const std::size_t bytes = size * count;
-    if (exchange.text_.size() + bytes > exchange.maxReplyBytes_) {
+    if (exchange.received_ + bytes > exchange.maxReplyBytes_) {
         exchange.oversized_ = true;
         return 0;  // aborts the transfer
     }
@@ -40,7 +40,8 @@ std::size_t HttpExchange::onWrite(char* data, std::size_t size, std::size_t coun
         exchange.paused_ = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    exchange.text_.append(data, bytes);
+    exchange.parts_.emplace_back(data, bytes);
+    exchange.received_ += bytes;
     exchange.takenThisPoll_ += bytes;
     return bytes;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 typedef void CURL;
 
@@ -79,6 +80,10 @@ private:
     bool networkError_ = false;
     std::string error_;
     std::string text_;
+    // The reply as it arrives, joined into text_ once it is whole: growing one
+    // string would copy (and fault in) megabytes inside a single poll.
+    std::vector<std::string> parts_;
+    std::size_t received_ = 0;
     long status_ = 0;
     std::function<void(HttpExchange&)> onComplete_;
 };

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "engine/http_client.h"
 #include "engine/log_capture.h"
 #include "game/data/data_levels_try.h"
 #include "game/data/data_player.h"
@@ -149,6 +150,7 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
   for (int i = 0; i < 600; ++i) frame();
   const double hostileMaxMs = maxFrameMs;
   const std::uint64_t hostileFrames = frames;
+  const double hostilePollMs = static_cast<double>(app->http().longestPoll().count()) / 1000.0;
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking"), kLedgerRows);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE server_id <> 0"), 0);
@@ -179,6 +181,7 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
   EXPECT_LT(hostileMaxMs, 1000.0);
   std::printf("[ proof ] hostile %s: %llu frames, longest frame %.3f ms (%.3f ms with recovery)\n", GetParam().name,
               static_cast<unsigned long long>(hostileFrames), hostileMaxMs, maxFrameMs);
+  std::printf("[ proof ] network code %s: longest HTTP poll %.3f ms\n", GetParam().name, hostilePollMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileServers, ::testing::ValuesIn(kCases),
