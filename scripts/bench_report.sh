@@ -112,8 +112,11 @@ p50 = counter('bench_frontend_frame', 'BM_FightFrame', 'p50_ms')
 p99 = counter('bench_frontend_frame', 'BM_FightFrame', 'p99_ms')
 windowed = counter('bench_frontend_frame', 'BM_FightFrame', 'windowed')
 where = 'in a window' if windowed else 'off-screen, no display'
-goal_row(f'Fight frame drawn by the front-end ({where}), 99th percentile', p99, 1000 / 60.0, '< 16.7 ms (one 60 Hz frame)')
-goal_row(f'Fight frame drawn by the front-end ({where}), median', p50, 1000 / 60.0, '< 16.7 ms (one 60 Hz frame)')
+goal_row(f'Fight frame drawn by the front-end ({where}), 99th percentile', p99, 4.0, '< 4 ms of the 16.7 ms frame')
+goal_row(f'Fight frame drawn by the front-end ({where}), median', p50, 4.0, '< 4 ms of the 16.7 ms frame')
+front_peak_mb = counter('bench_frontend_frame', 'BM_FightFrame', 'peak_rss_mb')
+goal_row(f'Peak memory of the front-end ({where})', front_peak_mb, 100.0, '< 100 MB',
+         f'{front_peak_mb:.1f} MB' if front_peak_mb is not None else None)
 
 hostile = []
 for line in open(os.path.join(out, 'hostile.txt')):
