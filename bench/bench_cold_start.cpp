@@ -21,24 +21,11 @@
 #include "engine/log.h"
 #include "game/ui/velkan_main_scene.h"
 
+#include "scratch_dir.h"
+
 namespace {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velkan-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
-
- private:
-  std::filesystem::path path_;
-};
+using bench_support::ScratchDir;
 
 bool mainMenuShown(const engine::App& app) {
   const engine::GameObject* story = app.findByName("StoryButton");

@@ -37,26 +37,14 @@
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
 
+#include "scratch_dir.h"
+
 namespace {
 
-class ScratchDir {
+// Every database here lives in memory.
+class ScratchDir : public bench_support::ScratchDir {
  public:
-  ScratchDir() {
-    const bool shm = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
-    std::string pattern =
-        ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "velkan-bench-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
-
- private:
-  std::filesystem::path path_;
+  ScratchDir() : bench_support::ScratchDir(Where::InMemory) {}
 };
 
 void startUp() {

@@ -1,8 +1,11 @@
 // ScratchDir: a fresh directory under the system's temporary folder for one
-// benchmark, removed with its content when the ScratchDir goes away.
+// benchmark, removed with its content when the ScratchDir goes away. In
+// memory (/dev/shm, where there is one) a database benchmark measures
+// SQLite's work rather than the disk's flush.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +16,13 @@ namespace bench_support {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velkan-bench-XXXXXX").string();
+  enum class Where { TempFolder, InMemory };
+
+  explicit ScratchDir(Where where = Where::TempFolder) {
+    const bool shm = where == Where::InMemory && std::filesystem::is_directory("/dev/shm") &&
+                     ::access("/dev/shm", W_OK) == 0;
+    const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "velkan-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }
