@@ -68,7 +68,7 @@ bool LanguageOptions::readJson(std::string_view documentText, std::string_view s
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(documentText);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // syntax errors and numbers out of range
     engine::Log::error("LanguageOptions: " + std::string(sourceName) + ": " + e.what());
     return false;
   }

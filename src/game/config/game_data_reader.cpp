@@ -38,6 +38,11 @@ std::optional<nlohmann::json> GameDataReader::parse(std::string_view document,
   } catch (const nlohmann::json::parse_error& e) {
     error_ = GameDataError{std::string(document), e.byte, e.what()};
     return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double is reported as out of range, with no
+    // position; it is a malformed document all the same.
+    error_ = GameDataError{std::string(document), 0, e.what()};
+    return std::nullopt;
   }
   if (!doc.is_object()) {
     error_ = GameDataError{std::string(document), 0,

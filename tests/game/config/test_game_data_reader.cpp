@@ -72,7 +72,9 @@ TEST(LevelsDocument, MissingValuesReadAsDefaultsAndAreReportedAsProblems) {
 TEST(GameDataDocuments, UnreadableDocumentsAreErrorsWithTheParserPosition) {
   struct Case { const char* text; size_t byte; };
   for (const Case& c : {Case{R"({"LevelData":[{"chapter":1,}]})", 28}, Case{"", 0}, Case{"[1,2]", 0},
-                        Case{R"({"LevelData":[)", 15}}) {
+                        Case{R"({"LevelData":[)", 15},
+                        // A number beyond a double's range: an error, not an escaping exception.
+                        Case{R"({"LevelData":[{"chapter":1e99999}]})", 0}}) {
     GameConfigData data;
     GameDataReader reader(data);
     EXPECT_FALSE(reader.readLevels(c.text)) << c.text;
