@@ -11,6 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
+# FUZZ_RUNS=N (with FUZZ_SEED, default 1) runs exactly N inputs per target
+# from a fixed seed instead of fuzzing for a time, so the run is the same
+# every time (CI); a time-bounded run explores further.
+runs="${FUZZ_RUNS:-}"
+seed="${FUZZ_SEED:-1}"
+if [ -n "$runs" ]; then budget=(-runs="$runs" -seed="$seed"); else budget=(-max_total_time="$seconds"); fi
 jobs="${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 build=build-fuzz
 targets=(fuzz_game_data fuzz_fighter_stage fuzz_server_reply)
@@ -32,8 +38,8 @@ for target in "${targets[@]}"; do
     failed+=("$target (regression input)")
     continue
   fi
-  echo "== $target: fuzzing for ${seconds}s"
-  if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if [ -n "$runs" ]; then echo "== $target: fuzzing $runs inputs from seed $seed"; else echo "== $target: fuzzing for ${seconds}s"; fi
+  if ! "$build/$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$regressions/" "$work" "fuzz/corpus/$target" > "$build/$target.log" 2>&1; then
     tail -n 60 "$build/$target.log"
     failed+=("$target")
