@@ -20,7 +20,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scratch_dir.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/velkan_main_scene.h"
 
 namespace {
 
