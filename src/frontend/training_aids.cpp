@@ -3,9 +3,9 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
-#include "fight/battle_gui.h"
-#include "fight/battle_hub.h"
-#include "fight/fight_main.h"
+#include "fight/battle_view/battle_gui.h"
+#include "fight/session/battle_hub.h"
+#include "fight/main/fight_main.h"
 #include "frontend/fight_view.h"
 
 namespace frontend {

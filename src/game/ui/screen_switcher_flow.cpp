@@ -1,6 +1,6 @@
 #include "game/ui/screen_switcher_flow.h"
 
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/ui/screen_switcher.h"
 
 namespace velkan {

@@ -1,7 +1,7 @@
 #include "game/ui/velkan_screens.h"
 
-#include "fight/game_gui.h"
-#include "fight/generic_screens.h"
+#include "fight/records/game_gui.h"
+#include "fight/screens/generic_screens.h"
 #include "game/battle/loading_battle_screen.h"
 #include "game/battle/pause_screen.h"
 #include "game/battle/story_fail_screen.h"

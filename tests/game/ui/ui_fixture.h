@@ -11,7 +11,7 @@
 
 #include "engine/app.h"
 #include "engine/log_capture.h"
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkan::testing {
