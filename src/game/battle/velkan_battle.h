@@ -173,7 +173,7 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   void DoRevive();
   void HandleRewardedAdWatchComplete(const sdk::Reward& reward);
   void HandleRewardedAdClosed();
-  std::int32_t _TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen);
+  std::int32_t TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen);
   engine::Task TryShowInterstitialAfter(float delay, std::int32_t minSessionLen);
 
   // --- opponent AI ---

@@ -47,11 +47,11 @@ void BoosterScreen::StartBoosterScreen(float fadeTime) {
   fight::FightMain::setInputEnabled(false);
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
     fight::FightMain::setInputEnabled(true);
-    _StartBoosterScreen(fadeTime * 0.5f);
+    ShowBoosterScreen(fadeTime * 0.5f);
   });
 }
 
-void BoosterScreen::_StartBoosterScreen(float fadeTime) {
+void BoosterScreen::ShowBoosterScreen(float fadeTime) {
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
   ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
   ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);

@@ -31,7 +31,7 @@ class MainMenuScreen : public fight::GameScreen {
 
   // The menu's own two-phase change to the framework's options screen.
   static void StartOptionsScreen();
-  static void _StartOptionsScreen(float fadeTime);
+  static void ShowOptionsScreen(float fadeTime);
 
  protected:
   void start() override;
