@@ -33,8 +33,9 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
   engine::AppOptions options;
   options.dataDir = dir.path();
   options.assetsDir = VELKAN_SOURCE_ASSETS;
+  const velkan::LiveBattleView battle;
   engine::App app(options);
-  front.install(app);
+  front.install(app, battle);
   EXPECT_EQ(front.renderer(), nullptr);
   ASSERT_NE(dynamic_cast<engine::NullRenderer*>(&app.renderer()), nullptr);
   FontCache fonts;

@@ -62,8 +62,8 @@ TEST_F(ScreenshotTest, MenusShowTheirContent) {
 TEST_F(ScreenshotTest, FightShowsStageFightersAndHudAndSavesAPng) {
   ASSERT_TRUE(enterFight("StoryButton")) << "no fight in progress";
   app->stepFrame();
-  const fight::FightSim& sim = *FightView::currentSim();
-  const fight::CameraView view = FightView::currentView();
+  const fight::FightSim& sim = *fightView().currentSim();
+  const fight::CameraView view = fightView().currentView();
 
   FrameProbe frame = capture();
   ASSERT_TRUE(frame.valid());

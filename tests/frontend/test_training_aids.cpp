@@ -23,13 +23,14 @@ class TrainingAidsTest : public testing::GameFixture {
     app->input().keyUp(key);
     app->stepFrame();
   }
-  std::uint32_t step() const { return FightView::currentSim()->state().step; }
-  FightView* view() const { return app->findByName(Frontend::kRootName)->getComponent<FightView>(); }
+  std::uint32_t step() const { return battle.sim()->state().step; }
+  FightView* view() const { return &fightView(); }
+  TrainingAids& aids() const { return *app->findByName(Frontend::kRootName)->getComponent<TrainingAids>(); }
 };
 
 TEST_F(TrainingAidsTest, FreezeHoldsTheFightAndEachStepPressAdvancesOneStep) {
   ASSERT_TRUE(enterFight("TrainingButton", 120));
-  ASSERT_TRUE(TrainingAids::available());
+  ASSERT_TRUE(aids().available());
   fight::BattleHub* hub = fight::BattleHub::instance();
   ASSERT_NE(hub, nullptr);
 
@@ -61,7 +62,7 @@ TEST_F(TrainingAidsTest, FreezeHoldsTheFightAndEachStepPressAdvancesOneStep) {
 
 TEST_F(TrainingAidsTest, StoryFightsIgnoreTheKeys) {
   ASSERT_TRUE(enterFight("StoryButton", 120));
-  EXPECT_FALSE(TrainingAids::available());
+  EXPECT_FALSE(aids().available());
   press(TrainingAids::kFreezeKey);
   const std::uint32_t at = step();
   app->runFrames(20);
