@@ -13,7 +13,7 @@
 
 #include "engine/component.h"
 #include "engine/geometry.h"
-#include "fight/battle_camera.h"
+#include "fight/battle_view/battle_camera.h"
 
 namespace fight {
 class FightSim;

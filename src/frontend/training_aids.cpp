@@ -3,7 +3,7 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "frontend/fight_view.h"
 #include "game/battle/battle_view.h"
 #include "game/battle/training_clock.h"

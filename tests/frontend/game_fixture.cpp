@@ -2,8 +2,8 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_sim.h"
-#include "fight/game_screen.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/ports/game_screen.h"
 #include "frontend/fight_view.h"
 #include "frontend/sdl_renderer.h"
 #include "game/battle/battle_time.h"

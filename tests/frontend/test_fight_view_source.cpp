@@ -11,8 +11,8 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
-#include "fight/fight_sim.h"
-#include "fight/roster.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/records/roster.h"
 #include "frame_probe.h"
 #include "frontend/art_textures.h"
 #include "frontend/fight_view.h"

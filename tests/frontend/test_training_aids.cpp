@@ -6,9 +6,9 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
-#include "fight/battle_gui.h"
-#include "fight/battle_hub.h"
-#include "fight/fight_sim.h"
+#include "fight/battle_view/battle_gui.h"
+#include "fight/session/battle_hub.h"
+#include "fight/sim/fight_sim.h"
 #include "frontend/fight_view.h"
 #include "frontend/training_aids.h"
 #include "game_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "fight/battle_camera.h"
+#include "fight/battle_view/battle_camera.h"
 
 namespace fight {
 class FightSim;

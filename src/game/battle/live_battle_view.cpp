@@ -1,9 +1,9 @@
 #include "game/battle/live_battle_view.h"
 
-#include "fight/battle_gui.h"
-#include "fight/battle_hub.h"
-#include "fight/fight_session.h"
-#include "fight/fighter_controller.h"
+#include "fight/battle_view/battle_gui.h"
+#include "fight/session/battle_hub.h"
+#include "fight/session/fight_session.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {

@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
-#include "fight/fighter_controller.h"
+#include "fight/session/fighter_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_levels_try.h"

@@ -4,9 +4,9 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/ui_layout_group.h"
-#include "fight/fight_main.h"
-#include "fight/screen_fader.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/flow/booster_item.h"
 #include "game/battle/booster_loadout.h"
 #include "game/config/velkan_game_config.h"

@@ -1,9 +1,9 @@
 #include "game/flow/main_menu_screen.h"
 
 #include "engine/game_object.h"
-#include "fight/fight_main.h"
-#include "fight/screen_fader.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/ads/ad_controller.h"
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"

@@ -6,7 +6,7 @@
 // ad controller for the banner when it starts. The coin and gem balances sit
 // in the top corner.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -8,12 +8,12 @@
 #include "engine/log.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_order.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
-#include "fight/game_gui.h"
-#include "fight/game_screen.h"
-#include "fight/screen_fader.h"
-#include "fight/story_screen.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/records/game_gui.h"
+#include "fight/ports/game_screen.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/ports/story_screen.h"
 
 namespace velkan {
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "engine/handle.h"
-#include "fight/multicast.h"
+#include "fight/session/multicast.h"
 
 namespace fight {
 class GameScreen;

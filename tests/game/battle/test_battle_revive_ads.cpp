@@ -9,7 +9,7 @@
 #include "engine/null_audio.h"
 #include "engine/time.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fighter_controller.h"
+#include "fight/session/fighter_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/revive_panel.h"
 #include "game/data/booking_event_type.h"
