@@ -3,6 +3,55 @@
 
 set(VELKAN_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
 
+# The layer table (cmake/layers.txt): for every row NAME FOLDER USES...,
+# VELKAN_LAYER_<NAME>_FOLDER and VELKAN_LAYER_<NAME>_USES, and VELKAN_LAYERS
+# lists the names in order.
+file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/layers.txt" _velkan_layer_rows)
+set(VELKAN_LAYERS "")
+foreach(_row IN LISTS _velkan_layer_rows)
+  string(REGEX REPLACE "#.*" "" _row "${_row}")
+  string(STRIP "${_row}" _row)
+  if(_row STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" _fields "${_row}")
+  list(POP_FRONT _fields _name _folder)
+  set(VELKAN_LAYER_${_name}_FOLDER "${_folder}")
+  set(VELKAN_LAYER_${_name}_USES "${_fields}")
+  list(APPEND VELKAN_LAYERS ${_name})
+endforeach()
+
+# velkan_layer(NAME [LIBS...]): the static library velkan_NAME of every .cpp in
+# the layer's folder (subfolders that are layers of their own excluded),
+# linked to the libraries of the layers it uses and to LIBS.
+function(velkan_layer name)
+  if(NOT DEFINED VELKAN_LAYER_${name}_FOLDER)
+    message(FATAL_ERROR "velkan_layer(${name}): no such row in cmake/layers.txt")
+  endif()
+  set(folder "${VELKAN_LAYER_${name}_FOLDER}")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+  foreach(other IN LISTS VELKAN_LAYERS)
+    set(of "${VELKAN_LAYER_${other}_FOLDER}")
+    string(FIND "${of}" "${folder}/" at)
+    if(at EQUAL 0)
+      list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${of}/")
+    endif()
+  endforeach()
+  set(deps "")
+  foreach(use IN LISTS VELKAN_LAYER_${name}_USES)
+    list(APPEND deps velkan_${use})
+  endforeach()
+  if(srcs)
+    add_library(velkan_${name} STATIC ${srcs})
+    set(scope PUBLIC)
+  else()
+    add_library(velkan_${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(velkan_${name} ${scope} "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(velkan_${name} ${scope} ${deps} ${ARGN})
+endfunction()
+
 # velkan_library(NAME DIR [LIBS...]): a static library of every .cpp below DIR,
 # or an interface library while DIR has none yet.
 function(velkan_library name dir)

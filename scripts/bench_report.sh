@@ -16,7 +16,7 @@ out="$build/bench-results"
 
 # -O2: g++ 12 at -O3 reports a false -Werror=restrict inside std::string.
 if [[ "${BENCH_REPORT_ONLY:-0}" != 1 ]]; then
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+cmake -S . -B "$build" -DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
     -DVELKAN_BUILD_BENCH=ON > /dev/null
 benches=()
 for src in bench/*.cpp; do benches+=("$(basename "$src" .cpp)"); done

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 which="${1:-all}"
 jobs="${SANITIZER_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1" -DVELKAN_BUILD_BENCH=OFF)
+flags=(-DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1" -DVELKAN_BUILD_BENCH=OFF)
 
 # Test executables the configured tree defines (a folder without tests makes none).
 test_targets() {

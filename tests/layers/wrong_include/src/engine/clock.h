@@ -1,0 +1,2 @@
+// A lower layer reaching up: the check must refuse this include.
+#include "game/thing.h"

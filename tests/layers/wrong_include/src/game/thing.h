@@ -1,0 +1,2 @@
+// A higher layer using a lower one: allowed.
+#include "engine/clock.h"
