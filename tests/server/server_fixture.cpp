@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "protocol/booking_names.h"
 #include "tests/support/postgres_cluster.h"
 
 namespace velkan_server::testing {
 
 namespace {
-
-std::filesystem::path freshDir() {
-  std::random_device device;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velkan-server-test-" + std::to_string(device()) + std::to_string(device()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 nlohmann::json parse(const httplib::Result& result, int* status) {
   if (status) *status = result ? result->status : -1;
@@ -45,7 +35,7 @@ std::string databaseTarget(Backend backend, const std::filesystem::path& dir) {
 }
 
 ServerFixture::ServerFixture(Backend backend, GameServerSettings settings)
-    : dir_(freshDir()), target_(databaseTarget(backend, dir_)) {
+    : target_(databaseTarget(backend, dir_.path())) {
   if (target_.empty()) return;
   database_ = std::make_unique<ServerDatabase>(target_);
   server_ = std::make_unique<GameServer>(
@@ -64,8 +54,6 @@ ServerFixture::~ServerFixture() {
   client_.reset();
   server_.reset();
   database_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 nlohmann::json ServerFixture::get(const std::string& target, int* status, const Session* as) {

@@ -15,6 +15,7 @@
 
 #include "server/game_server.h"
 #include "server/server_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan_server::testing {
 
@@ -41,7 +42,7 @@ class ServerFixture {
   ServerDatabase& database() { return *database_; }
   httplib::Client& client() { return *client_; }
   int port() const { return port_; }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
   const std::string& target() const { return target_; }
   bool ready() const { return database_ != nullptr; }
 
@@ -59,7 +60,7 @@ class ServerFixture {
   std::string clockText = "2019-05-01 08:00:00";
 
  private:
-  std::filesystem::path dir_;
+  test_support::TempDir dir_;
   std::string target_;
   std::unique_ptr<ServerDatabase> database_;
   std::unique_ptr<GameServer> server_;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 
 extern char** environ;
 
@@ -79,18 +78,16 @@ PostgresCluster::PostgresCluster(std::vector<std::string> serverSettings) : tool
     problem_ = "PostgreSQL is not installed (no initdb and pg_ctl; scripts/setup.sh installs them)";
     return;
   }
-  std::random_device random;
-  dir_ = fs::temp_directory_path() / ("velkan-pg-" + std::to_string(random()) + std::to_string(::getpid()));
-  fs::create_directories(dir_);
+  scratch_ = std::make_unique<engine::ScratchDir>("velkan-pg");
+  dir_ = scratch_->path();
   if (!prepareDataDir()) return;
   for (int attempt = 0; attempt < 3 && !running_; ++attempt) running_ = start(serverSettings);
   if (!running_) problem_ = "pg_ctl could not start the cluster; see " + (dir_ / "server.log").string();
 }
 
 PostgresCluster::~PostgresCluster() {
+  // Stopped before the scratch directory (a member) is removed.
   if (running_) run({(tools_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m", "immediate", "-w", "stop"});
-  std::error_code ignored;
-  if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
 PostgresCluster& PostgresCluster::shared() {

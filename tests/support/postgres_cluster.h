@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scratch_dir.h"
+
 namespace test_support {
 
 class PostgresCluster {
@@ -38,6 +40,7 @@ class PostgresCluster {
   bool start(const std::vector<std::string>& serverSettings);
   int run(std::vector<std::string> args);
 
+  std::unique_ptr<engine::ScratchDir> scratch_;
   std::filesystem::path dir_;
   std::filesystem::path tools_;
   int port_ = 0;
