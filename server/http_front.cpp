@@ -20,6 +20,7 @@ namespace velkan_server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Refusal = HttpFront::Refusal;
 
 const char* reason(int status) {
   switch (status) {
@@ -62,14 +63,14 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin + 1));
 }
 
+}  // namespace
+
 // Why a request could not be read: the status that answers it (0: close
 // without a word, the client went away or stayed silent).
-struct Refusal {
+struct HttpFront::Refusal {
   int status;
   std::string error;
 };
-
-}  // namespace
 
 // One client connection: its socket and the bytes read but not yet used
 // (the start of a pipelined next request).
@@ -360,65 +361,82 @@ void HttpFront::admit(int fd, const std::string& client) {
   }
 }
 
+namespace {
+
+// The body that the head announces, read within the limits.
+std::optional<std::string> readBody(HttpFront::Connection& connection, const httplib::Request& req,
+                                    const HttpLimits& limits, Refusal& refusal) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.bodyTimeoutMs);
+  const std::string encoding = lower(req.get_header_value("Transfer-Encoding"));
+  const std::string lengthText = req.get_header_value("Content-Length");
+  if (!encoding.empty()) {
+    if (encoding != "chunked" || !lengthText.empty()) {
+      refusal = {encoding != "chunked" ? 501 : 400, "unsupported transfer encoding"};
+      return std::nullopt;
+    }
+    return connection.readChunked(deadline, refusal);
+  }
+  std::optional<std::int64_t> length = lengthText.empty() ? std::optional<std::int64_t>(0) : parseInt64(lengthText);
+  if (!length || *length < 0) {
+    refusal = {400, "malformed content length"};
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(*length) > limits.maxBodyBytes) {
+    refusal = {413, "body too large"};
+    return std::nullopt;
+  }
+  return connection.readBody(static_cast<std::size_t>(*length), deadline, refusal);
+}
+
+}  // namespace
+
+std::optional<httplib::Request> HttpFront::readRequest(Connection& connection, Refusal& refusal) {
+  std::optional<std::string> head = connection.readHead(refusal);
+  httplib::Request req;
+  if (!head || !parseHead(*head, limits_, req, refusal)) return std::nullopt;
+  std::optional<std::string> body = readBody(connection, req, limits_, refusal);
+  if (!body) return std::nullopt;
+  req.body = std::move(*body);
+  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+    httplib::detail::parse_query_text(req.body, req.params);
+  return req;
+}
+
 void HttpFront::serveConnection(int fd, std::string client) {
   Connection connection(fd, limits_);
-  auto refuse = [&](const Refusal& refusal) {
-    if (refusal.status == 0) return;
-    std::string body = errorBody(refusal.error);
-    connection.send(replyHead(refusal.status, "application/json", body.size(), false) + body);
-  };
   while (!stopping_ && connection.awaitRequest(limits_.idleTimeoutMs)) {
     Refusal refusal{0, ""};
-    std::optional<std::string> head = connection.readHead(refusal);
-    httplib::Request req;
-    if (!head || !parseHead(*head, limits_, req, refusal)) {
-      refuse(refusal);
+    std::optional<httplib::Request> req = readRequest(connection, refusal);
+    if (!req) {
+      if (refusal.status != 0) {
+        std::string body = errorBody(refusal.error);
+        connection.send(replyHead(refusal.status, "application/json", body.size(), false) + body);
+      }
       break;
     }
-    const Clock::time_point bodyDeadline = Clock::now() + std::chrono::milliseconds(limits_.bodyTimeoutMs);
-    std::optional<std::string> body;
-    std::string encoding = lower(req.get_header_value("Transfer-Encoding"));
-    std::string lengthText = req.get_header_value("Content-Length");
-    if (!encoding.empty()) {
-      if (encoding != "chunked" || !lengthText.empty()) {
-        refuse({encoding != "chunked" ? 501 : 400, "unsupported transfer encoding"});
-        break;
-      }
-      body = connection.readChunked(bodyDeadline, refusal);
-    } else {
-      std::optional<std::int64_t> length = lengthText.empty() ? std::optional<std::int64_t>(0) : parseInt64(lengthText);
-      if (!length || *length < 0) {
-        refuse({400, "malformed content length"});
-        break;
-      }
-      if (static_cast<std::uint64_t>(*length) > limits_.maxBodyBytes) {
-        refuse({413, "body too large"});
-        break;
-      }
-      body = connection.readBody(static_cast<std::size_t>(*length), bodyDeadline, refusal);
-    }
-    if (!body) {
-      refuse(refusal);
-      break;
-    }
-    req.body = std::move(*body);
-    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
-      httplib::detail::parse_query_text(req.body, req.params);
-
-    httplib::Response res;
-    res.status = 200;
-    handler_(req, res);
-    const bool keepAlive = wantsKeepAlive(req) && !stopping_;
-    std::string type = res.get_header_value("Content-Type");
-    if (type.empty()) type = "text/plain";
-    if (cutter_ && cutter_(req)) {
-      // The head promises a body that never comes: a connection broken on the way back.
-      connection.send(replyHead(res.status, type, std::max<std::size_t>(res.body.size(), 1), false));
-      break;
-    }
-    if (!connection.send(replyHead(res.status, type, res.body.size(), keepAlive) + res.body) || !keepAlive) break;
+    if (!answer(connection, *req)) break;
   }
   release(fd, client);
+}
+
+bool HttpFront::answer(Connection& connection, const httplib::Request& req) {
+  httplib::Response res;
+  res.status = 200;
+  handler_(req, res);
+  const bool keepAlive = wantsKeepAlive(req) && !stopping_;
+  std::string type = res.get_header_value("Content-Type");
+  if (type.empty()) type = "text/plain";
+  std::shared_ptr<const ReplyCutter> cutter;
+  {
+    std::lock_guard lock(cutterMutex_);
+    cutter = cutter_;
+  }
+  if (cutter && *cutter && (*cutter)(req)) {
+    // The head promises a body that never comes: a connection broken on the way back.
+    connection.send(replyHead(res.status, type, std::max<std::size_t>(res.body.size(), 1), false));
+    return false;
+  }
+  return connection.send(replyHead(res.status, type, res.body.size(), keepAlive) + res.body) && keepAlive;
 }
 
 void HttpFront::release(int fd, const std::string& client) {
@@ -437,6 +455,12 @@ void HttpFront::stop() {
   if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
   for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
   drained_.wait(lock, [this] { return open_.empty(); });
+}
+
+void HttpFront::setReplyCutter(ReplyCutter cutter) {
+  auto shared = std::make_shared<const ReplyCutter>(std::move(cutter));
+  std::lock_guard lock(cutterMutex_);
+  cutter_ = std::move(shared);
 }
 
 std::size_t HttpFront::openConnections() {

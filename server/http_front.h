@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -53,20 +55,29 @@ class HttpFront {
   void serve();
   // Stops accepting, closes every connection and waits for their threads.
   void stop();
-  void setReplyCutter(ReplyCutter cutter) { cutter_ = std::move(cutter); }
+  // May be set while serving.
+  void setReplyCutter(ReplyCutter cutter);
 
   std::size_t openConnections();
 
- private:
+ public:
   class Connection;
+  struct Refusal;
+
+ private:
   void admit(int fd, const std::string& client);
   void serveConnection(int fd, std::string client);
+  // One request, head and body within the limits; none (and why) otherwise.
+  std::optional<httplib::Request> readRequest(Connection& connection, Refusal& refusal);
+  // Handles the request and sends its reply; false when the connection ends.
+  bool answer(Connection& connection, const httplib::Request& req);
   void release(int fd, const std::string& client);
 
   HttpLimits limits_;
   Handler handler_;
   LogSink log_;
-  ReplyCutter cutter_;
+  std::mutex cutterMutex_;
+  std::shared_ptr<const ReplyCutter> cutter_;
   int listenFd_ = -1;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
