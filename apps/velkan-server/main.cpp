@@ -23,6 +23,31 @@ void onSignal(int) {
   if (gServer) gServer->stop();
 }
 
+// --drop-replies PATH=N, each into the budget of replies to cut off for
+// PATH; false (after saying why) when one is not PATH=N.
+bool parseDrops(const std::vector<std::string>& drops, std::map<std::string, int>& budget) {
+  for (const std::string& drop : drops) {
+    std::size_t eq = drop.find('=');
+    int count = 0;
+    if (eq == std::string::npos || eq == 0 || !(std::istringstream(drop.substr(eq + 1)) >> count)) {
+      std::cerr << "velkan-server: --drop-replies expects PATH=N, got \"" << drop << "\"" << std::endl;
+      return false;
+    }
+    budget[drop.substr(0, eq)] = count;
+  }
+  return true;
+}
+
+void dropReplies(velkan_server::GameServer& server, std::map<std::string, int> budget) {
+  auto shared = std::make_shared<std::map<std::string, int>>(std::move(budget));
+  auto mutex = std::make_shared<std::mutex>();
+  server.setReplyDropper([shared, mutex](const std::string& path) {
+    std::lock_guard lock(*mutex);
+    auto it = shared->find(path);
+    return it != shared->end() && it->second-- > 0;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,22 +98,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!drops.empty()) {
-      auto budget = std::make_shared<std::map<std::string, int>>();
-      for (const std::string& drop : drops) {
-        std::size_t eq = drop.find('=');
-        int count = 0;
-        if (eq == std::string::npos || eq == 0 || !(std::istringstream(drop.substr(eq + 1)) >> count)) {
-          std::cerr << "velkan-server: --drop-replies expects PATH=N, got \"" << drop << "\"" << std::endl;
-          return 2;
-        }
-        (*budget)[drop.substr(0, eq)] = count;
-      }
-      auto mutex = std::make_shared<std::mutex>();
-      server.setReplyDropper([budget, mutex](const std::string& path) {
-        std::lock_guard lock(*mutex);
-        auto it = budget->find(path);
-        return it != budget->end() && it->second-- > 0;
-      });
+      std::map<std::string, int> budget;
+      if (!parseDrops(drops, budget)) return 2;
+      dropReplies(server, std::move(budget));
     }
     gServer = &server;
     std::signal(SIGINT, onSignal);
