@@ -26,8 +26,8 @@
 #include "frontend/fight_view.h"
 #include "frontend/frontend.h"
 #include "frontend/sdl_renderer.h"
-#include "game/ui/screen_switcher.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/screen_switcher.h"
+#include "game/flow/velkan_main_scene.h"
 
 namespace {
 

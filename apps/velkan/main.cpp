@@ -15,9 +15,9 @@
 #include "engine/resources.h"
 #include "game/config/game_assets_check.h"
 #include "game/battle/battle_autopilot.h"
-#include "game/ui/autoplay_player.h"
+#include "game/flow/autoplay_player.h"
 #include "frontend/frontend.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/velkan_main_scene.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "fight/game_screen.h"
 #include "frontend/fight_view.h"
 #include "frontend/sdl_renderer.h"
-#include "game/ui/screen_switcher.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/screen_switcher.h"
+#include "game/flow/velkan_main_scene.h"
 #include "tests/support/test_http_server.h"
 
 namespace frontend::testing {

@@ -20,8 +20,8 @@
 #include "frontend/sdl_renderer.h"
 #include "fight/game_screen.h"
 #include "engine/game_object.h"
-#include "game/ui/screen_switcher.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/screen_switcher.h"
+#include "game/flow/velkan_main_scene.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_http_server.h"
 
