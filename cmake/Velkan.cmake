@@ -97,6 +97,7 @@ function(velkan_tests name dir)
   target_compile_definitions(${name} PRIVATE
     VELKAN_SOURCE_ASSETS="${VELKAN_ASSETS_DIR}"
     VELKAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Each test carries its suite's name as a label: ctest -L test_engine runs one suite.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()
