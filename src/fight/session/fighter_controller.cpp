@@ -11,7 +11,6 @@
 #include "fight/session/battle_hub.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
-#include "fight/main/fight_main.h"
 #include "fight/session/fight_session.h"
 #include "fight/presentation/fighter_animator.h"
 #include "fight/session/player_controller.h"
@@ -49,6 +48,11 @@ FightSession* FighterController::session() const {
   if (session_) return session_.get();
   FightGlobals& g = globals();
   return g.session.get();
+}
+
+const FightSim* FighterController::fightSim() const {
+  const FightSession* s = session();
+  return s ? &s->sim() : nullptr;
 }
 
 FighterController* FighterController::opponent() const {
@@ -317,7 +321,7 @@ void FighterController::onAction(const DelayedAction& action) {
       }
       break;
     case kEndSlowMotion:
-      engine::Time::setTimeScale(config().gameSpeed);
+      if (BattleHub* h = hub()) h->EndSlowMotion();
       if (action.arg != 0) {
         NewRound();
       } else {
@@ -372,7 +376,7 @@ void FighterController::onKnockOut() {
   const std::int32_t noWinner = doubleKnockOut ? 1 : 0;
   auto& actions = globals().delayedActions;
   if (rounds.slowMotionKO) {
-    engine::Time::setTimeScale(config().gameSpeed * rounds.slowMoSpeed);
+    if (BattleHub* h = hub()) h->StartSlowMotion(rounds.slowMoSpeed);
     actions.schedule(owner->target(), kEndSlowMotion, rounds.slowMoTimer, stepSeconds(), noWinner);
   } else {
     actions.schedule(owner->target(), kKnockOutRoundEnd, kKnockOutPauseSeconds, stepSeconds(), noWinner);
