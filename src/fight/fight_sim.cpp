@@ -11,13 +11,20 @@
 namespace fight {
 
 FightSim::FightSim(const FighterData& player1, const FighterData& player2, const StageData& stage)
-    : data_{&player1, &player2}, stage_(&stage) {
+    : data_{&player1, &player2}, stage_(&stage), stats_(freshStats(player1, player2)) {
   events_.reserve(64);
   reset(0);
 }
 
+FightStats FightSim::freshStats(const FighterData& player1, const FighterData& player2) {
+  const std::int16_t supers[2] = {player1.superMove, player2.superMove};
+  const std::int32_t life[2] = {player1.lifePoints, player2.lifePoints};
+  return FightStats(supers, life);
+}
+
 void FightSim::reset(std::uint64_t seed) {
   seed_ = seed;
+  stats_ = freshStats(*data_[0], *data_[1]);
   state_ = FightState{};
   for (int i = 0; i < 2; ++i) {
     resetFighter(i, true, true);
@@ -115,6 +122,7 @@ void FightSim::runStep(InputCommand player1, InputCommand player2) {
     e.y = f.y;
     emit(e);
   }
+  stats_.record(events_, state_.step);
   ++state_.step;
   stepEventsEnd_ = events_.size();
 }

@@ -27,6 +27,7 @@
 
 #include "fight/control_op.h"
 #include "fight/fight_state.h"
+#include "fight/fight_stats.h"
 #include "fight/fighter_data.h"
 #include "fight/input_command.h"
 #include "fight/sim_events.h"
@@ -87,6 +88,10 @@ class FightSim {
   // Bone ends of `player` as drawn this step, in world units (facing applied).
   BoneEnds worldBones(int player) const;
 
+  // What each player did since the last reset (hits, blocks, throws, the
+  // longest combo...); not part of the state.
+  const FightStats& stats() const { return stats_; }
+
   // Records every later step and ControlOp into `replay` (nullptr stops).
   void setRecorder(Replay* replay) { recorder_ = replay; }
 
@@ -94,6 +99,7 @@ class FightSim {
   friend class FighterStepper;
   friend class HitResolver;
 
+  static FightStats freshStats(const FighterData& player1, const FighterData& player2);
   void runStep(InputCommand player1, InputCommand player2);
   void emit(const SimEvent& event) { events_.push_back(event); }
   void resetFighter(int index, bool resetPosition, bool refillLife);
@@ -108,6 +114,7 @@ class FightSim {
   FightState state_;
   std::uint64_t seed_ = 0;
   std::vector<SimEvent> events_;
+  FightStats stats_;
   InputCommand pending_[2] = {};
   std::uint8_t pendingMask_ = 0;
   std::size_t stepEventsEnd_ = 0;  // events_ up to here belong to the last step

@@ -10,10 +10,10 @@ namespace fight {
 
 namespace {
 constexpr std::array<std::string_view, kButtonCount> kButtons = {"lp", "hp", "lk", "hk", "special"};
-constexpr std::array<std::string_view, 15> kEvents = {
+constexpr std::array<std::string_view, 18> kEvents = {
     "MoveStarted", "BasicMove", "ButtonPressed", "Hit", "Block", "KnockOut", "BodyVisibility",
     "ParticleEffect", "ProjectileThrown", "ProjectileClash", "ProjectileGone", "IntroFinished",
-    "Landed", "Jumped", "LifeRecovered"};
+    "Landed", "Jumped", "LifeRecovered", "Throw", "ThrowTech", "Hitstop"};
 constexpr std::array<std::string_view, 13> kControls = {
     "LockInputs", "LockMovements", "LockDamage", "StartIntro", "ResetRound", "Revive",
     "StartOutro", "StopMoves", "ClearProjectiles", "SetLife", "SetGauge", "SetDamageTaken",

@@ -21,6 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fight/fight_stats.h"
+#include "fight/input_script.h"
+
 namespace velkan {
 
 struct BattleSimOptions {
@@ -35,6 +38,11 @@ struct BattleSimOptions {
   std::filesystem::path dataDir;           // empty: a temporary directory
   std::filesystem::path assetsDir;         // empty: the source assets
   bool matrix = false;
+  // Scripted players instead of the AI (player 1 through its human input,
+  // player 2 as its CPU controller); each fight plays its script from the
+  // first line.
+  std::optional<fight::InputScript> p1Script;
+  std::optional<fight::InputScript> p2Script;
   // Fixed steps per headless frame. The fight's steps are the same for any
   // value; fewer frames spend less on the per-frame work (HUD, drawing).
   std::int32_t stepsPerFrame = 4;
@@ -51,6 +59,7 @@ struct BattleSimFight {
   std::int32_t timeOvers = 0;
   std::int32_t draws = 0;  // rounds without a winner
   std::int64_t steps = 0;
+  fight::PlayerStats players[2];
 };
 
 struct BattleSimSummary {
@@ -62,6 +71,7 @@ struct BattleSimSummary {
   std::int32_t draws = 0;
   std::int32_t abandoned = 0;
   std::int64_t steps = 0;
+  fight::PlayerStats players[2];  // totals over every fight
   std::vector<BattleSimFight> results;
   // --matrix: wins of the row hero (player 1) against the column hero.
   std::vector<std::vector<double>> winRates;
@@ -70,6 +80,8 @@ struct BattleSimSummary {
   double wallMs = 0.0;
 
   void add(const BattleSimFight& fight);
+  // The "players" array: each player's totals over the run.
+  nlohmann::ordered_json playersJson() const;
   // The tool's output object; everything outside "timing" is reproducible.
   nlohmann::ordered_json toJson() const;
 };
