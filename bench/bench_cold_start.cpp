@@ -19,7 +19,7 @@
 #include "engine/app_options.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/velkan_main_scene.h"
 
 #include "scratch_dir.h"
 

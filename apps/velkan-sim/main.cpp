@@ -15,7 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "fight/roster.h"
+#include "fight/records/roster.h"
 #include "game/battle/battle_sim_runner.h"
 #include "heat_map.h"
 #include "matrix_run.h"

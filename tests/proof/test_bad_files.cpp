@@ -16,7 +16,7 @@
 #include "game/config/settings.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
-#include "game/ui/velkan_main_scene.h"
+#include "game/flow/velkan_main_scene.h"
 #include "proof_fixture.h"
 #include "tests/support/temp_dir.h"
 

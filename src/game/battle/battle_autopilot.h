@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "engine/component.h"
-#include "fight/ai_difficulty.h"
-#include "fight/fuzzy_ai_logic.h"
-#include "fight/input_command.h"
-#include "fight/input_script.h"
+#include "fight/ai/ai_difficulty.h"
+#include "fight/ai/fuzzy_ai_logic.h"
+#include "fight/sim/input_command.h"
+#include "fight/sim/input_script.h"
 
 namespace velkan {
 

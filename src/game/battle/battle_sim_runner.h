@@ -21,8 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fight/fight_stats.h"
-#include "fight/input_script.h"
+#include "fight/sim/fight_stats.h"
+#include "fight/sim/input_script.h"
 
 namespace velkan {
 

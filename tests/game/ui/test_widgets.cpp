@@ -12,7 +12,7 @@
 #include "game/ui/confirm_panel.h"
 #include "game/ui/message_dialog.h"
 #include "game/ui/ui_controller.h"
-#include "ui_fixture.h"
+#include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
 namespace {

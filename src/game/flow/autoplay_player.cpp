@@ -1,0 +1,150 @@
+#include "game/flow/autoplay_player.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/ui/ui_page_view.h"
+#include "engine/ui/ui_tap.h"
+#include "fight/records/character_info.h"
+#include "fight/screens/congratulations_screen.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "game/flow/booster_screen.h"
+#include "game/flow/story_fail_screen.h"
+#include "game/battle/velkan_battle.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_levels.h"
+#include "game/flow/chapters_page_manager.h"
+#include "game/flow/hero_selection_free_screen.h"
+#include "game/flow/hero_selection_screen.h"
+#include "game/flow/levels_screen.h"
+#include "game/flow/main_menu_screen.h"
+#include "game/flow/screen_switcher.h"
+
+namespace velkan {
+
+AutoplayPlayer::AutoplayPlayer(Mode mode, int fights, std::ostream& out) : mode_(mode), fights_(fights), out_(out) {}
+
+bool AutoplayPlayer::parseMode(const std::string& text, Mode& mode) {
+  if (text == "story") {
+    mode = Mode::Story;
+  } else if (text == "free") {
+    mode = Mode::Free;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AutoplayPlayer::awake() { gameObject().setSurviveSceneLoad(true); }
+
+std::int32_t AutoplayPlayer::nextStoryLevel() {
+  const DataLevels& levels = DataLevels::getInstance();
+  std::int32_t lastUnlocked = 0;
+  for (const ChapterConfig& chapter : VelkanGameConfig::config().GetChaptersConfig()) {
+    for (const LevelConfig& level : chapter.getLevels()) {
+      if (!levels.isLevelUnlocked(level.level)) continue;
+      if (!levels.hasPassedLevel(level.level)) return level.level;
+      lastUnlocked = level.level;
+    }
+  }
+  return lastUnlocked;
+}
+
+void AutoplayPlayer::watchBattle() {
+  VelkanBattle* battle = VelkanBattle::instance;
+  if (battle == nullptr || battle == watched_.get()) return;
+  watched_ = battle;
+  beginStep_ = app().fixedStepCount();
+  engine::Handle<AutoplayPlayer> self(this);
+  battle->OnGameEnds.add([self](fight::CharacterInfo* winner, fight::CharacterInfo*) {
+    if (AutoplayPlayer* player = self.get()) player->onGameEnds(winner);
+  });
+}
+
+void AutoplayPlayer::onGameEnds(fight::CharacterInfo* winner) {
+  const VelkanBattle* battle = VelkanBattle::instance;
+  if (battle == nullptr) return;
+  int roundsWon[2] = {0, 0};
+  for (const BattleRoundResult& round : battle->roundsResult) {
+    if (round.winnerIdx == 1 || round.winnerIdx == 2) ++roundsWon[round.winnerIdx - 1];
+  }
+  const int winnerNum = winner ? winner->playerNum : 0;
+  const int stars = winnerNum == 1 ? VelkanBattle::CalcStars(battle->roundsResult) : 0;
+  nlohmann::ordered_json line;
+  line["event"] = "fight_end";
+  line["mode"] = mode_ == Mode::Story ? "story" : "free";
+  line["level"] = battle->levelCode;
+  line["winner"] = winnerNum;
+  line["stars"] = stars;
+  line["rounds_won"] = {roundsWon[0], roundsWon[1]};
+  line["steps"] = app().fixedStepCount() - beginStep_;
+  out_ << line.dump() << std::endl;
+  ++fightsDone_;
+}
+
+bool AutoplayPlayer::chooseLevel() {
+  const std::int32_t target = nextStoryLevel();
+  ChaptersPageManager* pager = ChaptersPageManager::s_instance;
+  if (target == 0 || pager == nullptr || !pager->pageView) return false;
+  engine::UiPageView& view = *pager->pageView;
+  if (view.isScrolling() || view.isDragging()) return false;
+  const int page = LevelConfig::chapterOf(target) - 1;
+  const int current = view.getCurrentPageIndex();
+  if (current != page) {
+    // Swipe the pager one page towards the chapter, as a finger would.
+    const engine::Rect rect = view.rect();
+    const engine::Vec2 middle = rect.center();
+    const float reach = rect.w * 0.4f;
+    const float direction = page > current ? -1.0f : 1.0f;
+    engine::swipe(app(), middle - engine::Vec2{direction * reach, 0.0f}, middle + engine::Vec2{direction * reach, 0.0f});
+    return true;
+  }
+  return engine::tapButton(app(), "Level_" + std::to_string(target));
+}
+
+bool AutoplayPlayer::actOnScreen() {
+  fight::GameScreen* screen = ScreenSwitcher::currentScreen.get();
+  if (screen == nullptr || screen->wasHidden()) return false;
+  if (dynamic_cast<MainMenuScreen*>(screen)) {
+    if (fightsDone_ >= fights_) {
+      engine::Log::info("Autoplay: " + std::to_string(fightsDone_) + " fights played");
+      app().quit(0);
+      return true;
+    }
+    return engine::tapButton(app(), mode_ == Mode::Story ? "StoryButton" : "TrainingButton");
+  }
+  if (dynamic_cast<LevelsScreen*>(screen)) return chooseLevel();
+  if (dynamic_cast<HeroSelectionScreen*>(screen)) return engine::tapButton(app(), "FightButton");
+  if (dynamic_cast<BoosterScreen*>(screen)) return engine::tapButton(app(), "FightButton");
+  if (auto* free = dynamic_cast<HeroSelectionFreeScreen*>(screen)) {
+    if (free->heroId == 0 || free->opponentId == 0) return false;  // choices not applied yet
+    return engine::tapButton(app(), "FightButton");
+  }
+  if (dynamic_cast<fight::CongratulationsScreen*>(screen)) return engine::tapButton(app(), "BackToMainButton");
+  if (dynamic_cast<StoryModeFailScreen*>(screen)) return engine::tapButton(app(), "LeaveButton");
+  return false;
+}
+
+void AutoplayPlayer::update() {
+  watchBattle();
+  const double now = engine::Time::realtime();
+  const fight::GameScreen* screen = ScreenSwitcher::currentScreen.get();
+  if (screen != lastScreen_) {
+    lastScreen_ = screen;
+    screenSince_ = now;
+  }
+  // A person waits for the picture and looks before tapping.
+  if (!fight::FightMain::inputEnabled()) return;
+  if (fight::ScreenFader::instance && fight::ScreenFader::instance->state().busy()) return;
+  if (now - screenSince_ < kThinkSeconds || now - lastActionAt_ < kThinkSeconds) return;
+  if (actOnScreen()) lastActionAt_ = now;
+}
+
+}  // namespace velkan

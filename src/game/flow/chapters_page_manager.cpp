@@ -1,0 +1,95 @@
+#include "game/flow/chapters_page_manager.h"
+
+#include <string>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_page_view.h"
+#include "fight/records/fight_globals.h"
+#include "game/config/velkan_game_config.h"
+#include "game/ui/chapter_grid_item.h"
+#include "game/flow/level_item.h"
+#include "game/ui/roster_art.h"
+
+namespace velkan {
+
+ChaptersPageManager* ChaptersPageManager::s_instance = nullptr;
+
+void ChaptersPageManager::awake() {
+  s_instance = this;
+  pageView = getComponent<engine::UiPageView>();
+  if (engine::UiPageView* view = pageView.get()) {
+    engine::Handle<ChaptersPageManager> self(this);
+    pageListener_ = view->onPageChanged.add([self](int page) {
+      if (ChaptersPageManager* m = self.get()) m->OnPageChange(page);
+    });
+  }
+  inited = false;
+}
+
+void ChaptersPageManager::onDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+  if (engine::UiPageView* view = pageView.get()) view->onPageChanged.remove(pageListener_);
+}
+
+int ChaptersPageManager::storedPage() const {
+  const int stored = app().prefs().getInt(VelkanGameConfig::PREF_LEVELS_PAGE, 0);
+  const engine::UiPageView* view = pageView.get();
+  // A page that no longer exists (chapters removed) shows the first one.
+  if (view == nullptr || stored < 0 || stored >= view->pageCount()) return 0;
+  return stored;
+}
+
+void ChaptersPageManager::start() {
+  engine::UiPageView* view = pageView.get();
+  if (view == nullptr) return;
+  view->initGridPage(defPage, 1);
+  const GameConfigData& cfg = VelkanGameConfig::config();
+  const int chapters = static_cast<int>(cfg.GetChaptersConfig().size());
+  for (int c = 1; c <= chapters; ++c) {
+    const ChapterConfig* chapterCfg = cfg.GetChapterConfig(c);
+    if (chapterCfg == nullptr) continue;
+    engine::GameObject& tile = engine::instantiate(chapterItemTemplate, gameObject(), "Chapter_" + std::to_string(c));
+    if (ChapterGridItem* item = tile.getComponent<ChapterGridItem>()) item->initGrid(*chapterCfg);
+    view->addGrid(tile);
+  }
+  if (view->pageCount() == 0) return;
+  const int p = storedPage();
+  if (p == view->getCurrentPageIndex()) {
+    OnPageChange(p);
+  } else {
+    view->setPage(p, true);
+  }
+}
+
+void ChaptersPageManager::update() {
+  if (inited) return;
+  inited = true;
+  if (engine::UiPageView* view = pageView.get(); view && view->pageCount() > 0) view->setPage(storedPage(), true);
+}
+
+void ChaptersPageManager::OnPageChange(int pageIdx) {
+  app().prefs().setInt(VelkanGameConfig::PREF_LEVELS_PAGE, pageIdx);
+  chapter = pageIdx + 1;
+  fight::FightGlobals::getInstance().currentChapter = chapter;
+  if (engine::UiLabel* label = chapterTitle.get()) label->setText("Chapter " + std::to_string(chapter));
+  const ChapterConfig* chapterCfg = VelkanGameConfig::config().GetChapterConfig(chapter);
+  if (engine::UiLabel* label = chapterName.get()) {
+    label->setText(chapterCfg ? RosterArt::heroName(chapterCfg->heroId) : std::string());
+  }
+  engine::GameObject* node = levelsNode.get();
+  if (node == nullptr) return;
+  for (engine::GameObject* child : node->children()) child->destroy();
+  if (chapterCfg == nullptr) return;
+  for (const LevelConfig& levelCfg : chapterCfg->getLevels()) {
+    engine::GameObject& button =
+        engine::instantiate(levelItemTemplate, *node, "Level_" + std::to_string(levelCfg.level));
+    if (LevelItem* item = button.getComponent<LevelItem>()) item->InitWithConfig(chapter, levelCfg);
+    engine::RectTransform::of(button).setLocalScale({1.0f, 1.0f});
+  }
+}
+
+}  // namespace velkan

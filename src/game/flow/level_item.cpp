@@ -1,0 +1,68 @@
+#include "game/flow/level_item.h"
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_picture.h"
+#include "fight/records/fight_globals.h"
+#include "game/data/data_levels.h"
+#include "game/ui/menu_widgets.h"
+#include "game/ui/roster_art.h"
+#include "game/flow/screen_switcher.h"
+
+namespace velkan {
+
+void LevelItem::build(engine::GameObject& root) {
+  const engine::Vec2 size{150.0f, 150.0f};
+  engine::RectTransform::of(root).place({0.0f, 0.0f}, size);
+  engine::UiButton& button = root.addComponent<engine::UiButton>();
+  button.setColors(menu::kTileColor, engine::Color{36, 40, 66, 255}, engine::Color{60, 60, 60, 255});
+  LevelItem& item = root.addComponent<LevelItem>();
+  item.image = &menu::addImage(root, "Image", "", {75.0f, 62.0f}, {136.0f, 96.0f});
+  item.title = &menu::addText(root, "Title", "", {75.0f, 24.0f}, {140.0f, 36.0f}, 28.0f);
+  std::array<engine::GameObject*, 3> marks{};
+  item.starsNode = &menu::addStarRow(root, "StarsNode", {75.0f, 128.0f}, 30.0f, marks);
+  for (std::size_t i = 0; i < marks.size(); ++i) item.stars[i] = marks[i];
+  item.lockIcon = &menu::addLockIcon(root, {75.0f, 75.0f}, size);
+  engine::Handle<LevelItem> self(&item);
+  button.onClick.add([self] {
+    if (LevelItem* l = self.get()) l->OnClick();
+  });
+}
+
+void LevelItem::InitWithConfig(std::int32_t chapterNumber, const LevelConfig& levelCfg) {
+  chapter = chapterNumber;
+  level = levelCfg.level;
+  if (engine::UiLabel* label = title.get()) {
+    label->setText(std::to_string(chapter) + "-" + std::to_string(level % 100));
+  }
+  if (engine::UiPicture* picture = image.get()) {
+    picture->setTexture(RosterArt::stageScreenshot(levelCfg.mapId - 1)).setSourceUv(std::nullopt);
+  }
+  const DataLevels& levels = DataLevels::getInstance();
+  const int s = levels.getStar(level);
+  if (engine::GameObject* node = starsNode.get()) {
+    node->setActive(false);
+    if (s >= 1) {
+      node->setActive(true);
+      for (auto& mark : stars) {
+        if (mark) mark->setActive(false);
+      }
+      for (int i = 0; i < s && i < 3; ++i) {
+        if (auto& mark = stars[static_cast<std::size_t>(i)]) mark->setActive(true);
+      }
+    }
+  }
+  if (engine::GameObject* lock = lockIcon.get()) lock->setActive(!levels.isLevelUnlocked(level));
+}
+
+void LevelItem::OnClick() {
+  if (!DataLevels::getInstance().isLevelUnlocked(level)) return;
+  fight::FightGlobals::getInstance().currentLevelCode = level;
+  ScreenSwitcher::StartCharacterSelectionStoryScreen(-1.0f);
+}
+
+}  // namespace velkan

@@ -1,0 +1,81 @@
+#include "game/flow/main_menu_screen.h"
+
+#include "engine/game_object.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
+#include "game/ads/ad_controller.h"
+#include "game/ui/coin_node.h"
+#include "game/ui/gem_node.h"
+#include "game/ui/menu_widgets.h"
+#include "game/flow/screen_switcher.h"
+
+namespace velkan {
+
+void MainMenuScreen::build(engine::GameObject& root) {
+  fight::addBackdrop(root, engine::Color{16, 18, 36, 255});
+  fight::addTitle(root, "VELKAN");
+  fight::addCaption(root, "Subtitle", "Masters of the Eight Schools", {640.0f, 150.0f}, 26.0f);
+  MainMenuScreen& screen = root.addComponent<MainMenuScreen>();
+  engine::Handle<MainMenuScreen> self(&screen);
+  struct Entry {
+    const char* name;
+    const char* caption;
+    void (MainMenuScreen::*action)();
+  };
+  const Entry entries[] = {
+      {"StoryButton", "Story", &MainMenuScreen::GoToStoryModeScreen},
+      {"TrainingButton", "Free Fight", &MainMenuScreen::GoToTrainingModeScreen},
+      {"UpgradeButton", "Upgrade", &MainMenuScreen::GoToUpgradeScreen},
+      {"OptionsButton", "Options", &MainMenuScreen::GoToOptionsScreen},
+      {"QuitButton", "Quit", &MainMenuScreen::Quit},
+  };
+  float y = 260.0f;
+  for (const Entry& entry : entries) {
+    auto action = entry.action;
+    fight::addButton(root, entry.name, entry.caption, {640.0f, y}, [self, action] {
+      if (MainMenuScreen* s = self.get()) {
+        menu::playButton();
+        (s->*action)();
+      }
+    }, {360.0f, 68.0f});
+    y += 88.0f;
+  }
+  CoinNode::build(root, {960.0f, 44.0f});
+  GemNode::build(root, {1165.0f, 44.0f});
+}
+
+void MainMenuScreen::start() {
+  if (AdController::instance != nullptr) AdController::instance->ShowBanner();
+}
+
+void MainMenuScreen::Quit() { fight::FightMain::Quit(); }
+void MainMenuScreen::GoToUpgradeScreen() { ScreenSwitcher::StartUpgradeScreen(); }
+void MainMenuScreen::GoToBluetoothPlayScreen() { ScreenSwitcher::StartBluetoothGameScreen(); }
+void MainMenuScreen::GoToStoryModeScreen() { ScreenSwitcher::StartStoryMode(); }
+void MainMenuScreen::GoToVersusModeScreen() { ScreenSwitcher::StartVersusModeScreen(); }
+
+void MainMenuScreen::GoToTrainingModeScreen() {
+  fight::FightMain::SetGameMode(fight::GameMode::TrainingRoom);
+  ScreenSwitcher::StartCharacterSelectionFreeScreen(ScreenSwitcher::gui().screenFadeDuration);
+}
+
+void MainMenuScreen::GoToNetworkPlayScreen() { ScreenSwitcher::StartNetworkGameScreen(); }
+void MainMenuScreen::GoToOptionsScreen() { StartOptionsScreen(); }
+
+void MainMenuScreen::StartOptionsScreen() {
+  const float t = ScreenSwitcher::gui().screenFadeDuration;
+  fight::FightMain::setInputEnabled(false);
+  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
+    fight::FightMain::setInputEnabled(true);
+    ShowOptionsScreen(t * 0.5f);
+  });
+}
+
+void MainMenuScreen::ShowOptionsScreen(float fadeTime) {
+  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
+  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
+  ScreenSwitcher::ShowScreen(ScreenSwitcher::gui().optionsScreen, nullptr);
+}
+
+}  // namespace velkan

@@ -1,0 +1,40 @@
+#include "game/flow/pause_screen.h"
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
+#include "game/battle/velkan_battle.h"
+#include "game/flow/screen_switcher.h"
+
+namespace velkan {
+
+void PauseScreen::build(engine::GameObject& root) {
+  fight::addBackdrop(root, engine::Color{0, 0, 0, 170});
+  fight::addTitle(root, "Paused");
+  PauseScreen& screen = root.addComponent<PauseScreen>();
+  engine::Handle<PauseScreen> self(&screen);
+  fight::addButton(root, "ResumeButton", "Resume", {640.0f, 330.0f}, [self] {
+    if (PauseScreen* s = self.get()) s->ResumeGame();
+  });
+  fight::addButton(root, "MainMenuButton", "Main Menu", {640.0f, 430.0f}, [self] {
+    if (PauseScreen* s = self.get()) s->GoToMainMenu();
+  });
+}
+
+void PauseScreen::ResumeGame() {
+  if (VelkanBattle* battle = VelkanBattle::instance) battle->PauseGame(false);
+}
+
+void PauseScreen::GoToMainMenu() {
+  VelkanBattle* battle = VelkanBattle::instance;
+  if (battle) battle->PauseGame(false);
+  const fight::GameGUI& gui = ScreenSwitcher::gui();
+  fight::ScreenFader::Fade(gui.gameFadeColor, true, gui.screenFadeDuration * 0.5f, 0.0f, nullptr);
+  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
+  if (battle) battle->QuitEarly();
+  engine::App::current().loadScene(fight::FightMain::kMainScene);
+}
+
+}  // namespace velkan

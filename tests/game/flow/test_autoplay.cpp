@@ -1,0 +1,114 @@
+// The scripted player of --autoplay in the real scenes: it taps its way
+// through the menus (swiping the pager when the next level is on another
+// chapter's page), prints one fight_end line per fight and quits after K.
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "game/battle/battle_autopilot.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_levels.h"
+#include "game/data/db_controller.h"
+#include "game/flow/autoplay_player.h"
+#include "tests/game/fixture/ui_fixture.h"
+
+namespace velkan {
+namespace {
+
+class AutoplayTest : public testing::UiFixture {
+ protected:
+  AutoplayPlayer& addPlayer(AutoplayPlayer::Mode mode, int fights) {
+    engine::GameObject& root = app->createObject("Autoplay");
+    root.addComponent<BattleAutopilot>();
+    return root.addComponent<AutoplayPlayer>(mode, fights, out);
+  }
+  std::vector<nlohmann::json> lines() {
+    std::vector<nlohmann::json> parsed;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
+    return parsed;
+  }
+  bool runToQuit() { return app->runUntil([this] { return app->quitRequested(); }, 60 * 60 * 30); }
+  std::ostringstream out;
+};
+
+TEST_F(AutoplayTest, StoryPlaysTheFirstUnwonLevelsAndPrintsOneLinePerFight) {
+  addPlayer(AutoplayPlayer::Mode::Story, 2);
+  ASSERT_TRUE(runToQuit());
+  const auto parsed = lines();
+  ASSERT_EQ(parsed.size(), 2u);
+  for (const auto& line : parsed) {
+    EXPECT_EQ(line["event"], "fight_end");
+    EXPECT_EQ(line["mode"], "story");
+    EXPECT_TRUE(line["winner"] == 1 || line["winner"] == 2 || line["winner"] == 0);
+    EXPECT_EQ(line["rounds_won"].size(), 2u);
+    EXPECT_GT(line["steps"].get<int>(), 0);
+    if (line["winner"] == 1) {
+      EXPECT_GE(line["stars"].get<int>(), 1);
+    } else {
+      EXPECT_EQ(line["stars"], 0);
+    }
+  }
+  EXPECT_EQ(parsed[0]["level"], 101);
+  // A won first level moves the player on to the next one.
+  EXPECT_EQ(parsed[1]["level"], parsed[0]["winner"] == 1 ? 102 : 101);
+  SQLite::Statement rows(DBController::con(), "SELECT COUNT(*) FROM t_level_try");
+  ASSERT_TRUE(rows.executeStep());
+  EXPECT_EQ(rows.getColumn(0).getInt(), 2);
+  EXPECT_EQ(screenName(), "MainMenuScreen");
+}
+
+TEST_F(AutoplayTest, NextStoryLevelIsTheFirstUnlockedUnwonElseTheLastUnlocked) {
+  EXPECT_EQ(AutoplayPlayer::nextStoryLevel(), 101);
+  DataLevels& levels = DataLevels::getInstance();
+  for (int level : {101, 102}) levels.Pass(level, 3, {});
+  EXPECT_EQ(AutoplayPlayer::nextStoryLevel(), 103);
+  for (const ChapterConfig& chapter : VelkanGameConfig::config().GetChaptersConfig()) {
+    for (const LevelConfig& level : chapter.getLevels()) levels.Pass(level.level, 1, {});
+  }
+  const ChapterConfig& last = VelkanGameConfig::config().GetChaptersConfig().back();
+  EXPECT_EQ(AutoplayPlayer::nextStoryLevel(), last.getLevels().back().level);
+}
+
+TEST_F(AutoplayTest, StorySwipesToTheChapterOfTheNextLevel) {
+  for (int level : {101, 102, 103}) DataLevels::getInstance().Pass(level, 3, {});
+  app->prefs().setInt("levels_page", 0);
+  addPlayer(AutoplayPlayer::Mode::Story, 1);
+  ASSERT_TRUE(runToQuit());
+  const auto parsed = lines();
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_EQ(parsed[0]["level"], 201);
+  EXPECT_EQ(app->prefs().getInt("levels_page", -1), 1);  // reached by a swipe
+}
+
+TEST_F(AutoplayTest, FreeModeFightsTheStoredChoicesWithoutALevel) {
+  addPlayer(AutoplayPlayer::Mode::Free, 1);
+  ASSERT_TRUE(runToQuit());
+  const auto parsed = lines();
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_EQ(parsed[0]["mode"], "free");
+  EXPECT_EQ(parsed[0]["level"], 0);
+  SQLite::Statement rows(DBController::con(), "SELECT COUNT(*) FROM t_level_try");
+  ASSERT_TRUE(rows.executeStep());
+  EXPECT_EQ(rows.getColumn(0).getInt(), 0);  // free fights are not story attempts
+}
+
+TEST_F(AutoplayTest, ModeNames) {
+  AutoplayPlayer::Mode mode = AutoplayPlayer::Mode::Free;
+  EXPECT_TRUE(AutoplayPlayer::parseMode("story", mode));
+  EXPECT_EQ(mode, AutoplayPlayer::Mode::Story);
+  EXPECT_TRUE(AutoplayPlayer::parseMode("free", mode));
+  EXPECT_EQ(mode, AutoplayPlayer::Mode::Free);
+  EXPECT_FALSE(AutoplayPlayer::parseMode("versus", mode));
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,156 @@
+// Story play from the main menu to the stored result and back, through the
+// real scenes and by taps on named buttons; and the battle-side screens:
+// pause to the main menu, the lost-fight screen's retry and leave, the
+// loading screen. Player 1 is played by the battle's autopilot through its
+// human input where a fight has to be won.
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/ui/ui_page_view.h"
+#include "fight/battle_view/battle_gui.h"
+#include "fight/screens/congratulations_screen.h"
+#include "fight/main/fight_main.h"
+#include "game/battle/battle_autopilot.h"
+#include "game/flow/pause_screen.h"
+#include "game/flow/story_fail_screen.h"
+#include "game/battle/velkan_battle.h"
+#include "game/data/data_levels.h"
+#include "game/data/db_controller.h"
+#include "game/flow/levels_screen.h"
+#include "game/flow/main_menu_screen.h"
+#include "tests/game/fixture/ui_fixture.h"
+
+namespace velkan {
+namespace {
+
+class StoryEndToEndTest : public testing::UiFixture {
+ protected:
+  // A patient autopilot for player 1 (made before the battle scene).
+  BattleAutopilot& addAutopilot() {
+    engine::GameObject& root = app->createObject("TestAutopilot");
+    root.setSurviveSceneLoad(true);
+    return root.addComponent<BattleAutopilot>();
+  }
+  void startLevel101() {
+    ASSERT_TRUE(tapAndSettle("StoryButton"));
+    ASSERT_TRUE(tapAndSettle("Level_101"));
+    ASSERT_TRUE(tapAndSettle("FightButton"));  // hero selection
+    ASSERT_TRUE(tap("FightButton"));           // booster screen
+    ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance && VelkanBattle::instance->hasStarted(); }, 600));
+    runSeconds(3.0);  // the intros and the first round's call
+  }
+  std::int64_t count(const std::string& sql) {
+    SQLite::Statement q(DBController::con(), sql);
+    return q.executeStep() ? q.getColumn(0).getInt64() : -1;
+  }
+  std::string analytics() {
+    std::ifstream in(dir.path() / "analytics.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::size_t bannerRequests() { return log.startingWith(engine::LogLevel::Info, "EventController.bannerAd").size(); }
+};
+
+TEST_F(StoryEndToEndTest, AWonLevelIsStoredAndTheMenusShowItOnTheWayBack) {
+  addAutopilot();
+  const std::size_t bannersBefore = bannerRequests();
+  startLevel101();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE level = 101"), 1);
+  // Fight to the won-fight screen.
+  ASSERT_TRUE(app->runUntil([this] { return screen<fight::CongratulationsScreen>() != nullptr; }, 60 * 60 * 8));
+  EXPECT_TRUE(DataLevels::getInstance().hasPassedLevel(101));
+  const int stars = DataLevels::getInstance().getStar(101);
+  EXPECT_GE(stars, 1);
+  EXPECT_EQ(count("SELECT pass FROM t_level_try WHERE level = 101"), stars);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE end_time_local > '1970-01-02'"), 1);
+  EXPECT_NE(analytics().find("\"level_start\""), std::string::npos);
+  EXPECT_NE(analytics().find("\"level_end\""), std::string::npos);
+
+  runSeconds(1.2);
+  ASSERT_TRUE(tap("BackToMainButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screen<MainMenuScreen>() != nullptr; }, 600));
+  runSeconds(1.2);
+  EXPECT_GT(bannerRequests(), bannersBefore + 1);  // the menu asked again
+  EXPECT_EQ(engine::Time::timeScale(), 1.0);
+
+  ASSERT_TRUE(tapAndSettle("StoryButton"));
+  engine::GameObject* starsNode = find("Level_101")->findDescendant("StarsNode");
+  EXPECT_TRUE(starsNode->activeInHierarchy());
+  EXPECT_FALSE(find("Level_102")->findChild("LockIcon")->activeInHierarchy());
+}
+
+TEST_F(StoryEndToEndTest, MainMenuFromThePauseScreenStoresZeroStarsAndLoadsTheMenusWithTimeRunning) {
+  startLevel101();
+  ASSERT_TRUE(tap("PauseButton"));
+  app->stepFrame();
+  EXPECT_EQ(engine::Time::timeScale(), 0.0);
+  ASSERT_TRUE(isActive("MainMenuButton"));
+  ASSERT_TRUE(tap("MainMenuButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screen<MainMenuScreen>() != nullptr; }, 600));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE level = 101 AND pass = 0 AND end_time_local > '1970-01-02'"), 1);
+  EXPECT_FALSE(DataLevels::getInstance().hasPassedLevel(101));
+  EXPECT_NE(analytics().find("\"level_end\""), std::string::npos);
+}
+
+TEST_F(StoryEndToEndTest, ResumeFromThePauseScreenGoesOnWithTheFight) {
+  startLevel101();
+  ASSERT_TRUE(tap("PauseButton"));
+  app->stepFrame();
+  ASSERT_TRUE(tap("ResumeButton"));
+  app->stepFrame();
+  EXPECT_EQ(engine::Time::timeScale(), 1.0);
+  EXPECT_FALSE(VelkanBattle::instance->isPaused());
+}
+
+// Player 1 stands still: the fight is lost, the revive offer given up.
+class LostFightTest : public StoryEndToEndTest {
+ protected:
+  void loseAndReachTheFailScreen() {
+    startLevel101();
+    ASSERT_TRUE(app->runUntil([this] { return isActive("GiveupButton"); }, 60 * 60 * 8));
+    ASSERT_TRUE(tap("GiveupButton"));
+    ASSERT_TRUE(app->runUntil([this] { return screen<StoryModeFailScreen>() != nullptr; }, 600));
+    runSeconds(1.2);
+  }
+};
+
+TEST_F(LostFightTest, RetryInsertsASecondAttemptForTheSameLevel) {
+  loseAndReachTheFailScreen();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE level = 101"), 1);
+  ASSERT_TRUE(tap("RetryButton"));
+  ASSERT_TRUE(app->runUntil([this] { return count("SELECT COUNT(*) FROM t_level_try WHERE level = 101") == 2; }, 600));
+  EXPECT_TRUE(VelkanBattle::instance != nullptr);
+  EXPECT_EQ(fight::FightGlobals::getInstance().currentLevelCode, 101);
+}
+
+TEST_F(LostFightTest, LeaveReturnsToTheMainMenuAndStoresNothingMore) {
+  loseAndReachTheFailScreen();
+  ASSERT_TRUE(tap("LeaveButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screen<MainMenuScreen>() != nullptr; }, 600));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try"), 1);
+  EXPECT_EQ(count("SELECT pass FROM t_level_try"), 0);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0);
+}
+
+TEST_F(StoryEndToEndTest, TheLoadingScreenStartsTheBattleOnItsOwn) {
+  fight::FightMain::SetPlayerByIndex(1, 0);
+  fight::FightMain::SetPlayerByIndex(2, 1);
+  fight::FightMain::SetStageByIndex(0);
+  ScreenSwitcher::StartLoadingBattleScreen();
+  runSeconds(1.1);
+  EXPECT_EQ(screenName(), "LoadingBattleScreen");
+  ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance != nullptr; }, 600));
+}
+
+}  // namespace
+}  // namespace velkan
