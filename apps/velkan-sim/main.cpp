@@ -15,6 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/scratch_dir.h"
 #include "fight/records/roster.h"
 #include "game/battle/battle_sim_runner.h"
 #include "heat_map.h"
@@ -92,7 +93,11 @@ int runMatrix(const Cli& c) {
   return out.contains("abandoned") ? 1 : 0;
 }
 
-int runFights(const Cli& c) {
+int runFights(Cli c) {
+  // Without --data-dir the fights are stored in a scratch directory that
+  // goes away with the run, never in the player's own data directory.
+  std::optional<engine::ScratchDir> scratch;
+  if (c.options.dataDir.empty()) c.options.dataDir = scratch.emplace("velkan-sim").path();
   velkan::BattleSimRunner runner(c.options);
   const velkan::BattleSimSummary summary = runner.run();
   if (!runner.problems().empty()) {

@@ -15,6 +15,9 @@
 //     sim.hash();                          // the step's checksum
 //   FightState saved = sim.state(); ... sim.restore(saved);
 //
+// Hitstop: a hit or block freezes both fighters for a few steps (the
+// blow's hitstop), in which only the commands are recorded.
+//
 // The fair step: both fighters advance from their own commands, then hits
 // are judged once on the boxes both have after advancing and applied to both
 // at once, so the order in which the battle hands in the two commands never
@@ -101,6 +104,9 @@ class FightSim {
 
   static FightStats freshStats(const FighterData& player1, const FighterData& player2);
   void runStep(InputCommand player1, InputCommand player2);
+  // A step of hitstop: both fighters hold still; only their commands are
+  // recorded, and presses made now stay fresh for when the freeze ends.
+  void freezeStep(InputCommand player1, InputCommand player2);
   void emit(const SimEvent& event) { events_.push_back(event); }
   void resetFighter(int index, bool resetPosition, bool refillLife);
   // What a round reset and a revive keep of a fighter: the AI's memory, the

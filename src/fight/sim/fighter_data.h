@@ -56,7 +56,6 @@ struct FighterData {
   float jumpVelocity = 17;
   float jumpSpeed = 4.5f;    // sideways speed of a forward or back jump
   float gravity = 0.9f;
-  float pushWidth = 40;
   float weight = 1;          // knock-back taken is divided by it
   std::uint16_t introSteps = 60;
   std::uint16_t knockDownSteps = 40;
@@ -65,7 +64,12 @@ struct FighterData {
   Rect hurtStand;            // per stance, relative to the feet, facing right
   Rect hurtCrouch;
   Rect hurtAir;
-  std::map<std::string, std::string> palette;
+  // Push boxes keep the fighters apart, per stance: on the ground each is at
+  // least as wide as its hurt box, so two grounded fighters never overlap;
+  // in the air it is narrower and higher, so a jump can cross over.
+  Rect pushStand;
+  Rect pushCrouch;
+  Rect pushAir;  std::map<std::string, std::string> palette;
   std::vector<Costume> costumes;
   std::map<std::string, Pose> poses;
   BasicAnimation basics[kBasicMoveCount];
@@ -95,6 +99,10 @@ struct FighterData {
   static BasicMove basicMoveFor(const FighterState& state);
   // The hurt box of the fighter's stance in `state`.
   const Rect& hurtBoxFor(const FighterState& state) const;
+  // The push box of the fighter's stance in `state`.
+  const Rect& pushBoxFor(const FighterState& state) const;
+  // The move a throw input starts (+1 forward, -1 back), or -1.
+  int throwMove(int direction) const;
 };
 
 }  // namespace fight

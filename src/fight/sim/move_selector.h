@@ -1,8 +1,12 @@
 // MoveSelector: which move a fighter's input starts, read from its input
 // history. Priority: the super (both punches within 2 steps, full gauge),
-// then dp, then qcf / qcb motions, then the special button (alone: the
-// first special, with back: the second), then normals by the newest press
-// (heavier first when pressed together). Only buffered presses count.
+// then the motions (the one that ended last; dp before qcf / qcb when they
+// end on the same step), then a throw (light punch and light kick within 2
+// steps; back held for the back throw), then the special button (alone: the
+// first special, with back the second, with forward the third, with down
+// the fourth), then normals by the newest press (heavier first when pressed
+// together; a command normal when its direction is held). Only buffered
+// presses count.
 #pragma once
 
 #include <cstdint>

@@ -61,4 +61,13 @@ std::string_view hitLevelName(HitLevel level) {
   return "?";
 }
 
+std::string_view projectileHeightName(ProjectileHeight height) {
+  switch (height) {
+    case ProjectileHeight::Low: return "low";
+    case ProjectileHeight::Mid: return "mid";
+    case ProjectileHeight::High: return "high";
+  }
+  return "?";
+}
+
 }  // namespace fight

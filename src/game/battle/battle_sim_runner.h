@@ -24,6 +24,10 @@
 #include "fight/sim/fight_stats.h"
 #include "fight/sim/input_script.h"
 
+namespace engine {
+class App;
+}  // namespace engine
+
 namespace velkan {
 
 struct BattleSimOptions {
@@ -35,7 +39,7 @@ struct BattleSimOptions {
   std::optional<std::int32_t> difficulty;  // player 2's, 0..5
   std::optional<std::int32_t> p1Difficulty;
   std::int32_t level = 0;                  // story level code; 0: free mode
-  std::filesystem::path dataDir;           // empty: a temporary directory
+  std::filesystem::path dataDir;           // required: where the database lives
   std::filesystem::path assetsDir;         // empty: the source assets
   bool matrix = false;
   // Scripted players instead of the AI (player 1 through its human input,
@@ -100,6 +104,13 @@ class BattleSimRunner {
 
  private:
   struct Setup;
+  // The controllers and stores a fight talks to, the autopilot and the roster.
+  void startGame(engine::App& app);
+  // Stage and difficulties of every fight, and the fighters of a single
+  // pairing (p1, p2): the options', else a story level's own.
+  Setup chooseSetup(engine::App& app, std::int32_t& p1, std::int32_t& p2);
+  // Every hero against every hero, options_.fights times each.
+  void fightMatrix(Setup& setup, BattleSimSummary& summary);
   BattleSimFight fightOnce(const Setup& setup);
   bool setUpFight(Setup& setup, std::int32_t p1, std::int32_t p2);
 
