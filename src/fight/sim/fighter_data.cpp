@@ -109,6 +109,38 @@ void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
   }
 }
 
+// The AI instruction sets: one per behaviour 1..5, each naming a rule set
+// by id; a missing behaviour is a data problem, not something to fall back from.
+void readAiSets(DataReader& r, const json& doc, FighterData& f) {
+  bool seen[kAiBehaviourCount + 1] = {};
+  if (const json* list = r.array(doc, "ai", "")) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = "/ai/" + std::to_string(i);
+      if (!(*list)[i].is_object()) {
+        r.problem(at, "expected {\"behaviour\", \"rules\"}");
+        continue;
+      }
+      AiInstructionSet set;
+      set.behaviour = r.integer((*list)[i], "behaviour", 0, at, 1, kAiBehaviourCount);
+      set.rules = r.integer((*list)[i], "rules", 0, at, 0, 1000000);
+      if (set.rules <= 0) {
+        r.problem(at + "/rules", "names no rule set id");
+        continue;
+      }
+      if (set.behaviour < 1 || set.behaviour > kAiBehaviourCount) continue;
+      if (seen[set.behaviour]) {
+        r.problem(at + "/behaviour", "a second instruction set for behaviour " + std::to_string(set.behaviour));
+        continue;
+      }
+      seen[set.behaviour] = true;
+      f.ai.push_back(set);
+    }
+  }
+  for (int b = 1; b <= kAiBehaviourCount; ++b) {
+    if (!seen[b]) r.problem("/ai", "no rule set for behaviour " + std::to_string(b) + " (every behaviour 1..5 needs one)");
+  }
+}
+
 }  // namespace
 
 std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_view source,
@@ -125,6 +157,7 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     r.problem("", "a fighter needs a positive \"id\" and a \"name\"");
     return std::nullopt;
   }
+  f.archetype = r.text(doc, "archetype", "", "");
   f.portraitSmall = r.text(doc, "portraitSmall", "portrait_small_" + std::to_string(f.id), "");
   f.portraitBig = r.text(doc, "portraitBig", "portrait_big_" + std::to_string(f.id), "");
   f.deathSound = r.text(doc, "deathSound", f.deathSound, "");
@@ -221,23 +254,7 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     if (m.input.special) f.specials.push_back(static_cast<std::int16_t>(i));
     if (m.input.super && f.superMove < 0) f.superMove = static_cast<std::int16_t>(i);
   }
-  if (const json* list = r.array(doc, "ai", "")) {
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const std::string at = "/ai/" + std::to_string(i);
-      if (!(*list)[i].is_object()) {
-        r.problem(at, "expected {\"behaviour\", \"rules\"}");
-        continue;
-      }
-      AiInstructionSet set;
-      set.behaviour = r.integer((*list)[i], "behaviour", 3, at, 0, 5);
-      set.rules = r.text((*list)[i], "rules", "", at);
-      if (set.rules.empty()) {
-        r.problem(at + "/rules", "names no rule set");
-        continue;
-      }
-      f.ai.push_back(set);
-    }
-  }
+  readAiSets(r, doc, f);
   return f;
 }
 

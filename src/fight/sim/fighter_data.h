@@ -38,15 +38,18 @@ struct Costume {
 };
 
 // An AI instruction set: a behaviour (1 very defensive .. 5 very
-// aggressive) and the name of a rule set in assets/fighters/ai/.
+// aggressive) and the id of a rule set in assets/fighters/ai/. Every
+// fighter has one for each of the five behaviours (checked on load).
 struct AiInstructionSet {
   int behaviour = 3;
-  std::string rules;
+  int rules = 0;
 };
+inline constexpr int kAiBehaviourCount = 5;
 
 struct FighterData {
   int id = 0;
   std::string name;
+  std::string archetype;     // the style the fighter is built for (rushdown, zoner, grappler, ...)
   std::string portraitSmall;
   std::string portraitBig;
   std::string deathSound = "ko";

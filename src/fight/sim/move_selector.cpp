@@ -37,6 +37,16 @@ int newestPress(const InputHistory& h, std::uint8_t buttons) {
 
 }  // namespace
 
+int MoveSelector::specialForButton(const FighterData& data, MoveStance stance, std::size_t slot) {
+  int fitting[8];
+  std::size_t count = 0;
+  for (std::int16_t i : data.specials) {
+    if (count < 8 && stanceFits(data.moves[static_cast<std::size_t>(i)], stance, false)) fitting[count++] = i;
+  }
+  if (count == 0) return -1;
+  return fitting[slot < count ? slot : 0];
+}
+
 MoveChoice MoveSelector::choose(const FighterData& data, const FighterState& f, MoveStance stance,
                                 const std::span<const std::int16_t>* allowed, bool projectileOut) {
   const InputHistory& h = f.history;
@@ -80,14 +90,12 @@ MoveChoice MoveSelector::choose(const FighterData& data, const FighterState& f, 
       return {pick, static_cast<std::uint8_t>(buttonBit(Button::LightPunch) | buttonBit(Button::LightKick))};
     }
   }
-  // 5. The special button: alone the first special, with back the second,
-  // with forward the third, with down the fourth.
-  if (h.buffered(Button::Special) && !data.specials.empty()) {
-    const std::size_t slot = h.current().y < 0 ? 3 : (held < 0 ? 1 : (held > 0 ? 2 : 0));
-    const int pick = slot < data.specials.size() ? data.specials[slot] : data.specials[0];
-    if (usable(pick) && stanceFits(data.moves[static_cast<std::size_t>(pick)], stance, false)) {
-      return {pick, buttonBit(Button::Special)};
-    }
+  // 5. The special button, among the specials that fit the stance (on the
+  // ground or in the air): alone the first, with back the second, with
+  // forward the third, with down the fourth.
+  if (h.buffered(Button::Special)) {
+    const int pick = specialForButton(data, stance, h.current().y < 0 ? 3 : (held < 0 ? 1 : (held > 0 ? 2 : 0)));
+    if (pick >= 0 && usable(pick)) return {pick, buttonBit(Button::Special)};
   }
   // 6. Normals, newest press first; a command normal when its direction is held.
   const std::uint8_t normalButtons = buttonBit(Button::LightPunch) | buttonBit(Button::HeavyPunch) |

@@ -29,6 +29,10 @@ class MoveSelector {
   // `projectileOut` bars projectile moves while one is in flight.
   static MoveChoice choose(const FighterData& data, const FighterState& fighter, MoveStance stance,
                            const std::span<const std::int16_t>* allowed, bool projectileOut);
+  // The special the special button starts in `stance` with the direction of
+  // `slot` (0 none, 1 back, 2 forward, 3 down), or -1: the slot-th special
+  // that fits the stance, the first when there are fewer.
+  static int specialForButton(const FighterData& data, MoveStance stance, std::size_t slot);
 };
 
 }  // namespace fight

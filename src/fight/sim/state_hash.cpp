@@ -6,9 +6,9 @@ namespace fight {
 static_assert(sizeof(InputHistory) == 52);
 static_assert(sizeof(Perception) == 12);
 static_assert(sizeof(AiMemory) == 480);
-static_assert(sizeof(FighterState) == 584);
+static_assert(sizeof(FighterState) == 608);
 static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1216);
+static_assert(sizeof(FightState) == 1264);
 
 namespace {
 void hashCommand(Fnv1a& h, const InputCommand& c) {
@@ -52,6 +52,9 @@ void hashInto(Fnv1a& h, const AiMemory& m) {
   h.add(m.blockCrouch);
   h.add(m.idleSteps);
   h.add(m.threatLatch);
+  h.add(m.lastAction);
+  h.add(m.repeatCount);
+  hashCommand(h, m.lastCommand);
 }
 
 void hashInto(Fnv1a& h, const FighterState& f) {
