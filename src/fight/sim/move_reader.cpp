@@ -63,7 +63,7 @@ void readHitstop(DataReader& r, const json& m, const std::string& path, Move& mo
   const int fromDamage = std::clamp(3 + damage / 25, 4, 10);
   move.hitstop = static_cast<std::uint8_t>(r.integer(m, "hitstop", fromDamage, path, 0, 30));
   move.blockHitstop = static_cast<std::uint8_t>(
-      r.integer(m, "blockHitstop", std::max(2, (move.hitstop + 1) / 2), path, 0, move.hitstop));
+      r.integer(m, "blockHitstop", move.hitstop == 0 ? 0 : std::max(2, (move.hitstop + 1) / 2), path, 0, move.hitstop));
 }
 
 }  // namespace
