@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fight/sim/hit_resolver.h"
 
 namespace fight {
 
@@ -27,15 +26,19 @@ void FightPhysics::separate(FightState& state, const FightState& before, const F
     b.x -= dir * excess * (1 - shareA);
   }
 
-  // Push boxes: when they overlap, each fighter gives way by half.
-  const Rect pa = worldRect(a, p1.pushBoxFor(a));
-  const Rect pb = worldRect(b, p2.pushBoxFor(b));
-  const float overlapX = std::min(pa.x + pa.w, pb.x + pb.w) - std::max(pa.x, pb.x);
-  const bool overlapY = pa.y < pb.y + pb.h && pb.y < pa.y + pa.h;
+  // Push boxes: when they overlap, each fighter gives way by half. Measured
+  // from each box's centre so that a mirrored fight computes the same
+  // numbers with the sign turned (no rounding that depends on the side).
+  const Rect& la = p1.pushBoxFor(a);
+  const Rect& lb = p2.pushBoxFor(b);
+  const float ca = a.x + static_cast<float>(a.facing) * (la.x + la.w * 0.5f);
+  const float cb = b.x + static_cast<float>(b.facing) * (lb.x + lb.w * 0.5f);
+  const float centres = cb - ca;
+  const float overlapX = (la.w + lb.w) * 0.5f - std::fabs(centres);
+  const bool overlapY = a.y + la.y < b.y + lb.y + lb.h && b.y + lb.y < a.y + la.y + la.h;
   if (overlapX > 0 && overlapY) {
     // Who is on the left: by the boxes' centres, else by where they stood
     // before, else by facing.
-    const float centres = (pb.x + pb.w * 0.5f) - (pa.x + pa.w * 0.5f);
     float dir = centres > 0 ? 1.0f : (centres < 0 ? -1.0f : 0.0f);
     if (dir == 0) {
       const float was = before.fighters[1].x - before.fighters[0].x;

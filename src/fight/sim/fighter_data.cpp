@@ -87,7 +87,7 @@ void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
   auto widen = [](Rect box, float by) { return Rect{box.x - by, box.y, box.w + 2 * by, box.h}; };
   f.pushStand = widen(f.hurtStand, 4);
   f.pushCrouch = widen(f.hurtCrouch, 4);
-  f.pushAir = {f.hurtAir.x + 8, f.hurtAir.y + 30, std::max(4.0f, f.hurtAir.w - 16), std::max(4.0f, f.hurtAir.h - 30)};
+  f.pushAir = {f.hurtAir.x + 6, f.hurtAir.y + 50, std::max(4.0f, f.hurtAir.w - 12), std::max(4.0f, f.hurtAir.h - 60)};
   if (const json* p = r.object(doc, "pushBoxes", "")) {
     const struct {
       const char* stance;

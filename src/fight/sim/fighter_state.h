@@ -67,7 +67,7 @@ struct FighterState {
   // reset and a revive keep them, a fresh fight clears them.
   std::int32_t damageTakenPermille = kFullDamagePermille;  // damage taken, per mille of a blow's
   LowLifeRecovery lowLifeRecovery = LowLifeRecovery::None;
-  std::uint8_t reserved2[3] = {};
+  std::uint8_t reserved2[7] = {};
   InputHistory history;
   AiMemory ai;
 

@@ -441,7 +441,7 @@ void HitResolver::hold(int attacker) {
 void HitResolver::tech(int attacker) {
   FighterState& a = sim_.state_.fighters[attacker];
   FighterState& d = sim_.state_.fighters[1 - attacker];
-  const float dir = d.x >= a.x ? 1.0f : -1.0f;
+  const float dir = d.x > a.x ? 1.0f : (d.x < a.x ? -1.0f : static_cast<float>(a.facing));
   for (FighterState* f : {&a, &d}) {
     f->mode = FighterMode::Idle;
     f->modeSteps = 0;
@@ -470,7 +470,7 @@ void HitResolver::land(int attacker) {
   const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
   const ThrowSpec& spec = *move.grab;
   if (spec.back) d.x = a.x - static_cast<float>(a.facing) * std::fabs(d.x - a.x);
-  const int away = d.x >= a.x ? 1 : -1;
+  const int away = d.x > a.x ? 1 : (d.x < a.x ? -1 : a.facing);
   const std::int32_t damage =
       !s.damageLocked ? std::min(HitRules::takenDamage(move.damage, d.damageTakenPermille), d.life) : 0;
   d.life -= damage;
