@@ -9,7 +9,7 @@
 
 #include <sys/utsname.h>
 
-#include "engine/atomic_file.h"
+#include "engine/whole_file.h"
 #include "engine/hex.h"
 #include "engine/log.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/atomic_file.h"
+#include "engine/whole_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -32,19 +32,16 @@ void Prefs::load() {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return;
 
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream content;
-    if (in) content << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(path_, ec)) {
+    const std::optional<std::string> content = readWholeFile(path_);
+    if (!content) {
         Log::warning("Prefs: cannot read " + path_.string() + "; using defaults");
         return;
     }
 
-    nlohmann::json parsed = nlohmann::json::parse(content.str(), nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(*content, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Moved aside, not overwritten: the next change writes a fresh file.
         // An older copy set aside before is kept too.
-        in.close();
         const auto aside = setFileAside(path_);
         Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +
                      (aside ? ", old file kept as " + aside->string() : std::string()));

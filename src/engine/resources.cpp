@@ -1,4 +1,5 @@
 #include "engine/resources.h"
+#include "engine/whole_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,15 +62,9 @@ std::optional<std::filesystem::path> Resources::pathOf(std::string_view name) co
 std::optional<std::string> Resources::loadText(std::string_view name) const {
     const auto path = pathOf(name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(*path, ec)) {
-        Log::error("Resources: cannot read text resource \"" + std::string(name) + "\" (" + path->string() + ")");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::optional<std::string> text = readWholeFile(*path);
+    if (!text) Log::error("Resources: cannot read text resource \"" + std::string(name) + "\" (" + path->string() + ")");
+    return text;
 }
 
 std::vector<std::string> Resources::list(std::string_view folder) const {

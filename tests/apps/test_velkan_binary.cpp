@@ -50,12 +50,7 @@ ProgramRun runVelkan(const std::vector<std::string>& args) {
   return run;
 }
 
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test_support::readFile;
 
 class VelkanBinary : public ::testing::Test {
  protected:
@@ -97,7 +92,7 @@ const BrokenAssets kBroken[] = {
     {"CutGameDataDocument",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "config" / "LevelsData.json";
-       writeText(file, readBytes(file).substr(0, 200));
+       writeText(file, readFile(file).substr(0, 200));
        return file;
      }},
     {"FighterThatIsNotJson",
@@ -180,7 +175,7 @@ TEST_F(VelkanBinary, AHeadlessStartMakesThePlayerDatabaseAndASecondStartKeepsIt)
 TEST_F(VelkanBinary, AStartOnADamagedDatabaseFailsAndLeavesTheFileAlone) {
   const std::filesystem::path data = dir_ / "data";
   ASSERT_EQ(startHeadless(data).exitCode, 0);
-  std::string bad = readBytes(data / "velkan");
+  std::string bad = readFile(data / "velkan");
   ASSERT_GT(bad.size(), 4096u);
   for (std::size_t i = 0; i < 100; ++i) bad[i] = '#';
   writeText(data / "velkan", bad);
@@ -188,7 +183,7 @@ TEST_F(VelkanBinary, AStartOnADamagedDatabaseFailsAndLeavesTheFileAlone) {
   const ProgramRun run = startHeadless(data);
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find((data / "velkan").string()), std::string::npos) << run.output;
-  EXPECT_TRUE(readBytes(data / "velkan") == bad) << "the damaged file was changed";
+  EXPECT_TRUE(readFile(data / "velkan") == bad) << "the damaged file was changed";
 }
 
 }  // namespace

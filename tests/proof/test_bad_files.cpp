@@ -23,17 +23,8 @@
 namespace velkan::proof {
 namespace {
 
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 engine::AppOptions gameOptions(const std::filesystem::path& dataDir) {
   engine::AppOptions options;
@@ -109,11 +100,11 @@ TEST_P(BadDatabase, StopsTheStartUpNamingTheFileAndLeavesItAsItWas) {
       auto app = openPlayerApp(dir.path());
       for (int i = 0; i < 300; ++i) DataPlayer::getInstance().AddCoin(1, BookingEventType::BOOSTER_BUY, "");
     }
-    sound = readBytes(file);
+    sound = readFile(file);
     ASSERT_GT(sound.size(), 8192u);
   }
   const std::string bad = c.spoil(sound);
-  writeBytes(file, bad);
+  writeFile(file, bad);
 
   engine::LogCapture log;
   int code = 0;
@@ -129,7 +120,7 @@ TEST_P(BadDatabase, StopsTheStartUpNamingTheFileAndLeavesItAsItWas) {
   bool named = false;
   for (const std::string& line : log.texts(engine::LogLevel::Error)) named = named || line.find(file.string()) != std::string::npos;
   EXPECT_TRUE(named) << "no error names " << file;
-  EXPECT_EQ(readBytes(file), bad) << "the bad file was changed";
+  EXPECT_EQ(readFile(file), bad) << "the bad file was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadDatabase, ::testing::ValuesIn(kBadDatabases),

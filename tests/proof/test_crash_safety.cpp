@@ -50,12 +50,7 @@ struct Reported {
   std::size_t lines = 0;
 };
 
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readText(const std::filesystem::path& file) { return test_support::readFile(file); }
 
 constexpr std::int64_t kServerIdBase = 1'000'000;
 

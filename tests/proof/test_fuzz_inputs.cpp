@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_inputs.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan::proof {
 namespace {
@@ -39,10 +40,7 @@ TEST_P(FuzzInputs, EveryKeptInputReadsWithoutFault) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      const std::string input = bytes.str();
+      const std::string input = test_support::readFile(entry.path());
       SCOPED_TRACE(entry.path().string());
       target.read(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
       if (std::string(folder) == "fuzz/corpus/") ++corpus;

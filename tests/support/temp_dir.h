@@ -10,6 +10,12 @@
 
 namespace test_support {
 
+// The bytes of `file` (engine::readWholeFile), empty when it cannot be read.
+std::string readFile(const std::filesystem::path& file);
+// Writes `bytes` to `file` as they are, replacing it (no atomic write: tests
+// also build broken and half-written files with it).
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
 class TempDir : public engine::ScratchDir {
 public:
     // InMemory: in /dev/shm where there is one (for database-heavy tests).

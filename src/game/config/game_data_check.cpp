@@ -6,20 +6,13 @@
 #include <sstream>
 
 #include "engine/resources.h"
+#include "engine/whole_file.h"
 #include "game/config/game_data_reader.h"
 #include "game/config/velkan_game_config.h"
 
 namespace velkan {
 
 namespace {
-
-std::string fileText(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream text;
-  if (ok) text << in.rdbuf();
-  return text.str();
-}
 
 std::string at(std::string_view base, size_t i) { return std::string(base) + "[" + std::to_string(i) + "]"; }
 
@@ -106,14 +99,13 @@ bool GameDataCheck::readDocuments(const engine::Resources& resources, GameConfig
   for (std::string_view document : GameDataReader::kDocuments) {
     const auto path = resources.pathOf(document);
     const std::string file = path ? path->string() : std::string(document);
-    bool ok = false;
-    const std::string text = path ? fileText(*path, ok) : std::string();
-    if (!ok) {
+    const std::optional<std::string> text = path ? engine::readWholeFile(*path) : std::nullopt;
+    if (!text) {
       problems.push_back(file + ": cannot be read");
       allRead = false;
       continue;
     }
-    if (!reader.read(document, text)) {
+    if (!reader.read(document, *text)) {
       problems.push_back(file + ": malformed at byte " + std::to_string(reader.error()->byte) + ": " +
                          reader.error()->message);
       allRead = false;

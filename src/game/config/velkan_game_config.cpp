@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/singletons.h"
+#include "engine/whole_file.h"
 
 #include <nlohmann/json.hpp>
 #include "game/config/game_data_reader.h"
@@ -16,13 +17,6 @@ namespace velkan {
 
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ void VelkanGameConfig::assignHeroPrefabs() {
   heroPrefabs.clear();
   for (const std::string& name : app().resources().list("fighters")) {
     const auto path = app().resources().pathOf(name);
-    const auto text = path ? readFile(*path) : std::nullopt;
+    const auto text = path ? engine::readWholeFile(*path) : std::nullopt;
     if (!text) continue;
     const nlohmann::json fighter = nlohmann::json::parse(*text, nullptr, false);
     if (!fighter.is_object() || !fighter.contains("id") || !fighter["id"].is_number_integer()) continue;
@@ -76,7 +70,7 @@ bool VelkanGameConfig::readDocuments() {
   GameDataReader reader(data);
   for (std::string_view document : GameDataReader::kDocuments) {
     const auto path = app().resources().pathOf(document);
-    const auto text = path ? readFile(*path) : std::nullopt;
+    const auto text = path ? engine::readWholeFile(*path) : std::nullopt;
     if (!text) {
       engine::Log::error("VelkanGameConfig: cannot read " + std::string(document) + " (" +
                          (path ? path->string() : std::string("no such resource")) + ")");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/atomic_file.h"
+#include "engine/whole_file.h"
 #include "engine/log.h"
 
 namespace sdk {
@@ -33,10 +33,7 @@ LocalNotifications::LocalNotifications(std::filesystem::path dataDir) : path_(st
 void LocalNotifications::load() {
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  json root = json::parse(content.str(), nullptr, false);
+  json root = json::parse(engine::readWholeFile(path_).value_or(""), nullptr, false);
   try {
     if (!root.is_object()) throw std::runtime_error("not a JSON object");
     std::vector<NotificationChannel> channels;
@@ -55,7 +52,6 @@ void LocalNotifications::load() {
     nextId_ = root.value("next_id", 1);
     for (const auto& s : scheduled_) nextId_ = std::max(nextId_, s.id + 1);
   } catch (const std::exception& e) {
-    in.close();
     const auto aside = engine::setFileAside(path_);
     engine::Log::warning("LocalNotifications: " + path_.string() + " is unreadable (" + e.what() +
                          "); starting empty" + (aside ? ", old file kept as " + aside->string() : std::string()));

@@ -22,17 +22,8 @@
 namespace velkan::testing {
 namespace {
 
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 // The number of some page of `tree` (a table or index name), read from a sound file.
 int64_t pageOf(const std::filesystem::path& file, const std::string& tree, const std::string& type) {
@@ -129,7 +120,7 @@ const DamageCase kDamage[] = {
          SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
          db.exec("DELETE FROM t_booking WHERE id > 100");
        }
-       std::string bad = readBytes(file);
+       std::string bad = readFile(file);
        for (std::size_t i = 32; i < 40; ++i) bad[i] = '\0';
        return bad;
      }},
@@ -143,13 +134,13 @@ class DamagedDatabaseCases : public DamagedDatabase, public ::testing::WithParam
 
 TEST_P(DamagedDatabaseCases, StopsTheStartUpAndLeavesTheFileAsItWas) {
   play();
-  const std::string sound = readBytes(file());
+  const std::string sound = readFile(file());
   ASSERT_GT(sound.size(), 20u * 4096u);
   const std::string bad = GetParam().spoil(sound, file());
-  writeBytes(file(), bad);
+  writeFile(file(), bad);
   expectStoppedNamingTheFile("is damaged or is not a database");
   close();
-  EXPECT_TRUE(readBytes(file()) == bad) << "the damaged file was changed";
+  EXPECT_TRUE(readFile(file()) == bad) << "the damaged file was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedDatabaseCases, ::testing::ValuesIn(kDamage),
@@ -166,7 +157,7 @@ using SoundDatabase = DamagedDatabase;
 
 TEST_F(SoundDatabase, AnEmptyFileIsANewDatabase) {
   close();
-  writeBytes(file(), "");
+  writeFile(file(), "");
   open();
   EXPECT_FALSE(app_->quitRequested());
   startUp();

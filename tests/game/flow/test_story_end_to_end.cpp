@@ -51,12 +51,7 @@ class StoryEndToEndTest : public testing::UiFixture {
     SQLite::Statement q(DBController::con(), sql);
     return q.executeStep() ? q.getColumn(0).getInt64() : -1;
   }
-  std::string analytics() {
-    std::ifstream in(dir.path() / "analytics.jsonl");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string analytics() { return dir.read("analytics.jsonl"); }
   std::size_t bannerRequests() { return log.startingWith(engine::LogLevel::Info, "EventController.bannerAd").size(); }
 };
 

@@ -1,6 +1,9 @@
 #pragma once
-// Small files kept whole (preferences, scheduled notifications, the device
-// identifier...).
+// Small files read and kept whole (preferences, scheduled notifications,
+// the device identifier, documents...).
+//
+// readWholeFile gives a file's bytes as they are, or none when it cannot be
+// read (missing, a folder, a read error).
 //
 // writeFileAtomically replaces one so that a crash or power cut at any
 // moment leaves either the old content or the new one, never a mix or an
@@ -13,10 +16,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 namespace engine {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
 // Empty on success; otherwise what failed. On failure the target keeps its
 // old content and no temporary file is left behind.

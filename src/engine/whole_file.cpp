@@ -1,10 +1,12 @@
-#include "engine/atomic_file.h"
+#include "engine/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace engine {
@@ -47,6 +49,17 @@ std::error_code syncDirectory(const std::filesystem::path& dir) {
 }
 
 }  // namespace
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
 
 std::error_code writeFileAtomically(const std::filesystem::path& file, std::string_view text) {
   const std::filesystem::path temp = file.string() + ".tmp";

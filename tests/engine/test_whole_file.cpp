@@ -1,6 +1,7 @@
-// Replacing a file in one step: the new text in full or the old one kept,
-// and never a temporary file left behind.
-#include "engine/atomic_file.h"
+// Whole small files: read as they are, replaced in one step (the new text
+// in full or the old one kept, never a temporary file left behind), and set
+// aside when unreadable.
+#include "engine/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(WholeFile, ReadsTheBytesAsTheyAreOrNothingWhenItCannotBeRead) {
+  test_support::TempDir dir;
+  const std::string binary("a\0b\xff\r\n", 6);
+  dir.write("data", binary);
+  dir.write("empty", "");
+  fs::create_directories(dir / "folder");
+  EXPECT_EQ(engine::readWholeFile(dir / "data"), binary);
+  EXPECT_EQ(engine::readWholeFile(dir / "empty"), std::string());
+  EXPECT_FALSE(engine::readWholeFile(dir / "absent"));
+  EXPECT_FALSE(engine::readWholeFile(dir / "folder"));
+}
 
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
   test_support::TempDir dir;
