@@ -22,6 +22,8 @@ class Component : public Trackable {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *object_; }
+  // False until the component is attached to an object.
+  bool attached() const { return object_ != nullptr; }
   App& app() const;
   // Name of the owning object (what logs and finds use).
   const std::string& name() const;
