@@ -137,8 +137,11 @@ void Lifecycle::walk(Walk which, Renderer* renderer) {
       call(*c, "start", &Component::start);
     }
   }
+  const unsigned char idle = which == Walk::FixedUpdate ? Component::kIdleFixedUpdate
+                             : which == Walk::Update    ? Component::kIdleUpdate
+                                                        : Component::kIdleDraw;
   for (Component* c : list) {
-    if (!c->started_ || !c->isActiveAndEnabled()) continue;
+    if ((c->idleHooks_ & idle) != 0 || !c->started_ || !c->isActiveAndEnabled()) continue;
     switch (which) {
       case Walk::FixedUpdate:
         call(*c, "fixedUpdate", &Component::fixedUpdate);

@@ -31,27 +31,32 @@ RectTransform& RectTransform::changed() {
 }
 
 RectTransform& RectTransform::setAnchors(Vec2 min, Vec2 max) {
+  if (min == anchorMin_ && max == anchorMax_) return *this;
   anchorMin_ = min;
   anchorMax_ = max;
   return changed();
 }
 
 RectTransform& RectTransform::setPivot(Vec2 pivot) {
+  if (pivot == pivot_) return *this;
   pivot_ = pivot;
   return changed();
 }
 
 RectTransform& RectTransform::setAnchoredPosition(Vec2 position) {
+  if (position == anchoredPosition_) return *this;
   anchoredPosition_ = position;
   return changed();
 }
 
 RectTransform& RectTransform::setSizeDelta(Vec2 delta) {
+  if (delta == sizeDelta_) return *this;
   sizeDelta_ = delta;
   return changed();
 }
 
 RectTransform& RectTransform::setLocalScale(Vec2 scale) {
+  if (scale == scale_) return *this;
   scale_ = scale;
   return changed();
 }
