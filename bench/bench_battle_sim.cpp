@@ -56,7 +56,7 @@ const fight::Roster& roster() {
 // The same fights in the bare simulation.
 Run bareFights(std::int32_t fights) {
   fight::FightSim sim(*roster().fighter(1), *roster().fighter(2), *roster().stage(1));
-  const fight::FuzzyAiLogic ai(roster().ruleSet("balanced"), fight::AiDifficulty::VeryHard,
+  const fight::FuzzyAiLogic ai(roster().ruleSet(13), fight::AiDifficulty::VeryHard,
                                fight::AiBehaviour::Balanced);
   Run run;
   const auto t0 = std::chrono::steady_clock::now();

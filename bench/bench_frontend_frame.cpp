@@ -28,6 +28,7 @@
 #include "engine/app.h"
 #include "engine/device.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/scratch_dir.h"
 #include "engine/ui/ui_tap.h"
 #include "fight/sim/fight_sim.h"

@@ -223,7 +223,9 @@ TEST_F(UiLayout, ADrawnElementFollowsEveryLaterChangeOfItsLayout) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(rectNear(drawn[0].rect, c.drawn));
     EXPECT_EQ(drawn[0].clip.has_value(), c.clip.has_value());
-    if (c.clip && drawn[0].clip) EXPECT_TRUE(rectNear(*drawn[0].clip, *c.clip));
+    if (c.clip && drawn[0].clip) {
+      EXPECT_TRUE(rectNear(*drawn[0].clip, *c.clip));
+    }
     item.destroy();
     frame.destroy();
     app.stepFrame();
