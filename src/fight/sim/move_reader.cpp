@@ -121,38 +121,29 @@ std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::v
   return frames;
 }
 
-std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
-                                     const FighterData& f) {
-  if (!m.is_object()) {
-    r.problem(path, "expected a move object");
-    return std::nullopt;
+namespace {
+
+// The "input" object: button, motion and stance.
+void readInput(DataReader& r, const json& in, const std::string& at, MoveInput& input) {
+  if (in.contains("button")) {
+    bool ok = false;
+    input.buttons = buttonsFromName(r.text(in, "button", "", at), ok);
+    if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
   }
-  Move move;
-  move.id = r.text(m, "id", "", path);
-  if (move.id.empty()) {
-    r.problem(path + "/id", "every move needs an id");
-    return std::nullopt;
-  }
-  move.name = r.text(m, "name", move.id, path);
-  if (const json* in = r.object(m, "input", path)) {
-    const std::string at = path + "/input";
-    if (in->contains("button")) {
-      bool ok = false;
-      move.input.buttons = buttonsFromName(r.text(*in, "button", "", at), ok);
-      if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
-    }
-    const std::string motion = r.text(*in, "motion", "", at);
-    if (motion == "qcf") move.input.motion = Motion::Qcf;
-    else if (motion == "qcb") move.input.motion = Motion::Qcb;
-    else if (motion == "dp") move.input.motion = Motion::Dp;
-    else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
-    const std::string stance = r.text(*in, "stance", "stand", at);
-    if (stance == "crouch") move.input.stance = MoveStance::Crouch;
-    else if (stance == "air") move.input.stance = MoveStance::Air;
-    else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
-  }
-  move.input.super = r.boolean(m, "super", false, path);
-  move.input.special = r.boolean(m, "special", false, path);
+  const std::string motion = r.text(in, "motion", "", at);
+  if (motion == "qcf") input.motion = Motion::Qcf;
+  else if (motion == "qcb") input.motion = Motion::Qcb;
+  else if (motion == "dp") input.motion = Motion::Dp;
+  else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
+  const std::string stance = r.text(in, "stance", "stand", at);
+  if (stance == "crouch") input.stance = MoveStance::Crouch;
+  else if (stance == "air") input.stance = MoveStance::Air;
+  else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
+}
+
+// Frame data and what a hit does: timing, damage, stun, cancels, gauge,
+// juggle, knock-down, launch, sound and invulnerability.
+void readFrameData(DataReader& r, const json& m, const std::string& path, Move& move) {
   move.startup = static_cast<std::uint16_t>(r.integer(m, "startup", 1, path, 1, 600));
   move.active = static_cast<std::uint16_t>(r.integer(m, "active", 1, path, 1, 600));
   move.recovery = static_cast<std::uint16_t>(r.integer(m, "recovery", 1, path, 0, 600));
@@ -179,95 +170,133 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
     move.invulnerableFrom = r.integer(*inv, "from", -1, path + "/invulnerable", -1, 600);
     move.invulnerableTo = r.integer(*inv, "to", -1, path + "/invulnerable", -1, 600);
   }
-  const int total = move.totalSteps();
+}
+
+// One hit box, on a bone's end or a rectangle, within the active steps;
+// nullopt (and a problem) when it cannot be used.
+std::optional<HitBox> readHitBox(DataReader& r, const json& b, const std::string& at, const Move& move) {
+  if (!b.is_object()) {
+    r.problem(at, "expected a hit box object");
+    return std::nullopt;
+  }
   const int firstActive = move.startup;
   const int lastActive = move.startup + move.active - 1;
+  HitBox box;
+  box.from = static_cast<std::uint16_t>(r.integer(b, "from", firstActive, at, 0, 600));
+  box.to = static_cast<std::uint16_t>(r.integer(b, "to", lastActive, at, 0, 600));
+  if (box.from < firstActive || box.to > lastActive || box.from > box.to) {
+    r.problem(at, "steps " + std::to_string(box.from) + ".." + std::to_string(box.to) +
+                      " must lie within the active steps " + std::to_string(firstActive) +
+                      ".." + std::to_string(lastActive));
+    box.from = static_cast<std::uint16_t>(std::clamp<int>(box.from, firstActive, lastActive));
+    box.to = static_cast<std::uint16_t>(std::clamp<int>(box.to, box.from, lastActive));
+  }
+  if (b.contains("rect")) {
+    box.onBone = false;
+    if (!MoveReader::rect(r, b["rect"], at + "/rect", box.rect)) return std::nullopt;
+  } else {
+    const std::string bone = r.text(b, "bone", "foreArmR", at);
+    if (!boneFromName(bone, box.bone)) {
+      r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
+      return std::nullopt;
+    }
+    box.radius = static_cast<float>(r.number(b, "radius", 14, at, 1, 300));
+  }
+  return box;
+}
+
+void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& move) {
   if (const json* boxes = r.array(m, "hitBoxes", path)) {
     for (std::size_t i = 0; i < boxes->size(); ++i) {
-      const std::string at = path + "/hitBoxes/" + std::to_string(i);
-      const json& b = (*boxes)[i];
-      if (!b.is_object()) {
-        r.problem(at, "expected a hit box object");
-        continue;
+      if (auto box = readHitBox(r, (*boxes)[i], path + "/hitBoxes/" + std::to_string(i), move)) {
+        move.hitBoxes.push_back(*box);
       }
-      HitBox box;
-      box.from = static_cast<std::uint16_t>(r.integer(b, "from", firstActive, at, 0, 600));
-      box.to = static_cast<std::uint16_t>(r.integer(b, "to", lastActive, at, 0, 600));
-      if (box.from < firstActive || box.to > lastActive || box.from > box.to) {
-        r.problem(at, "steps " + std::to_string(box.from) + ".." + std::to_string(box.to) +
-                          " must lie within the active steps " + std::to_string(firstActive) +
-                          ".." + std::to_string(lastActive));
-        box.from = static_cast<std::uint16_t>(std::clamp<int>(box.from, firstActive, lastActive));
-        box.to = static_cast<std::uint16_t>(std::clamp<int>(box.to, box.from, lastActive));
-      }
-      if (b.contains("rect")) {
-        box.onBone = false;
-        if (!rect(r, b["rect"], at + "/rect", box.rect)) continue;
-      } else {
-        const std::string bone = r.text(b, "bone", "foreArmR", at);
-        if (!boneFromName(bone, box.bone)) {
-          r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
-          continue;
-        }
-        box.radius = static_cast<float>(r.number(b, "radius", 14, at, 1, 300));
-      }
-      move.hitBoxes.push_back(box);
     }
   }
   if (move.hitBoxes.size() > 8) {
     r.problem(path + "/hitBoxes", "at most 8 hit boxes per move");
     move.hitBoxes.resize(8);
   }
+}
+
+void readImpulses(DataReader& r, const json& list, const std::string& path, Move& move) {
+  const int total = move.totalSteps();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string at = path + "/" + std::to_string(i);
+    const json& e = list[i];
+    if (!e.is_object()) {
+      r.problem(at, "expected {\"step\", \"vx\", \"vy\"}");
+      continue;
+    }
+    MoveImpulse imp;
+    imp.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
+    imp.vx = static_cast<float>(r.number(e, "vx", 0, at, -60, 60));
+    imp.vy = static_cast<float>(r.number(e, "vy", 0, at, -60, 60));
+    move.impulses.push_back(imp);
+  }
+}
+
+// One effect: a particle burst or a bone shown or hidden; nullopt (and a
+// problem) when it names neither.
+std::optional<MoveEffect> readEffect(DataReader& r, const json& e, const std::string& at, int total) {
+  if (!e.is_object()) {
+    r.problem(at, "expected an effect object");
+    return std::nullopt;
+  }
+  MoveEffect fx;
+  fx.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
+  if (e.contains("particle")) {
+    fx.kind = MoveEffect::Kind::Particle;
+    fx.name = r.text(e, "particle", "", at);
+  } else if (e.contains("bone")) {
+    fx.kind = MoveEffect::Kind::Visibility;
+    const std::string bone = r.text(e, "bone", "", at);
+    if (!boneFromName(bone, fx.bone)) {
+      r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
+      return std::nullopt;
+    }
+    fx.visible = r.boolean(e, "visible", true, at);
+  } else {
+    r.problem(at, "an effect names a \"particle\" or a \"bone\"");
+    return std::nullopt;
+  }
+  return fx;
+}
+
+}  // namespace
+
+std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
+                                     const FighterData& f) {
+  if (!m.is_object()) {
+    r.problem(path, "expected a move object");
+    return std::nullopt;
+  }
+  Move move;
+  move.id = r.text(m, "id", "", path);
+  if (move.id.empty()) {
+    r.problem(path + "/id", "every move needs an id");
+    return std::nullopt;
+  }
+  move.name = r.text(m, "name", move.id, path);
+  if (const json* in = r.object(m, "input", path)) readInput(r, *in, path + "/input", move.input);
+  move.input.super = r.boolean(m, "super", false, path);
+  move.input.special = r.boolean(m, "special", false, path);
+  readFrameData(r, m, path, move);
+  readHitBoxes(r, m, path, move);
   if (const json* keys = r.array(m, "poses", path)) move.poses = poseKeys(r, *keys, path + "/poses", f);
   if (const json* p = r.object(m, "projectile", path)) {
     ProjectileSpec shot;
     readProjectile(r, *p, path + "/projectile", move, shot);
     move.projectile = shot;
   }
-  if (const json* list = r.array(m, "impulses", path)) {
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const std::string at = path + "/impulses/" + std::to_string(i);
-      const json& e = (*list)[i];
-      if (!e.is_object()) {
-        r.problem(at, "expected {\"step\", \"vx\", \"vy\"}");
-        continue;
-      }
-      MoveImpulse imp;
-      imp.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
-      imp.vx = static_cast<float>(r.number(e, "vx", 0, at, -60, 60));
-      imp.vy = static_cast<float>(r.number(e, "vy", 0, at, -60, 60));
-      move.impulses.push_back(imp);
-    }
-  }
+  if (const json* list = r.array(m, "impulses", path)) readImpulses(r, *list, path + "/impulses", move);
   if (const json* list = r.array(m, "effects", path)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = path + "/effects/" + std::to_string(i);
-      const json& e = (*list)[i];
-      if (!e.is_object()) {
-        r.problem(at, "expected an effect object");
-        continue;
-      }
-      MoveEffect fx;
-      fx.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
-      if (e.contains("particle")) {
-        fx.kind = MoveEffect::Kind::Particle;
-        fx.name = r.text(e, "particle", "", at);
-      } else if (e.contains("bone")) {
-        fx.kind = MoveEffect::Kind::Visibility;
-        const std::string bone = r.text(e, "bone", "", at);
-        if (!boneFromName(bone, fx.bone)) {
-          r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
-          continue;
-        }
-        fx.visible = r.boolean(e, "visible", true, at);
-      } else {
-        r.problem(at, "an effect names a \"particle\" or a \"bone\"");
-        continue;
-      }
-      move.effects.push_back(fx);
+      if (auto fx = readEffect(r, (*list)[i], at, move.totalSteps())) move.effects.push_back(*fx);
     }
   }
-  move.frames = solveFrames(f, move.poses, total, move.input.stance != MoveStance::Air, 0);
+  move.frames = solveFrames(f, move.poses, move.totalSteps(), move.input.stance != MoveStance::Air, 0);
   return move;
 }
 
