@@ -169,27 +169,9 @@ void HitResolver::resolve() {
 }
 
 void HitResolver::apply(const Contact& c) {
-  FightState& s = sim_.state_;
-  FighterState& a = s.fighters[c.attacker];
-  FighterState& d = s.fighters[1 - c.attacker];
-  const FighterData& dd = *sim_.data_[1 - c.attacker];
+  const FighterState& d = sim_.state_.fighters[1 - c.attacker];
   if (d.life <= 0) return;  // already knocked out by another contact this step
-  const Blow& blow = c.blow;
-  const int away = HitRules::awayFrom(d, c.sourceX);
-  const bool damageOn = !s.damageLocked;
-
-  if (c.projectile) {
-    s.projectiles[c.attacker].active = 0;
-  } else {
-    // This box and every box sharing its steps are spent.
-    const Move& move = sim_.data_[c.attacker]->moves[static_cast<std::size_t>(c.move)];
-    const HitBox& hit = move.hitBoxes[static_cast<std::size_t>(c.hitBox)];
-    for (std::size_t i = 0; i < move.hitBoxes.size(); ++i) {
-      const HitBox& other = move.hitBoxes[i];
-      if (other.from <= hit.to && other.to >= hit.from) a.hitMask = static_cast<std::uint8_t>(a.hitMask | (1u << i));
-    }
-    a.contact = 1;
-  }
+  spendSource(c);
 
   SimEvent e;
   e.player = static_cast<std::uint8_t>(c.attacker + 1);
@@ -198,71 +180,109 @@ void HitResolver::apply(const Contact& c) {
   e.hitBox = static_cast<std::int16_t>(c.hitBox);
   e.x = c.point.x;
   e.y = c.point.y;
-
   if (c.blocked) {
-    const std::int32_t chip =
-        damageOn ? std::min(HitRules::takenDamage(blow.chip, d.damageTakenPermille), d.life) : 0;
-    d.life -= chip;
-    const bool crouch = d.history.current().y < 0;
-    d.mode = crouch ? FighterMode::BlockCrouch : FighterMode::BlockStand;
-    d.modeSteps = 0;
-    d.move = -1;
-    d.stunSteps = std::max<std::uint16_t>(blow.blockstun, 1);
-    d.vx = static_cast<float>(away) * blow.knockback * kBlockPushFactor / dd.weight;
-    d.gauge = clampGauge(d.gauge + kGaugeOnBlocking);
-    a.gauge = clampGauge(a.gauge + blow.gauge / 2);
-    e.kind = SimEventKind::Block;
-    e.value = chip;
-    e.life = d.life;
-    sim_.emit(e);
+    applyBlock(c, e);
   } else {
-    const bool inAir = d.y > 0 || isAirborneMode(d.mode);
-    if (d.mode == FighterMode::AirHit) ++d.juggleHits;
-    d.comboHits = HitRules::continuesCombo(d) ? static_cast<std::uint8_t>(std::min(d.comboHits + 1, 255)) : 1;
-    const std::int32_t scaled = HitRules::scaledDamage(blow.damage, d.comboHits);
-    const std::int32_t damage =
-        damageOn ? std::min(HitRules::takenDamage(scaled, d.damageTakenPermille), d.life) : 0;
-    d.life -= damage;
-    d.move = -1;
-    d.modeSteps = 0;
-    d.hitFlash = 0;
-    if (d.life <= 0 || blow.knockdown || inAir) {
-      d.mode = FighterMode::AirHit;
-      d.vy = blow.knockdown ? blow.launch : (d.life <= 0 ? kKnockOutLaunch : kAirResetLaunch);
-      d.vx = static_cast<float>(away) * std::max(2.0f, blow.knockback * 0.6f) / dd.weight;
-      d.stunSteps = 0;
-      if (d.y <= 0) d.y = 0.01f;
-    } else {
-      const bool crouching = d.mode == FighterMode::Crouch || d.mode == FighterMode::BlockCrouch ||
-                             (d.flags & FighterState::kCrouching) || d.history.current().y < 0;
-      d.flags = static_cast<std::uint8_t>(crouching ? (d.flags | FighterState::kCrouching)
-                                                    : (d.flags & ~FighterState::kCrouching));
-      d.mode = FighterMode::HitStun;
-      d.stunSteps = std::max<std::uint16_t>(blow.hitstun, 1);
-      d.vx = static_cast<float>(away) * blow.knockback / dd.weight;
-    }
-    a.gauge = clampGauge(a.gauge + blow.gauge);
-    d.gauge = clampGauge(d.gauge + kGaugeOnBeingHit);
-    e.kind = SimEventKind::Hit;
-    e.value = damage;
-    e.life = d.life;
-    e.comboHits = d.comboHits;
-    sim_.emit(e);
+    applyHit(c, e);
   }
-  if (d.life <= 0) {
-    if (d.mode != FighterMode::AirHit && d.mode != FighterMode::KnockedOut) {
-      d.mode = FighterMode::AirHit;
-      d.vy = kKnockOutLaunch;
-      if (d.y <= 0) d.y = 0.01f;
-    }
-    SimEvent ko;
-    ko.kind = SimEventKind::KnockOut;
-    ko.player = static_cast<std::uint8_t>(2 - c.attacker);
-    ko.life = 0;
-    ko.x = d.x;
-    ko.y = d.y;
-    sim_.emit(ko);
+  if (d.life <= 0) knockOut(1 - c.attacker);
+}
+
+void HitResolver::spendSource(const Contact& c) {
+  FightState& s = sim_.state_;
+  if (c.projectile) {
+    s.projectiles[c.attacker].active = 0;
+    return;
   }
+  FighterState& a = s.fighters[c.attacker];
+  const Move& move = sim_.data_[c.attacker]->moves[static_cast<std::size_t>(c.move)];
+  const HitBox& hit = move.hitBoxes[static_cast<std::size_t>(c.hitBox)];
+  for (std::size_t i = 0; i < move.hitBoxes.size(); ++i) {
+    const HitBox& other = move.hitBoxes[i];
+    if (other.from <= hit.to && other.to >= hit.from) a.hitMask = static_cast<std::uint8_t>(a.hitMask | (1u << i));
+  }
+  a.contact = 1;
+}
+
+void HitResolver::applyBlock(const Contact& c, SimEvent& e) {
+  FightState& s = sim_.state_;
+  FighterState& a = s.fighters[c.attacker];
+  FighterState& d = s.fighters[1 - c.attacker];
+  const FighterData& dd = *sim_.data_[1 - c.attacker];
+  const Blow& blow = c.blow;
+  const int away = HitRules::awayFrom(d, c.sourceX);
+  const std::int32_t chip =
+      !s.damageLocked ? std::min(HitRules::takenDamage(blow.chip, d.damageTakenPermille), d.life) : 0;
+  d.life -= chip;
+  const bool crouch = d.history.current().y < 0;
+  d.mode = crouch ? FighterMode::BlockCrouch : FighterMode::BlockStand;
+  d.modeSteps = 0;
+  d.move = -1;
+  d.stunSteps = std::max<std::uint16_t>(blow.blockstun, 1);
+  d.vx = static_cast<float>(away) * blow.knockback * kBlockPushFactor / dd.weight;
+  d.gauge = clampGauge(d.gauge + kGaugeOnBlocking);
+  a.gauge = clampGauge(a.gauge + blow.gauge / 2);
+  e.kind = SimEventKind::Block;
+  e.value = chip;
+  e.life = d.life;
+  sim_.emit(e);
+}
+
+void HitResolver::applyHit(const Contact& c, SimEvent& e) {
+  FightState& s = sim_.state_;
+  FighterState& a = s.fighters[c.attacker];
+  FighterState& d = s.fighters[1 - c.attacker];
+  const FighterData& dd = *sim_.data_[1 - c.attacker];
+  const Blow& blow = c.blow;
+  const int away = HitRules::awayFrom(d, c.sourceX);
+  const bool inAir = d.y > 0 || isAirborneMode(d.mode);
+  if (d.mode == FighterMode::AirHit) ++d.juggleHits;
+  d.comboHits = HitRules::continuesCombo(d) ? static_cast<std::uint8_t>(std::min(d.comboHits + 1, 255)) : 1;
+  const std::int32_t scaled = HitRules::scaledDamage(blow.damage, d.comboHits);
+  const std::int32_t damage =
+      !s.damageLocked ? std::min(HitRules::takenDamage(scaled, d.damageTakenPermille), d.life) : 0;
+  d.life -= damage;
+  d.move = -1;
+  d.modeSteps = 0;
+  d.hitFlash = 0;
+  if (d.life <= 0 || blow.knockdown || inAir) {
+    d.mode = FighterMode::AirHit;
+    d.vy = blow.knockdown ? blow.launch : (d.life <= 0 ? kKnockOutLaunch : kAirResetLaunch);
+    d.vx = static_cast<float>(away) * std::max(2.0f, blow.knockback * 0.6f) / dd.weight;
+    d.stunSteps = 0;
+    if (d.y <= 0) d.y = 0.01f;
+  } else {
+    const bool crouching = d.mode == FighterMode::Crouch || d.mode == FighterMode::BlockCrouch ||
+                           (d.flags & FighterState::kCrouching) || d.history.current().y < 0;
+    d.flags = static_cast<std::uint8_t>(crouching ? (d.flags | FighterState::kCrouching)
+                                                  : (d.flags & ~FighterState::kCrouching));
+    d.mode = FighterMode::HitStun;
+    d.stunSteps = std::max<std::uint16_t>(blow.hitstun, 1);
+    d.vx = static_cast<float>(away) * blow.knockback / dd.weight;
+  }
+  a.gauge = clampGauge(a.gauge + blow.gauge);
+  d.gauge = clampGauge(d.gauge + kGaugeOnBeingHit);
+  e.kind = SimEventKind::Hit;
+  e.value = damage;
+  e.life = d.life;
+  e.comboHits = d.comboHits;
+  sim_.emit(e);
+}
+
+void HitResolver::knockOut(int defender) {
+  FighterState& d = sim_.state_.fighters[defender];
+  if (d.mode != FighterMode::AirHit && d.mode != FighterMode::KnockedOut) {
+    d.mode = FighterMode::AirHit;
+    d.vy = kKnockOutLaunch;
+    if (d.y <= 0) d.y = 0.01f;
+  }
+  SimEvent ko;
+  ko.kind = SimEventKind::KnockOut;
+  ko.player = static_cast<std::uint8_t>(defender + 1);
+  ko.life = 0;
+  ko.x = d.x;
+  ko.y = d.y;
+  sim_.emit(ko);
 }
 
 }  // namespace fight

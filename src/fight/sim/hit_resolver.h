@@ -44,6 +44,13 @@ class HitResolver {
   bool findMeleeContact(int attacker, Contact& out) const;
   bool findProjectileContact(int attacker, Contact& out) const;
   void apply(const Contact& c);
+  // The projectile leaves; a melee box and every box sharing its steps are
+  // spent.
+  void spendSource(const Contact& c);
+  void applyBlock(const Contact& c, SimEvent& e);
+  void applyHit(const Contact& c, SimEvent& e);
+  // The defender at 0 life flies off (unless already airborne or down).
+  void knockOut(int defender);
 
   FightSim& sim_;
 };
