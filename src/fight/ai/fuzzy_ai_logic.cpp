@@ -55,6 +55,31 @@ InputCommand toScreen(InputCommand c, int facing) {
   return c;
 }
 
+// Threats: an attack or projectile in view, answered once with a block
+// (reliably or not, and at the right height or not, by difficulty).
+void answerThreats(const Perception& seen, const AiDifficultyParams& params, AiMemory& m) {
+  const auto phase = static_cast<MovePhase>(seen.oppPhase);
+  const bool attackThreat = (phase == MovePhase::Startup || phase == MovePhase::Active) &&
+                            std::fabs(static_cast<float>(seen.dx)) < kThreatRange;
+  const bool projectileThreat = seen.projectileComing &&
+                                std::fabs(static_cast<float>(seen.projectileDx)) < kProjectileThreatRange;
+  if (!attackThreat && !projectileThreat) {
+    m.threatLatch = 0;
+    return;
+  }
+  if (m.threatLatch) return;
+  m.threatLatch = 1;
+  if (!m.rng.chance(params.blockReliability)) return;
+  const auto level = static_cast<HitLevel>(seen.oppHitLevel);
+  bool crouch = level == HitLevel::Low;
+  if (level == HitLevel::High && !projectileThreat) crouch = m.rng.chance(0.5);
+  if (!m.rng.chance(params.blockReliability)) crouch = !crouch;  // wrong guess
+  m.blockSteps = static_cast<std::uint8_t>(m.rng.rangeInclusive(12, 20));
+  m.blockCrouch = crouch ? 1 : 0;
+  m.planLength = 0;
+  m.planPos = 0;
+}
+
 }  // namespace
 
 FuzzyAiLogic::FuzzyAiLogic(const AiRuleSet* rules, AiDifficulty difficulty, AiBehaviour behaviour)
@@ -126,6 +151,31 @@ std::array<float, kAiActionCount> FuzzyAiLogic::desirability(const Perception& s
   return d;
 }
 
+// Decide: the best action is the usual choice but not the only one.
+AiAction FuzzyAiLogic::chooseAction(const Perception& seen, const FighterState& self, const FighterData& data,
+                                    bool projectileOut, AiMemory& m) const {
+  const auto d = desirability(seen, self);
+  float weights[kAiActionCount] = {};
+  float total = 0;
+  for (int a = 0; a < kAiActionCount; ++a) {
+    if (!AiPlanner::feasible(static_cast<AiAction>(a), data, self, projectileOut)) continue;
+    const float v = d[static_cast<std::size_t>(a)];
+    weights[a] = v * v * v;
+    total += weights[a];
+  }
+  int best = 0;
+  if (total > 0) {
+    float roll = m.rng.nextFloat() * total;
+    for (int a = 0; a < kAiActionCount; ++a) {
+      if (weights[a] <= 0) continue;
+      best = a;
+      if (roll < weights[a]) break;
+      roll -= weights[a];
+    }
+  }
+  return static_cast<AiAction>(best);
+}
+
 InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
   const int i = player == 2 ? 1 : 0;
   const FighterState& self = sim.state().fighters[i];
@@ -139,31 +189,8 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
   if (m.seenCount < AiMemory::kPerceptionSteps) ++m.seenCount;
   const Perception& seen = delayedPerception(m, params.reactionSteps);
 
-  // Threats: an attack or projectile in view, answered once with a block
-  // (reliably or not, and at the right height or not, by difficulty).
-  const auto phase = static_cast<MovePhase>(seen.oppPhase);
-  const bool attackThreat = (phase == MovePhase::Startup || phase == MovePhase::Active) &&
-                            std::fabs(static_cast<float>(seen.dx)) < kThreatRange;
-  const bool projectileThreat = seen.projectileComing &&
-                                std::fabs(static_cast<float>(seen.projectileDx)) < kProjectileThreatRange;
+  answerThreats(seen, params, m);
   const bool inBlockStun = self.mode == FighterMode::BlockStand || self.mode == FighterMode::BlockCrouch;
-  if (attackThreat || projectileThreat) {
-    if (!m.threatLatch) {
-      m.threatLatch = 1;
-      if (m.rng.chance(params.blockReliability)) {
-        const auto level = static_cast<HitLevel>(seen.oppHitLevel);
-        bool crouch = level == HitLevel::Low;
-        if (level == HitLevel::High && !projectileThreat) crouch = m.rng.chance(0.5);
-        if (!m.rng.chance(params.blockReliability)) crouch = !crouch;  // wrong guess
-        m.blockSteps = static_cast<std::uint8_t>(m.rng.rangeInclusive(12, 20));
-        m.blockCrouch = crouch ? 1 : 0;
-        m.planLength = 0;
-        m.planPos = 0;
-      }
-    }
-  } else {
-    m.threatLatch = 0;
-  }
   if (m.blockSteps > 0 && (canAct(self) || inBlockStun)) {
     --m.blockSteps;
     return toScreen(makeCommand(-1, m.blockCrouch ? -1 : 0), self.facing);
@@ -186,29 +213,7 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
     return {};
   }
 
-  // Decide: a feasible action drawn with odds that grow steeply with its
-  // desirability, so the best one is the usual choice but not the only one.
-  const bool projectileOut = sim.state().projectiles[i].inFlight();
-  const auto d = desirability(seen, self);
-  float weights[kAiActionCount] = {};
-  float total = 0;
-  for (int a = 0; a < kAiActionCount; ++a) {
-    if (!AiPlanner::feasible(static_cast<AiAction>(a), data, self, projectileOut)) continue;
-    const float v = d[static_cast<std::size_t>(a)];
-    weights[a] = v * v * v;
-    total += weights[a];
-  }
-  int best = 0;
-  if (total > 0) {
-    float roll = m.rng.nextFloat() * total;
-    for (int a = 0; a < kAiActionCount; ++a) {
-      if (weights[a] <= 0) continue;
-      best = a;
-      if (roll < weights[a]) break;
-      roll -= weights[a];
-    }
-  }
-  const auto action = static_cast<AiAction>(best);
+  const AiAction action = chooseAction(seen, self, data, sim.state().projectiles[i].inFlight(), m);
   if (action == AiAction::AntiAir && !m.rng.chance(params.antiAirReliability)) {
     AiPlanner::plan(AiAction::Wait, data, self, params, m);
   } else {

@@ -48,6 +48,11 @@ class FuzzyAiLogic {
                                                  const FighterState& self) const;
 
  private:
+  // A feasible action drawn with odds that grow steeply with its
+  // desirability.
+  AiAction chooseAction(const Perception& seen, const FighterState& self, const FighterData& data,
+                        bool projectileOut, AiMemory& m) const;
+
   const AiRuleSet* rules_ = nullptr;
   AiDifficulty difficulty_ = AiDifficulty::Normal;
   AiBehaviour behaviour_ = AiBehaviour::Balanced;
