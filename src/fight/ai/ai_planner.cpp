@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fight/sim/move_selector.h"
+
 namespace fight {
 
 namespace {
@@ -46,14 +48,24 @@ void pushInput(PlanWriter& w, const FighterData& data, int index) {
     case Motion::Dp: w.push(1, 0); w.push(0, -1); w.push(1, -1, button); return;
     case Motion::None: break;
   }
-  if (m.input.buttons == 0) {
-    // Reached through the special button: alone for the first special,
-    // with back for the second.
-    const bool second = data.specials.size() > 1 && data.specials[1] == index;
-    w.push(second ? -1 : 0, 0, buttonBit(Button::Special));
+  if (m.input.throwInput != 0) {
+    w.push(m.input.throwInput < 0 ? -1 : 0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
     return;
   }
-  w.push(0, m.input.stance == MoveStance::Crouch ? -1 : 0, button);
+  if (m.input.buttons == 0) {
+    // Reached through the special button: neutral, back, forward or down
+    // for its place among the specials of its stance.
+    static constexpr int kSlotX[4] = {0, -1, 1, 0};
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+      if (MoveSelector::specialForButton(data, m.input.stance, slot) == index) {
+        w.push(kSlotX[slot], slot == 3 ? -1 : 0, buttonBit(Button::Special));
+        return;
+      }
+    }
+    w.push(0, 0, buttonBit(Button::Special));
+    return;
+  }
+  w.push(m.input.direction, m.input.stance == MoveStance::Crouch ? -1 : 0, button);
 }
 
 int findNormal(const FighterData& data, std::uint8_t button, MoveStance stance) {
@@ -81,69 +93,25 @@ int comboStarter(const FighterData& data, AiMemory& m) {
   return candidates[m.rng.range(0, count)];
 }
 
-// A forward jump with its air attack pressed at the top of the jump, so the
-// kick is out on the way down.
-void planJumpIn(PlanWriter& w, const FighterData& data) {
-  const std::uint8_t lk = buttonBit(Button::LightKick), hk = buttonBit(Button::HeavyKick);
-  const float air = 2 * data.jumpVelocity / data.gravity;
-  const int kickAt = 3 + static_cast<int>(air * 0.5f);
-  const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
-  w.push(1, 1);
-  w.push(1, 0, 0, kickAt - 1);
-  w.push(0, 0, static_cast<std::uint8_t>(jumpAttack));
-  w.push(0, 0, 0, 3);
+// A grounded move that hits `level` (and knocks down when `knockdown`),
+// chosen at random among those that fit; -1 when the fighter has none.
+int groundMoveHitting(const FighterData& data, HitLevel level, bool knockdown, AiMemory* m) {
+  int found[8];
+  int count = 0;
+  for (std::size_t i = 0; i < data.moves.size() && count < 8; ++i) {
+    const Move& mv = data.moves[i];
+    if (mv.input.stance == MoveStance::Air || mv.input.super || mv.grab || mv.hitBoxes.empty()) continue;
+    if (mv.hit != level || mv.knockdown != knockdown) continue;
+    found[count++] = static_cast<int>(i);
+  }
+  if (count == 0) return -1;
+  return m ? found[m->rng.range(0, count)] : found[0];
 }
 
-// One quick normal, standing or crouching, held through its recovery.
-void planPoke(PlanWriter& w, const FighterData& data, AiMemory& m) {
-  static constexpr std::uint8_t kPokes[] = {buttonBit(Button::LightPunch), buttonBit(Button::LightKick),
-                                            buttonBit(Button::HeavyKick), buttonBit(Button::LightKick)};
-  const int pick = m.rng.range(0, 4);
-  const bool crouch = pick == 3;
-  const int idx = findNormal(data, kPokes[pick], crouch ? MoveStance::Crouch : MoveStance::Stand);
-  if (idx < 0) {
-    w.push(0, 0, buttonBit(Button::LightPunch));
-    return;
-  }
-  const Move& mv = data.moves[static_cast<std::size_t>(idx)];
-  w.push(0, crouch ? -1 : 0, kPokes[pick]);
-  w.push(0, crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 18));
-}
-
-// A starter and, unless the difficulty fumbles it, a follow-up it cancels
-// into: preferably one fast enough to land while the hit still stuns,
-// entered so that its last command falls inside the cancel window, just
-// after the hit.
-void planCombo(PlanWriter& w, const FighterData& data, const FighterState& self, const AiDifficultyParams& params,
-               AiMemory& m) {
-  const int starter = comboStarter(data, m);
-  if (starter < 0) {
-    w.push(0, 0, buttonBit(Button::LightPunch));
-    w.push(0, 0, 0, 6);
-    w.push(0, 0, buttonBit(Button::HeavyPunch));
-    return;
-  }
-  const Move& mv = data.moves[static_cast<std::size_t>(starter)];
-  pushInput(w, data, starter);
-  if (!m.rng.chance(params.comboReliability)) {
-    w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
-    return;
-  }
-  int fast[8];
-  int fastCount = 0;
-  for (std::int16_t c : mv.cancels) {
-    const Move& next = data.moves[static_cast<std::size_t>(c)];
-    if (next.input.super && self.gauge < kSuperCost) continue;
-    const int reach = next.projectile ? next.projectile->spawnStep + 2 : next.startup;
-    if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
-  }
-  const int followUp = fastCount > 0
-      ? fast[m.rng.range(0, fastCount)]
-      : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
-  const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
-  w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
-  pushInput(w, data, followUp);
-  w.push(0, 0, 0, 4);
+// Distance to the opponent in the newest perception.
+int seenDistance(const AiMemory& m) {
+  const int dx = m.seen[m.seenHead].dx;
+  return dx < 0 ? -dx : dx;
 }
 
 }  // namespace
@@ -178,6 +146,10 @@ bool AiPlanner::feasible(AiAction action, const FighterData& data, const Fighter
     case AiAction::Special: return rushMove(data) >= 0;
     case AiAction::Super: return data.superMove >= 0 && self.gauge >= kSuperCost;
     case AiAction::Combo: return true;
+    case AiAction::Throw: return data.throwMove(1) >= 0;
+    case AiAction::Low: return groundMoveHitting(data, HitLevel::Low, false, nullptr) >= 0;
+    case AiAction::Overhead: return groundMoveHitting(data, HitLevel::Overhead, false, nullptr) >= 0;
+    case AiAction::Sweep: return groundMoveHitting(data, HitLevel::Low, true, nullptr) >= 0;
     default: return true;
   }
 }
@@ -186,6 +158,8 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
                      const AiDifficultyParams& params, AiMemory& m) {
   PlanWriter w(m);
   m.action = static_cast<std::uint8_t>(action);
+  const std::uint8_t lp = buttonBit(Button::LightPunch), hp = buttonBit(Button::HeavyPunch);
+  const std::uint8_t lk = buttonBit(Button::LightKick), hk = buttonBit(Button::HeavyKick);
   switch (action) {
     case AiAction::Wait:
       w.push(0, 0, 0, m.rng.rangeInclusive(3, 8));
@@ -199,15 +173,66 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
     case AiAction::Block:
       w.push(-1, m.rng.chance(0.5) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
       break;
-    case AiAction::JumpIn:
-      planJumpIn(w, data);
+    case AiAction::JumpIn: {
+      // Pressed at the top of the jump, the kick is out on the way down.
+      const float air = 2 * data.jumpVelocity / data.gravity;
+      const int kickAt = 3 + static_cast<int>(air * 0.5f);
+      const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
+      w.push(1, 1);
+      w.push(1, 0, 0, kickAt - 1);
+      w.push(0, 0, static_cast<std::uint8_t>(jumpAttack));
+      w.push(0, 0, 0, 3);
       break;
-    case AiAction::Poke:
-      planPoke(w, data, m);
+    }
+    case AiAction::Poke: {
+      static constexpr std::uint8_t kPokes[] = {buttonBit(Button::LightPunch), buttonBit(Button::LightKick),
+                                                buttonBit(Button::HeavyKick), buttonBit(Button::LightKick)};
+      const int pick = m.rng.range(0, 4);
+      const bool crouch = pick == 3;
+      const int idx = findNormal(data, kPokes[pick], crouch ? MoveStance::Crouch : MoveStance::Stand);
+      if (idx < 0) {
+        w.push(0, 0, lp);
+        break;
+      }
+      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
+      w.push(0, crouch ? -1 : 0, kPokes[pick]);
+      w.push(0, crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 18));
       break;
-    case AiAction::Combo:
-      planCombo(w, data, self, params, m);
+    }
+    case AiAction::Combo: {
+      const int starter = comboStarter(data, m);
+      if (starter < 0) {
+        w.push(0, 0, lp);
+        w.push(0, 0, 0, 6);
+        w.push(0, 0, hp);
+        break;
+      }
+      const Move& mv = data.moves[static_cast<std::size_t>(starter)];
+      pushInput(w, data, starter);
+      if (!m.rng.chance(params.comboReliability)) {
+        w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
+        break;
+      }
+      // Prefer a follow-up fast enough to land while the hit still stuns,
+      // and enter it so that its last command falls inside the cancel
+      // window, just after the hit.
+      int fast[8];
+      int fastCount = 0;
+      for (std::int16_t c : mv.cancels) {
+        const Move& next = data.moves[static_cast<std::size_t>(c)];
+        if (next.input.super && self.gauge < kSuperCost) continue;
+        const int reach = next.projectile ? next.projectile->spawnStep + 2 : next.startup;
+        if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
+      }
+      const int followUp = fastCount > 0
+          ? fast[m.rng.range(0, fastCount)]
+          : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
+      const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
+      w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
+      pushInput(w, data, followUp);
+      w.push(0, 0, 0, 4);
       break;
+    }
     case AiAction::Special: {
       const int idx = rushMove(data);
       if (idx >= 0) pushInput(w, data, idx);
@@ -230,6 +255,34 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       if (data.superMove >= 0) pushInput(w, data, data.superMove);
       w.push(0, 0, 0, 10);
       break;
+    case AiAction::Throw: {
+      // Walk into reach, then light punch and light kick (back now and then
+      // for the back throw, or the fighter's command throw).
+      const int walk = std::clamp(static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
+      w.push(1, 0, 0, walk);
+      int command = -1;
+      for (std::int16_t i : data.specials) {
+        if (data.moves[static_cast<std::size_t>(i)].grab) command = i;
+      }
+      if (command >= 0 && m.rng.chance(0.4)) {
+        pushInput(w, data, command);
+      } else {
+        w.push(m.rng.chance(0.3) ? -1 : 0, 0, lp | lk);
+      }
+      w.push(0, 0, 0, 6);
+      break;
+    }
+    case AiAction::Low:
+    case AiAction::Overhead:
+    case AiAction::Sweep: {
+      const HitLevel level = action == AiAction::Overhead ? HitLevel::Overhead : HitLevel::Low;
+      const int idx = groundMoveHitting(data, level, action == AiAction::Sweep, &m);
+      if (idx < 0) break;
+      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
+      pushInput(w, data, idx);
+      w.push(0, mv.input.stance == MoveStance::Crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 20));
+      break;
+    }
   }
 }
 

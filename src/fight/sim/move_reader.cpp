@@ -39,8 +39,13 @@ void readProjectile(DataReader& r, const json& p, const std::string& path, const
   shot.speed = static_cast<float>(r.number(p, "speed", shot.speed, path, 0.5, 60));
   shot.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", shot.lifeSteps, path, 1, 1000));
   shot.offsetX = static_cast<float>(r.number(p, "offsetX", shot.offsetX, path));
-  shot.offsetY = static_cast<float>(r.number(p, "offsetY", shot.offsetY, path, 0, 1000));
-  shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, 200));
+  const std::string height = r.text(p, "height", "mid", path);
+  if (height == "low") shot.height = ProjectileHeight::Low;
+  else if (height == "mid") shot.height = ProjectileHeight::Mid;
+  else if (height == "high") shot.height = ProjectileHeight::High;
+  else r.problem(path + "/height", "expected low, mid or high");
+  if (p.contains("offsetY")) r.problem(path + "/offsetY", "a projectile's height is \"height\": low, mid or high");
+  shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, kMaxProjectileRadius));
   shot.damage = r.integer(p, "damage", shot.damage, path, 0, 100000);
   shot.chip = r.integer(p, "chip", shot.chip, path, 0, 100000);
   shot.hitstun = static_cast<std::uint16_t>(r.integer(p, "hitstun", shot.hitstun, path, 0, 600));
@@ -49,6 +54,16 @@ void readProjectile(DataReader& r, const json& p, const std::string& path, const
   shot.knockback = static_cast<float>(r.number(p, "knockback", shot.knockback, path, 0, 100));
   shot.knockdown = r.boolean(p, "knockdown", false, path);
   shot.gauge = r.integer(p, "gauge", shot.gauge, path, 0, kMaxGauge);
+}
+
+// Hitstop on hit grows with the blow's damage unless the move sets it; on
+// block it is about half.
+void readHitstop(DataReader& r, const json& m, const std::string& path, Move& move) {
+  const std::int32_t damage = move.projectile ? move.projectile->damage : move.damage;
+  const int fromDamage = std::clamp(3 + damage / 25, 4, 10);
+  move.hitstop = static_cast<std::uint8_t>(r.integer(m, "hitstop", fromDamage, path, 0, 30));
+  move.blockHitstop = static_cast<std::uint8_t>(
+      r.integer(m, "blockHitstop", move.hitstop == 0 ? 0 : std::max(2, (move.hitstop + 1) / 2), path, 0, move.hitstop));
 }
 
 }  // namespace
@@ -106,8 +121,7 @@ std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::v
         pose = a;
       } else {
         const Pose& b = f.poses.at(keys[k + 1].pose);
-        const float span = static_cast<float>(keys[k + 1].step - keys[k].step);
-        pose = blendPoses(a, b, span > 0 ? static_cast<float>(s - keys[k].step) / span : 0.0f);
+        pose = blendPoses(a, b, s - keys[k].step, keys[k + 1].step - keys[k].step);
       }
     }
     BoneEnds ends = solvePose(pose, f.bones, hipLift);
@@ -121,29 +135,46 @@ std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::v
   return frames;
 }
 
-namespace {
-
-// The "input" object: button, motion and stance.
-void readInput(DataReader& r, const json& in, const std::string& at, MoveInput& input) {
-  if (in.contains("button")) {
-    bool ok = false;
-    input.buttons = buttonsFromName(r.text(in, "button", "", at), ok);
-    if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
+std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
+                                     const FighterData& f) {
+  if (!m.is_object()) {
+    r.problem(path, "expected a move object");
+    return std::nullopt;
   }
-  const std::string motion = r.text(in, "motion", "", at);
-  if (motion == "qcf") input.motion = Motion::Qcf;
-  else if (motion == "qcb") input.motion = Motion::Qcb;
-  else if (motion == "dp") input.motion = Motion::Dp;
-  else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
-  const std::string stance = r.text(in, "stance", "stand", at);
-  if (stance == "crouch") input.stance = MoveStance::Crouch;
-  else if (stance == "air") input.stance = MoveStance::Air;
-  else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
-}
-
-// Frame data and what a hit does: timing, damage, stun, cancels, gauge,
-// juggle, knock-down, launch, sound and invulnerability.
-void readFrameData(DataReader& r, const json& m, const std::string& path, Move& move) {
+  Move move;
+  move.id = r.text(m, "id", "", path);
+  if (move.id.empty()) {
+    r.problem(path + "/id", "every move needs an id");
+    return std::nullopt;
+  }
+  move.name = r.text(m, "name", move.id, path);
+  if (const json* in = r.object(m, "input", path)) {
+    const std::string at = path + "/input";
+    if (in->contains("button")) {
+      bool ok = false;
+      move.input.buttons = buttonsFromName(r.text(*in, "button", "", at), ok);
+      if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
+    }
+    const std::string motion = r.text(*in, "motion", "", at);
+    if (motion == "qcf") move.input.motion = Motion::Qcf;
+    else if (motion == "qcb") move.input.motion = Motion::Qcb;
+    else if (motion == "dp") move.input.motion = Motion::Dp;
+    else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
+    const std::string direction = r.text(*in, "direction", "", at);
+    if (direction == "forward") move.input.direction = 1;
+    else if (direction == "back") move.input.direction = -1;
+    else if (!direction.empty()) r.problem(at + "/direction", "expected forward or back");
+    const std::string throwInput = r.text(*in, "throw", "", at);
+    if (throwInput == "forward") move.input.throwInput = 1;
+    else if (throwInput == "back") move.input.throwInput = -1;
+    else if (!throwInput.empty()) r.problem(at + "/throw", "expected forward or back");
+    const std::string stance = r.text(*in, "stance", "stand", at);
+    if (stance == "crouch") move.input.stance = MoveStance::Crouch;
+    else if (stance == "air") move.input.stance = MoveStance::Air;
+    else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
+  }
+  move.input.super = r.boolean(m, "super", false, path);
+  move.input.special = r.boolean(m, "special", false, path);
   move.startup = static_cast<std::uint16_t>(r.integer(m, "startup", 1, path, 1, 600));
   move.active = static_cast<std::uint16_t>(r.integer(m, "active", 1, path, 1, 600));
   move.recovery = static_cast<std::uint16_t>(r.integer(m, "recovery", 1, path, 0, 600));
@@ -170,133 +201,106 @@ void readFrameData(DataReader& r, const json& m, const std::string& path, Move& 
     move.invulnerableFrom = r.integer(*inv, "from", -1, path + "/invulnerable", -1, 600);
     move.invulnerableTo = r.integer(*inv, "to", -1, path + "/invulnerable", -1, 600);
   }
-}
-
-// One hit box, on a bone's end or a rectangle, within the active steps;
-// nullopt (and a problem) when it cannot be used.
-std::optional<HitBox> readHitBox(DataReader& r, const json& b, const std::string& at, const Move& move) {
-  if (!b.is_object()) {
-    r.problem(at, "expected a hit box object");
-    return std::nullopt;
-  }
+  const int total = move.totalSteps();
   const int firstActive = move.startup;
   const int lastActive = move.startup + move.active - 1;
-  HitBox box;
-  box.from = static_cast<std::uint16_t>(r.integer(b, "from", firstActive, at, 0, 600));
-  box.to = static_cast<std::uint16_t>(r.integer(b, "to", lastActive, at, 0, 600));
-  if (box.from < firstActive || box.to > lastActive || box.from > box.to) {
-    r.problem(at, "steps " + std::to_string(box.from) + ".." + std::to_string(box.to) +
-                      " must lie within the active steps " + std::to_string(firstActive) +
-                      ".." + std::to_string(lastActive));
-    box.from = static_cast<std::uint16_t>(std::clamp<int>(box.from, firstActive, lastActive));
-    box.to = static_cast<std::uint16_t>(std::clamp<int>(box.to, box.from, lastActive));
-  }
-  if (b.contains("rect")) {
-    box.onBone = false;
-    if (!MoveReader::rect(r, b["rect"], at + "/rect", box.rect)) return std::nullopt;
-  } else {
-    const std::string bone = r.text(b, "bone", "foreArmR", at);
-    if (!boneFromName(bone, box.bone)) {
-      r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
-      return std::nullopt;
-    }
-    box.radius = static_cast<float>(r.number(b, "radius", 14, at, 1, 300));
-  }
-  return box;
-}
-
-void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& move) {
   if (const json* boxes = r.array(m, "hitBoxes", path)) {
     for (std::size_t i = 0; i < boxes->size(); ++i) {
-      if (auto box = readHitBox(r, (*boxes)[i], path + "/hitBoxes/" + std::to_string(i), move)) {
-        move.hitBoxes.push_back(*box);
+      const std::string at = path + "/hitBoxes/" + std::to_string(i);
+      const json& b = (*boxes)[i];
+      if (!b.is_object()) {
+        r.problem(at, "expected a hit box object");
+        continue;
       }
+      HitBox box;
+      box.from = static_cast<std::uint16_t>(r.integer(b, "from", firstActive, at, 0, 600));
+      box.to = static_cast<std::uint16_t>(r.integer(b, "to", lastActive, at, 0, 600));
+      if (box.from < firstActive || box.to > lastActive || box.from > box.to) {
+        r.problem(at, "steps " + std::to_string(box.from) + ".." + std::to_string(box.to) +
+                          " must lie within the active steps " + std::to_string(firstActive) +
+                          ".." + std::to_string(lastActive));
+        box.from = static_cast<std::uint16_t>(std::clamp<int>(box.from, firstActive, lastActive));
+        box.to = static_cast<std::uint16_t>(std::clamp<int>(box.to, box.from, lastActive));
+      }
+      if (b.contains("rect")) {
+        box.onBone = false;
+        if (!rect(r, b["rect"], at + "/rect", box.rect)) continue;
+      } else {
+        const std::string bone = r.text(b, "bone", "foreArmR", at);
+        if (!boneFromName(bone, box.bone)) {
+          r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
+          continue;
+        }
+        box.radius = static_cast<float>(r.number(b, "radius", 14, at, 1, 300));
+      }
+      move.hitBoxes.push_back(box);
     }
   }
   if (move.hitBoxes.size() > 8) {
     r.problem(path + "/hitBoxes", "at most 8 hit boxes per move");
     move.hitBoxes.resize(8);
   }
-}
-
-void readImpulses(DataReader& r, const json& list, const std::string& path, Move& move) {
-  const int total = move.totalSteps();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string at = path + "/" + std::to_string(i);
-    const json& e = list[i];
-    if (!e.is_object()) {
-      r.problem(at, "expected {\"step\", \"vx\", \"vy\"}");
-      continue;
-    }
-    MoveImpulse imp;
-    imp.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
-    imp.vx = static_cast<float>(r.number(e, "vx", 0, at, -60, 60));
-    imp.vy = static_cast<float>(r.number(e, "vy", 0, at, -60, 60));
-    move.impulses.push_back(imp);
-  }
-}
-
-// One effect: a particle burst or a bone shown or hidden; nullopt (and a
-// problem) when it names neither.
-std::optional<MoveEffect> readEffect(DataReader& r, const json& e, const std::string& at, int total) {
-  if (!e.is_object()) {
-    r.problem(at, "expected an effect object");
-    return std::nullopt;
-  }
-  MoveEffect fx;
-  fx.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
-  if (e.contains("particle")) {
-    fx.kind = MoveEffect::Kind::Particle;
-    fx.name = r.text(e, "particle", "", at);
-  } else if (e.contains("bone")) {
-    fx.kind = MoveEffect::Kind::Visibility;
-    const std::string bone = r.text(e, "bone", "", at);
-    if (!boneFromName(bone, fx.bone)) {
-      r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
-      return std::nullopt;
-    }
-    fx.visible = r.boolean(e, "visible", true, at);
-  } else {
-    r.problem(at, "an effect names a \"particle\" or a \"bone\"");
-    return std::nullopt;
-  }
-  return fx;
-}
-
-}  // namespace
-
-std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
-                                     const FighterData& f) {
-  if (!m.is_object()) {
-    r.problem(path, "expected a move object");
-    return std::nullopt;
-  }
-  Move move;
-  move.id = r.text(m, "id", "", path);
-  if (move.id.empty()) {
-    r.problem(path + "/id", "every move needs an id");
-    return std::nullopt;
-  }
-  move.name = r.text(m, "name", move.id, path);
-  if (const json* in = r.object(m, "input", path)) readInput(r, *in, path + "/input", move.input);
-  move.input.super = r.boolean(m, "super", false, path);
-  move.input.special = r.boolean(m, "special", false, path);
-  readFrameData(r, m, path, move);
-  readHitBoxes(r, m, path, move);
   if (const json* keys = r.array(m, "poses", path)) move.poses = poseKeys(r, *keys, path + "/poses", f);
+  if (const json* g = r.object(m, "grab", path)) {
+    ThrowSpec grab;
+    const std::string at = path + "/grab";
+    grab.range = static_cast<float>(r.number(*g, "range", grab.range, at, 1, 400));
+    grab.techable = r.boolean(*g, "techable", grab.techable, at);
+    grab.back = r.boolean(*g, "back", grab.back, at);
+    grab.launch = static_cast<float>(r.number(*g, "launch", grab.launch, at, 0, 40));
+    move.grab = grab;
+  }
+  if (move.input.throwInput != 0 && !move.grab) r.problem(path + "/grab", "a throw input needs a \"grab\"");
   if (const json* p = r.object(m, "projectile", path)) {
     ProjectileSpec shot;
     readProjectile(r, *p, path + "/projectile", move, shot);
     move.projectile = shot;
   }
-  if (const json* list = r.array(m, "impulses", path)) readImpulses(r, *list, path + "/impulses", move);
+  readHitstop(r, m, path, move);
+  if (const json* list = r.array(m, "impulses", path)) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = path + "/impulses/" + std::to_string(i);
+      const json& e = (*list)[i];
+      if (!e.is_object()) {
+        r.problem(at, "expected {\"step\", \"vx\", \"vy\"}");
+        continue;
+      }
+      MoveImpulse imp;
+      imp.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
+      imp.vx = static_cast<float>(r.number(e, "vx", 0, at, -60, 60));
+      imp.vy = static_cast<float>(r.number(e, "vy", 0, at, -60, 60));
+      move.impulses.push_back(imp);
+    }
+  }
   if (const json* list = r.array(m, "effects", path)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = path + "/effects/" + std::to_string(i);
-      if (auto fx = readEffect(r, (*list)[i], at, move.totalSteps())) move.effects.push_back(*fx);
+      const json& e = (*list)[i];
+      if (!e.is_object()) {
+        r.problem(at, "expected an effect object");
+        continue;
+      }
+      MoveEffect fx;
+      fx.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
+      if (e.contains("particle")) {
+        fx.kind = MoveEffect::Kind::Particle;
+        fx.name = r.text(e, "particle", "", at);
+      } else if (e.contains("bone")) {
+        fx.kind = MoveEffect::Kind::Visibility;
+        const std::string bone = r.text(e, "bone", "", at);
+        if (!boneFromName(bone, fx.bone)) {
+          r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
+          continue;
+        }
+        fx.visible = r.boolean(e, "visible", true, at);
+      } else {
+        r.problem(at, "an effect names a \"particle\" or a \"bone\"");
+        continue;
+      }
+      move.effects.push_back(fx);
     }
   }
-  move.frames = solveFrames(f, move.poses, move.totalSteps(), move.input.stance != MoveStance::Air, 0);
+  move.frames = solveFrames(f, move.poses, total, move.input.stance != MoveStance::Air, 0);
   return move;
 }
 
