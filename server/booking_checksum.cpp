@@ -9,7 +9,7 @@ namespace velkan_server {
 
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 13> kEventNames{{
+constexpr std::array<std::pair<int, const char*>, 14> kEventNames{{
     {1, "QUICK_ARCADE"},
     {2, "QUICK_TIME"},
     {3, "QUICK_CHECKPOINT"},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<int, const char*>, 13> kEventNames{{
     {43, "POLE_UNLOCK"},
     {45, "COLOR_UNLOCK"},
     {51, "ACHIEVE_CLAIM"},
+    {61, "AD_REWARD"},
     {71, "REVIVE_QUICK"},
     {72, "REVIVE_LEVEL"},
     {76, "BOOSTER_BUY"},

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
       velkan::AutoplayPlayer::parseMode(*cmd.autoplay, mode);
       engine::GameObject& player = app.createObject("Autoplay");
       player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
-      player.addComponent<velkan::BattleAutopilot>();
+      // A player who has the gems pays the revive with them.
+      player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
     }
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));

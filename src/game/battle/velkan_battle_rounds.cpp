@@ -11,7 +11,6 @@
 #include "fight/fight_main.h"
 #include "fight/fighter_controller.h"
 #include "game/battle/velkan_battle.h"
-#include "game/data/data_levels.h"
 
 namespace velkan {
 namespace {
@@ -87,16 +86,15 @@ void VelkanBattle::FireGameEnds(fight::CharacterInfo* winner, fight::CharacterIn
     GameOver();
     return;
   }
-  std::int32_t stars = 3;
-  if (globals().gameMode == fight::GameMode::StoryMode) {
-    stars = CalcStars(roundsResult);
-    // A story fight without a chosen level has no level to record.
-    if (globals().currentLevelCode > 0) DataLevels::getInstance().Pass(globals().currentLevelCode, stars, roundsResult);
-  }
+  // The level is recorded as passed by GameEnd (FightResultStore).
+  const std::int32_t stars = globals().gameMode == fight::GameMode::StoryMode ? CalcStars(roundsResult) : 3;
   GameEnd(stars);
 }
 
 void VelkanBattle::GameOver() {
+  if (attemptEnded_) return;
+  reviveOfferOpen_ = true;
+  ++reviveOffer_;
   if (engine::GameObject* panel = revivePanel.get()) panel->setActive(true);
   OnNewAlert(std::nullopt, nullptr);
 }

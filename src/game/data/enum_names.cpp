@@ -24,6 +24,7 @@ std::string bookingEventTypeName(int32_t code) {
     case 43: return "POLE_UNLOCK";
     case 45: return "COLOR_UNLOCK";
     case 51: return "ACHIEVE_CLAIM";
+    case 61: return "AD_REWARD";
     case 71: return "REVIVE_QUICK";
     case 72: return "REVIVE_LEVEL";
     case 76: return "BOOSTER_BUY";
