@@ -95,6 +95,8 @@ void VelkanBattle::GameOver() {
   if (attemptEnded_) return;
   reviveOfferOpen_ = true;
   ++reviveOffer_;
+  // A reward left over from an earlier offer's ad does not pay for this one.
+  isRewardedAdFinished.store(false);
   if (engine::GameObject* panel = revivePanel.get()) panel->setActive(true);
   OnNewAlert(std::nullopt, nullptr);
 }
