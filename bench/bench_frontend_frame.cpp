@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,13 +18,15 @@
 #include "engine/app.h"
 #include "engine/device.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_sim.h"
-#include "fight/game_screen.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/ports/game_screen.h"
 #include "engine/game_object.h"
 #include "frontend/fight_view.h"
 #include "frontend/frontend.h"
 #include "frontend/sdl_renderer.h"
+#include "game/battle/live_battle_view.h"
 #include "game/flow/screen_switcher.h"
 #include "game/flow/velkan_main_scene.h"
 
@@ -50,19 +51,19 @@ std::string screenName() {
 void BM_FightFrame(benchmark::State& state) {
   setenv("SDL_RENDER_VSYNC", "0", 1);
   engine::Log::setStderrEnabled(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("velkan_bench_frontend_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const engine::ScratchDir dir("velkan-bench");
   {
     frontend::FrontendOptions fo;
     fo.window = true;
     frontend::Frontend front(fo);
     engine::AppOptions options;
-    options.dataDir = dir;
+    options.dataDir = dir.path();
     options.assetsDir = VELKAN_SOURCE_ASSETS;
     options.seed = 9;
     options.settings.set("server", "http://127.0.0.1:9");
+    const velkan::LiveBattleView battle;
     engine::App app(options);
-    front.install(app);
+    front.install(app, battle);
     app.device().setQualityLevel(static_cast<int>(state.range(0)));
     frontend::SdlRenderer* renderer = front.renderer();
     if (renderer) renderer->setFramePacing(false);
@@ -74,13 +75,12 @@ void BM_FightFrame(benchmark::State& state) {
     app.runUntil([] { return screenName() == "LevelsScreen"; }, 900);
     app.runFrames(80);
     engine::tapButton(app, "Level_101");
-    for (int i = 0; i < 30 && !frontend::FightView::currentSim(); ++i) {
+    for (int i = 0; i < 30 && !battle.sim(); ++i) {
       if (engine::isTappable(app, "FightButton")) engine::tapButton(app, "FightButton");
       app.runFrames(60);
     }
-    app.runUntil([] { return frontend::FightView::currentSim() && frontend::FightView::currentSim()->state().step > 200; },
-                 3000);
-    if (!frontend::FightView::currentSim()) {
+    app.runUntil([&battle] { return battle.sim() && battle.sim()->state().step > 200; }, 3000);
+    if (!battle.sim()) {
       state.SkipWithError("no fight reached");
       return;
     }
@@ -101,7 +101,6 @@ void BM_FightFrame(benchmark::State& state) {
     state.counters["peak_rss_mb"] = statusMb("VmHWM:");
     state.counters["anon_rss_mb"] = statusMb("RssAnon:");
   }
-  std::filesystem::remove_all(dir);
 }
 // The argument is the quality preset: 0 Fastest, 1 Simple, 2 Fantastic.
 BENCHMARK(BM_FightFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);

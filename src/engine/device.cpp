@@ -9,6 +9,7 @@
 
 #include <sys/utsname.h>
 
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -54,15 +55,7 @@ std::string loadOrCreateDeviceId(const std::filesystem::path& dataDir) {
         if (in && std::getline(in, stored) && isDeviceId(stored)) return stored;
     }
     std::string id = drawDeviceId();
-    const std::filesystem::path temp = file.string() + ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << id << '\n';
-        if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) std::filesystem::rename(temp, file, ec);
-    if (ec) Log::warning("Device: cannot store the device identifier in " + file.string());
+    if (writeFileAtomically(file, id + '\n')) Log::warning("Device: cannot store the device identifier in " + file.string());
     return id;
 }
 

@@ -16,9 +16,9 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
-#include "fight/ai_difficulty.h"
-#include "fight/fuzzy_ai_logic.h"
-#include "fight/input_command.h"
+#include "fight/ai/ai_difficulty.h"
+#include "fight/ai/fuzzy_ai_logic.h"
+#include "fight/sim/input_command.h"
 
 namespace velkan {
 

@@ -7,8 +7,8 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
-#include "fight/fight_globals.h"
-#include "fight/fighter_controller.h"
+#include "fight/records/fight_globals.h"
+#include "fight/session/fighter_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/fight_outcome.h"
 #include "game/battle/fight_result_store.h"
@@ -60,7 +60,7 @@ void VelkanBattle::GameEnd(std::int32_t star) {
   const bool attempt = _tryId > 0 || result.insertPending;
   if (attempt) {
     result.stat = GenStatistic();
-    result.stat[STAT_INTER_AD] = std::to_string(_TryShowInterstitial(true, kMinSessionSeconds));
+    result.stat[STAT_INTER_AD] = std::to_string(TryShowInterstitial(true, kMinSessionSeconds));
   } else {
     result.stat.clear();
   }
@@ -69,7 +69,7 @@ void VelkanBattle::GameEnd(std::int32_t star) {
   fillOutcome(star, error);
   OnGameEnds(_winner, _loser);
   if (showAdDelayMs <= 0) {
-    _TryShowInterstitial(false, kMinSessionSeconds);
+    TryShowInterstitial(false, kMinSessionSeconds);
   } else {
     startTask(TryShowInterstitialAfter(static_cast<float>(showAdDelayMs) * 0.001f, kMinSessionSeconds));
   }
@@ -122,10 +122,10 @@ void VelkanBattle::fillOutcome(std::int32_t star, const std::string& storageErro
 
 engine::Task VelkanBattle::TryShowInterstitialAfter(float delay, std::int32_t minSessionLen) {
   co_await engine::waitSeconds(delay);
-  _TryShowInterstitial(false, minSessionLen);
+  TryShowInterstitial(false, minSessionLen);
 }
 
-std::int32_t VelkanBattle::_TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen) {
+std::int32_t VelkanBattle::TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen) {
   if (DataPlayer::getInstance().IsRmAd()) return INTER_RM_AD;
   AdController* ads = AdController::instance;
   if (!ads) return INTER_NO_CONTROLLER;

@@ -6,10 +6,10 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
-#include "fight/character_info.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
-#include "fight/fighter_controller.h"
+#include "fight/records/character_info.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {

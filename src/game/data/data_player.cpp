@@ -13,8 +13,8 @@
 #include "game/data/data_booking.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
+#include "game/data/store_events.h"
 #include "game/data/stored_date_time.h"
-#include "game/services/notification_center.h"
 
 namespace velkan {
 
@@ -141,7 +141,7 @@ bool DataPlayer::changeBalance(int64_t& balance, MoneyType type, const char* row
     balance = oldBalance;
     throw;
   }
-  NotificationCenter::getInstance().Notify(notification, nullptr);
+  StoreEvents::getInstance().announce(notification);
   return true;
 }
 
@@ -156,8 +156,8 @@ void DataPlayer::reloadBalances() {
   const bool coinChanged = coin != numCoin;
   numGem = gem;
   numCoin = coin;
-  if (gemChanged) NotificationCenter::getInstance().Notify(NOTI_GEM_CHANGE, nullptr);
-  if (coinChanged) NotificationCenter::getInstance().Notify(NOTI_COIN_CHANGE, nullptr);
+  if (gemChanged) StoreEvents::getInstance().announce(NOTI_GEM_CHANGE);
+  if (coinChanged) StoreEvents::getInstance().announce(NOTI_COIN_CHANGE);
 }
 
 bool DataPlayer::Modify(std::string_view name, int64_t val) {

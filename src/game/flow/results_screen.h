@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/handle.h"
-#include "fight/story_screen.h"
+#include "fight/ports/story_screen.h"
 
 namespace engine {
 class GameObject;

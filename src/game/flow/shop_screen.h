@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/handle.h"
-#include "fight/game_screen.h"
-#include "fight/screen_template.h"
+#include "fight/ports/game_screen.h"
+#include "fight/ports/screen_template.h"
 
 namespace engine {
 class GameObject;

@@ -4,10 +4,10 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/booster_applier.h"
-#include "game/battle/fight_result_keeper.h"
+#include "game/flow/fight_result_keeper.h"
 #include "game/battle/velkan_battle_scene.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"

@@ -15,7 +15,7 @@
 
 #include "battle_fixture.h"
 #include "engine/time.h"
-#include "fight/fighter_controller.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/booster_applier.h"
 #include "game/battle/booster_loadout.h"
 #include "game/battle/fight_outcome.h"
