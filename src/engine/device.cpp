@@ -10,6 +10,7 @@
 #include <sys/utsname.h>
 
 #include "engine/atomic_file.h"
+#include "engine/hex.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -37,13 +38,9 @@ bool isDeviceId(const std::string& text) {
 
 std::string drawDeviceId() {
     std::random_device device;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id;
-    while (id.size() < kDeviceIdLength) {
-        std::uint32_t bits = device();
-        for (int i = 0; i < 8 && id.size() < kDeviceIdLength; ++i, bits >>= 4u) id += kHex[bits & 0x0fu];
-    }
-    return id;
+    std::string bytes;
+    while (bytes.size() < kDeviceIdLength / 2) bytes += static_cast<char>(device() & 0xffu);
+    return hexEncode(bytes, HexCase::Lower);
 }
 
 // The identifier kept in the data directory, or a new one drawn and kept.
