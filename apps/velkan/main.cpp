@@ -38,13 +38,10 @@ struct CommandLine {
   std::optional<std::string> autoplay;
   int fights = 1;
   std::string screenshot;
+  bool checkData = false;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App cli{"Velkan: a one-against-one fighting game"};
-  CommandLine cmd;
+void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.set_version_flag("--version", std::string(VELKAN_VERSION), "Print the version and exit");
   cli.add_option("--data-dir", cmd.dataDir, "Where the database, preferences and logs live");
   cli.add_option("--assets", cmd.assets, "The assets folder");
@@ -69,16 +66,13 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
-  bool checkData = false;
-  cli.add_flag("--check-data", checkData,
+  cli.add_flag("--check-data", cmd.checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
-  CLI11_PARSE(cli, argc, argv);
-  if (checkData) {
-    return velkan::GameAssetsCheck::run(
-        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
-        std::cout);
-  }
+}
 
+// The App's options from the command line; none (after saying why on
+// standard error) when a --set is not KEY=VALUE.
+std::optional<engine::AppOptions> appOptions(const CommandLine& cmd) {
   engine::AppOptions options;
   options.dataDir = cmd.dataDir;
   options.assetsDir = cmd.assets;
@@ -89,9 +83,24 @@ int main(int argc, char** argv) {
   for (const std::string& assignment : cmd.sets) {
     if (!options.settings.setFromAssignment(assignment)) {
       std::cerr << "--set expects KEY=VALUE, got \"" << assignment << "\"\n";
-      return 2;
+      return std::nullopt;
     }
   }
+  return options;
+}
+
+// The scripted player; made before the menu scene, so its steps come first
+// in every frame.
+void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
+  velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
+  velkan::AutoplayPlayer::parseMode(modeName, mode);
+  engine::GameObject& player = app.createObject("Autoplay");
+  player.addComponent<velkan::AutoplayPlayer>(mode, fights, std::cout);
+  // A player who has the gems pays the revive with them.
+  player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
+}
+
+int runGame(const CommandLine& cmd, engine::AppOptions options) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning.
   frontend::FrontendOptions frontOptions;
@@ -108,15 +117,7 @@ int main(int argc, char** argv) {
     engine::Log::info("Data directory: " + app.dataDir().string());
     front.install(app, battleView, velkan::BattleTime::getInstance());
     velkan::registerScenes(app);
-    if (cmd.autoplay) {
-      // Made before the menu scene, so its steps come first in every frame.
-      velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
-      velkan::AutoplayPlayer::parseMode(*cmd.autoplay, mode);
-      engine::GameObject& player = app.createObject("Autoplay");
-      player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
-      // A player who has the gems pays the revive with them.
-      player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
-    }
+    if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));
     if (!front.finish() && code == 0) code = 1;
@@ -126,4 +127,21 @@ int main(int argc, char** argv) {
     engine::Log::error(std::string("Velkan failed to start: ") + e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Velkan: a one-against-one fighting game"};
+  CommandLine cmd;
+  addOptions(cli, cmd);
+  CLI11_PARSE(cli, argc, argv);
+  if (cmd.checkData) {
+    return velkan::GameAssetsCheck::run(
+        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
+        std::cout);
+  }
+  std::optional<engine::AppOptions> options = appOptions(cmd);
+  if (!options) return 2;
+  return runGame(cmd, std::move(*options));
 }
