@@ -13,12 +13,14 @@
 // step comes first.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "fight/ai/ai_difficulty.h"
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/sim/input_command.h"
+#include "fight/sim/input_script.h"
 
 namespace velkan {
 
@@ -41,6 +43,9 @@ class BattleAutopilot : public engine::Component {
   bool reviveByGems = false;
   // Revives asked for in one fight before the autopilot gives up.
   std::int32_t maxRevivesPerFight = 2;
+  // A scripted player 1 instead of the fuzzy AI (the simulation tool's
+  // --p1-inputs); it goes on from where it is.
+  std::optional<fight::InputScript> script;
 
   // The command held in the last fixed step.
   const fight::InputCommand& lastCommand() const { return last_; }
