@@ -110,7 +110,7 @@ const BrokenAssets kBroken[] = {
     {"HeroWithoutARuleSetForABehaviour",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "fighters" / "kaito.json";
-       std::string text = readBytes(file);
+       std::string text = readFile(file);
        // Kaito's instruction set for behaviour 4 goes.
        const std::size_t at = text.find("\"behaviour\": 4");
        const std::size_t open = text.rfind('{', at);
