@@ -17,7 +17,7 @@
 namespace velkan {
 namespace {
 
-fight::FightGlobals& globals() { return fight::FightGlobals::getInstance(); }
+using fight::globals;
 
 }  // namespace
 
