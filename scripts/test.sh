@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g0 -DNDEBUG"
-       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-OFF}")
+       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-ON}")
 if command -v ccache > /dev/null; then
   flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Paths below the checkout count relative to it, so another clone hits the
