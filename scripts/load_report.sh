@@ -57,13 +57,13 @@ pg_port=$(free_port)
 # synchronous=NORMAL; a crash loses the last moment, never consistency.
 "${as_owner[@]}" "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
   "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=600 -c synchronous_commit=off -c shared_buffers=256MB" start > /dev/null
-pg_db=0
-new_pg() { pg_db=$((pg_db + 1)); "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE load_$pg_db" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/load_$pg_db"; }
+# A fresh database per run: new_pg NAME prints its URI.
+new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE $1" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/$1"; }
 
 for c in 16 64 256; do
   echo "== $c connections"
   port=$(free_port)
-  "$load" floor --port "$port" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
+  "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
   wait_port "$port"
   "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | tee -a "$results"
   kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
@@ -72,7 +72,7 @@ for c in 16 64 256; do
   "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | tee -a "$results"
   stop_servers
   for n in 1 2 4; do
-    uri=$(new_pg)
+    uri=$(new_pg "load_${c}_$n")
     start_servers "$n" "$uri"
     "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n" | tee -a "$results"
     stop_servers

@@ -207,9 +207,14 @@ int run(const std::vector<std::string>& servers, int connections, double seconds
   return wrong == 0 ? 0 : 3;
 }
 
-// The floor: cpp-httplib answering every request at once, storing nothing.
-int floor(int port) {
+// The floor: cpp-httplib answering every request at once, storing nothing,
+// with a worker per connection (it holds a worker for each kept-alive
+// connection, so fewer would leave connections waiting, not measure it).
+int floor(int port, int threads) {
   httplib::Server server;
+  // cpp-httplib owns and deletes the queue it asks for.
+  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  server.set_keep_alive_max_count(1'000'000);
   std::atomic<std::int64_t> next{1};
   auto answer = [&next](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"did\":1,\"id_in_server\":" + std::to_string(next++) +
@@ -265,6 +270,8 @@ int main(int argc, char** argv) {
   int port = 0;
   CLI::App* floorCmd = cli.add_subcommand("floor", "a minimal cpp-httplib server, the floor to compare with");
   floorCmd->add_option("--port", port, "port on 127.0.0.1")->required();
+  int threads = 256;
+  floorCmd->add_option("--threads", threads, "worker threads (one per connection)")->capture_default_str();
   std::string path;
   std::int64_t rows = 1'000'000;
   CLI::App* prefillCmd = cli.add_subcommand("prefill", "ledger rows into a SQLite server database");
@@ -274,7 +281,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     if (*runCmd) return run(servers, connections, seconds, checkDb, label);
-    if (*floorCmd) return floor(port);
+    if (*floorCmd) return floor(port, threads);
     return prefill(path, rows);
   } catch (const std::exception& e) {
     std::cerr << "velkan-load: " << e.what() << std::endl;
