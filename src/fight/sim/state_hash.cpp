@@ -1,14 +1,9 @@
 #include "fight/sim/state_hash.h"
 
-namespace fight {
+// Every field of the state is listed there, with the checksum that covers it.
+#include "fight/sim/state_fields.h"
 
-// Adding a field changes these sizes; hash the new field, then update them.
-static_assert(sizeof(InputHistory) == 52);
-static_assert(sizeof(Perception) == 12);
-static_assert(sizeof(AiMemory) == 480);
-static_assert(sizeof(FighterState) == 584);
-static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1216);
+namespace fight {
 
 namespace {
 void hashCommand(Fnv1a& h, const InputCommand& c) {
@@ -52,6 +47,9 @@ void hashInto(Fnv1a& h, const AiMemory& m) {
   h.add(m.blockCrouch);
   h.add(m.idleSteps);
   h.add(m.threatLatch);
+  h.add(m.lastAction);
+  h.add(m.repeatCount);
+  hashCommand(h, m.lastCommand);
 }
 
 void hashInto(Fnv1a& h, const FighterState& f) {
@@ -75,6 +73,13 @@ void hashInto(Fnv1a& h, const FighterState& f) {
   h.add(f.flags);
   h.add(f.basic);
   h.add(f.hitFlash);
+  h.add(f.throwProtect);
+  h.add(f.comboMoveCount);
+  h.add(f.comboDamage);
+  h.add(f.comboSteps);
+  h.add(f.thrownBy);
+  for (std::uint8_t m : f.comboMoves) h.add(m);
+  h.add(f.pushVx);
   // The fight-long modifiers count only when set: a fighter without them
   // hashes exactly as before they existed, so recorded replays and their
   // checksums stay valid.
@@ -104,6 +109,7 @@ void hashInto(Fnv1a& h, const FightState& s) {
   h.add(s.inputsLocked);
   h.add(s.movementsLocked);
   h.add(s.damageLocked);
+  h.add(s.hitstop);
 }
 
 std::uint64_t stateHash(const FightState& fight) {

@@ -4,6 +4,11 @@
 
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/ai/random_ai_logic.h"
+#include <functional>
+#include <span>
+#include <string>
+
+#include "fight/sim/state_fields.h"
 #include "fight/sim/state_hash.h"
 
 namespace fight_test {
@@ -28,8 +33,8 @@ std::vector<std::uint64_t> fuzzyFight(FightSim& sim, int steps, const FuzzyAiLog
 TEST(SimDeterminismTest, SameSeedAndCommandsGiveTheSameChecksumEveryStep) {
   const fight::FighterData& k = *shippedRoster().fighter(1);
   const fight::FighterData& o = *shippedRoster().fighter(5);
-  const FuzzyAiLogic a(shippedRoster().ruleSet("balanced"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
-  const FuzzyAiLogic b(shippedRoster().ruleSet("zoner"), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
+  const FuzzyAiLogic a(shippedRoster().ruleSet(13), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
+  const FuzzyAiLogic b(shippedRoster().ruleSet(52), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
   FightSim one(k, o, *shippedRoster().stage(2));
   FightSim two(k, o, *shippedRoster().stage(2));
   one.reset(42);
@@ -80,6 +85,14 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
       {"projectile", [](fight::FightState& s) { s.projectiles[1].active = 1; }},
       {"step", [](fight::FightState& s) { s.step += 1; }},
       {"locks", [](fight::FightState& s) { s.damageLocked = 1; }},
+      {"hitstop", [](fight::FightState& s) { s.hitstop = 3; }},
+      {"combo damage", [](fight::FightState& s) { s.fighters[1].comboDamage = 40; }},
+      {"combo clock", [](fight::FightState& s) { s.fighters[1].comboSteps = 9; }},
+      {"combo moves", [](fight::FightState& s) { s.fighters[1].comboMoves[0] = 2; }},
+      {"combo move count", [](fight::FightState& s) { s.fighters[1].comboMoveCount = 1; }},
+      {"pushback", [](fight::FightState& s) { s.fighters[0].pushVx = 1.5f; }},
+      {"throw protection", [](fight::FightState& s) { s.fighters[0].throwProtect = 4; }},
+      {"held by a throw", [](fight::FightState& s) { s.fighters[1].thrownBy = 3; }},
   };
   const std::uint64_t base = sim_.hash();
   const std::uint64_t fullBase = sim_.fullHash();
@@ -96,6 +109,9 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
       {"AI plan", [](fight::FightState& s) { s.fighters[1].ai.planLength = 3; }},
       {"AI perception", [](fight::FightState& s) { s.fighters[1].ai.seen[4].dx = 12; }},
       {"random AI hold", [](fight::FightState& s) { s.fighters[0].ai.holdSteps = 4; }},
+      {"AI repeats", [](fight::FightState& s) { s.fighters[0].ai.repeatCount = 2; }},
+      {"AI last action", [](fight::FightState& s) { s.fighters[0].ai.lastAction = 4; }},
+      {"AI last command", [](fight::FightState& s) { s.fighters[1].ai.lastCommand = fight::makeCommand(1, 0, 0); }},
   };
   for (const Case& c : aiCases) {
     fight::FightState s = sim_.state();
@@ -106,10 +122,53 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
   // Equal values hash equal, whatever else the bytes hold: the reserved
   // bytes are not part of the value.
   fight::FightState s = sim_.state();
-  s.fighters[0].reserved[0] = 0xAB;
-  s.fighters[1].ai.reserved[2] = 0xCD;
+  s.fighters[0].reserved2[0] = 0xAB;
+  s.fighters[1].ai.reserved[1] = 0xCD;
   EXPECT_EQ(fight::stateHash(s), base);
   EXPECT_EQ(fight::fullStateHash(s), fullBase);
+}
+
+// Every byte of every field of the state, changed in turn, changes exactly
+// the checksums the field list says cover it: the step checksum and the
+// full one for the fight, only the full one for the AIs' memory, neither
+// for reserved bytes. The list covers every byte of the state (checked when
+// it is built), so a field that is added but not hashed fails here.
+TEST_F(SimTest, EveryFieldOfTheStateChangesTheChecksumsThatCoverIt) {
+  fight::FightState base = sim_.state();
+  // Full input histories of distinct commands, so that every slot and the
+  // ring position count; one more push than slots leaves the newest at
+  // position 1, and a position changed in its lowest bit stays in the ring.
+  for (fight::FighterState& f : base.fighters) {
+    for (int i = 0; i <= fight::InputHistory::kSteps; ++i) {
+      f.history.push(InputCommand{static_cast<std::int8_t>(i % 3 - 1), static_cast<std::int8_t>(i / 3 % 3 - 1),
+                                  static_cast<std::uint8_t>(i)});
+    }
+  }
+  const std::uint64_t stepBase = fight::stateHash(base);
+  const std::uint64_t fullBase = fight::fullStateHash(base);
+
+  std::function<void(std::span<const fight::StateField>, std::size_t, const std::string&)> check =
+      [&](std::span<const fight::StateField> fields, std::size_t at, const std::string& prefix) {
+        for (const fight::StateField& f : fields) {
+          const std::string name = prefix + f.name;
+          if (!f.parts.empty()) {
+            check(f.parts, at + f.offset, name + ".");
+            continue;
+          }
+          for (std::size_t i = 0; i < f.size; ++i) {
+            fight::FightState s = base;
+            reinterpret_cast<unsigned char*>(&s)[at + f.offset + i] ^= 0x01;
+            const bool step = fight::stateHash(s) != stepBase;
+            const bool full = fight::fullStateHash(s) != fullBase;
+            if (step != (f.checksum == fight::Checksum::Step) || full != (f.checksum != fight::Checksum::None)) {
+              ADD_FAILURE() << name << ", byte " << i << ": step checksum " << (step ? "changed" : "unchanged")
+                            << ", full checksum " << (full ? "changed" : "unchanged");
+              break;
+            }
+          }
+        }
+      };
+  check(fight::StateFields::kFightState, 0, "");
 }
 
 }  // namespace
