@@ -22,7 +22,8 @@ cmake --build "$build" -j "$jobs" --target velkan-server velkan-load
 server="$root/$build/bin/velkan-server"
 load="$root/$build/bin/velkan-load"
 
-work=$(mktemp -d /tmp/velkan-load-XXXXXX)
+# Databases and the cluster live here: TMPDIR=/dev/shm measures the servers, not the disk.
+work=$(mktemp -d "${TMPDIR:-/tmp}/velkan-load-XXXXXX")
 results="$work/results.txt"
 pids=()
 as_owner=()
@@ -85,9 +86,10 @@ start_servers 1 "$db"
 "$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$db" --label "sqlite-1-full" | tee -a "$results"
 stop_servers
 
-python3 - "$results" BENCHMARKS.md "$seconds" <<'PY'
+fs=$(df -T "$work" | awk 'NR==2 {print $2}')
+python3 - "$results" BENCHMARKS.md "$seconds" "$fs" <<'PY'
 import sys, re, datetime, os
-results, target, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
+results, target, seconds, fs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 runs = []
 for line in open(results):
     if line.startswith('label='):
@@ -107,7 +109,8 @@ L = ['<!-- velkan-load -->', '## Game server under load', '',
      f'`velkan-load run`: each connection is one simulated player on a keep-alive connection that logs in, then repeats '
      f'ledger row, attempt, ledger row, time, snapshot, ledger row, attempt, time for {seconds} s; write requests are the '
      f'rows and snapshots. Every run checked afterwards that each acknowledged row is stored exactly once under its id. '
-     f'PostgreSQL runs with synchronous_commit=off (durable a moment after the reply, as SQLite\'s synchronous=NORMAL).', '',
+     f'PostgreSQL runs with synchronous_commit=off (durable a moment after the reply, as SQLite\'s synchronous=NORMAL). '
+     f'Both keep their files on a {fs} file system here. All processes (servers, PostgreSQL, the players) share the machine.', '',
      '| Server | Connections | req/s | write req/s | p50 ms | p99 ms | write p99 ms | errors | rows acknowledged | wrong rows | req/s vs floor |',
      '|---|---|---|---|---|---|---|---|---|---|---|']
 for c in (16, 64, 256):
