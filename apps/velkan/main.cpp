@@ -11,6 +11,7 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/key_script.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/config/game_assets_check.h"
@@ -36,6 +37,7 @@ struct CommandLine {
   std::optional<std::string> autoplay;
   int fights = 1;
   std::string screenshot;
+  std::string keys;
 };
 
 }  // namespace
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
+  cli.add_option("--keys", cmd.keys,
+                 "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
+      ->type_name("FILE");
   bool checkData = false;
   cli.add_flag("--check-data", checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
@@ -75,6 +80,16 @@ int main(int argc, char** argv) {
     return velkan::GameAssetsCheck::run(
         engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
         std::cout);
+  }
+
+  std::optional<engine::KeyScript> keyScript;
+  if (!cmd.keys.empty()) {
+    std::string error;
+    keyScript = engine::KeyScript::load(cmd.keys, error);
+    if (!keyScript) {
+      std::cerr << error << "\n";
+      return 2;
+    }
   }
 
   engine::AppOptions options;
@@ -112,6 +127,7 @@ int main(int argc, char** argv) {
       player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
       player.addComponent<velkan::BattleAutopilot>();
     }
+    if (keyScript) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*keyScript));
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));
     if (!front.finish() && code == 0) code = 1;

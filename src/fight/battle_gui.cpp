@@ -115,6 +115,8 @@ void BattleGUI::build(engine::GameObject& root) {
   engine::RectTransform::of(pause).place({0.5f, 0.0f}, {64.0f, 40.0f}, {0.0f, 140.0f});
   engine::UiButton& button = pause.addComponent<engine::UiButton>();
   button.setLabel("II", 24.0f);
+  // The fighters' keys must never press it; Escape and Start pause instead.
+  button.setNavRole(engine::UiNavRole::Skip);
   BattleGUI& gui = root.addComponent<BattleGUI>();
   button.onClick.add([handle = engine::Handle<BattleGUI>(&gui)] {
     if (BattleGUI* g = handle.get()) g->pressPause();
@@ -124,6 +126,7 @@ void BattleGUI::build(engine::GameObject& root) {
 void BattleGUI::awake() {
   keys_ = std::make_unique<engine::StepLatch>(app().input());
   keys_->resync();
+  padStartsSeen_ = app().input().padPressCount(engine::PadButton::Start);
   keysInput_ = &app().input();
 }
 
@@ -355,9 +358,14 @@ void BattleGUI::DoFixedUpdate() {
     keys_->resync();
     keysInput_ = &app().input();
   }
-  // Escape or P toggles the pause, once per press.
-  const bool pressed = keys_->take(engine::Key::Escape) | keys_->take(engine::Key::P);
-  const bool down = app().input().isKeyDown(engine::Key::Escape) || app().input().isKeyDown(engine::Key::P);
+  // Escape, P or a pad's Start toggles the pause, once per press.
+  const engine::Input& input = app().input();
+  const std::uint64_t starts = input.padPressCount(engine::PadButton::Start);
+  const bool startPressed = starts != padStartsSeen_;
+  padStartsSeen_ = starts;
+  const bool pressed = keys_->take(engine::Key::Escape) | keys_->take(engine::Key::P) | startPressed;
+  const bool down = input.isKeyDown(engine::Key::Escape) || input.isKeyDown(engine::Key::P) ||
+                    input.isPadDown(engine::PadButton::Start);
   if (pressed && !pauseHeld_) pressPause();
   pauseHeld_ = down;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui_label.h"
@@ -25,9 +26,9 @@ namespace velkan {
 namespace {
 
 template <class Screen>
-void bindButton(engine::GameObject& parent, const char* name, const char* caption, engine::Vec2 center,
+engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const char* caption, engine::Vec2 center,
                 engine::Vec2 size, engine::Handle<Screen> self, void (Screen::*action)()) {
-  fight::addButton(parent, name, caption, center, [self, action] {
+  return fight::addButton(parent, name, caption, center, [self, action] {
     if (Screen* s = self.get()) (s->*action)();
   }, size);
 }
@@ -72,7 +73,8 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   screen.heroItemTemplate = &HeroSelectionFreeItem::build;
   screen.moveCursorSound = kMoveCursorSound;
   bindButton(root, "FightButton", "Fight", {640.0f, 660.0f}, {260.0f, 70.0f}, self,
-             &HeroSelectionFreeScreen::StartBattle);
+             &HeroSelectionFreeScreen::StartBattle)
+      .setNavRole(engine::UiNavRole::Primary);
   bindButton(root, "BackButton", "Back", {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);
 }
 

@@ -1,6 +1,7 @@
 #include "game/flow/main_menu_screen.h"
 
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "fight/fight_main.h"
 #include "fight/screen_fader.h"
 #include "fight/screen_widgets.h"
@@ -33,12 +34,14 @@ void MainMenuScreen::build(engine::GameObject& root) {
   float y = 260.0f;
   for (const Entry& entry : entries) {
     auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {640.0f, y}, [self, action] {
+    engine::UiButton& button = fight::addButton(root, entry.name, entry.caption, {640.0f, y}, [self, action] {
       if (MainMenuScreen* s = self.get()) {
         menu::playButton();
         (s->*action)();
       }
     }, {360.0f, 68.0f});
+    // Enter alone leads into the story.
+    if (action == &MainMenuScreen::GoToStoryModeScreen) button.setNavRole(engine::UiNavRole::Primary);
     y += 88.0f;
   }
   CoinNode::build(root, {960.0f, 44.0f});
