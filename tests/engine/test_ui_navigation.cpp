@@ -155,8 +155,11 @@ TEST_F(UiNavigation, TheRingShowsForKeysAndPadsAndHidesAfterAPointer) {
   engine::UiButton& a = counted("A", {100, 100, 200, 60});
   engine::UiButton& b = counted("B", {100, 200, 200, 60});
   app.runFrames(1);
-  EXPECT_TRUE(dispatcher->navigator().focusShown());  // nothing used yet
-  EXPECT_TRUE(a.focusRingShown());
+  EXPECT_FALSE(dispatcher->navigator().focusShown());  // nothing used yet
+  EXPECT_FALSE(a.focusRingShown());
+  press({"Tab"});
+  EXPECT_TRUE(b.focusRingShown());
+  press({"Tab"});
   engine::tapAt(app, {900, 600});  // a mouse click on nothing
   app.runFrames(1);
   EXPECT_FALSE(dispatcher->navigator().focusShown());

@@ -121,8 +121,9 @@ std::vector<UiElement*> UiNavigator::focusables() const {
 
 void UiNavigator::update(bool accepting) {
   const InputDevice device = app_.input().lastDevice();
-  const bool wasShown = shown_;
-  shown_ = device != InputDevice::Pointer;
+  bool afterPointer = deviceBefore_ == InputDevice::Pointer;
+  deviceBefore_ = device;
+  shown_ = device == InputDevice::Keyboard || device == InputDevice::Gamepad;
   std::vector<Command> commands;
   for (std::size_t i = 0; i < seen_.size(); ++i) {
     const std::uint64_t now = presses(bindings()[i]);
@@ -140,7 +141,10 @@ void UiNavigator::update(bool accepting) {
   refresh(focusables());
   for (Command c : commands) {
     // After a mouse or a finger, the first arrow only shows where the focus is.
-    if (!wasShown && isDirection(c)) continue;
+    if (afterPointer && isDirection(c)) {
+      afterPointer = false;
+      continue;
+    }
     perform(c);
     if (isDirection(c)) {
       heldDirection_ = static_cast<int>(c);

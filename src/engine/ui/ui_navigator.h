@@ -9,9 +9,9 @@
 // then left to right). The focus starts on the primary action of whatever
 // appears (UiNavRole::Primary, else the first in layout order) and comes
 // back to the element it left when that is reachable again. The focus ring
-// shows while the last device used is a keyboard or a pad (and before any
-// device was used); after a mouse or touch it hides, and the first arrow
-// only shows it again. The UiInputDispatcher owns one and runs it each frame
+// shows while the last device used is a keyboard or a pad; before that and
+// after a mouse or touch it hides. The first arrow after a mouse or touch
+// only shows it; confirm presses the focused element even while hidden. The UiInputDispatcher owns one and runs it each frame
 // after the taps, so it stops when the dispatcher is off.
 
 #include <cstdint>
@@ -82,7 +82,8 @@ class UiNavigator {
   Handle<UiElement> focus_;
   std::vector<Handle<UiElement>> left_;  // focus left behind, newest last
   std::vector<std::uint64_t> seen_;      // press counts per binding
-  bool shown_ = true;
+  bool shown_ = false;
+  InputDevice deviceBefore_ = InputDevice::None;
   bool startConfirms_ = true;
   int heldDirection_ = -1;  // Command being repeated, -1 none
   double heldSince_ = 0.0;
