@@ -16,6 +16,7 @@
 #include "engine/resources.h"
 #include "game/config/game_assets_check.h"
 #include "game/battle/battle_autopilot.h"
+#include "game/battle/live_battle_view.h"
 #include "game/flow/autoplay_player.h"
 #include "frontend/frontend.h"
 #include "game/flow/velkan_main_scene.h"
@@ -112,12 +113,14 @@ int main(int argc, char** argv) {
   frontOptions.screenshot = cmd.screenshot;
   frontend::Frontend front(frontOptions);
   options.headless = !front.windowOpen();
+  // What the front-end draws of a fight; it outlives the App.
+  const velkan::LiveBattleView battleView;
 
   try {
     engine::App app(std::move(options));
     engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
     engine::Log::info("Data directory: " + app.dataDir().string());
-    front.install(app);
+    front.install(app, battleView);
     velkan::registerScenes(app);
     if (cmd.autoplay) {
       // Made before the menu scene, so its steps come first in every frame.

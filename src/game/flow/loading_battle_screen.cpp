@@ -2,8 +2,8 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/ui_button.h"
-#include "fight/fight_main.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {
