@@ -10,9 +10,38 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
+#include "engine/resources.h"
+#include "fight/records/roster.h"
+#include "fight/sim/replay.h"
 #include "game/battle/battle_sim_runner.h"
+#include "game/battle/replay_check.h"
+
+namespace {
+
+// --replay: one JSON line with the outcome; the reason also on stderr.
+int checkReplay(const std::string& file, const std::string& assets, bool verbose) {
+  engine::Log::setStderrEnabled(verbose);
+  std::string error;
+  const std::optional<fight::Replay> replay = fight::Replay::load(file, error);
+  if (!replay) {
+    std::cerr << "velkan-sim: " << error << "\n";
+    return 2;
+  }
+  std::vector<std::string> problems;
+  const fight::Roster roster = fight::Roster::load(
+      engine::Resources::resolveAssetsDir(assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(assets)),
+      problems);
+  const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(*replay, roster);
+  std::cout << report.toJson().dump() << std::endl;
+  if (report.ok) return 0;
+  std::cerr << "velkan-sim: " << report.message << "\n";
+  return report.steps == 0 && !report.firstMismatch ? 2 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"velkan-sim: headless fights through the battle scene"};
@@ -37,7 +66,12 @@ int main(int argc, char** argv) {
   bool verbose = false;
   cli.add_flag("--verbose", verbose, "Also print the log on standard error");
   cli.add_flag("--matrix", options.matrix, "Every hero against every hero: the win-rate table");
+  std::string replayFile;
+  cli.add_option("--replay", replayFile,
+                 "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
+      ->type_name("FILE");
   CLI11_PARSE(cli, argc, argv);
+  if (!replayFile.empty()) return checkReplay(replayFile, assets, verbose);
   options.dataDir = dataDir;
   options.assetsDir = assets;
   // Standard output carries the result; the log goes to --log (and with

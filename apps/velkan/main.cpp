@@ -17,7 +17,9 @@
 #include "game/config/game_assets_check.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/live_battle_view.h"
+#include "fight/sim/replay.h"
 #include "game/flow/autoplay_player.h"
+#include "game/flow/replay_opener.h"
 #include "frontend/frontend.h"
 #include "game/flow/velkan_main_scene.h"
 
@@ -39,6 +41,7 @@ struct CommandLine {
   int fights = 1;
   std::string screenshot;
   std::string keys;
+  std::string replay;
 };
 
 }  // namespace
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
   cli.add_option("--keys", cmd.keys,
                  "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
       ->type_name("FILE");
+  cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
   bool checkData = false;
   cli.add_flag("--check-data", checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
@@ -89,6 +93,16 @@ int main(int argc, char** argv) {
     keyScript = engine::KeyScript::load(cmd.keys, error);
     if (!keyScript) {
       std::cerr << error << "\n";
+      return 2;
+    }
+  }
+
+  std::optional<fight::Replay> replay;
+  if (!cmd.replay.empty()) {
+    std::string error;
+    replay = fight::Replay::load(cmd.replay, error);
+    if (!replay) {
+      std::cerr << "velkan: " << error << "\n";
       return 2;
     }
   }
@@ -130,6 +144,7 @@ int main(int argc, char** argv) {
       player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
       player.addComponent<velkan::BattleAutopilot>();
     }
+    if (replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*replay));
     if (keyScript) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*keyScript));
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));

@@ -16,6 +16,7 @@
 #include "fight/session/touch_controls_bridge.h"
 #include "game/battle/battle_ad_port.h"
 #include "game/battle/logging_screen_flow.h"
+#include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
 #include "game/battle/velkan_battle.h"
 
@@ -98,6 +99,7 @@ void buildVelkanBattleScene(engine::App& app) {
   engine::GameObject& driverObject = app.createObject("VelkanBattle", false);
   engine::GameObject& gameEngine = driverObject.createChild("GameEngine");
   VelkanBattle& battle = driverObject.addComponent<VelkanBattle>();
+  driverObject.addComponent<ReplayRecorder>();
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
 

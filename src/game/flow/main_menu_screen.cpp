@@ -9,6 +9,7 @@
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
 #include "game/ui/menu_widgets.h"
+#include "game/flow/replays_screen.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {
@@ -28,10 +29,11 @@ void MainMenuScreen::build(engine::GameObject& root) {
       {"StoryButton", "Story", &MainMenuScreen::GoToStoryModeScreen},
       {"TrainingButton", "Free Fight", &MainMenuScreen::GoToTrainingModeScreen},
       {"UpgradeButton", "Upgrade", &MainMenuScreen::GoToUpgradeScreen},
+      {"ReplaysButton", "Replays", &MainMenuScreen::GoToReplaysScreen},
       {"OptionsButton", "Options", &MainMenuScreen::GoToOptionsScreen},
       {"QuitButton", "Quit", &MainMenuScreen::Quit},
   };
-  float y = 260.0f;
+  float y = 235.0f;
   for (const Entry& entry : entries) {
     auto action = entry.action;
     engine::UiButton& button = fight::addButton(root, entry.name, entry.caption, {640.0f, y}, [self, action] {
@@ -39,10 +41,10 @@ void MainMenuScreen::build(engine::GameObject& root) {
         menu::playButton();
         (s->*action)();
       }
-    }, {360.0f, 68.0f});
+    }, {360.0f, 62.0f});
     // Enter alone leads into the story.
     if (action == &MainMenuScreen::GoToStoryModeScreen) button.setNavRole(engine::UiNavRole::Primary);
-    y += 88.0f;
+    y += 76.0f;
   }
   CoinNode::build(root, {960.0f, 44.0f});
   GemNode::build(root, {1165.0f, 44.0f});
@@ -65,6 +67,7 @@ void MainMenuScreen::GoToTrainingModeScreen() {
 
 void MainMenuScreen::GoToNetworkPlayScreen() { ScreenSwitcher::StartNetworkGameScreen(); }
 void MainMenuScreen::GoToOptionsScreen() { StartOptionsScreen(); }
+void MainMenuScreen::GoToReplaysScreen() { ReplaysScreen::Start(); }
 
 void MainMenuScreen::StartOptionsScreen() {
   const float t = ScreenSwitcher::gui().screenFadeDuration;

@@ -28,6 +28,8 @@ class MainMenuScreen : public fight::GameScreen {
   virtual void GoToTrainingModeScreen();
   virtual void GoToNetworkPlayScreen();
   virtual void GoToOptionsScreen();
+  // The list of saved replays.
+  virtual void GoToReplaysScreen();
 
   // The menu's own two-phase change to the framework's options screen.
   static void StartOptionsScreen();
