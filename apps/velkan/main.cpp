@@ -16,6 +16,7 @@
 #include "engine/resources.h"
 #include "game/config/game_assets_check.h"
 #include "game/battle/battle_autopilot.h"
+#include "game/battle/battle_time.h"
 #include "game/battle/live_battle_view.h"
 #include "fight/sim/replay.h"
 #include "game/flow/autoplay_player.h"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     engine::App app(std::move(options));
     engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
     engine::Log::info("Data directory: " + app.dataDir().string());
-    front.install(app, battleView);
+    front.install(app, battleView, velkan::BattleTime::getInstance());
     velkan::registerScenes(app);
     if (cmd.autoplay) {
       // Made before the menu scene, so its steps come first in every frame.

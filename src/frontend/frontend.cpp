@@ -37,7 +37,7 @@ Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {
 
 Frontend::~Frontend() = default;
 
-void Frontend::install(engine::App& app, const velkan::BattleView& battle) {
+void Frontend::install(engine::App& app, const velkan::BattleView& battle, velkan::TrainingClock& clock) {
   art_ = std::make_unique<ArtTextures>();
   if (window_) {
     sdl_ = window_.get();
@@ -73,7 +73,7 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle) {
   engine::GameObject& root = app.createObject(kRootName);
   root.setSurviveSceneLoad(true);
   auto& view = root.addComponent<FightView>(battle);
-  root.addComponent<TrainingAids>(battle, view);
+  root.addComponent<TrainingAids>(battle, clock, view);
   root.addComponent<FrontendDirector>();
 }
 
