@@ -18,6 +18,7 @@
 #include "game/battle/logging_screen_flow.h"
 #include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
+#include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -100,6 +101,7 @@ void buildVelkanBattleScene(engine::App& app) {
   engine::GameObject& gameEngine = driverObject.createChild("GameEngine");
   VelkanBattle& battle = driverObject.addComponent<VelkanBattle>();
   driverObject.addComponent<ReplayRecorder>();
+  if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
 

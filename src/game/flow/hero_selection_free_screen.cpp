@@ -19,6 +19,7 @@
 #include "game/flow/hero_selection_free_item.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
+#include "game/battle/training_room.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {
@@ -76,6 +77,10 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
              &HeroSelectionFreeScreen::StartBattle)
       .setNavRole(engine::UiNavRole::Primary);
   bindButton(root, "BackButton", "Back", {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);
+  bindButton(root, "OpponentModeButton", "Opponent: CPU", {1010.0f, 660.0f}, {440.0f, 60.0f}, self,
+             &HeroSelectionFreeScreen::CycleOpponentMode)
+      .setLabel("Opponent: CPU", 22.0f);
+  screen.showOpponentMode();
 }
 
 void HeroSelectionFreeScreen::SelectHero(std::int32_t id) {
@@ -185,10 +190,34 @@ void HeroSelectionFreeScreen::StartBattle() {
   fight::FightMain::SetPlayerByIndex(2, opponentId - 1);
   fight::FightMain::SetStageByIndex(stageHoverIndex);
   fight::FightMain::SetCPU(1, false);
-  fight::FightMain::SetCPU(2, true);
+  // Player 2 is a person on this machine, the training dummy or the CPU.
+  fight::FightMain::SetCPU(2, opponentMode() != kOpponentPlayer2);
   fight::FightMain::SetAIDifficulty(fight::AIDifficultyLevel::VeryHard);
   closing = true;
   fight::FightMain::StartGame(ScreenSwitcher::gui().screenFadeDuration);
+}
+
+std::string HeroSelectionFreeScreen::opponentMode() {
+  const std::string mode = engine::App::current().prefs().getString(TrainingRoom::kOpponentPref, kOpponentCpu);
+  return mode == kOpponentDummy || mode == kOpponentPlayer2 ? mode : kOpponentCpu;
+}
+
+void HeroSelectionFreeScreen::CycleOpponentMode() {
+  const std::string mode = opponentMode();
+  const char* next = mode == kOpponentCpu ? kOpponentDummy : mode == kOpponentDummy ? kOpponentPlayer2 : kOpponentCpu;
+  engine::App::current().prefs().setString(TrainingRoom::kOpponentPref, next);
+  showOpponentMode();
+}
+
+void HeroSelectionFreeScreen::showOpponentMode() {
+  engine::GameObject* o = gameObject().findDescendant("OpponentModeButton");
+  auto* button = o ? o->getComponent<engine::UiButton>() : nullptr;
+  engine::UiLabel* label = button ? button->label() : nullptr;
+  if (!label) return;
+  const std::string mode = opponentMode();
+  label->setText(mode == kOpponentDummy     ? "Opponent: training dummy"
+                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (keys F H T G, 1-5)"
+                                            : "Opponent: CPU");
 }
 
 void HeroSelectionFreeScreen::GoBack() {
