@@ -11,7 +11,9 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core
-  libcpp-httplib-dev
+  libcpp-httplib-dev libpqxx-dev
+  # the test command only: the server tests start a PostgreSQL cluster of their own
+  postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

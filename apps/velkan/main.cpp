@@ -41,15 +41,12 @@ struct CommandLine {
   std::optional<std::string> autoplay;
   int fights = 1;
   std::string screenshot;
+  bool checkData = false;
   std::string keys;
   std::string replay;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App cli{"Velkan: a one-against-one fighting game"};
-  CommandLine cmd;
+void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.set_version_flag("--version", std::string(VELKAN_VERSION), "Print the version and exit");
   cli.add_option("--data-dir", cmd.dataDir, "Where the database, preferences and logs live");
   cli.add_option("--assets", cmd.assets, "The assets folder");
@@ -78,36 +75,13 @@ int main(int argc, char** argv) {
                  "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
       ->type_name("FILE");
   cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
-  bool checkData = false;
-  cli.add_flag("--check-data", checkData,
+  cli.add_flag("--check-data", cmd.checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
-  CLI11_PARSE(cli, argc, argv);
-  if (checkData) {
-    return velkan::GameAssetsCheck::run(
-        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
-        std::cout);
-  }
+}
 
-  std::optional<engine::KeyScript> keyScript;
-  if (!cmd.keys.empty()) {
-    std::string error;
-    keyScript = engine::KeyScript::load(cmd.keys, error);
-    if (!keyScript) {
-      std::cerr << error << "\n";
-      return 2;
-    }
-  }
-
-  std::optional<fight::Replay> replay;
-  if (!cmd.replay.empty()) {
-    std::string error;
-    replay = fight::Replay::load(cmd.replay, error);
-    if (!replay) {
-      std::cerr << "velkan: " << error << "\n";
-      return 2;
-    }
-  }
-
+// The App's options from the command line; none (after saying why on
+// standard error) when a --set is not KEY=VALUE.
+std::optional<engine::AppOptions> appOptions(const CommandLine& cmd) {
   engine::AppOptions options;
   options.dataDir = cmd.dataDir;
   options.assetsDir = cmd.assets;
@@ -118,9 +92,43 @@ int main(int argc, char** argv) {
   for (const std::string& assignment : cmd.sets) {
     if (!options.settings.setFromAssignment(assignment)) {
       std::cerr << "--set expects KEY=VALUE, got \"" << assignment << "\"\n";
-      return 2;
+      return std::nullopt;
     }
   }
+  return options;
+}
+
+// The scripted player; made before the menu scene, so its steps come first
+// in every frame.
+void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
+  velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
+  velkan::AutoplayPlayer::parseMode(modeName, mode);
+  engine::GameObject& player = app.createObject("Autoplay");
+  player.addComponent<velkan::AutoplayPlayer>(mode, fights, std::cout);
+  player.addComponent<velkan::BattleAutopilot>();
+}
+
+// What --keys and --replay name, read before anything starts; false (after
+// saying why on standard error) when a file cannot be used.
+struct Inputs {
+  std::optional<engine::KeyScript> keys;
+  std::optional<fight::Replay> replay;
+};
+
+bool readInputs(const CommandLine& cmd, Inputs& inputs) {
+  std::string error;
+  if (!cmd.keys.empty() && !(inputs.keys = engine::KeyScript::load(cmd.keys, error))) {
+    std::cerr << "velkan: " << error << "\n";
+    return false;
+  }
+  if (!cmd.replay.empty() && !(inputs.replay = fight::Replay::load(cmd.replay, error))) {
+    std::cerr << "velkan: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning.
   frontend::FrontendOptions frontOptions;
@@ -137,16 +145,9 @@ int main(int argc, char** argv) {
     engine::Log::info("Data directory: " + app.dataDir().string());
     front.install(app, battleView, velkan::BattleTime::getInstance());
     velkan::registerScenes(app);
-    if (cmd.autoplay) {
-      // Made before the menu scene, so its steps come first in every frame.
-      velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
-      velkan::AutoplayPlayer::parseMode(*cmd.autoplay, mode);
-      engine::GameObject& player = app.createObject("Autoplay");
-      player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
-      player.addComponent<velkan::BattleAutopilot>();
-    }
-    if (replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*replay));
-    if (keyScript) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*keyScript));
+    if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
+    if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
+    if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));
     if (!front.finish() && code == 0) code = 1;
@@ -156,4 +157,23 @@ int main(int argc, char** argv) {
     engine::Log::error(std::string("Velkan failed to start: ") + e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Velkan: a one-against-one fighting game"};
+  CommandLine cmd;
+  addOptions(cli, cmd);
+  CLI11_PARSE(cli, argc, argv);
+  if (cmd.checkData) {
+    return velkan::GameAssetsCheck::run(
+        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
+        std::cout);
+  }
+  std::optional<engine::AppOptions> options = appOptions(cmd);
+  if (!options) return 2;
+  Inputs inputs;
+  if (!readInputs(cmd, inputs)) return 2;
+  return runGame(cmd, std::move(*options), std::move(inputs));
 }

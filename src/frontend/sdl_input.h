@@ -3,8 +3,8 @@
 // (F11 or Alt+Enter toggles fullscreen), the mouse as pointer 0, each
 // finger as its own pointer (a finger is never also reported as the mouse),
 // game controllers (also as the menus' pad buttons, the left stick as the
-// d-pad), window focus (keys released and the loss counted when it is lost
-// or the window is minimised, so a fight pauses), resizes
+// d-pad), window focus (keys released and the loss counted when it is lost or the
+// window is minimised, so a fight pauses), resizes
 // and the close request. Positions become canvas positions through the
 // renderer's letter-box. Taps go to the ad overlay first while an ad is up.
 
@@ -39,6 +39,13 @@ class SdlInput : public engine::Input {
   void pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas);
   static std::optional<engine::PadButton> menuButton(int sdlButton);
   void forwardPad(const SDL_Event& event);
+  void handleWindow(const SDL_WindowEvent& window);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  // The left mouse button as pointer 0; touch-emulated mouse events are
+  // left out, the fingers report themselves.
+  void handleMouse(const SDL_Event& e);
+  void handleFinger(const SDL_TouchFingerEvent& finger);
+  engine::Vec2 canvasAt(float windowX, float windowY) const;
 
   SdlRenderer* renderer_;
   Gamepads gamepads_;
