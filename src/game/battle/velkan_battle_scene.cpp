@@ -15,6 +15,7 @@
 #include "fight/session/touch_controls.h"
 #include "fight/session/touch_controls_bridge.h"
 #include "game/battle/battle_ad_port.h"
+#include "game/battle/focus_pause.h"
 #include "game/battle/logging_screen_flow.h"
 #include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
@@ -101,6 +102,7 @@ void buildVelkanBattleScene(engine::App& app) {
   engine::GameObject& gameEngine = driverObject.createChild("GameEngine");
   VelkanBattle& battle = driverObject.addComponent<VelkanBattle>();
   driverObject.addComponent<ReplayRecorder>();
+  driverObject.addComponent<FocusPause>();
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
