@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  ccache
 )
 
 missing=()

@@ -358,11 +358,14 @@ void BattleGUI::DoFixedUpdate() {
     keysInput_ = &app().input();
   }
   // Escape, P or a pad's Start toggles the pause, once per press.
+  // Every latch is taken, so a press of another key is not left for later.
   const engine::Input& input = app().input();
   const std::uint64_t starts = input.padPressCount(engine::PadButton::Start);
   const bool startPressed = starts != padStartsSeen_;
   padStartsSeen_ = starts;
-  const bool pressed = keys_->take(engine::Key::Escape) | keys_->take(engine::Key::P) | startPressed;
+  const bool escapePressed = keys_->take(engine::Key::Escape);
+  const bool pPressed = keys_->take(engine::Key::P);
+  const bool pressed = escapePressed || pPressed || startPressed;
   const bool down = input.isKeyDown(engine::Key::Escape) || input.isKeyDown(engine::Key::P) ||
                     input.isPadDown(engine::PadButton::Start);
   if (pressed && !pauseHeld_) pressPause();
