@@ -105,7 +105,8 @@ void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
   velkan::AutoplayPlayer::parseMode(modeName, mode);
   engine::GameObject& player = app.createObject("Autoplay");
   player.addComponent<velkan::AutoplayPlayer>(mode, fights, std::cout);
-  player.addComponent<velkan::BattleAutopilot>();
+  // A player who has the gems pays the revive with them.
+  player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
 }
 
 // What --keys and --replay name, read before anything starts; false (after

@@ -48,15 +48,18 @@ class KeyboardNavigationTest : public testing::UiFixture {
 };
 
 TEST_F(KeyboardNavigationTest, TheMainMenuStartsOnStoryAndMovesDownItsColumn) {
+  // Two columns, read row by row.
   EXPECT_EQ(order(), (std::vector<std::string>{"StoryButton", "TrainingButton", "UpgradeButton", "ReplaysButton",
-                                               "OptionsButton", "QuitButton"}));
+                                               "AchievementsButton", "ShopButton", "OptionsButton", "QuitButton"}));
   EXPECT_EQ(focused(), "StoryButton");
   press({"Down", "Down"}, 0.1);
-  EXPECT_EQ(focused(), "UpgradeButton");
-  press({"Up", "Up", "Up"}, 0.1);
-  EXPECT_EQ(focused(), "QuitButton");  // the column wraps
+  EXPECT_EQ(focused(), "AchievementsButton");
+  press({"Right"}, 0.1);
+  EXPECT_EQ(focused(), "ShopButton");
+  press({"Left", "Up", "Up", "Up"}, 0.1);
+  EXPECT_EQ(focused(), "QuitButton");  // past the top: the last in layout order
   press({"Pad Down", "Pad Down"}, 0.1);
-  EXPECT_EQ(focused(), "TrainingButton");
+  EXPECT_EQ(focused(), "UpgradeButton");
   EXPECT_TRUE(navigator().focusShown());
 }
 
@@ -69,10 +72,10 @@ TEST_F(KeyboardNavigationTest, EveryMenuStartsOnItsPrimaryActionAndGoesBackWithE
   };
   const Case cases[] = {
       {{"Return"}, "LevelsScreen", "Level_101", "Escape"},
-      {{"Down", "Pad A"}, "HeroSelectionFreeScreen", "FightButton", "Backspace"},
-      {{"Down", "Down", "Space"}, "UpgradeScreen", "", "Pad B"},
-      {{"Up", "Up", "Up", "Return"}, "ReplaysScreen", "BackButton", "Escape"},
-      {{"Up", "Up", "Return"}, "OptionsScreen", "", "Escape"},
+      {{"Right", "Pad A"}, "HeroSelectionFreeScreen", "FightButton", "Backspace"},
+      {{"Down", "Space"}, "UpgradeScreen", "", "Pad B"},
+      {{"Down", "Right", "Return"}, "ReplaysScreen", "BackButton", "Escape"},
+      {{"Down", "Down", "Down", "Return"}, "OptionsScreen", "", "Escape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
