@@ -110,13 +110,13 @@ const BrokenAssets kBroken[] = {
     {"CutLanguageFile",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "lang" / "spanish.json";
-       writeText(file, readBytes(file).substr(0, 300));
+       writeText(file, readFile(file).substr(0, 300));
        return file;
      }},
     {"LanguageFileMissingAKey",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "lang" / "spanish.json";
-       std::string text = readBytes(file);
+       std::string text = readFile(file);
        const auto at = text.find("\"fight\"");
        text.erase(at, text.find('\n', at) - at + 1);
        writeText(file, text);
