@@ -25,7 +25,6 @@
 namespace fight {
 namespace {
 
-FightGlobals& globals() { return FightGlobals::getInstance(); }
 const LanguageOptions& texts() { return globals().config.selectedLanguage; }
 
 const engine::Color kBarBack{30, 30, 40, 220};
