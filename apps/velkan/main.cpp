@@ -11,13 +11,16 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/key_script.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/config/game_assets_check.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/battle_time.h"
 #include "game/battle/live_battle_view.h"
+#include "fight/sim/replay.h"
 #include "game/flow/autoplay_player.h"
+#include "game/flow/replay_opener.h"
 #include "frontend/frontend.h"
 #include "game/flow/velkan_main_scene.h"
 
@@ -39,6 +42,8 @@ struct CommandLine {
   int fights = 1;
   std::string screenshot;
   bool checkData = false;
+  std::string keys;
+  std::string replay;
 };
 
 void addOptions(CLI::App& cli, CommandLine& cmd) {
@@ -66,6 +71,10 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
+  cli.add_option("--keys", cmd.keys,
+                 "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
+      ->type_name("FILE");
+  cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
   cli.add_flag("--check-data", cmd.checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
 }
@@ -100,7 +109,27 @@ void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
   player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
 }
 
-int runGame(const CommandLine& cmd, engine::AppOptions options) {
+// What --keys and --replay name, read before anything starts; false (after
+// saying why on standard error) when a file cannot be used.
+struct Inputs {
+  std::optional<engine::KeyScript> keys;
+  std::optional<fight::Replay> replay;
+};
+
+bool readInputs(const CommandLine& cmd, Inputs& inputs) {
+  std::string error;
+  if (!cmd.keys.empty() && !(inputs.keys = engine::KeyScript::load(cmd.keys, error))) {
+    std::cerr << "velkan: " << error << "\n";
+    return false;
+  }
+  if (!cmd.replay.empty() && !(inputs.replay = fight::Replay::load(cmd.replay, error))) {
+    std::cerr << "velkan: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning.
   frontend::FrontendOptions frontOptions;
@@ -118,6 +147,8 @@ int runGame(const CommandLine& cmd, engine::AppOptions options) {
     front.install(app, battleView, velkan::BattleTime::getInstance());
     velkan::registerScenes(app);
     if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
+    if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
+    if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
     app.loadScene("Velkan_Main");
     int code = app.run(cmd.frames.value_or(0));
     if (!front.finish() && code == 0) code = 1;
@@ -143,5 +174,7 @@ int main(int argc, char** argv) {
   }
   std::optional<engine::AppOptions> options = appOptions(cmd);
   if (!options) return 2;
-  return runGame(cmd, std::move(*options));
+  Inputs inputs;
+  if (!readInputs(cmd, inputs)) return 2;
+  return runGame(cmd, std::move(*options), std::move(inputs));
 }
