@@ -11,19 +11,21 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/cli_checks.h"
 #include "engine/log.h"
 #include "game/battle/battle_sim_runner.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"velkan-sim: headless fights through the battle scene"};
   velkan::BattleSimOptions options;
+  velkan_cli::setUp(cli, "velkan-sim");
   std::string dataDir;
   std::string assets;
   std::string logFile;
   cli.add_option("--fights", options.fights, "Fights to run (per pairing with --matrix)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  cli.add_option("--seed", options.seed, "Seed of every random stream")->capture_default_str();
+  cli.add_option("--seed", options.seed, "Seed of every random stream")->check(velkan_cli::nonNegative64());
   cli.add_option("--p1", options.p1, "Player 1's hero id");
   cli.add_option("--p2", options.p2, "Player 2's hero id (story: the chapter's hero)");
   cli.add_option("--stage", options.stage, "Stage id (story: the level's stage)");
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
   bool verbose = false;
   cli.add_flag("--verbose", verbose, "Also print the log on standard error");
   cli.add_flag("--matrix", options.matrix, "Every hero against every hero: the win-rate table");
-  CLI11_PARSE(cli, argc, argv);
+  if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   options.dataDir = dataDir;
   options.assetsDir = assets;
   // Standard output carries the result; the log goes to --log (and with

@@ -53,6 +53,9 @@ class Frontend {
   Frontend& operator=(const Frontend&) = delete;
 
   bool windowOpen() const { return window_ != nullptr || installedWindow_; }
+  // Why a window was asked for and a display is named, but none could be
+  // opened ("cannot open the display ..."); empty otherwise.
+  const std::string& displayProblem() const { return displayProblem_; }
   void install(engine::App& app);
   // Writes the screenshot (when asked for); true when none was asked or it
   // was written.
@@ -67,6 +70,7 @@ class Frontend {
   std::unique_ptr<FontCache> fonts_;
   SdlRenderer* sdl_ = nullptr;
   bool installedWindow_ = false;
+  std::string displayProblem_;
 };
 
 // The front-end root's per-frame work outside drawing: puts the device
