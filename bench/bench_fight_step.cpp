@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "fight/bare_match.h"
-#include "fight/fuzzy_ai_logic.h"
-#include "fight/roster.h"
+#include "fight/sim/bare_match.h"
+#include "fight/ai/fuzzy_ai_logic.h"
+#include "fight/records/roster.h"
 
 namespace {
 

@@ -20,12 +20,13 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_sim.h"
-#include "fight/game_screen.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/ports/game_screen.h"
 #include "engine/game_object.h"
 #include "frontend/fight_view.h"
 #include "frontend/frontend.h"
 #include "frontend/sdl_renderer.h"
+#include "game/battle/live_battle_view.h"
 #include "game/flow/screen_switcher.h"
 #include "game/flow/velkan_main_scene.h"
 
@@ -61,8 +62,9 @@ void BM_FightFrame(benchmark::State& state) {
     options.assetsDir = VELKAN_SOURCE_ASSETS;
     options.seed = 9;
     options.settings.set("server", "http://127.0.0.1:9");
+    const velkan::LiveBattleView battle;
     engine::App app(options);
-    front.install(app);
+    front.install(app, battle);
     app.device().setQualityLevel(static_cast<int>(state.range(0)));
     frontend::SdlRenderer* renderer = front.renderer();
     if (renderer) renderer->setFramePacing(false);
@@ -74,13 +76,12 @@ void BM_FightFrame(benchmark::State& state) {
     app.runUntil([] { return screenName() == "LevelsScreen"; }, 900);
     app.runFrames(80);
     engine::tapButton(app, "Level_101");
-    for (int i = 0; i < 30 && !frontend::FightView::currentSim(); ++i) {
+    for (int i = 0; i < 30 && !battle.sim(); ++i) {
       if (engine::isTappable(app, "FightButton")) engine::tapButton(app, "FightButton");
       app.runFrames(60);
     }
-    app.runUntil([] { return frontend::FightView::currentSim() && frontend::FightView::currentSim()->state().step > 200; },
-                 3000);
-    if (!frontend::FightView::currentSim()) {
+    app.runUntil([&battle] { return battle.sim() && battle.sim()->state().step > 200; }, 3000);
+    if (!battle.sim()) {
       state.SkipWithError("no fight reached");
       return;
     }

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fight/fighter_data.h"
-#include "fight/stage_data.h"
+#include "fight/sim/fighter_data.h"
+#include "fight/sim/stage_data.h"
 #include "game/config/game_data_reader.h"
 #include "game/network/server_reply.h"
 

@@ -21,6 +21,7 @@
 #include "engine/stop_signals.h"
 #include "frontend/frontend.h"
 #include "game/battle/battle_autopilot.h"
+#include "game/battle/live_battle_view.h"
 #include "game/config/game_assets_check.h"
 #include "game/config/setting_keys.h"
 #include "game/flow/autoplay_player.h"
@@ -159,11 +160,13 @@ int runGame(const CommandLine& cmd, engine::AppOptions options) {
     return 1;
   }
   options.headless = !front.windowOpen();
+  // What the front-end draws of a fight; it outlives the App.
+  const velkan::LiveBattleView battleView;
   engine::App app(std::move(options));
   engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
   engine::Log::info("Data directory: " + app.dataDir().string());
   engine::Log::info("Assets: " + app.assetsDir().string());
-  front.install(app);
+  front.install(app, battleView);
   velkan::registerScenes(app);
   engine::GameObject& stopper = app.createObject("StopOnSignal");
   stopper.setSurviveSceneLoad(true);

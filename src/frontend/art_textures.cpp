@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "frontend/fighter_painter.h"
 #include "frontend/icon_painter.h"
 #include "frontend/paint.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/renderer.h"
-#include "fight/roster.h"
+#include "fight/records/roster.h"
 
 namespace frontend {
 

@@ -1,8 +1,8 @@
 #include "frontend/device_input_controller.h"
 
 #include "engine/app.h"
-#include "fight/fight_globals.h"
-#include "fight/touch_controls.h"
+#include "fight/records/fight_globals.h"
+#include "fight/session/touch_controls.h"
 #include "frontend/gamepads.h"
 
 namespace frontend {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/step_latch.h"
-#include "fight/input_controller.h"
+#include "fight/session/input_controller.h"
 #include "frontend/key_bindings.h"
 
 namespace frontend {

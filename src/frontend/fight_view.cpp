@@ -6,26 +6,19 @@
 #include "engine/app.h"
 #include "engine/renderer.h"
 #include "engine/time.h"
-#include "fight/battle_hub.h"
-#include "fight/fight_session.h"
-#include "fight/fighter_controller.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
+#include "fight/sim/fight_sim.h"
 #include "frontend/fighter_painter.h"
 #include "frontend/paint.h"
 #include "frontend/quality.h"
 #include "frontend/stage_painter.h"
-#include "game/battle/velkan_battle.h"
+#include "game/battle/battle_view.h"
 
 namespace frontend {
 namespace {
 
 using engine::Color;
 using engine::Vec2;
-
-fight::FighterController* fighterOf(int player) {
-  fight::BattleHub* hub = fight::BattleHub::instance();
-  return hub ? hub->GetFighter(player) : nullptr;
-}
 
 float hash01(std::uint32_t x) {
   x ^= x >> 16;
@@ -38,16 +31,10 @@ float hash01(std::uint32_t x) {
 
 }  // namespace
 
-const fight::FightSim* FightView::currentSim() {
-  fight::FighterController* one = fighterOf(1);
-  if (!one || !one->session()) return nullptr;
-  return &one->session()->sim();
-}
+const fight::FightSim* FightView::currentSim() const { return battle_.sim(); }
 
-fight::CameraView FightView::currentView() {
-  if (velkan::VelkanBattle* battle = velkan::VelkanBattle::instance) {
-    if (fight::BattleCamera* camera = battle->cameraScript.get()) return camera->view();
-  }
+fight::CameraView FightView::currentView() const {
+  if (std::optional<fight::CameraView> camera = battle_.camera()) return *camera;
   fight::CameraView view;
   if (const fight::FightSim* sim = currentSim()) {
     view = fight::BattleCamera::frame(sim->fighter(1).x, sim->fighter(2).x, 200.0f, sim->stage(),
@@ -121,14 +108,13 @@ void FightView::draw(engine::Renderer& r) {
   }
   for (int player : order) {
     const fight::FighterState& f = sim->fighter(player);
-    fight::FighterController* controller = fighterOf(player);
     FighterPose pose;
     pose.bones = sim->worldBones(player);
     pose.facing = f.facing;
     pose.floorY = sim->stage().floorY;
     const bool hurt = f.mode == fight::FighterMode::HitStun || f.mode == fight::FighterMode::AirHit;
     if (hurt && f.hitFlash < 5) pose.flash = 0.75f * (1.0f - static_cast<float>(f.hitFlash) / 5.0f);
-    FighterPainter::draw(r, view, FighterLook::of(sim->data(player), controller ? controller->costume() : -1), pose,
+    FighterPainter::draw(r, view, FighterLook::of(sim->data(player), battle_.costume(player)), pose,
                          quality);
     // A block shows as a brief shield in front of the guard.
     const bool blocking = f.mode == fight::FighterMode::BlockStand || f.mode == fight::FighterMode::BlockCrouch;

@@ -4,20 +4,24 @@
 // palette or costume, projectiles with trails, hit sparks and block
 // flashes, and (when switched on) the hit and hurt boxes. It lives on the
 // front-end's root object, which is drawn before any scene object, and
-// finds the fight through the battle hub. It reads the simulation's state
-// and events after each step and never writes anything back.
+// sees the fight through the BattleView the game handed the front-end. It
+// reads the simulation's state and events after each step and never writes
+// anything back.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/geometry.h"
-#include "fight/battle_camera.h"
+#include "fight/battle_view/battle_camera.h"
 
 namespace fight {
-class FighterController;
 class FightSim;
 }  // namespace fight
+
+namespace velkan {
+class BattleView;
+}  // namespace velkan
 
 namespace frontend {
 
@@ -33,15 +37,18 @@ class FightView : public engine::Component {
     std::uint32_t seed = 0;
   };
 
+  // `battle` outlives the view.
+  explicit FightView(const velkan::BattleView& battle) : battle_(battle) {}
+
   bool showBoxes() const { return showBoxes_; }
   void setShowBoxes(bool show) { showBoxes_ = show; }
   const std::vector<Spark>& sparks() const { return sparks_; }
 
   // The running fight's simulation, or nullptr outside a fight.
-  static const fight::FightSim* currentSim();
+  const fight::FightSim* currentSim() const;
   // The camera the fight is seen through (a framing of the fighters when
   // the battle has no camera).
-  static fight::CameraView currentView();
+  fight::CameraView currentView() const;
 
  protected:
   void fixedUpdate() override;
@@ -54,6 +61,7 @@ class FightView : public engine::Component {
   void drawProjectiles(engine::Renderer& r, const fight::CameraView& view, const fight::FightSim& sim) const;
   void drawBoxes(engine::Renderer& r, const fight::CameraView& view, const fight::FightSim& sim) const;
 
+  const velkan::BattleView& battle_;
   std::vector<Spark> sparks_;
   const fight::FightSim* lastSim_ = nullptr;
   std::uint32_t lastStep_ = 0;

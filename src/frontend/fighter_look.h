@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/color.h"
-#include "fight/fighter_data.h"
+#include "fight/sim/fighter_data.h"
 
 namespace frontend {
 

@@ -7,8 +7,8 @@
 // bone ends and a few state values, nothing else.
 
 #include "engine/renderer.h"
-#include "fight/battle_camera.h"
-#include "fight/skeleton.h"
+#include "fight/battle_view/battle_camera.h"
+#include "fight/sim/skeleton.h"
 #include "frontend/fighter_look.h"
 #include "frontend/quality.h"
 

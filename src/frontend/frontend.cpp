@@ -7,9 +7,9 @@
 #include "engine/log.h"
 #include "engine/null_renderer.h"
 #include "engine/prefs.h"
-#include "fight/fight_main.h"
-#include "fight/keyboard_input_controller.h"
-#include "fight/player_controller.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/keyboard_input_controller.h"
+#include "fight/session/player_controller.h"
 #include "frontend/ad_overlay_view.h"
 #include "frontend/art_textures.h"
 #include "frontend/clip_library.h"
@@ -42,7 +42,7 @@ Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {
 
 Frontend::~Frontend() = default;
 
-void Frontend::install(engine::App& app) {
+void Frontend::install(engine::App& app, const velkan::BattleView& battle) {
   art_ = std::make_unique<ArtTextures>();
   if (window_) {
     sdl_ = window_.get();
@@ -77,8 +77,8 @@ void Frontend::install(engine::App& app) {
 
   engine::GameObject& root = app.createObject(kRootName);
   root.setSurviveSceneLoad(true);
-  auto& view = root.addComponent<FightView>();
-  root.addComponent<TrainingAids>().setView(&view);
+  auto& view = root.addComponent<FightView>(battle);
+  root.addComponent<TrainingAids>(battle, view);
   root.addComponent<FrontendDirector>();
 }
 

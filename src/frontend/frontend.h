@@ -6,7 +6,7 @@
 //   frontend::Frontend fe({.window = !headless, .screenshot = file});
 //   options.headless = !fe.windowOpen();
 //   engine::App app(options);
-//   fe.install(app);        // renderer, audio, input, clips, art, fight view
+//   fe.install(app, battle); // renderer, audio, input, clips, art, fight view
 //   app.run();
 //   fe.finish();            // writes the screenshot, if one was asked for
 //
@@ -15,8 +15,9 @@
 // wanted, else the null renderer measuring text with the real font; null
 // audio and the plain Input. Either way the clips are registered, the art
 // provider paints the named textures, and a root object that survives scene
-// loads draws the fight, runs the training aids and gives player 1 the
-// remappable keyboard, the game controllers and the touch controls.
+// loads draws the fight (as the game's BattleView shows it), runs the
+// training aids and gives player 1 the remappable keyboard, the game
+// controllers and the touch controls.
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,10 @@
 
 namespace engine {
 class App;
+}
+
+namespace velkan {
+class BattleView;
 }
 
 namespace frontend {
@@ -56,7 +61,8 @@ class Frontend {
   // Why a window was asked for and a display is named, but none could be
   // opened ("cannot open the display ..."); empty otherwise.
   const std::string& displayProblem() const { return displayProblem_; }
-  void install(engine::App& app);
+  // `battle` is what the fight view draws; it outlives the App.
+  void install(engine::App& app, const velkan::BattleView& battle);
   // Writes the screenshot (when asked for); true when none was asked or it
   // was written.
   bool finish();

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "engine/step_latch.h"
-#include "fight/input_command.h"
+#include "fight/sim/input_command.h"
 
 namespace frontend {
 

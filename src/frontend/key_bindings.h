@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/key.h"
-#include "fight/input_command.h"
+#include "fight/sim/input_command.h"
 
 namespace engine {
 class Prefs;

@@ -8,8 +8,8 @@
 
 #include "engine/geometry.h"
 #include "engine/renderer.h"
-#include "fight/battle_camera.h"
-#include "fight/stage_data.h"
+#include "fight/battle_view/battle_camera.h"
+#include "fight/sim/stage_data.h"
 #include "frontend/quality.h"
 
 namespace frontend {

@@ -3,17 +3,16 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
-#include "fight/battle_gui.h"
-#include "fight/battle_hub.h"
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "frontend/fight_view.h"
+#include "game/battle/battle_view.h"
 
 namespace frontend {
 
-bool TrainingAids::available() {
+bool TrainingAids::available() const {
   const fight::GameMode mode = fight::FightMain::gameMode();
   if (mode != fight::GameMode::TrainingRoom && mode != fight::GameMode::VersusMode) return false;
-  return FightView::currentSim() != nullptr;
+  return battle_.sim() != nullptr;
 }
 
 bool TrainingAids::pressed(engine::Key key) {
@@ -56,7 +55,7 @@ void TrainingAids::update() {
   const bool step = pressed(kStepKey);
   if (!available()) {
     thaw();
-    if (view_) view_->setShowBoxes(false);
+    view_.setShowBoxes(false);
     return;
   }
   if (stepping_ && app().fixedStepCount() > stepFrom_) {
@@ -65,10 +64,8 @@ void TrainingAids::update() {
   }
   // The pause screen owns the time scale while it is up. (A freeze also
   // reads as paused to the battle, which only compares the time scale.)
-  fight::BattleHub* hub = fight::BattleHub::instance();
-  fight::BattleGUI* hud = hub ? hub->battleGUI() : nullptr;
-  if (hud && hud->pauseScreenShown()) return;
-  if (boxes && view_) view_->setShowBoxes(!view_->showBoxes());
+  if (battle_.pauseScreenShown()) return;
+  if (boxes) view_.setShowBoxes(!view_.showBoxes());
   if (freeze) toggleFreeze();
   if (step) stepOnce();
   if (frozen_ && !stepping_ && app().timeScale() != 0.0) app().setTimeScale(0.0);

@@ -14,6 +14,10 @@
 #include "engine/component.h"
 #include "engine/key.h"
 
+namespace velkan {
+class BattleView;
+}  // namespace velkan
+
 namespace frontend {
 
 class FightView;
@@ -26,11 +30,13 @@ class TrainingAids : public engine::Component {
   // Time scale while a single step is let through: at most one step a frame.
   static constexpr double kStepTimeScale = 0.5;
 
-  void setView(FightView* view) { view_ = view; }
+  // `battle` and `view` outlive the aids.
+  TrainingAids(const velkan::BattleView& battle, FightView& view) : battle_(battle), view_(view) {}
+
   bool frozen() const { return frozen_; }
   bool stepping() const { return stepping_; }
   // Whether the aids apply now: a fight is running in a free mode.
-  static bool available();
+  bool available() const;
 
   void toggleFreeze();
   void stepOnce();
@@ -44,7 +50,8 @@ class TrainingAids : public engine::Component {
   bool pressed(engine::Key key);
   void thaw();
 
-  FightView* view_ = nullptr;
+  const velkan::BattleView& battle_;
+  FightView& view_;
   bool frozen_ = false;
   bool stepping_ = false;
   std::uint64_t stepFrom_ = 0;

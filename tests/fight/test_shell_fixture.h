@@ -12,12 +12,12 @@
 #include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/log_capture.h"
-#include "fight/ad_port.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
-#include "fight/game_screen.h"
-#include "fight/screen_flow.h"
-#include "fight/sound_port.h"
+#include "fight/ports/ad_port.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/ports/game_screen.h"
+#include "fight/ports/screen_flow.h"
+#include "fight/ports/sound_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace fight_test {

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fight/fight_sim.h"
-#include "fight/fighter_data.h"
-#include "fight/roster.h"
-#include "fight/stage_data.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/sim/fighter_data.h"
+#include "fight/records/roster.h"
+#include "fight/sim/stage_data.h"
 
 namespace fight_test {
 

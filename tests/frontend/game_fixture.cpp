@@ -2,8 +2,8 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_sim.h"
-#include "fight/game_screen.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/ports/game_screen.h"
 #include "frontend/fight_view.h"
 #include "frontend/sdl_renderer.h"
 #include "game/flow/screen_switcher.h"
@@ -23,7 +23,7 @@ void GameFixture::SetUp() {
   options.seed = 5;
   options.settings.set("server", "http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
   app = std::make_unique<engine::App>(options);
-  front->install(*app);
+  front->install(*app, battle);
   velkan::registerScenes(*app);
   app->loadScene("Velkan_Main");
   ASSERT_TRUE(waitForScreen("MainMenuScreen"));
@@ -51,14 +51,17 @@ bool GameFixture::enterFight(const std::string& menuButton, std::uint32_t steps)
     if (!waitForScreen("LevelsScreen") || !engine::tapButton(*app, "Level_101")) return false;
   }
   // Fight on the hero selection, then again on the boosters of a story fight.
-  for (int i = 0; i < 30 && !FightView::currentSim(); ++i) {
+  for (int i = 0; i < 30 && !battle.sim(); ++i) {
     if (engine::isTappable(*app, "FightButton")) engine::tapButton(*app, "FightButton");
     app->runFrames(60);
   }
-  return app->runUntil([steps] { return FightView::currentSim() && FightView::currentSim()->state().step > steps; },
-                       3000);
+  return app->runUntil([this, steps] { return battle.sim() && battle.sim()->state().step > steps; }, 3000);
 }
 
 FrameProbe GameFixture::capture() { return FrameProbe(front->renderer()->captureFrame()); }
+
+FightView& GameFixture::fightView() const {
+  return *app->findByName(Frontend::kRootName)->getComponent<FightView>();
+}
 
 }  // namespace frontend::testing

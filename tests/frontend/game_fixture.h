@@ -12,7 +12,9 @@
 #include "engine/app.h"
 #include "engine/log_capture.h"
 #include "frame_probe.h"
+#include "frontend/fight_view.h"
 #include "frontend/frontend.h"
+#include "game/battle/live_battle_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace frontend::testing {
@@ -29,9 +31,12 @@ class GameFixture : public ::testing::Test {
   // level; "TrainingButton": free mode) into a fight `steps` steps old.
   bool enterFight(const std::string& menuButton, std::uint32_t steps = 240);
   FrameProbe capture();
+  // The front-end's fight view.
+  FightView& fightView() const;
 
   test_support::TempDir dir;
   engine::LogCapture log;
+  velkan::LiveBattleView battle;
   std::unique_ptr<Frontend> front;
   std::unique_ptr<engine::App> app;
 };

@@ -11,8 +11,8 @@
 #include "engine/game_object.h"
 #include "engine/null_renderer.h"
 #include "engine/prefs.h"
-#include "fight/fight_main.h"
-#include "fight/player_controller.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/player_controller.h"
 #include "frontend/device_input_controller.h"
 #include "frontend/fight_view.h"
 #include "frontend/font_cache.h"
@@ -33,8 +33,9 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
   engine::AppOptions options;
   options.dataDir = dir.path();
   options.assetsDir = VELKAN_SOURCE_ASSETS;
+  const velkan::LiveBattleView battle;
   engine::App app(options);
-  front.install(app);
+  front.install(app, battle);
   EXPECT_EQ(front.renderer(), nullptr);
   ASSERT_NE(dynamic_cast<engine::NullRenderer*>(&app.renderer()), nullptr);
   FontCache fonts;

@@ -11,14 +11,14 @@
 #include "engine/app.h"
 #include "engine/log_capture.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_sim.h"
+#include "fight/sim/fight_sim.h"
 #include "frame_probe.h"
 #include "game_fixture.h"
 #include "frontend/fight_view.h"
 #include "frontend/fighter_look.h"
 #include "frontend/frontend.h"
 #include "frontend/sdl_renderer.h"
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 #include "engine/game_object.h"
 #include "game/flow/screen_switcher.h"
 #include "game/flow/velkan_main_scene.h"
@@ -62,8 +62,8 @@ TEST_F(ScreenshotTest, MenusShowTheirContent) {
 TEST_F(ScreenshotTest, FightShowsStageFightersAndHudAndSavesAPng) {
   ASSERT_TRUE(enterFight("StoryButton")) << "no fight in progress";
   app->stepFrame();
-  const fight::FightSim& sim = *FightView::currentSim();
-  const fight::CameraView view = FightView::currentView();
+  const fight::FightSim& sim = *fightView().currentSim();
+  const fight::CameraView view = fightView().currentView();
 
   FrameProbe frame = capture();
   ASSERT_TRUE(frame.valid());

@@ -6,9 +6,9 @@
 
 #include "engine/app.h"
 #include "engine/input.h"
-#include "fight/battle_gui.h"
-#include "fight/battle_hub.h"
-#include "fight/fight_sim.h"
+#include "fight/battle_view/battle_gui.h"
+#include "fight/session/battle_hub.h"
+#include "fight/sim/fight_sim.h"
 #include "frontend/fight_view.h"
 #include "frontend/training_aids.h"
 #include "game_fixture.h"
@@ -23,13 +23,14 @@ class TrainingAidsTest : public testing::GameFixture {
     app->input().keyUp(key);
     app->stepFrame();
   }
-  std::uint32_t step() const { return FightView::currentSim()->state().step; }
-  FightView* view() const { return app->findByName(Frontend::kRootName)->getComponent<FightView>(); }
+  std::uint32_t step() const { return battle.sim()->state().step; }
+  FightView* view() const { return &fightView(); }
+  TrainingAids& aids() const { return *app->findByName(Frontend::kRootName)->getComponent<TrainingAids>(); }
 };
 
 TEST_F(TrainingAidsTest, FreezeHoldsTheFightAndEachStepPressAdvancesOneStep) {
   ASSERT_TRUE(enterFight("TrainingButton", 120));
-  ASSERT_TRUE(TrainingAids::available());
+  ASSERT_TRUE(aids().available());
   fight::BattleHub* hub = fight::BattleHub::instance();
   ASSERT_NE(hub, nullptr);
 
@@ -61,7 +62,7 @@ TEST_F(TrainingAidsTest, FreezeHoldsTheFightAndEachStepPressAdvancesOneStep) {
 
 TEST_F(TrainingAidsTest, StoryFightsIgnoreTheKeys) {
   ASSERT_TRUE(enterFight("StoryButton", 120));
-  EXPECT_FALSE(TrainingAids::available());
+  EXPECT_FALSE(aids().available());
   press(TrainingAids::kFreezeKey);
   const std::uint32_t at = step();
   app->runFrames(20);

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "fight/fight_sim.h"
-#include "fight/input_controller.h"
+#include "fight/sim/fight_sim.h"
+#include "fight/session/input_controller.h"
 
 namespace test_support {
 

@@ -1,7 +1,7 @@
 #include "game/battle/battle_ad_port.h"
 
 #include "engine/app.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/ads/ad_controller.h"
 
 namespace velkan {

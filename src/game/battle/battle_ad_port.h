@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/component.h"
-#include "fight/ad_port.h"
+#include "fight/ports/ad_port.h"
 
 namespace velkan {
 

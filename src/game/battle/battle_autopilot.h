@@ -12,9 +12,9 @@
 #include <cstdint>
 
 #include "engine/component.h"
-#include "fight/ai_difficulty.h"
-#include "fight/fuzzy_ai_logic.h"
-#include "fight/input_command.h"
+#include "fight/ai/ai_difficulty.h"
+#include "fight/ai/fuzzy_ai_logic.h"
+#include "fight/sim/input_command.h"
 
 namespace velkan {
 

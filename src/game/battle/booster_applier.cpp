@@ -2,9 +2,9 @@
 
 #include "engine/game_object.h"
 #include "engine/singletons.h"
-#include "fight/fight_main.h"
-#include "fight/fight_session.h"
-#include "fight/fighter_controller.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/fight_session.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {

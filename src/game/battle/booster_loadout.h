@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fight/control_op.h"
-#include "fight/fighter_state.h"
+#include "fight/sim/control_op.h"
+#include "fight/sim/fighter_state.h"
 #include "game/data/data_levels_try.h"
 
 namespace velkan {

@@ -3,8 +3,8 @@
 #include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "fight/fight_globals.h"
-#include "fight/game_screen.h"
+#include "fight/records/fight_globals.h"
+#include "fight/ports/game_screen.h"
 
 namespace velkan {
 

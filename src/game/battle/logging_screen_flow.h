@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "fight/screen_flow.h"
+#include "fight/ports/screen_flow.h"
 
 namespace velkan {
 

@@ -24,9 +24,9 @@
 #include "engine/date_time.h"
 #include "engine/handle.h"
 #include "engine/task.h"
-#include "fight/battle_hub.h"
-#include "fight/delayed_actions.h"
-#include "fight/global_config.h"
+#include "fight/session/battle_hub.h"
+#include "fight/records/delayed_actions.h"
+#include "fight/records/global_config.h"
 #include "game/data/battle_round_result.h"
 
 namespace engine {
@@ -173,7 +173,7 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   void DoRevive();
   void HandleRewardedAdWatchComplete(const sdk::Reward& reward);
   void HandleRewardedAdClosed();
-  std::int32_t _TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen);
+  std::int32_t TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen);
   engine::Task TryShowInterstitialAfter(float delay, std::int32_t minSessionLen);
 
   // --- opponent AI ---

@@ -1,10 +1,10 @@
 // VelkanBattle: which CPU input controller each player gets, and the fuzzy
 // AI's rule set for the character and the difficulty.
-#include "fight/ai_information_receiver.h"
-#include "fight/character_info.h"
-#include "fight/fight_main.h"
-#include "fight/input_controller.h"
-#include "fight/player_controller.h"
+#include "fight/ports/ai_information_receiver.h"
+#include "fight/records/character_info.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/input_controller.h"
+#include "fight/session/player_controller.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {

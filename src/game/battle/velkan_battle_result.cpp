@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
-#include "fight/fighter_controller.h"
+#include "fight/session/fighter_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_levels_try.h"
@@ -31,7 +31,7 @@ void VelkanBattle::GameEnd(std::int32_t star) {
   engine::Log::info(fmt::format("session length {} seconds", static_cast<double>(sessionLength) / 1e6));
   if (_tryId > 0) {
     Statistics stat = GenStatistic();
-    stat[STAT_INTER_AD] = std::to_string(_TryShowInterstitial(true, kMinSessionSeconds));
+    stat[STAT_INTER_AD] = std::to_string(TryShowInterstitial(true, kMinSessionSeconds));
     const fight::FighterController* one = p1Fighter.get();
     DataLevelsTry::getInstance().UpdateResult(_tryId, star, Score, Gem, coinAdd, stat, roundsResult,
                                               one ? one->currentLife() : 0.0f, one ? one->maxLife() : 0.0f);
@@ -40,7 +40,7 @@ void VelkanBattle::GameEnd(std::int32_t star) {
   }
   OnGameEnds(_winner, _loser);
   if (showAdDelayMs <= 0) {
-    _TryShowInterstitial(false, kMinSessionSeconds);
+    TryShowInterstitial(false, kMinSessionSeconds);
   } else {
     startTask(TryShowInterstitialAfter(static_cast<float>(showAdDelayMs) * 0.001f, kMinSessionSeconds));
   }
@@ -49,10 +49,10 @@ void VelkanBattle::GameEnd(std::int32_t star) {
 
 engine::Task VelkanBattle::TryShowInterstitialAfter(float delay, std::int32_t minSessionLen) {
   co_await engine::waitSeconds(delay);
-  _TryShowInterstitial(false, minSessionLen);
+  TryShowInterstitial(false, minSessionLen);
 }
 
-std::int32_t VelkanBattle::_TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen) {
+std::int32_t VelkanBattle::TryShowInterstitial(bool onlyCheck, std::int32_t minSessionLen) {
   if (DataPlayer::getInstance().IsRmAd()) return INTER_RM_AD;
   AdController* ads = AdController::instance;
   if (!ads) return INTER_NO_CONTROLLER;

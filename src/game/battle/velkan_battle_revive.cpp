@@ -4,8 +4,8 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "fight/fighter_controller.h"
-#include "fight/global_config.h"
+#include "fight/session/fighter_controller.h"
+#include "fight/records/global_config.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/revive_panel.h"
 #include "game/battle/velkan_battle.h"

@@ -1,7 +1,7 @@
 #include "game/config/game_assets_check.h"
 
 #include "engine/resources.h"
-#include "fight/roster.h"
+#include "fight/records/roster.h"
 #include "game/config/game_data_check.h"
 
 namespace velkan {

@@ -13,8 +13,8 @@
 #include "game/data/data_booking.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
+#include "game/data/store_events.h"
 #include "game/data/stored_date_time.h"
-#include "game/services/notification_center.h"
 
 namespace velkan {
 
@@ -141,7 +141,7 @@ bool DataPlayer::changeBalance(int64_t& balance, MoneyType type, const char* row
     balance = oldBalance;
     throw;
   }
-  NotificationCenter::getInstance().Notify(notification, nullptr);
+  StoreEvents::getInstance().announce(notification);
   return true;
 }
 

@@ -11,6 +11,9 @@ class ServerClock {
  public:
   virtual ~ServerClock() = default;
   virtual engine::DateTime serverNow() const = 0;
+  // Whether serverNow follows the server yet (a clock that syncs first says
+  // no until it has); one that is set by hand always knows.
+  virtual bool serverTimeKnown() const { return true; }
 
   // Installs the clock the stores read; nullptr goes back to the placeholder. An implementer
   // that goes away clears it (only when it is still the current one).

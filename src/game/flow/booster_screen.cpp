@@ -4,9 +4,9 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/ui_layout_group.h"
-#include "fight/fight_main.h"
-#include "fight/screen_fader.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/flow/booster_item.h"
 #include "game/battle/booster_loadout.h"
 #include "game/config/velkan_game_config.h"
@@ -47,11 +47,11 @@ void BoosterScreen::StartBoosterScreen(float fadeTime) {
   fight::FightMain::setInputEnabled(false);
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
     fight::FightMain::setInputEnabled(true);
-    _StartBoosterScreen(fadeTime * 0.5f);
+    ShowBoosterScreen(fadeTime * 0.5f);
   });
 }
 
-void BoosterScreen::_StartBoosterScreen(float fadeTime) {
+void BoosterScreen::ShowBoosterScreen(float fadeTime) {
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
   ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
   ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/handle.h"
-#include "fight/game_screen.h"
-#include "fight/screen_template.h"
+#include "fight/ports/game_screen.h"
+#include "fight/ports/screen_template.h"
 
 namespace engine {
 class GameObject;
@@ -34,7 +34,7 @@ class BoosterScreen : public fight::GameScreen {
   // A two-phase change to this screen, as the switcher's (input off while
   // fading out).
   static void StartBoosterScreen(float fadeTime);
-  static void _StartBoosterScreen(float fadeTime);
+  static void ShowBoosterScreen(float fadeTime);
 
   engine::Handle<engine::GameObject> content;
   std::vector<engine::Handle<BoosterItem>> items;

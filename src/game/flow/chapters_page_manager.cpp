@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_page_view.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/config/velkan_game_config.h"
 #include "game/ui/chapter_grid_item.h"
 #include "game/flow/level_item.h"

@@ -1,7 +1,7 @@
 #include "game/flow/credits_screen.h"
 
 #include "engine/game_object.h"
-#include "fight/screen_widgets.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {

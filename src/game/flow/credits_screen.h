@@ -2,7 +2,7 @@
 // CreditsScreen: the list of who made the game, with a "BackButton" to the
 // main menu. No change of this game leads to it; a template may.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -15,7 +15,7 @@
 #include "engine/handle.h"
 #include "engine/task.h"
 #include "engine/ui/ui_template.h"
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -13,8 +13,8 @@
 
 #include "engine/handle.h"
 #include "engine/ui/ui_template.h"
-#include "fight/ai_options.h"
-#include "fight/game_screen.h"
+#include "fight/records/ai_options.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -2,7 +2,7 @@
 // IntroScreen: a title card whose only action returns to the main menu
 // without fading. No change of this game leads to it; a template may.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -7,7 +7,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_picture.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/data/data_levels.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/ui_layout_group.h"
 #include "engine/ui/ui_page_view.h"
 #include "engine/ui/ui_panel.h"
-#include "fight/screen_widgets.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/ui/chapter_grid_item.h"
 #include "game/flow/chapters_page_manager.h"
 #include "game/flow/level_item.h"

@@ -5,7 +5,7 @@
 // tap on an unlocked level goes on to the story hero selection; Back returns
 // to the main menu. The pager and the buttons are run by ChaptersPageManager.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

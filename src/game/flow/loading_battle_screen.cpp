@@ -1,8 +1,8 @@
 #include "game/flow/loading_battle_screen.h"
 
 #include "engine/game_object.h"
-#include "fight/fight_main.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {

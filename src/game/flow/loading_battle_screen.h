@@ -6,7 +6,7 @@
 // once.
 
 #include "engine/task.h"
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -1,9 +1,9 @@
 #include "game/flow/main_menu_screen.h"
 
 #include "engine/game_object.h"
-#include "fight/fight_main.h"
-#include "fight/screen_fader.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/ads/ad_controller.h"
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
@@ -68,11 +68,11 @@ void MainMenuScreen::StartOptionsScreen() {
   fight::FightMain::setInputEnabled(false);
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
     fight::FightMain::setInputEnabled(true);
-    _StartOptionsScreen(t * 0.5f);
+    ShowOptionsScreen(t * 0.5f);
   });
 }
 
-void MainMenuScreen::_StartOptionsScreen(float fadeTime) {
+void MainMenuScreen::ShowOptionsScreen(float fadeTime) {
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
   ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
   ScreenSwitcher::ShowScreen(ScreenSwitcher::gui().optionsScreen, nullptr);

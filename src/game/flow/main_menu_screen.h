@@ -6,7 +6,7 @@
 // ad controller for the banner when it starts. The coin and gem balances sit
 // in the top corner.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;
@@ -31,7 +31,7 @@ class MainMenuScreen : public fight::GameScreen {
 
   // The menu's own two-phase change to the framework's options screen.
   static void StartOptionsScreen();
-  static void _StartOptionsScreen(float fadeTime);
+  static void ShowOptionsScreen(float fadeTime);
 
  protected:
   void start() override;

@@ -2,9 +2,9 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
-#include "fight/fight_main.h"
-#include "fight/screen_fader.h"
-#include "fight/screen_widgets.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/battle/velkan_battle.h"
 #include "game/flow/screen_switcher.h"
 

@@ -4,7 +4,7 @@
 // colour, hides the current screen, ends the attempt early (0 stars,
 // stored) and loads the menu scene.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

@@ -8,12 +8,12 @@
 #include "engine/log.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_order.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
-#include "fight/game_gui.h"
-#include "fight/game_screen.h"
-#include "fight/screen_fader.h"
-#include "fight/story_screen.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/records/game_gui.h"
+#include "fight/ports/game_screen.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/ports/story_screen.h"
 
 namespace velkan {
 
@@ -89,9 +89,9 @@ void ScreenSwitcher::revealAndHide(float t) {
 
 void ScreenSwitcher::StartMainMenuScreen() { StartMainMenuScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartMainMenuScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::Unchanged, [](float t) { _StartMainMenuScreen(t); });
+  fadeOut(fadeTime, InputRule::Unchanged, [](float t) { ShowMainMenuScreen(t); });
 }
-void ScreenSwitcher::_StartMainMenuScreen(float t) {
+void ScreenSwitcher::ShowMainMenuScreen(float t) {
   revealAndHide(t);
   if (!gui().mainMenuScreen) return notFound(kError, "Main Menu Screen not found!");
   ShowScreen(gui().mainMenuScreen, nullptr);
@@ -99,19 +99,19 @@ void ScreenSwitcher::_StartMainMenuScreen(float t) {
 
 void ScreenSwitcher::StartIntroScreen() { StartIntroScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartIntroScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartIntroScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowIntroScreen(t); });
 }
-void ScreenSwitcher::_StartIntroScreen(float t) {
+void ScreenSwitcher::ShowIntroScreen(float t) {
   revealAndHide(t);
-  if (!gui().introScreen) return _StartMainMenuScreen(t);
+  if (!gui().introScreen) return ShowMainMenuScreen(t);
   ShowScreen(gui().introScreen, nullptr);
 }
 
 void ScreenSwitcher::StartUpgradeScreen() { StartUpgradeScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartUpgradeScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartUpgradeScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowUpgradeScreen(t); });
 }
-void ScreenSwitcher::_StartUpgradeScreen(float t) {
+void ScreenSwitcher::ShowUpgradeScreen(float t) {
   revealAndHide(t);
   if (!gui().upgradeScreen) return notFound(kError, "Upgrade Screen not found!");
   ShowScreen(gui().upgradeScreen, nullptr);
@@ -120,27 +120,27 @@ void ScreenSwitcher::_StartUpgradeScreen(float t) {
 // --- story menus ---
 
 void ScreenSwitcher::StartLevelsScreen(float fadeTime) {
-  fadeOut(resolveFadeTime(fadeTime), InputRule::OffOn, [](float t) { _StartLevelsScreen(t); });
+  fadeOut(resolveFadeTime(fadeTime), InputRule::OffOn, [](float t) { ShowLevelsScreen(t); });
 }
-void ScreenSwitcher::_StartLevelsScreen(float t) {
+void ScreenSwitcher::ShowLevelsScreen(float t) {
   revealAndHide(t);
   if (!gui().levelsScreen) return notFound(kError, "Levels Screen not found!");
   ShowScreen(gui().levelsScreen, nullptr);
 }
 
 void ScreenSwitcher::StartCharacterSelectionStoryScreen(float fadeTime) {
-  fadeOut(resolveFadeTime(fadeTime), InputRule::OffOn, [](float t) { _StartCharacterSelectionStoryScreen(t); });
+  fadeOut(resolveFadeTime(fadeTime), InputRule::OffOn, [](float t) { ShowCharacterSelectionStoryScreen(t); });
 }
-void ScreenSwitcher::_StartCharacterSelectionStoryScreen(float t) {
+void ScreenSwitcher::ShowCharacterSelectionStoryScreen(float t) {
   revealAndHide(t);
   if (!gui().characterSelectionScreen) return notFound(kError, "Character Selection Screen not found!");
   ShowScreen(gui().characterSelectionScreen, nullptr);
 }
 
 void ScreenSwitcher::StartCharacterSelectionFreeScreen(float fadeTime) {
-  fadeOut(resolveFadeTime(fadeTime), InputRule::OffOn, [](float t) { _StartCharacterSelectionFreeScreen(t); });
+  fadeOut(resolveFadeTime(fadeTime), InputRule::OffOn, [](float t) { ShowCharacterSelectionFreeScreen(t); });
 }
-void ScreenSwitcher::_StartCharacterSelectionFreeScreen(float t) {
+void ScreenSwitcher::ShowCharacterSelectionFreeScreen(float t) {
   revealAndHide(t);
   if (!gui().characterSelectionFreeScreen) return notFound(kError, "Character Selection Free Screen not found!");
   ShowScreen(gui().characterSelectionFreeScreen, nullptr);
@@ -150,9 +150,9 @@ void ScreenSwitcher::_StartCharacterSelectionFreeScreen(float t) {
 
 void ScreenSwitcher::StartCharacterSelectionScreen() { StartCharacterSelectionScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartCharacterSelectionScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartCharacterSelectionScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowCharacterSelectionScreen(t); });
 }
-void ScreenSwitcher::_StartCharacterSelectionScreen(float t) {
+void ScreenSwitcher::ShowCharacterSelectionScreen(float t) {
   revealAndHide(t);
   if (!gui().characterSelectionScreen) return notFound(kError, "Character Selection Screen not found!");
   ShowScreen(gui().characterSelectionScreen, nullptr);
@@ -160,9 +160,9 @@ void ScreenSwitcher::_StartCharacterSelectionScreen(float t) {
 
 void ScreenSwitcher::StartStageSelectionScreen() { StartStageSelectionScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartStageSelectionScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartStageSelectionScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowStageSelectionScreen(t); });
 }
-void ScreenSwitcher::_StartStageSelectionScreen(float t) {
+void ScreenSwitcher::ShowStageSelectionScreen(float t) {
   revealAndHide(t);
   if (!gui().stageSelectionScreen) return notFound(kError, "Stage Selection Screen not found!");
   ShowScreen(gui().stageSelectionScreen, nullptr);
@@ -170,23 +170,23 @@ void ScreenSwitcher::_StartStageSelectionScreen(float t) {
 
 void ScreenSwitcher::StartLoadingBattleScreen() { StartLoadingBattleScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartLoadingBattleScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartLoadingBattleScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowLoadingBattleScreen(t); });
 }
-void ScreenSwitcher::_StartLoadingBattleScreen(float t) {
+void ScreenSwitcher::ShowLoadingBattleScreen(float t) {
   FightMain::config().lockInputs = true;
   revealAndHide(t);
   if (!gui().loadingBattleScreen) {
     notFound(kNote, "Loading Battle Screen not found!");
-    return _StartMainMenuScreen(t);
+    return ShowMainMenuScreen(t);
   }
   ShowScreen(gui().loadingBattleScreen, nullptr);
 }
 
 void ScreenSwitcher::StartVersusModeScreen() { StartVersusModeScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartVersusModeScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartVersusModeScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowVersusModeScreen(t); });
 }
-void ScreenSwitcher::_StartVersusModeScreen(float t) {
+void ScreenSwitcher::ShowVersusModeScreen(float t) {
   revealAndHide(t);
   if (!gui().versusModeScreen) return notFound(kNote, "Versus Mode Screen not found!");
   ShowScreen(gui().versusModeScreen, nullptr);
@@ -194,13 +194,13 @@ void ScreenSwitcher::_StartVersusModeScreen(float t) {
 
 void ScreenSwitcher::StartVersusModeAfterBattleScreen() { StartVersusModeAfterBattleScreen(0.0f); }
 void ScreenSwitcher::StartVersusModeAfterBattleScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartVersusModeAfterBattleScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowVersusModeAfterBattleScreen(t); });
 }
-void ScreenSwitcher::_StartVersusModeAfterBattleScreen(float t) {
+void ScreenSwitcher::ShowVersusModeAfterBattleScreen(float t) {
   revealAndHide(t);
   if (!gui().versusModeAfterBattleScreen) {
     notFound(kNote, "Versus Mode \"After Battle\" Screen not found!");
-    return _StartMainMenuScreen(t);
+    return ShowMainMenuScreen(t);
   }
   ShowScreen(gui().versusModeAfterBattleScreen, nullptr);
 }
@@ -211,39 +211,39 @@ void ScreenSwitcher::StartStoryModeCongratulationsScreen() {
   StartStoryModeCongratulationsScreen(gui().screenFadeDuration);
 }
 void ScreenSwitcher::StartStoryModeCongratulationsScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::Unchanged, [](float t) { _StartStoryModeCongratulationsScreen(t); });
+  fadeOut(fadeTime, InputRule::Unchanged, [](float t) { ShowStoryModeCongratulationsScreen(t); });
 }
-void ScreenSwitcher::_StartStoryModeCongratulationsScreen(float t) {
+void ScreenSwitcher::ShowStoryModeCongratulationsScreen(float t) {
   revealAndHide(t);
   if (!gui().storyModeCongratulationsScreen) {
     notFound(kNote, "Congratulations Screen not found!");
-    return _StartStoryModeEndingScreen(t);
+    return ShowStoryModeEndingScreen(t);
   }
   ShowScreen(gui().storyModeCongratulationsScreen, nullptr);
 }
 
 void ScreenSwitcher::StartStoryModeFailScreen() { StartStoryModeFailScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartStoryModeFailScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::Unchanged, [](float t) { _StartStoryModeFailScreen(t); });
+  fadeOut(fadeTime, InputRule::Unchanged, [](float t) { ShowStoryModeFailScreen(t); });
 }
-void ScreenSwitcher::_StartStoryModeFailScreen(float t) {
+void ScreenSwitcher::ShowStoryModeFailScreen(float t) {
   revealAndHide(t);
   if (!gui().storyModeFailScreen) {
     notFound(kNote, "Continue Screen not found!");
-    return _StartMainMenuScreen(t);
+    return ShowMainMenuScreen(t);
   }
   ShowScreen(gui().storyModeFailScreen, nullptr);
 }
 
 void ScreenSwitcher::StartStoryModeGameOverScreen() { StartStoryModeGameOverScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartStoryModeGameOverScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartStoryModeGameOverScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowStoryModeGameOverScreen(t); });
 }
-void ScreenSwitcher::_StartStoryModeGameOverScreen(float t) {
+void ScreenSwitcher::ShowStoryModeGameOverScreen(float t) {
   revealAndHide(t);
   if (!gui().storyModeGameOverScreen) {
     notFound(kNote, "Game Over Screen not found!");
-    return _StartMainMenuScreen(t);
+    return ShowMainMenuScreen(t);
   }
   ShowScreen(gui().storyModeGameOverScreen, [t] { StartMainMenuScreen(t); });
 }
@@ -258,9 +258,9 @@ void ScreenSwitcher::StartStoryModeOpeningScreen(float fadeTime) {
   for (const fight::CharacterStory& story : g.characterStories) {
     if (player1 && story.characterName == player1->characterName) g.storyProgress.currentCharacterStory = &story;
   }
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartStoryModeOpeningScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowStoryModeOpeningScreen(t); });
 }
-void ScreenSwitcher::_StartStoryModeOpeningScreen(float t) {
+void ScreenSwitcher::ShowStoryModeOpeningScreen(float t) {
   revealAndHide(t);
   const fight::CharacterStory* story = fight::FightGlobals::getInstance().storyProgress.currentCharacterStory;
   if (story == nullptr || !story->opening) return notFound(kNote, "Opening Screen not found!");
@@ -269,9 +269,9 @@ void ScreenSwitcher::_StartStoryModeOpeningScreen(float t) {
 
 void ScreenSwitcher::StartStoryModeEndingScreen() { StartStoryModeEndingScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartStoryModeEndingScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::Off, [](float t) { _StartStoryModeEndingScreen(t); });
+  fadeOut(fadeTime, InputRule::Off, [](float t) { ShowStoryModeEndingScreen(t); });
 }
-void ScreenSwitcher::_StartStoryModeEndingScreen(float t) {
+void ScreenSwitcher::ShowStoryModeEndingScreen(float t) {
   revealAndHide(t);
   const fight::CharacterStory* story = fight::FightGlobals::getInstance().storyProgress.currentCharacterStory;
   // No test of its own for a missing ending: ShowScreen logs it.
@@ -284,11 +284,11 @@ void ScreenSwitcher::StartStoryModeConversationBeforeBattleScreen(const ScreenTe
 void ScreenSwitcher::StartStoryModeConversationBeforeBattleScreen(const ScreenTemplate* conversationScreen,
                                                                   float fadeTime) {
   fadeOut(fadeTime, InputRule::Off,
-          [conversationScreen](float t) { _StartStoryModeConversationBeforeBattleScreen(conversationScreen, t); });
+          [conversationScreen](float t) { ShowStoryModeConversationBeforeBattleScreen(conversationScreen, t); });
 }
-void ScreenSwitcher::_StartStoryModeConversationBeforeBattleScreen(const ScreenTemplate* conversationScreen,
+void ScreenSwitcher::ShowStoryModeConversationBeforeBattleScreen(const ScreenTemplate* conversationScreen,
                                                                    float t) {
-  if (conversationScreen == nullptr || !conversationScreen->present()) return _StartLoadingBattleScreen(t);
+  if (conversationScreen == nullptr || !conversationScreen->present()) return ShowLoadingBattleScreen(t);
   revealAndHide(t);
   ShowScreen(conversationScreen, [t] { StartLoadingBattleScreen(t); });
 }
@@ -299,9 +299,9 @@ void ScreenSwitcher::StartStoryModeConversationAfterBattleScreen(const ScreenTem
 void ScreenSwitcher::StartStoryModeConversationAfterBattleScreen(const ScreenTemplate* conversationScreen,
                                                                  float fadeTime) {
   fadeOut(fadeTime, InputRule::Off,
-          [conversationScreen](float t) { _StartStoryModeConversationAfterBattleScreen(conversationScreen, t); });
+          [conversationScreen](float t) { ShowStoryModeConversationAfterBattleScreen(conversationScreen, t); });
 }
-void ScreenSwitcher::_StartStoryModeConversationAfterBattleScreen(const ScreenTemplate* conversationScreen,
+void ScreenSwitcher::ShowStoryModeConversationAfterBattleScreen(const ScreenTemplate* conversationScreen,
                                                                   float t) {
   if (conversationScreen == nullptr || !conversationScreen->present()) return;
   revealAndHide(t);
@@ -314,52 +314,52 @@ void ScreenSwitcher::showNetworkScreen(float t, const ScreenTemplate& screen, co
   revealAndHide(t);
   if (!FightMain::config().networkAddonInstalled) {
     engine::Log::warning("Network Addon not found!");
-    return _StartMainMenuScreen(t);
+    return ShowMainMenuScreen(t);
   }
   if (!screen) {
     notFound(kError, missing);
-    return _StartMainMenuScreen(t);
+    return ShowMainMenuScreen(t);
   }
   ShowScreen(screen, nullptr);
 }
 
 void ScreenSwitcher::StartNetworkGameScreen() { StartNetworkGameScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartNetworkGameScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartNetworkGameScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowNetworkGameScreen(t); });
 }
-void ScreenSwitcher::_StartNetworkGameScreen(float t) {
+void ScreenSwitcher::ShowNetworkGameScreen(float t) {
   showNetworkScreen(t, gui().networkGameScreen, "Network Game Screen not found!");
 }
 
 void ScreenSwitcher::StartBluetoothGameScreen() { StartBluetoothGameScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartBluetoothGameScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartBluetoothGameScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowBluetoothGameScreen(t); });
 }
-void ScreenSwitcher::_StartBluetoothGameScreen(float t) {
+void ScreenSwitcher::ShowBluetoothGameScreen(float t) {
   showNetworkScreen(t, gui().bluetoothGameScreen, "Bluetooth Game Screen not found!");
 }
 
 void ScreenSwitcher::StartHostGameScreen() { StartHostGameScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartHostGameScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartHostGameScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowHostGameScreen(t); });
 }
-void ScreenSwitcher::_StartHostGameScreen(float t) {
+void ScreenSwitcher::ShowHostGameScreen(float t) {
   showNetworkScreen(t, gui().hostGameScreen, "Host Game Screen not found!");
 }
 
 void ScreenSwitcher::StartJoinGameScreen() { StartJoinGameScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartJoinGameScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartJoinGameScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowJoinGameScreen(t); });
 }
-void ScreenSwitcher::_StartJoinGameScreen(float t) {
+void ScreenSwitcher::ShowJoinGameScreen(float t) {
   showNetworkScreen(t, gui().joinGameScreen, "Join To Game Screen not found!");
 }
 
 void ScreenSwitcher::StartConnectionLostScreen() { StartConnectionLostScreen(gui().screenFadeDuration); }
 void ScreenSwitcher::StartConnectionLostScreen(float fadeTime) {
-  fadeOut(fadeTime, InputRule::OffOn, [](float t) { _StartConnectionLostScreen(t); });
+  fadeOut(fadeTime, InputRule::OffOn, [](float t) { ShowConnectionLostScreen(t); });
 }
-void ScreenSwitcher::_StartConnectionLostScreen(float t) {
+void ScreenSwitcher::ShowConnectionLostScreen(float t) {
   showNetworkScreen(t, gui().connectionLostScreen, "Connection Lost Screen not found!");
 }
 

@@ -5,15 +5,15 @@
 // the next screen takes its place. Every change is a two-phase colour fade:
 // the picture fades out to the screen fade colour, the old screen is hidden
 // and the new one shown while the picture is covered, then it fades back in.
-// The public form of a change fades out (half the given time) and its
-// underscored second phase fades in (the other half) and swaps the screens.
+// The Start form of a change fades out (half the given time) and its Show
+// second phase fades in (the other half) and swaps the screens.
 // Class-wide only: there are no instances. Leaving the menus for a fight is
 // the framework's start-game step, not a change of this class.
 
 #include <functional>
 
 #include "engine/handle.h"
-#include "fight/multicast.h"
+#include "fight/session/multicast.h"
 
 namespace fight {
 class GameScreen;
@@ -56,76 +56,76 @@ class ScreenSwitcher {
   // --- the two-phase changes ---
   static void StartMainMenuScreen();
   static void StartMainMenuScreen(float fadeTime);
-  static void _StartMainMenuScreen(float fadeTime);
+  static void ShowMainMenuScreen(float fadeTime);
   static void StartIntroScreen();
   static void StartIntroScreen(float fadeTime);
-  static void _StartIntroScreen(float fadeTime);
+  static void ShowIntroScreen(float fadeTime);
   static void StartUpgradeScreen();
   static void StartUpgradeScreen(float fadeTime);
-  static void _StartUpgradeScreen(float fadeTime);
+  static void ShowUpgradeScreen(float fadeTime);
   // A negative fadeTime means GameGUI.screenFadeDuration.
   static void StartLevelsScreen(float fadeTime);
-  static void _StartLevelsScreen(float fadeTime);
+  static void ShowLevelsScreen(float fadeTime);
   static void StartCharacterSelectionStoryScreen(float fadeTime);
-  static void _StartCharacterSelectionStoryScreen(float fadeTime);
+  static void ShowCharacterSelectionStoryScreen(float fadeTime);
   static void StartCharacterSelectionFreeScreen(float fadeTime);
-  static void _StartCharacterSelectionFreeScreen(float fadeTime);
+  static void ShowCharacterSelectionFreeScreen(float fadeTime);
   static void StartCharacterSelectionScreen();
   static void StartCharacterSelectionScreen(float fadeTime);
-  static void _StartCharacterSelectionScreen(float fadeTime);
+  static void ShowCharacterSelectionScreen(float fadeTime);
   static void StartStageSelectionScreen();
   static void StartStageSelectionScreen(float fadeTime);
-  static void _StartStageSelectionScreen(float fadeTime);
+  static void ShowStageSelectionScreen(float fadeTime);
   static void StartLoadingBattleScreen();
   static void StartLoadingBattleScreen(float fadeTime);
-  static void _StartLoadingBattleScreen(float fadeTime);
+  static void ShowLoadingBattleScreen(float fadeTime);
   static void StartVersusModeScreen();
   static void StartVersusModeScreen(float fadeTime);
-  static void _StartVersusModeScreen(float fadeTime);
+  static void ShowVersusModeScreen(float fadeTime);
   // The parameterless form switches without fading (fadeTime 0).
   static void StartVersusModeAfterBattleScreen();
   static void StartVersusModeAfterBattleScreen(float fadeTime);
-  static void _StartVersusModeAfterBattleScreen(float fadeTime);
+  static void ShowVersusModeAfterBattleScreen(float fadeTime);
   static void StartStoryModeCongratulationsScreen();
   static void StartStoryModeCongratulationsScreen(float fadeTime);
-  static void _StartStoryModeCongratulationsScreen(float fadeTime);
+  static void ShowStoryModeCongratulationsScreen(float fadeTime);
   static void StartStoryModeFailScreen();
   static void StartStoryModeFailScreen(float fadeTime);
-  static void _StartStoryModeFailScreen(float fadeTime);
+  static void ShowStoryModeFailScreen(float fadeTime);
   static void StartStoryModeGameOverScreen();
   static void StartStoryModeGameOverScreen(float fadeTime);
-  static void _StartStoryModeGameOverScreen(float fadeTime);
+  static void ShowStoryModeGameOverScreen(float fadeTime);
   static void StartStoryModeOpeningScreen();
   static void StartStoryModeOpeningScreen(float fadeTime);
-  static void _StartStoryModeOpeningScreen(float fadeTime);
+  static void ShowStoryModeOpeningScreen(float fadeTime);
   static void StartStoryModeEndingScreen();
   static void StartStoryModeEndingScreen(float fadeTime);
-  static void _StartStoryModeEndingScreen(float fadeTime);
+  static void ShowStoryModeEndingScreen(float fadeTime);
   static void StartStoryModeConversationBeforeBattleScreen(const fight::ScreenTemplate* conversationScreen);
   static void StartStoryModeConversationBeforeBattleScreen(const fight::ScreenTemplate* conversationScreen,
                                                            float fadeTime);
-  static void _StartStoryModeConversationBeforeBattleScreen(const fight::ScreenTemplate* conversationScreen,
+  static void ShowStoryModeConversationBeforeBattleScreen(const fight::ScreenTemplate* conversationScreen,
                                                             float fadeTime);
   static void StartStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen);
   static void StartStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen,
                                                           float fadeTime);
-  static void _StartStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen,
+  static void ShowStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen,
                                                            float fadeTime);
   static void StartNetworkGameScreen();
   static void StartNetworkGameScreen(float fadeTime);
-  static void _StartNetworkGameScreen(float fadeTime);
+  static void ShowNetworkGameScreen(float fadeTime);
   static void StartBluetoothGameScreen();
   static void StartBluetoothGameScreen(float fadeTime);
-  static void _StartBluetoothGameScreen(float fadeTime);
+  static void ShowBluetoothGameScreen(float fadeTime);
   static void StartHostGameScreen();
   static void StartHostGameScreen(float fadeTime);
-  static void _StartHostGameScreen(float fadeTime);
+  static void ShowHostGameScreen(float fadeTime);
   static void StartJoinGameScreen();
   static void StartJoinGameScreen(float fadeTime);
-  static void _StartJoinGameScreen(float fadeTime);
+  static void ShowJoinGameScreen(float fadeTime);
   static void StartConnectionLostScreen();
   static void StartConnectionLostScreen(float fadeTime);
-  static void _StartConnectionLostScreen(float fadeTime);
+  static void ShowConnectionLostScreen(float fadeTime);
 
   // --- story entry and won battles ---
   // Story state reset (story mode, player 2 under computer control), then

@@ -1,6 +1,6 @@
 #include "game/flow/screen_switcher_flow.h"
 
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {

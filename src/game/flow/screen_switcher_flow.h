@@ -4,7 +4,7 @@
 // screens change screens exactly as the game's own menus do. install() puts
 // the one adapter of the run into the framework's globals.
 
-#include "fight/screen_flow.h"
+#include "fight/ports/screen_flow.h"
 
 namespace velkan {
 

@@ -4,7 +4,7 @@
 // starts the same level again as a new attempt; Leave un-pauses the battle,
 // fades in, hides the current screen and loads the menu scene.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

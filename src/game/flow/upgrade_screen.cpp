@@ -7,7 +7,7 @@
 #include "engine/ui/ui_layout_group.h"
 #include "engine/ui/ui_panel.h"
 #include "engine/ui/ui_picture.h"
-#include "fight/screen_widgets.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/ui/menu_widgets.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/texture_names.h"

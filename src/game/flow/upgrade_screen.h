@@ -4,7 +4,7 @@
 // upgrade balance ("coins" in the stored preferences). The presses are run
 // by UpgradeManager; Back returns to the main menu.
 
-#include "fight/game_screen.h"
+#include "fight/ports/game_screen.h"
 
 namespace engine {
 class GameObject;

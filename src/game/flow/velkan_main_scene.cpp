@@ -4,7 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/booster_applier.h"
 #include "game/battle/velkan_battle_scene.h"

@@ -1,7 +1,7 @@
 #include "game/flow/velkan_screens.h"
 
-#include "fight/game_gui.h"
-#include "fight/generic_screens.h"
+#include "fight/records/game_gui.h"
+#include "fight/screens/generic_screens.h"
 #include "game/flow/loading_battle_screen.h"
 #include "game/flow/pause_screen.h"
 #include "game/flow/story_fail_screen.h"

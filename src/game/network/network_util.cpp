@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/random.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 
 namespace velkan {
 

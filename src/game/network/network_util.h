@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/multiplayer_hooks.h"
+#include "fight/ports/multiplayer_hooks.h"
 
 namespace velkan {
 

@@ -24,6 +24,7 @@ class TimeManager : public engine::Component, public ServerClock {
   // The tracked server time, or 1970-01-01 00:00:00 before the first reply.
   engine::DateTime getDateTime() const { return dateTimeInited ? dateTime : engine::DateTime(); }
   engine::DateTime serverNow() const override { return getDateTime(); }
+  bool serverTimeKnown() const override { return isDateTimeInited(); }
 
  protected:
   void awake() override;

@@ -7,7 +7,7 @@
 #include "engine/singletons.h"
 #include "engine/time.h"
 #include "game/config/velkan_game_config.h"
-#include "game/network/time_manager.h"
+#include "game/data/server_clock.h"
 #include "game/services/event_controller.h"
 
 namespace velkan {
@@ -41,13 +41,14 @@ void GameNotificationsManager::ScheduleNotification(const std::string& title, co
 
 bool GameNotificationsManager::TrySendLuckyNotification() {
   engine::Log::info("TrySendLuckyNotification");
-  if (TimeManager::instance == nullptr || !TimeManager::instance->isDateTimeInited()) return false;
+  const ServerClock* clock = ServerClock::current();
+  if (clock == nullptr || !clock->serverTimeKnown()) return false;
 
   engine::Prefs& prefs = app().prefs();
   std::string stored = prefs.getString(VelkanGameConfig::PREF_NOTI_TIME, DEFAULT_NOTI_TIME);
   engine::DateTime last = engine::DateTime::parseLenient(stored).value_or(
       *engine::DateTime::fromFields(2000, 1, 1));
-  engine::DateTime serverNow = TimeManager::instance->getDateTime();
+  engine::DateTime serverNow = clock->serverNow();
   if (serverNow < last.addDays(LUCKY_NOTI_DAYS)) return false;
 
   prefs.setString(VelkanGameConfig::PREF_NOTI_TIME, serverNow.format());

@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "engine/app.h"
+#include "game/data/store_events.h"
 
 namespace velkan {
 
 NotificationCenter& NotificationCenter::getInstance() {
   return engine::App::current().singletons().get<NotificationCenter>();
 }
+
+NotificationCenter::NotificationCenter() : storeEvents_(StoreEvents::getInstance()) {
+  storeEvents_.setListener([this](std::string_view eventName) { Notify(eventName, nullptr); });
+}
+
+NotificationCenter::~NotificationCenter() { storeEvents_.setListener(nullptr); }
 
 bool NotificationCenter::contains(const std::vector<DelegateNoti>& list, const DelegateNoti& dele) {
   return std::find(list.begin(), list.end(), dele) != list.end();

@@ -44,9 +44,18 @@ class DelegateNoti {
   Invoke invoke_;
 };
 
+class StoreEvents;
+
+// Made on first use in each App; from then on it also delivers the stores'
+// announcements (StoreEvents) to the handlers of their names.
 class NotificationCenter {
  public:
   static NotificationCenter& getInstance();
+
+  NotificationCenter();
+  ~NotificationCenter();
+  NotificationCenter(const NotificationCenter&) = delete;
+  NotificationCenter& operator=(const NotificationCenter&) = delete;
 
   void Register(std::string_view eventName, DelegateNoti dele);
   void UnRegister(std::string_view eventName, DelegateNoti dele);
@@ -62,6 +71,8 @@ class NotificationCenter {
   static bool contains(const std::vector<DelegateNoti>& list, const DelegateNoti& dele);
 
   std::map<std::string, std::vector<DelegateNoti>, std::less<>> observers;
+  // Made before this bus, so it outlives it.
+  StoreEvents& storeEvents_;
 };
 
 }  // namespace velkan

@@ -4,7 +4,7 @@
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "engine/singletons.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 
 namespace velkan {
 

@@ -16,7 +16,7 @@
 
 #include "engine/component.h"
 #include "engine/random.h"
-#include "fight/sound_port.h"
+#include "fight/ports/sound_port.h"
 
 namespace engine {
 class Audio;

@@ -4,7 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
-#include "fight/screen_widgets.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/ui/menu_widgets.h"
 
 namespace velkan {

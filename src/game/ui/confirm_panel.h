@@ -9,7 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
-#include "fight/multicast.h"
+#include "fight/session/multicast.h"
 
 namespace engine {
 class GameObject;

@@ -5,8 +5,8 @@
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
 #include "engine/ui/ui_picture.h"
-#include "fight/fight_globals.h"
-#include "fight/sound_port.h"
+#include "fight/records/fight_globals.h"
+#include "fight/ports/sound_port.h"
 #include "game/ui/texture_names.h"
 
 namespace velkan::menu {

@@ -6,7 +6,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
-#include "fight/screen_widgets.h"
+#include "fight/screens/screen_widgets.h"
 #include "game/ui/menu_widgets.h"
 
 namespace velkan {

@@ -1,6 +1,6 @@
 #include "game/ui/roster_art.h"
 
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "game/ui/texture_names.h"
 
 namespace velkan {

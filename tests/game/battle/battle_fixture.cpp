@@ -3,10 +3,10 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "engine/app_options.h"
-#include "fight/fight_main.h"
-#include "fight/fight_session.h"
-#include "fight/fighter_controller.h"
-#include "fight/player_controller.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/fight_session.h"
+#include "fight/session/fighter_controller.h"
+#include "fight/session/player_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/velkan_battle_scene.h"
 #include "game/config/velkan_game_config.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "fight/character_info.h"
-#include "fight/fight_main.h"
-#include "fight/fuzzy_ai_controller.h"
-#include "fight/player_controller.h"
-#include "fight/random_ai_controller.h"
+#include "fight/records/character_info.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/fuzzy_ai_controller.h"
+#include "fight/session/player_controller.h"
+#include "fight/session/random_ai_controller.h"
 
 namespace battle_test {
 namespace {

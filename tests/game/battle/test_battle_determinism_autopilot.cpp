@@ -7,7 +7,7 @@
 #include "battle_fixture.h"
 #include "engine/input.h"
 #include "engine/key.h"
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "game/battle/battle_autopilot.h"
 
 namespace battle_test {

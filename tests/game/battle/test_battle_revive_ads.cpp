@@ -9,7 +9,7 @@
 #include "engine/null_audio.h"
 #include "engine/time.h"
 #include "engine/ui/ui_tap.h"
-#include "fight/fighter_controller.h"
+#include "fight/session/fighter_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/revive_panel.h"
 #include "game/data/booking_event_type.h"
@@ -240,7 +240,7 @@ TEST_F(InterstitialTest, AnAttemptEndedEightSecondsAfterCreationGetsFourFromBoth
   step(60 * 8 - 3);
   battle().QuitEarly();
   EXPECT_EQ(column("SELECT inter_ad FROM t_level_try"), std::vector<long long>{VelkanBattle::INTER_SESSION_SHORT});
-  EXPECT_EQ(battle()._TryShowInterstitial(false, 10), VelkanBattle::INTER_SESSION_SHORT);
+  EXPECT_EQ(battle().TryShowInterstitial(false, 10), VelkanBattle::INTER_SESSION_SHORT);
   EXPECT_EQ(interEvents(), 0);
   EXPECT_EQ(battle().interAd, 0);
 }
@@ -285,8 +285,8 @@ TEST_F(BattleTest, WithoutAnAdControllerTheInterstitialAttemptsGiveEight) {
   configure(1, 2, 1, fight::GameMode::StoryMode, 101);
   loadBattle();
   step(60 * 11);
-  EXPECT_EQ(battle()._TryShowInterstitial(true, 10), VelkanBattle::INTER_NO_CONTROLLER);
-  EXPECT_EQ(battle()._TryShowInterstitial(false, 10), VelkanBattle::INTER_NO_CONTROLLER);
+  EXPECT_EQ(battle().TryShowInterstitial(true, 10), VelkanBattle::INTER_NO_CONTROLLER);
+  EXPECT_EQ(battle().TryShowInterstitial(false, 10), VelkanBattle::INTER_NO_CONTROLLER);
 }
 
 }  // namespace

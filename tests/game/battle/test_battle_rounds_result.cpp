@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "fight/fighter_controller.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/logging_screen_flow.h"
 #include "game/data/data_levels.h"
 

@@ -7,8 +7,8 @@
 #include "battle_fixture.h"
 #include "engine/input.h"
 #include "engine/time.h"
-#include "fight/fight_main.h"
-#include "fight/fighter_controller.h"
+#include "fight/main/fight_main.h"
+#include "fight/session/fighter_controller.h"
 
 namespace battle_test {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "fight/character_info.h"
-#include "fight/fighter_controller.h"
+#include "fight/records/character_info.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/booster_applier.h"
 #include "game/battle/booster_loadout.h"
 #include "game/data/db_controller.h"

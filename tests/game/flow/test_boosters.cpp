@@ -12,7 +12,7 @@
 
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_picture.h"
-#include "fight/fight_main.h"
+#include "fight/main/fight_main.h"
 #include "game/battle/booster_applier.h"
 #include "game/flow/booster_item.h"
 #include "game/battle/booster_loadout.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/prefs.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
 #include "game/flow/hero_selection_free_screen.h"
 #include "tests/game/fixture/ui_fixture.h"
 

@@ -9,8 +9,8 @@
 
 #include "engine/prefs.h"
 #include "engine/ui/ui_picture.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_levels.h"
 #include "game/flow/hero_selection_screen.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_main.h"
-#include "fight/options_screen.h"
-#include "fight/screen_fader.h"
+#include "fight/main/fight_main.h"
+#include "fight/screens/options_screen.h"
+#include "fight/presentation/screen_fader.h"
 #include "game/ads/ad_controller.h"
 #include "game/config/velkan_game_config.h"
 #include "game/flow/credits_screen.h"

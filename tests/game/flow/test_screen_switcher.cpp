@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/ui/ui_tap.h"
-#include "fight/fight_globals.h"
-#include "fight/fight_main.h"
-#include "fight/screen_fader.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
 #include "game/flow/levels_screen.h"
 #include "game/flow/main_menu_screen.h"
 #include "game/flow/screen_switcher.h"

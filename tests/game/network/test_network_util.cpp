@@ -2,7 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/random.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/network/network_util.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/null_audio.h"
 #include "engine/prefs.h"
-#include "fight/fight_globals.h"
+#include "fight/records/fight_globals.h"
 #include "game/services/sound_controller.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,224 @@
+#include "fight/ai/ai_planner.h"
+
+#include <algorithm>
+
+namespace fight {
+
+namespace {
+
+class PlanWriter {
+ public:
+  explicit PlanWriter(AiMemory& m) : m_(m) {
+    m_.planLength = 0;
+    m_.planPos = 0;
+  }
+  void push(int forward, int y, std::uint8_t buttons = 0, int times = 1) {
+    for (int i = 0; i < times && m_.planLength < AiMemory::kPlanSteps; ++i) {
+      m_.plan[m_.planLength++] = makeCommand(forward, y, buttons);
+    }
+  }
+  int length() const { return m_.planLength; }
+  // Pads with neutral commands up to `steps` planned steps.
+  void padTo(int steps) { push(0, 0, 0, std::max(0, steps - m_.planLength)); }
+
+ private:
+  AiMemory& m_;
+};
+
+std::uint8_t firstButton(const Move& m) {
+  for (int b = 0; b < kButtonCount; ++b) {
+    if (m.input.buttons & (1u << b)) return static_cast<std::uint8_t>(1u << b);
+  }
+  return buttonBit(Button::Special);
+}
+
+// The commands that enter move `index`'s input (motion and button).
+void pushInput(PlanWriter& w, const FighterData& data, int index) {
+  const Move& m = data.moves[static_cast<std::size_t>(index)];
+  const std::uint8_t button = firstButton(m);
+  if (m.input.super) {
+    w.push(0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::HeavyPunch));
+    return;
+  }
+  switch (m.input.motion) {
+    case Motion::Qcf: w.push(0, -1); w.push(1, -1); w.push(1, 0, button); return;
+    case Motion::Qcb: w.push(0, -1); w.push(-1, -1); w.push(-1, 0, button); return;
+    case Motion::Dp: w.push(1, 0); w.push(0, -1); w.push(1, -1, button); return;
+    case Motion::None: break;
+  }
+  if (m.input.buttons == 0) {
+    // Reached through the special button: alone for the first special,
+    // with back for the second.
+    const bool second = data.specials.size() > 1 && data.specials[1] == index;
+    w.push(second ? -1 : 0, 0, buttonBit(Button::Special));
+    return;
+  }
+  w.push(0, m.input.stance == MoveStance::Crouch ? -1 : 0, button);
+}
+
+int findNormal(const FighterData& data, std::uint8_t button, MoveStance stance) {
+  for (std::size_t i = 0; i < data.moves.size(); ++i) {
+    const Move& m = data.moves[i];
+    if (m.input.motion == Motion::None && !m.input.super && !m.input.special &&
+        (m.input.buttons & button) && m.input.stance == stance) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// A normal that cancels into something: the start of a combo string.
+int comboStarter(const FighterData& data, AiMemory& m) {
+  int candidates[8];
+  int count = 0;
+  for (std::size_t i = 0; i < data.moves.size() && count < 8; ++i) {
+    const Move& mv = data.moves[i];
+    if (!mv.cancels.empty() && !mv.input.special && !mv.input.super && mv.input.stance != MoveStance::Air) {
+      candidates[count++] = static_cast<int>(i);
+    }
+  }
+  if (count == 0) return -1;
+  return candidates[m.rng.range(0, count)];
+}
+
+}  // namespace
+
+int AiPlanner::projectileMove(const FighterData& data) {
+  for (std::int16_t i : data.specials) {
+    if (data.moves[static_cast<std::size_t>(i)].projectile) return i;
+  }
+  return -1;
+}
+
+int AiPlanner::antiAirMove(const FighterData& data) {
+  for (std::int16_t i : data.specials) {
+    if (data.moves[static_cast<std::size_t>(i)].input.motion == Motion::Dp) return i;
+  }
+  const int upper = findNormal(data, buttonBit(Button::HeavyPunch), MoveStance::Crouch);
+  return upper >= 0 ? upper : findNormal(data, buttonBit(Button::HeavyPunch), MoveStance::Stand);
+}
+
+int AiPlanner::rushMove(const FighterData& data) {
+  for (std::int16_t i : data.specials) {
+    const Move& m = data.moves[static_cast<std::size_t>(i)];
+    if (!m.projectile && m.input.motion != Motion::Dp) return i;
+  }
+  return data.specials.empty() ? -1 : data.specials[0];
+}
+
+bool AiPlanner::feasible(AiAction action, const FighterData& data, const FighterState& self,
+                         bool projectileOut) {
+  switch (action) {
+    case AiAction::Projectile: return !projectileOut && projectileMove(data) >= 0;
+    case AiAction::Special: return rushMove(data) >= 0;
+    case AiAction::Super: return data.superMove >= 0 && self.gauge >= kSuperCost;
+    case AiAction::Combo: return true;
+    default: return true;
+  }
+}
+
+void AiPlanner::plan(AiAction action, const FighterData& data, const FighterState& self,
+                     const AiDifficultyParams& params, AiMemory& m) {
+  PlanWriter w(m);
+  m.action = static_cast<std::uint8_t>(action);
+  const std::uint8_t lp = buttonBit(Button::LightPunch), hp = buttonBit(Button::HeavyPunch);
+  const std::uint8_t lk = buttonBit(Button::LightKick), hk = buttonBit(Button::HeavyKick);
+  switch (action) {
+    case AiAction::Wait:
+      w.push(0, 0, 0, m.rng.rangeInclusive(3, 8));
+      break;
+    case AiAction::Approach:
+      w.push(1, 0, 0, m.rng.rangeInclusive(6, 16));
+      break;
+    case AiAction::Retreat:
+      w.push(-1, 0, 0, m.rng.rangeInclusive(6, 14));
+      break;
+    case AiAction::Block:
+      w.push(-1, m.rng.chance(0.5) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
+      break;
+    case AiAction::JumpIn: {
+      // Pressed at the top of the jump, the kick is out on the way down.
+      const float air = 2 * data.jumpVelocity / data.gravity;
+      const int kickAt = 3 + static_cast<int>(air * 0.5f);
+      const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
+      w.push(1, 1);
+      w.push(1, 0, 0, kickAt - 1);
+      w.push(0, 0, static_cast<std::uint8_t>(jumpAttack));
+      w.push(0, 0, 0, 3);
+      break;
+    }
+    case AiAction::Poke: {
+      static constexpr std::uint8_t kPokes[] = {buttonBit(Button::LightPunch), buttonBit(Button::LightKick),
+                                                buttonBit(Button::HeavyKick), buttonBit(Button::LightKick)};
+      const int pick = m.rng.range(0, 4);
+      const bool crouch = pick == 3;
+      const int idx = findNormal(data, kPokes[pick], crouch ? MoveStance::Crouch : MoveStance::Stand);
+      if (idx < 0) {
+        w.push(0, 0, lp);
+        break;
+      }
+      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
+      w.push(0, crouch ? -1 : 0, kPokes[pick]);
+      w.push(0, crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 18));
+      break;
+    }
+    case AiAction::Combo: {
+      const int starter = comboStarter(data, m);
+      if (starter < 0) {
+        w.push(0, 0, lp);
+        w.push(0, 0, 0, 6);
+        w.push(0, 0, hp);
+        break;
+      }
+      const Move& mv = data.moves[static_cast<std::size_t>(starter)];
+      pushInput(w, data, starter);
+      if (!m.rng.chance(params.comboReliability)) {
+        w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
+        break;
+      }
+      // Prefer a follow-up fast enough to land while the hit still stuns,
+      // and enter it so that its last command falls inside the cancel
+      // window, just after the hit.
+      int fast[8];
+      int fastCount = 0;
+      for (std::int16_t c : mv.cancels) {
+        const Move& next = data.moves[static_cast<std::size_t>(c)];
+        if (next.input.super && self.gauge < kSuperCost) continue;
+        const int reach = next.projectile ? next.projectile->spawnStep + 2 : next.startup;
+        if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
+      }
+      const int followUp = fastCount > 0
+          ? fast[m.rng.range(0, fastCount)]
+          : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
+      const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
+      w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
+      pushInput(w, data, followUp);
+      w.push(0, 0, 0, 4);
+      break;
+    }
+    case AiAction::Special: {
+      const int idx = rushMove(data);
+      if (idx >= 0) pushInput(w, data, idx);
+      w.push(0, 0, 0, 6);
+      break;
+    }
+    case AiAction::Projectile: {
+      const int idx = projectileMove(data);
+      if (idx >= 0) pushInput(w, data, idx);
+      w.push(0, 0, 0, 8);
+      break;
+    }
+    case AiAction::AntiAir: {
+      const int idx = antiAirMove(data);
+      if (idx >= 0) pushInput(w, data, idx);
+      w.push(0, 0, 0, 6);
+      break;
+    }
+    case AiAction::Super:
+      if (data.superMove >= 0) pushInput(w, data, data.superMove);
+      w.push(0, 0, 0, 10);
+      break;
+  }
+}
+
+}  // namespace fight

@@ -1,0 +1,236 @@
+#include "fight/ai/ai_rule_set.h"
+
+#include <algorithm>
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "fight/sim/data_reader.h"
+
+namespace fight {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::array<std::string_view, kAiActionCount> kActionNames = {
+    "wait", "approach", "retreat", "jump_in", "poke", "combo",
+    "special", "projectile", "block", "anti_air", "super"};
+
+struct InputName {
+  const char* group;
+  const char* value;
+  AiInput input;
+};
+constexpr InputName kInputs[] = {
+    {"distance", "close", AiInput::DistanceClose},
+    {"distance", "mid", AiInput::DistanceMid},
+    {"distance", "far", AiInput::DistanceFar},
+    {"opponent", "attacking", AiInput::OppAttacking},
+    {"opponent", "recovering", AiInput::OppRecovering},
+    {"opponent", "blocking", AiInput::OppBlocking},
+    {"opponent", "airborne", AiInput::OppAirborne},
+    {"opponent", "down", AiInput::OppDown},
+    {"projectile", "coming", AiInput::ProjectileComing},
+    {"life", "low", AiInput::OwnLifeLow},
+    {"life", "mid", AiInput::OwnLifeMid},
+    {"life", "high", AiInput::OwnLifeHigh},
+    {"opponentLife", "low", AiInput::OppLifeLow},
+    {"opponentLife", "mid", AiInput::OppLifeMid},
+    {"opponentLife", "high", AiInput::OppLifeHigh},
+    {"gauge", "empty", AiInput::GaugeEmpty},
+    {"gauge", "full", AiInput::GaugeFull},
+};
+
+bool readTrapezoid(DataReader& r, const json& obj, const char* key, const std::string& path,
+                   Trapezoid& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return false;
+  const std::string at = path + "/" + key;
+  if (!it->is_array() || it->size() != 4 ||
+      !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
+    r.problem(at, "expected [a, b, c, d]");
+    return false;
+  }
+  Trapezoid t{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+  if (!(t.a <= t.b && t.b <= t.c && t.c <= t.d)) {
+    r.problem(at, "expected a <= b <= c <= d");
+    return false;
+  }
+  out = t;
+  return true;
+}
+
+AiRuleSet buildFallback() {
+  AiRuleSet s;
+  s.name = "fallback";
+  auto rule = [&](std::initializer_list<AiCondition> cs, AiAction a, float w) {
+    s.rules.push_back({std::vector<AiCondition>(cs), a, w});
+  };
+  using I = AiInput;
+  rule({{I::DistanceFar}}, AiAction::Approach, 0.8f);
+  rule({{I::DistanceMid}}, AiAction::Approach, 0.5f);
+  rule({{I::DistanceMid}, {I::OppAttacking, true}}, AiAction::Projectile, 0.5f);
+  rule({{I::DistanceFar}}, AiAction::Projectile, 0.6f);
+  rule({{I::DistanceClose}}, AiAction::Poke, 0.7f);
+  rule({{I::DistanceClose}, {I::OppRecovering}}, AiAction::Combo, 1.0f);
+  rule({{I::DistanceClose}, {I::OppAttacking}}, AiAction::Block, 0.8f);
+  rule({{I::OppAirborne}, {I::DistanceFar, true}}, AiAction::AntiAir, 0.9f);
+  rule({{I::ProjectileComing}}, AiAction::JumpIn, 0.5f);
+  rule({{I::ProjectileComing}}, AiAction::Block, 0.6f);
+  rule({{I::GaugeFull}, {I::DistanceClose}}, AiAction::Super, 0.9f);
+  rule({{I::DistanceMid}}, AiAction::JumpIn, 0.3f);
+  rule({{I::OppDown}}, AiAction::Approach, 0.6f);
+  rule({{I::Always}}, AiAction::Wait, 0.1f);
+  return s;
+}
+
+}  // namespace
+
+std::string_view aiActionName(AiAction action) {
+  const auto i = static_cast<std::size_t>(action);
+  return i < kActionNames.size() ? kActionNames[i] : std::string_view("?");
+}
+
+bool aiActionFromName(std::string_view name, AiAction& out) {
+  for (std::size_t i = 0; i < kActionNames.size(); ++i) {
+    if (kActionNames[i] == name) {
+      out = static_cast<AiAction>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool aiActionIsOffensive(AiAction action) {
+  switch (action) {
+    case AiAction::Approach:
+    case AiAction::JumpIn:
+    case AiAction::Poke:
+    case AiAction::Combo:
+    case AiAction::Special:
+    case AiAction::Projectile:
+    case AiAction::Super:
+      return true;
+    default:
+      return false;
+  }
+}
+
+float Trapezoid::operator()(float v) const {
+  if (v < a || v > d) return 0;
+  if (v < b) return b > a ? (v - a) / (b - a) : 1;
+  if (v <= c) return 1;
+  return d > c ? (d - v) / (d - c) : 1;
+}
+
+std::optional<AiRuleSet> AiRuleSet::fromJson(const json& doc, std::string_view source,
+                                             std::vector<std::string>& problems) {
+  DataReader r(source, problems);
+  if (!doc.is_object()) {
+    r.problem("", "expected a rule set object");
+    return std::nullopt;
+  }
+  AiRuleSet s;
+  s.name = r.text(doc, "name", "", "");
+  if (s.name.empty()) {
+    r.problem("/name", "a rule set needs a name");
+    return std::nullopt;
+  }
+  if (const json* sets = r.object(doc, "sets", "")) {
+    if (const json* d = r.object(*sets, "distance", "/sets")) {
+      readTrapezoid(r, *d, "close", "/sets/distance", s.distanceClose);
+      readTrapezoid(r, *d, "mid", "/sets/distance", s.distanceMid);
+      readTrapezoid(r, *d, "far", "/sets/distance", s.distanceFar);
+    }
+    if (const json* l = r.object(*sets, "life", "/sets")) {
+      readTrapezoid(r, *l, "low", "/sets/life", s.lifeLow);
+      readTrapezoid(r, *l, "mid", "/sets/life", s.lifeMid);
+      readTrapezoid(r, *l, "high", "/sets/life", s.lifeHigh);
+    }
+    if (const json* g = r.object(*sets, "gauge", "/sets")) {
+      readTrapezoid(r, *g, "full", "/sets/gauge", s.gaugeFull);
+    }
+  }
+  const json* rules = r.array(doc, "rules", "");
+  if (!rules || rules->empty()) {
+    r.problem("/rules", "a rule set needs at least one rule");
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < rules->size(); ++i) {
+    const std::string at = "/rules/" + std::to_string(i);
+    const json& j = (*rules)[i];
+    if (!j.is_object()) {
+      r.problem(at, "expected {\"if\", \"then\", \"weight\"}");
+      continue;
+    }
+    AiRule rule;
+    const std::string then = r.text(j, "then", "", at);
+    if (!aiActionFromName(then, rule.action)) {
+      r.problem(at + "/then", "unknown action \"" + then + "\"");
+      continue;
+    }
+    rule.weight = static_cast<float>(r.number(j, "weight", 1, at, 0, 10));
+    bool ok = true;
+    if (const json* conds = r.object(j, "if", at)) {
+      for (auto it = conds->begin(); it != conds->end() && ok; ++it) {
+        if (!it->is_string()) {
+          r.problem(at + "/if/" + it.key(), "expected a set name");
+          ok = false;
+          break;
+        }
+        std::string value = it->get<std::string>();
+        AiCondition c;
+        if (!value.empty() && value[0] == '!') {
+          c.negate = true;
+          value.erase(0, 1);
+        }
+        bool found = false;
+        for (const InputName& n : kInputs) {
+          if (it.key() == n.group && value == n.value) {
+            c.input = n.input;
+            found = true;
+          }
+        }
+        if (!found) {
+          r.problem(at + "/if/" + it.key(), "unknown set \"" + it->get<std::string>() + "\"");
+          ok = false;
+          break;
+        }
+        rule.conditions.push_back(c);
+      }
+    }
+    if (ok) s.rules.push_back(std::move(rule));
+  }
+  if (s.rules.empty()) return std::nullopt;
+  return s;
+}
+
+std::optional<AiRuleSet> AiRuleSet::load(const std::filesystem::path& file,
+                                         std::vector<std::string>& problems) {
+  const std::optional<json> doc = readJsonDocument(file, problems);
+  if (!doc) return std::nullopt;
+  return fromJson(*doc, file.string(), problems);
+}
+
+const AiRuleSet& AiRuleSet::fallback() {
+  static const AiRuleSet set = buildFallback();
+  return set;
+}
+
+std::array<float, kAiActionCount> AiRuleSet::evaluate(const std::array<float, kAiInputCount>& in) const {
+  std::array<float, kAiActionCount> out{};
+  for (const AiRule& rule : rules) {
+    float strength = 1;
+    for (const AiCondition& c : rule.conditions) {
+      float v = in[static_cast<std::size_t>(c.input)];
+      if (c.negate) v = 1 - v;
+      strength = std::min(strength, v);
+    }
+    float& slot = out[static_cast<std::size_t>(rule.action)];
+    slot = std::max(slot, strength * rule.weight);
+  }
+  return out;
+}
+
+}  // namespace fight

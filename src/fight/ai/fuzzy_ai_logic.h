@@ -1,0 +1,56 @@
+// FuzzyAiLogic: the decision part of the fuzzy AI. Every step it records
+// what its fighter perceives in a 30-step history (AiMemory) and acts on
+// what it saw AiDifficultyParams::reactionSteps ago: fuzzy memberships of
+// distance, the opponent's state, both lives and the gauge feed the rule
+// set, the behaviour weights the offensive and defensive actions, and a
+// planner turns the chosen action into a short sequence of commands (a
+// motion, a combo string). The difficulty also decides how often it fumbles
+// and how reliably it blocks and finishes combos.
+//
+// The logic itself holds only its configuration; all memory is in the
+// fighter's state, so one logic object can drive any number of fights.
+#pragma once
+
+#include "fight/ai/ai_difficulty.h"
+#include "fight/sim/ai_memory.h"
+#include "fight/ai/ai_rule_set.h"
+#include "fight/sim/fight_state.h"
+#include "fight/sim/fighter_data.h"
+#include "fight/sim/input_command.h"
+
+namespace fight {
+
+class FightSim;
+
+class FuzzyAiLogic {
+ public:
+  FuzzyAiLogic() = default;
+  FuzzyAiLogic(const AiRuleSet* rules, AiDifficulty difficulty, AiBehaviour behaviour);
+
+  // nullptr selects AiRuleSet::fallback(). The set must outlive the logic.
+  void setRules(const AiRuleSet* rules) { rules_ = rules; }
+  void setDifficulty(AiDifficulty difficulty) { difficulty_ = difficulty; }
+  void setBehaviour(AiBehaviour behaviour) { behaviour_ = behaviour; }
+  const AiRuleSet& rules() const { return rules_ ? *rules_ : AiRuleSet::fallback(); }
+  AiDifficulty difficulty() const { return difficulty_; }
+  AiBehaviour behaviour() const { return behaviour_; }
+
+  // This step's command for `player` of `sim` (updates its AI memory).
+  InputCommand decide(FightSim& sim, int player) const;
+
+  // What `player` perceives of `fight` this step.
+  static Perception perceive(const FightState& fight, const FighterData& self,
+                             const FighterData& opponent, int player);
+  // The memberships of every rule input for one perception.
+  std::array<float, kAiInputCount> memberships(const Perception& seen, const FighterState& self) const;
+  // Desirability of each action after the behaviour's weighting.
+  std::array<float, kAiActionCount> desirability(const Perception& seen,
+                                                 const FighterState& self) const;
+
+ private:
+  const AiRuleSet* rules_ = nullptr;
+  AiDifficulty difficulty_ = AiDifficulty::Normal;
+  AiBehaviour behaviour_ = AiBehaviour::Balanced;
+};
+
+}  // namespace fight

@@ -1,0 +1,49 @@
+#include "fight/presentation/fighter_animator.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "fight/session/fight_session.h"
+#include "fight/session/fighter_controller.h"
+
+namespace fight {
+
+void FighterAnimator::start() {
+  if (!fighter_) fighter_ = gameObject().getComponent<FighterController>();
+}
+
+void FighterAnimator::capture() {
+  FighterController* f = fighter_.get();
+  if (!f || !f->session()) return;
+  const std::uint32_t step = f->session()->sim().state().step;
+  if (steps_ > 0 && step == lastStep_) return;
+  lastStep_ = step;
+  previous_ = steps_ > 0 ? current_ : f->worldBones();
+  current_ = f->worldBones();
+  ++steps_;
+}
+
+BoneEnds FighterAnimator::bonesAt(float t) const {
+  t = std::clamp(t, 0.0f, 1.0f);
+  BoneEnds out;
+  for (int i = 0; i < kBoneCount; ++i) {
+    const Point& a = previous_.end[static_cast<std::size_t>(i)];
+    const Point& b = current_.end[static_cast<std::size_t>(i)];
+    out.end[static_cast<std::size_t>(i)] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  }
+  return out;
+}
+
+std::map<std::string, std::string> FighterAnimator::palette() const {
+  const FighterController* f = fighter_.get();
+  const FighterData* data = f ? f->data() : nullptr;
+  if (!data) return {};
+  std::map<std::string, std::string> colors = data->palette;
+  const int costume = f->costume();
+  if (costume >= 0 && costume < static_cast<int>(data->costumes.size())) {
+    for (const auto& [name, value] : data->costumes[static_cast<std::size_t>(costume)].colors) colors[name] = value;
+  }
+  return colors;
+}
+
+}  // namespace fight

@@ -1,0 +1,20 @@
+#include "fight/session/player_controller.h"
+
+#include "fight/main/fight_main.h"
+
+namespace fight {
+
+bool PlayerController::isCPU() const { return FightMain::isCPU(player_); }
+
+bool PlayerController::isReady() const {
+  const InputController* controller = activeController();
+  return controller && controller->isReady();
+}
+
+InputCommand PlayerController::readCommand(FightSim& sim) {
+  InputController* controller = activeController();
+  if (!controller) return {};
+  return controller->readCommand(sim, player_);
+}
+
+}  // namespace fight

@@ -1,0 +1,53 @@
+// AiMemory: what a computer-driven fighter remembers between steps, kept
+// inside its FighterState so that saving, restoring and hashing the fight
+// covers the AI too. The random AI uses the held command; the fuzzy AI uses
+// the perception history and the plan. Both draw from the fighter's own
+// random stream.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/random.h"
+#include "fight/sim/input_command.h"
+
+namespace fight {
+
+// One step of what a fighter saw of its opponent and of itself.
+struct Perception {
+  std::int16_t dx = 0;            // opponent x minus own x, in units
+  std::int16_t oppHeight = 0;     // opponent's feet above the floor
+  std::int16_t projectileDx = 0;  // nearest opponent projectile coming at us, minus own x
+  std::uint8_t projectileComing = 0;
+  std::uint8_t oppMode = 0;       // FighterMode
+  std::uint8_t oppPhase = 0;      // MovePhase of the opponent's move
+  std::uint8_t oppHitLevel = 0;   // HitLevel of the opponent's move
+  std::uint8_t ownLife = 0;       // percent of maximum
+  std::uint8_t oppLife = 0;       // percent of maximum
+};
+static_assert(sizeof(Perception) == 12);
+
+struct AiMemory {
+  // What was seen this step and in each of the 30 before it.
+  static constexpr int kPerceptionSteps = 31;
+  static constexpr int kPlanSteps = 24;
+
+  engine::Random rng;
+  Perception seen[kPerceptionSteps] = {};
+  // Planned commands in fighter terms: x is +1 forward, -1 back; turned into
+  // screen directions with the facing of the step they are sent in.
+  InputCommand plan[kPlanSteps] = {};
+  InputCommand held = {};           // random AI: the command being held
+  std::uint8_t holdSteps = 0;       // random AI: steps left to hold it
+  std::uint8_t seenHead = 0;        // newest perception
+  std::uint8_t seenCount = 0;
+  std::uint8_t planLength = 0;
+  std::uint8_t planPos = 0;
+  std::uint8_t action = 0;          // AiAction being carried out
+  std::uint8_t blockSteps = 0;      // steps left of a block decision
+  std::uint8_t blockCrouch = 0;     // that block's height
+  std::uint8_t idleSteps = 0;       // steps until the next decision
+  std::uint8_t threatLatch = 0;     // the threat in view has been answered
+  std::uint8_t reserved[7] = {};
+};
+
+}  // namespace fight

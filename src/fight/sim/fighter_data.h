@@ -1,0 +1,100 @@
+// FighterData: one fighter's character definition read from
+// assets/fighters/NAME.json: its name and portraits, speeds, life, bones,
+// hurt boxes, palette and costumes, named poses, its basic animations, its
+// move set and its AI instruction sets. Loading resolves every name (poses,
+// cancels, bones) and solves the bone ends of every step, so the simulation
+// only looks numbers up. Read-only during a fight.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "fight/sim/fighter_mode.h"
+#include "fight/sim/move.h"
+#include "fight/sim/skeleton.h"
+
+namespace fight {
+
+// A cycle of poses for a basic move (idle breathing, walking, ...), solved
+// into bone ends per step like a move.
+struct BasicAnimation {
+  std::vector<PoseKey> poses;
+  std::uint16_t length = 1;   // steps in one cycle
+  bool loop = true;
+  float hipLift = 0;          // raises the whole body (knock-down lies lower: negative)
+  std::vector<BoneEnds> frames;
+};
+
+// An alternative costume: colour overrides of the palette.
+struct Costume {
+  std::string name;
+  std::map<std::string, std::string> colors;
+};
+
+// An AI instruction set: a behaviour (1 very defensive .. 5 very
+// aggressive) and the name of a rule set in assets/fighters/ai/.
+struct AiInstructionSet {
+  int behaviour = 3;
+  std::string rules;
+};
+
+struct FighterData {
+  int id = 0;
+  std::string name;
+  std::string portraitSmall;
+  std::string portraitBig;
+  std::string deathSound = "ko";
+  std::int32_t lifePoints = 1000;
+  float walkSpeed = 4;
+  float backSpeed = 3;
+  float jumpVelocity = 17;
+  float jumpSpeed = 4.5f;    // sideways speed of a forward or back jump
+  float gravity = 0.9f;
+  float pushWidth = 40;
+  float weight = 1;          // knock-back taken is divided by it
+  std::uint16_t introSteps = 60;
+  std::uint16_t knockDownSteps = 40;
+  std::uint16_t wakeUpSteps = 20;
+  BoneLengths bones;
+  Rect hurtStand;            // per stance, relative to the feet, facing right
+  Rect hurtCrouch;
+  Rect hurtAir;
+  std::map<std::string, std::string> palette;
+  std::vector<Costume> costumes;
+  std::map<std::string, Pose> poses;
+  BasicAnimation basics[kBasicMoveCount];
+  std::vector<Move> moves;
+  std::vector<std::int16_t> specials;  // move indices, in data order
+  std::int16_t superMove = -1;
+  std::vector<AiInstructionSet> ai;
+
+  // Reads a fighter from its JSON document. Every problem is appended to
+  // `problems` as "SOURCE: path: what"; a fighter that cannot be used gives
+  // nullopt, small problems (an unknown pose name) are reported and skipped.
+  static std::optional<FighterData> fromJson(const nlohmann::json& doc, std::string_view source,
+                                             std::vector<std::string>& problems);
+  static std::optional<FighterData> fromText(std::string_view text, std::string_view source,
+                                             std::vector<std::string>& problems);
+  static std::optional<FighterData> load(const std::filesystem::path& file,
+                                         std::vector<std::string>& problems);
+
+  int moveIndex(std::string_view moveId) const;  // -1 when absent
+  const Move* findMove(std::string_view moveId) const;
+  bool hasProjectile() const;
+
+  // The bone ends the fighter shows in `state` (its move's step or its
+  // basic animation), for a fighter facing right: drawing mirrors them.
+  const BoneEnds& bonesFor(const FighterState& state) const;
+  // The basic move a fighter in `state` plays (for the hub and drawing).
+  static BasicMove basicMoveFor(const FighterState& state);
+  // The hurt box of the fighter's stance in `state`.
+  const Rect& hurtBoxFor(const FighterState& state) const;
+};
+
+}  // namespace fight

@@ -1,0 +1,64 @@
+#include "fight/sim/stage_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include "fight/sim/data_reader.h"
+
+namespace fight {
+
+using nlohmann::json;
+
+std::optional<StageData> StageData::fromJson(const json& doc, std::string_view source,
+                                             std::vector<std::string>& problems) {
+  DataReader r(source, problems);
+  if (!doc.is_object()) {
+    r.problem("", "expected a stage object");
+    return std::nullopt;
+  }
+  StageData s;
+  s.id = r.integer(doc, "id", 0, "", 0, 10000);
+  s.name = r.text(doc, "name", "", "");
+  if (s.id <= 0 || s.name.empty()) {
+    r.problem("", "a stage needs a positive \"id\" and a \"name\"");
+    return std::nullopt;
+  }
+  s.music = r.text(doc, "music", "", "");
+  if (const json* p = r.object(doc, "palette", "")) {
+    for (auto it = p->begin(); it != p->end(); ++it) {
+      if (it->is_string()) s.palette[it.key()] = it->get<std::string>();
+      else r.problem("/palette/" + it.key(), "expected a colour \"#rrggbb\"");
+    }
+  }
+  if (const json* f = r.object(doc, "floor", "")) {
+    s.floorY = static_cast<float>(r.number(*f, "y", s.floorY, "/floor", -1000, 1000));
+    s.floorPattern = r.text(*f, "pattern", s.floorPattern, "/floor");
+  }
+  if (const json* b = r.object(doc, "bounds", "")) {
+    s.left = static_cast<float>(r.number(*b, "left", s.left, "/bounds"));
+    s.right = static_cast<float>(r.number(*b, "right", s.right, "/bounds"));
+  }
+  if (s.right - s.left < 400) {
+    r.problem("/bounds", "the stage must be at least 400 units wide");
+    s.left = -900;
+    s.right = 900;
+  }
+  if (const json* st = r.object(doc, "start", "")) {
+    s.startX1 = static_cast<float>(r.number(*st, "p1", s.startX1, "/start", s.left, s.right));
+    s.startX2 = static_cast<float>(r.number(*st, "p2", s.startX2, "/start", s.left, s.right));
+  }
+  if (s.startX1 >= s.startX2) {
+    r.problem("/start", "player 1 must start left of player 2");
+    s.startX1 = -180;
+    s.startX2 = 180;
+  }
+  return s;
+}
+
+std::optional<StageData> StageData::load(const std::filesystem::path& file,
+                                         std::vector<std::string>& problems) {
+  const std::optional<json> doc = readJsonDocument(file, problems);
+  if (!doc) return std::nullopt;
+  return fromJson(*doc, file.string(), problems);
+}
+
+}  // namespace fight

@@ -1,0 +1,182 @@
+// The AIs' decision logic: the random AI's weighting, the fuzzy sets and
+// rules, the perception delay by difficulty, and the planner's combos.
+#include "tests/fight/test_sim_fixture.h"
+
+#include "fight/ai/ai_planner.h"
+#include "fight/ai/fuzzy_ai_logic.h"
+#include "fight/ai/random_ai_logic.h"
+
+namespace fight_test {
+namespace {
+
+using fight::AiAction;
+using fight::AiDifficulty;
+using fight::AiInput;
+using fight::AiRuleSet;
+using fight::FuzzyAiLogic;
+
+TEST(RandomAiTest, HoldsEachCommandForAFewStepsWeightedTowardsWalkingAndSingleAttacks) {
+  fight::AiMemory m;
+  m.rng = engine::Random(5, 1);
+  int choices = 0, walkOrSingle = 0, jumps = 0;
+  int longest = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const bool fresh = m.holdSteps == 0;
+    const InputCommand c = fight::RandomAiLogic::next(m, 1);
+    if (fresh) {
+      longest = std::max(longest, m.holdSteps + 1);
+      ++choices;
+      const int buttons = __builtin_popcount(c.buttons);
+      if ((c.x != 0 && c.y == 0 && buttons == 0) || (buttons == 1 && c.x == 0)) ++walkOrSingle;
+      if (c.y > 0) ++jumps;
+    }
+  }
+  EXPECT_GT(walkOrSingle, choices * 6 / 10);
+  EXPECT_GT(jumps, 0);
+  EXPECT_LT(jumps, choices / 10);
+  EXPECT_LT(choices, 20000 / 3);  // commands are held, not redrawn every step
+  EXPECT_LE(longest, 20);
+  // Forward follows the facing.
+  fight::AiMemory left = {};
+  left.rng = engine::Random(5, 1);
+  fight::AiMemory right = left;
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_EQ(fight::RandomAiLogic::next(left, -1).x, -fight::RandomAiLogic::next(right, 1).x);
+  }
+}
+
+TEST(FuzzySetsTest, TrapezoidMembership) {
+  const fight::Trapezoid t{0, 100, 200, 300};
+  struct Case {
+    float v, expected;
+  } const cases[] = {{-1, 0}, {0, 0}, {50, 0.5f}, {100, 1}, {150, 1}, {200, 1}, {250, 0.5f}, {300, 0}, {301, 0}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(t(c.v), c.expected) << c.v;
+  const fight::Trapezoid shoulder{0, 0, 90, 170};
+  EXPECT_FLOAT_EQ(shoulder(0), 1);
+  EXPECT_FLOAT_EQ(shoulder(130), 0.5f);
+}
+
+TEST(FuzzySetsTest, RulesTakeTheMinimumOfConditionsAndTheMaximumPerAction) {
+  AiRuleSet rules;
+  rules.rules = {
+      {{{AiInput::DistanceClose}, {AiInput::OppRecovering}}, AiAction::Combo, 1.0f},
+      {{{AiInput::DistanceClose}}, AiAction::Combo, 0.3f},
+      {{{AiInput::DistanceClose, true}}, AiAction::Approach, 1.0f},
+  };
+  std::array<float, fight::kAiInputCount> in{};
+  in[static_cast<int>(AiInput::DistanceClose)] = 0.8f;
+  in[static_cast<int>(AiInput::OppRecovering)] = 0.5f;
+  const auto out = rules.evaluate(in);
+  EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Combo)], 0.5f);   // max(min(.8,.5)*1, .8*.3)
+  EXPECT_NEAR(out[static_cast<int>(AiAction::Approach)], 0.2f, 1e-6f);  // 1 - 0.8
+  EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Block)], 0);
+}
+
+TEST(FuzzySetsTest, BehaviourWeightsOffensiveAgainstDefensiveActions) {
+  AiRuleSet rules;
+  rules.rules = {{{{AiInput::Always}}, AiAction::Poke, 0.5f}, {{{AiInput::Always}}, AiAction::Block, 0.5f}};
+  const fight::Perception seen{};
+  const fight::FighterState self{};
+  struct Case {
+    fight::AiBehaviour behaviour;
+    float poke, block;
+  } const cases[] = {{fight::AiBehaviour::VeryDefensive, 0.3f, 0.7f},
+                     {fight::AiBehaviour::Balanced, 0.5f, 0.5f},
+                     {fight::AiBehaviour::VeryAggressive, 0.725f, 0.275f}};
+  for (const Case& c : cases) {
+    const FuzzyAiLogic ai(&rules, AiDifficulty::Normal, c.behaviour);
+    const auto d = ai.desirability(seen, self);
+    EXPECT_NEAR(d[static_cast<int>(AiAction::Poke)], c.poke, 1e-5f);
+    EXPECT_NEAR(d[static_cast<int>(AiAction::Block)], c.block, 1e-5f);
+  }
+}
+
+TEST(AiDifficultyTest, ReactionStepsPerDifficulty) {
+  const int expected[] = {30, 20, 14, 9, 5, 2};
+  for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
+    EXPECT_EQ(fight::aiDifficultyParams(static_cast<AiDifficulty>(d)).reactionSteps, expected[d]);
+  }
+  EXPECT_EQ(fight::clampDifficulty(-3), AiDifficulty::VeryEasy);
+  EXPECT_EQ(fight::clampDifficulty(9), AiDifficulty::Impossible);
+  // Harder means fewer fumbles and more blocks.
+  for (int d = 1; d < fight::kAiDifficultyCount; ++d) {
+    const auto& easier = fight::aiDifficultyParams(static_cast<AiDifficulty>(d - 1));
+    const auto& harder = fight::aiDifficultyParams(static_cast<AiDifficulty>(d));
+    EXPECT_LE(harder.fumbleChance, easier.fumbleChance);
+    EXPECT_GE(harder.blockReliability, easier.blockReliability);
+  }
+}
+
+// The opponent starts a slow attack; an AI that only waits otherwise
+// answers with a block exactly its reaction time after the attack came
+// into view, never earlier.
+TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
+  auto doc = dummyFighterJson();
+  for (auto& m : doc["moves"]) {
+    if (m["id"] == "over") m["startup"] = 60;
+  }
+  const fight::FighterData slow = loadFighter(doc);
+  const fight::StageData stage = testStage();
+  AiRuleSet waitOnly;
+  waitOnly.rules = {{{{AiInput::Always}}, AiAction::Wait, 1.0f}};
+  for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
+    const auto difficulty = static_cast<AiDifficulty>(d);
+    const int reaction = fight::aiDifficultyParams(difficulty).reactionSteps;
+    const FuzzyAiLogic ai(&waitOnly, difficulty, fight::AiBehaviour::Balanced);
+    int blocked = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+      fight::FightSim sim(slow, slow, stage);
+      sim.reset(seed);
+      const int attackStep = 35;
+      int firstBack = -1;
+      for (int s = 0; s < attackStep + 40; ++s) {
+        const InputCommand c1 = ai.decide(sim, 1);
+        if (c1.x < 0 && firstBack < 0) firstBack = s;
+        sim.step(c1, s == attackStep ? cmd(0, 0, HK) : cmd());
+      }
+      if (firstBack < 0) continue;
+      ++blocked;
+      EXPECT_EQ(firstBack, attackStep + 1 + reaction) << "difficulty " << d << " seed " << seed;
+    }
+    EXPECT_GT(blocked, 0) << "difficulty " << d;
+  }
+}
+
+TEST(AiPlannerTest, EveryFightersComboCancelsInsideItsWindow) {
+  const auto& params = fight::aiDifficultyParams(AiDifficulty::Impossible);
+  for (const fight::FighterData& f : shippedRoster().fighters()) {
+    SCOPED_TRACE(f.name);
+    int combos = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      fight::FightSim sim(f, f, *shippedRoster().stage(1));
+      sim.reset(seed);
+      fight::FightState close = sim.state();
+      close.fighters[0].x = -35;
+      close.fighters[1].x = 35;
+      sim.restore(close);
+      sim.apply({fight::ControlKind::SetGauge, 1, false, false, 100});
+      fight::AiMemory& m = sim.aiMemory(1);
+      fight::AiPlanner::plan(AiAction::Combo, f, sim.fighter(1), params, m);
+      std::vector<int> started;
+      int maxCombo = 0;
+      for (int s = 0; s < 90; ++s) {
+        InputCommand c = m.planPos < m.planLength ? m.plan[m.planPos++] : InputCommand{};
+        c.x = static_cast<std::int8_t>(c.x * sim.fighter(1).facing);
+        sim.step(c, {});
+        for (const SimEvent& e : sim.events()) {
+          if (e.kind == SimEventKind::MoveStarted && e.player == 1) started.push_back(e.move);
+          if (e.kind == SimEventKind::Hit && e.player == 1) maxCombo = std::max<int>(maxCombo, e.comboHits);
+        }
+      }
+      ASSERT_GE(started.size(), 2u) << "seed " << seed;
+      const fight::Move& starter = f.moves[static_cast<std::size_t>(started[0])];
+      EXPECT_NE(std::find(starter.cancels.begin(), starter.cancels.end(), started[1]), starter.cancels.end())
+          << starter.id << " into " << f.moves[static_cast<std::size_t>(started[1])].id;
+      combos += maxCombo >= 2 ? 1 : 0;
+    }
+    EXPECT_GE(combos, 6) << combos << " of 12";
+  }
+}
+
+}  // namespace
+}  // namespace fight_test

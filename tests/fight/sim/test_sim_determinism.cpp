@@ -1,0 +1,116 @@
+// Determinism: the same seed and commands give the same checksum at every
+// step; a saved state restores exactly; the checksum sees every field.
+#include "tests/fight/test_sim_fixture.h"
+
+#include "fight/ai/fuzzy_ai_logic.h"
+#include "fight/ai/random_ai_logic.h"
+#include "fight/sim/state_hash.h"
+
+namespace fight_test {
+namespace {
+
+using fight::FightSim;
+using fight::FuzzyAiLogic;
+using fight::RandomAiLogic;
+
+// Steps a fight of two AIs and returns the checksum of every step.
+std::vector<std::uint64_t> fuzzyFight(FightSim& sim, int steps, const FuzzyAiLogic& a, const FuzzyAiLogic& b) {
+  std::vector<std::uint64_t> hashes;
+  for (int i = 0; i < steps; ++i) {
+    const InputCommand c1 = a.decide(sim, 1);
+    const InputCommand c2 = b.decide(sim, 2);
+    sim.step(c1, c2);
+    hashes.push_back(sim.fullHash());
+  }
+  return hashes;
+}
+
+TEST(SimDeterminismTest, SameSeedAndCommandsGiveTheSameChecksumEveryStep) {
+  const fight::FighterData& k = *shippedRoster().fighter(1);
+  const fight::FighterData& o = *shippedRoster().fighter(5);
+  const FuzzyAiLogic a(shippedRoster().ruleSet("balanced"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
+  const FuzzyAiLogic b(shippedRoster().ruleSet("zoner"), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
+  FightSim one(k, o, *shippedRoster().stage(2));
+  FightSim two(k, o, *shippedRoster().stage(2));
+  one.reset(42);
+  two.reset(42);
+  const auto h1 = fuzzyFight(one, 3000, a, b);
+  const auto h2 = fuzzyFight(two, 3000, a, b);
+  ASSERT_EQ(h1, h2);
+  // Something happened in that fight.
+  EXPECT_LT(one.fighter(1).life + one.fighter(2).life, k.lifePoints + o.lifePoints);
+
+  // Another seed makes the AIs choose differently.
+  FightSim three(k, o, *shippedRoster().stage(2));
+  three.reset(43);
+  EXPECT_NE(fuzzyFight(three, 3000, a, b), h1);
+}
+
+TEST(SimDeterminismTest, RestoredStatePlaysOnExactlyAsBefore) {
+  const fight::FighterData& f = *shippedRoster().fighter(2);
+  FightSim sim(f, f, *shippedRoster().stage(1));
+  sim.reset(9);
+  for (int i = 0; i < 400; ++i) sim.step(RandomAiLogic::decide(sim, 1), RandomAiLogic::decide(sim, 2));
+  const fight::FightState saved = sim.state();
+  std::vector<std::uint64_t> first;
+  for (int i = 0; i < 400; ++i) {
+    sim.step(RandomAiLogic::decide(sim, 1), RandomAiLogic::decide(sim, 2));
+    first.push_back(sim.fullHash());
+  }
+  // The AI's memory is part of the state, so the AIs repeat themselves too.
+  sim.restore(saved);
+  for (int i = 0; i < 400; ++i) {
+    sim.step(RandomAiLogic::decide(sim, 1), RandomAiLogic::decide(sim, 2));
+    ASSERT_EQ(sim.fullHash(), first[static_cast<std::size_t>(i)]) << "step " << i;
+  }
+}
+
+TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
+  struct Case {
+    const char* field;
+    std::function<void(fight::FightState&)> change;
+  } const cases[] = {
+      {"position", [](fight::FightState& s) { s.fighters[0].x += 0.5f; }},
+      {"life", [](fight::FightState& s) { s.fighters[1].life -= 1; }},
+      {"gauge", [](fight::FightState& s) { s.fighters[0].gauge = 5; }},
+      {"mode", [](fight::FightState& s) { s.fighters[0].mode = fight::FighterMode::Crouch; }},
+      {"facing", [](fight::FightState& s) { s.fighters[1].facing = 1; }},
+      {"combo", [](fight::FightState& s) { s.fighters[1].comboHits = 2; }},
+      {"input history", [](fight::FightState& s) { s.fighters[0].history.push(cmd(0, 0, LP)); }},
+      {"projectile", [](fight::FightState& s) { s.projectiles[1].active = 1; }},
+      {"step", [](fight::FightState& s) { s.step += 1; }},
+      {"locks", [](fight::FightState& s) { s.damageLocked = 1; }},
+  };
+  const std::uint64_t base = sim_.hash();
+  const std::uint64_t fullBase = sim_.fullHash();
+  for (const Case& c : cases) {
+    fight::FightState s = sim_.state();
+    c.change(s);
+    EXPECT_NE(fight::stateHash(s), base) << c.field;
+    EXPECT_NE(fight::fullStateHash(s), fullBase) << c.field;
+  }
+  // The AIs' memory is in the full checksum only: a replay, which carries
+  // commands and no AI, still matches the step checksum.
+  const Case aiCases[] = {
+      {"AI stream", [](fight::FightState& s) { s.fighters[0].ai.rng.nextU32(); }},
+      {"AI plan", [](fight::FightState& s) { s.fighters[1].ai.planLength = 3; }},
+      {"AI perception", [](fight::FightState& s) { s.fighters[1].ai.seen[4].dx = 12; }},
+      {"random AI hold", [](fight::FightState& s) { s.fighters[0].ai.holdSteps = 4; }},
+  };
+  for (const Case& c : aiCases) {
+    fight::FightState s = sim_.state();
+    c.change(s);
+    EXPECT_EQ(fight::stateHash(s), base) << c.field;
+    EXPECT_NE(fight::fullStateHash(s), fullBase) << c.field;
+  }
+  // Equal values hash equal, whatever else the bytes hold: the reserved
+  // bytes are not part of the value.
+  fight::FightState s = sim_.state();
+  s.fighters[0].reserved[0] = 0xAB;
+  s.fighters[1].ai.reserved[2] = 0xCD;
+  EXPECT_EQ(fight::stateHash(s), base);
+  EXPECT_EQ(fight::fullStateHash(s), fullBase);
+}
+
+}  // namespace
+}  // namespace fight_test
