@@ -21,13 +21,14 @@ play_packages=(
 )
 
 # Tests (GoogleTest, window tests on a virtual display), benchmarks, fuzzing
-# and sanitizers (clang), CI's compiler cache and the packaging checks
+# and sanitizers (clang), formatting, CI's compiler cache, the packaging checks
 # (desktop entry, Debian package dependencies).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   ccache
+  clang-format-14
   desktop-file-utils dpkg-dev file
 )
 
