@@ -19,13 +19,12 @@
 #include "engine/app_options.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "game/flow/velkan_main_scene.h"
-
-#include "scratch_dir.h"
 
 namespace {
 
-using bench_support::ScratchDir;
+using engine::ScratchDir;
 
 bool mainMenuShown(const engine::App& app) {
   const engine::GameObject* story = app.findByName("StoryButton");

@@ -16,15 +16,15 @@
 #include "engine/app_options.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/services/notification_center.h"
-#include "scratch_dir.h"
 
 namespace {
 
-using bench_support::ScratchDir;
+using engine::ScratchDir;
 
 using Clock = std::chrono::steady_clock;
 

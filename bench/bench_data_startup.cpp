@@ -14,6 +14,7 @@
 #include "engine/app_options.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_free_modes.h"
@@ -23,11 +24,10 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
-#include "scratch_dir.h"
 
 namespace {
 
-using bench_support::ScratchDir;
+using engine::ScratchDir;
 
 void startUp() {
   velkan::DBController::instance->initTables();

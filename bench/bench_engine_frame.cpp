@@ -3,14 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 
 namespace {
 
@@ -20,12 +19,11 @@ struct Idle : engine::Component {
 };
 
 void BM_EmptyFrame1000Components(benchmark::State& state) {
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("velkan-bench-" + std::to_string(::getpid()));
+  const engine::ScratchDir dataDir("velkan-bench");
   engine::Log::setStderrEnabled(false);
   {
     engine::AppOptions options;
-    options.dataDir = dataDir;
+    options.dataDir = dataDir.path();
     options.seed = 1;
     engine::App app(options);
     const int components = static_cast<int>(state.range(0));
@@ -39,7 +37,6 @@ void BM_EmptyFrame1000Components(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * components);
   }
   engine::Log::setStderrEnabled(true);
-  std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_EmptyFrame1000Components)->Arg(1000);
 

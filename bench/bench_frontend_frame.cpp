@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "engine/app.h"
 #include "engine/device.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "engine/ui/ui_tap.h"
 #include "fight/sim/fight_sim.h"
 #include "fight/ports/game_screen.h"
@@ -51,14 +51,13 @@ std::string screenName() {
 void BM_FightFrame(benchmark::State& state) {
   setenv("SDL_RENDER_VSYNC", "0", 1);
   engine::Log::setStderrEnabled(false);
-  const auto dir = std::filesystem::temp_directory_path() / ("velkan_bench_frontend_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const engine::ScratchDir dir("velkan-bench");
   {
     frontend::FrontendOptions fo;
     fo.window = true;
     frontend::Frontend front(fo);
     engine::AppOptions options;
-    options.dataDir = dir;
+    options.dataDir = dir.path();
     options.assetsDir = VELKAN_SOURCE_ASSETS;
     options.seed = 9;
     options.settings.set("server", "http://127.0.0.1:9");
@@ -102,7 +101,6 @@ void BM_FightFrame(benchmark::State& state) {
     state.counters["peak_rss_mb"] = statusMb("VmHWM:");
     state.counters["anon_rss_mb"] = statusMb("RssAnon:");
   }
-  std::filesystem::remove_all(dir);
 }
 // The argument is the quality preset: 0 Fastest, 1 Simple, 2 Fantastic.
 BENCHMARK(BM_FightFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,7 @@
 #include "engine/app_options.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
@@ -37,14 +38,12 @@
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
 
-#include "scratch_dir.h"
-
 namespace {
 
 // Every database here lives in memory.
-class ScratchDir : public bench_support::ScratchDir {
+class ScratchDir : public engine::ScratchDir {
  public:
-  ScratchDir() : bench_support::ScratchDir(Where::InMemory) {}
+  ScratchDir() : engine::ScratchDir("velkan-bench", Where::InMemory) {}
 };
 
 void startUp() {

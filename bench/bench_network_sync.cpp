@@ -5,13 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "engine/time.h"
 #include "game/network/booking_controller.h"
 #include "game/network/server_query.h"
@@ -21,22 +20,14 @@
 
 namespace {
 
-std::filesystem::path benchDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             (std::string("velkan-bench-") + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 // Frames with the countdowns running and nothing due (a huge step keeps the
 // checks away), so only the countdown work and the frame itself are measured.
 void BM_BookingControllerIdleFrame(benchmark::State& state) {
-  auto dir = benchDir("booking");
+  const engine::ScratchDir dir("velkan-bench");
   engine::Log::setStderrEnabled(false);
   {
     engine::AppOptions options;
-    options.dataDir = dir;
+    options.dataDir = dir.path();
     options.seed = 1;
     engine::App app(options);
     app.createObject("BookingController").addComponent<velkan::BookingController>();
@@ -44,7 +35,6 @@ void BM_BookingControllerIdleFrame(benchmark::State& state) {
     app.setHeadlessFrameSeconds(1e-6);  // counts as 0 ms: the countdowns never run out
     for (auto _ : state) app.stepFrame();
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BookingControllerIdleFrame);
 
@@ -83,7 +73,7 @@ BENCHMARK(BM_LedgerUploadUrl);
 
 // One new ledger row per iteration (the server's idempotence check included).
 void BM_ServerStoreBooking(benchmark::State& state) {
-  auto dir = benchDir("server");
+  const engine::ScratchDir dir("velkan-bench");
   {
     velkan_server::ServerDatabase db((dir / "server.db").string());
     const auto& rules = velkan_server::bookingFields();
@@ -98,7 +88,6 @@ void BM_ServerStoreBooking(benchmark::State& state) {
       benchmark::DoNotOptimize(db.storeBooking(row, true, "2019-05-01 08:00:00"));
     }
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ServerStoreBooking);
 

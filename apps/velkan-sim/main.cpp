@@ -13,6 +13,7 @@
 
 #include "apps/common/cli_checks.h"
 #include "engine/log.h"
+#include "engine/scratch_dir.h"
 #include "game/battle/battle_sim_runner.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
   if (!logFile.empty()) engine::Log::setFile(logFile);
 
   try {
+    // Without --data-dir the fights are stored in a scratch directory that
+    // goes away with the run, never in the player's own data directory.
+    std::optional<engine::ScratchDir> scratch;
+    if (options.dataDir.empty()) options.dataDir = scratch.emplace("velkan-sim").path();
     velkan::BattleSimRunner runner(options);
     const velkan::BattleSimSummary summary = runner.run();
     if (!runner.problems().empty()) {

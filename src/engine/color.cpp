@@ -2,20 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "engine/hex.h"
 
 namespace engine {
 namespace {
 
 std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -27,8 +21,8 @@ std::optional<Color> Color::parse(std::string_view text) {
   if (text[0] != '#') return std::nullopt;
   std::uint8_t channels[4] = {0, 0, 0, 255};
   for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    int hi = hexDigit(text[1 + i * 2]);
-    int lo = hexDigit(text[2 + i * 2]);
+    int hi = hexDigitValue(text[1 + i * 2]);
+    int lo = hexDigitValue(text[2 + i * 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
     channels[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
@@ -36,9 +30,8 @@ std::optional<Color> Color::parse(std::string_view text) {
 }
 
 std::string Color::toHex() const {
-  char buf[10];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", r, g, b, a);
-  return buf;
+  const char channels[] = {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
+  return "#" + hexEncode(std::string_view(channels, sizeof channels), HexCase::Lower);
 }
 
 Color Color::fade(float factor) const {

@@ -9,6 +9,8 @@
 
 #include <sys/utsname.h>
 
+#include "engine/atomic_file.h"
+#include "engine/hex.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -36,13 +38,9 @@ bool isDeviceId(const std::string& text) {
 
 std::string drawDeviceId() {
     std::random_device device;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id;
-    while (id.size() < kDeviceIdLength) {
-        std::uint32_t bits = device();
-        for (int i = 0; i < 8 && id.size() < kDeviceIdLength; ++i, bits >>= 4u) id += kHex[bits & 0x0fu];
-    }
-    return id;
+    std::string bytes;
+    while (bytes.size() < kDeviceIdLength / 2) bytes += static_cast<char>(device() & 0xffu);
+    return hexEncode(bytes, HexCase::Lower);
 }
 
 // The identifier kept in the data directory, or a new one drawn and kept.
@@ -54,15 +52,7 @@ std::string loadOrCreateDeviceId(const std::filesystem::path& dataDir) {
         if (in && std::getline(in, stored) && isDeviceId(stored)) return stored;
     }
     std::string id = drawDeviceId();
-    const std::filesystem::path temp = file.string() + ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << id << '\n';
-        if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) std::filesystem::rename(temp, file, ec);
-    if (ec) Log::warning("Device: cannot store the device identifier in " + file.string());
+    if (writeFileAtomically(file, id + '\n')) Log::warning("Device: cannot store the device identifier in " + file.string());
     return id;
 }
 

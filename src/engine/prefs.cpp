@@ -1,14 +1,12 @@
 #include "engine/prefs.h"
 
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -46,13 +44,10 @@ void Prefs::load() {
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Moved aside, not overwritten: the next change writes a fresh file.
         // An older copy set aside before is kept too.
-        std::filesystem::path aside = path_.string() + ".corrupt";
-        for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n)
-            aside = path_.string() + ".corrupt." + std::to_string(n);
         in.close();
-        std::filesystem::rename(path_, aside, ec);
+        const auto aside = setFileAside(path_);
         Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +
-                     (ec ? std::string() : ", old file kept as " + aside.string()));
+                     (aside ? ", old file kept as " + aside->string() : std::string()));
         return;
     }
 
@@ -69,21 +64,8 @@ void Prefs::load() {
 }
 
 void Prefs::save() const {
-    const std::filesystem::path temp = path_.string() + ".tmp";
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    bool ok = false;
-    if (std::FILE* file = std::fopen(temp.c_str(), "wb")) {
-        ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        ok = std::fflush(file) == 0 && ok;
-        ok = ::fsync(fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-    }
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path_, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        Log::error("Prefs: cannot write " + path_.string());
-    }
+    if (writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) const {

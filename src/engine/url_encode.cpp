@@ -2,20 +2,20 @@
 
 #include <cctype>
 
+#include "engine/hex.h"
+
 namespace engine {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 void appendEscaped(std::string& out, unsigned char c) {
     out += '%';
-    out += kHex[c >> 4u];
-    out += kHex[c & 0x0fu];
+    const char byte = static_cast<char>(c);
+    appendHex(out, std::string_view(&byte, 1));
 }
 
 bool isAlnum(unsigned char c) { return c < 0x80 && std::isalnum(c); }
 
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHex(char c) { return hexDigitValue(c) >= 0; }
 
 // Characters that stand in a query value unchanged: the unreserved ones and
 // the delimiters that cannot change a query's structure.

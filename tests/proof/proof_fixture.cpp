@@ -20,22 +20,6 @@
 
 namespace velkan::proof {
 
-MemoryTempDir::MemoryTempDir() {
-  std::error_code ec;
-  const std::filesystem::path shm = "/dev/shm";
-  const std::filesystem::path base =
-      std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm
-                                                                                 : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "velkan-proof-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
-  path_ = pattern;
-}
-
-MemoryTempDir::~MemoryTempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir,
                                            const PlayerAppOptions& options) {
   engine::AppOptions appOptions;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan::proof {
 
@@ -21,21 +22,11 @@ struct PlayerAppOptions {
   std::uint64_t seed = 5;
 };
 
-// A fresh temporary directory in memory (/dev/shm) when the system has one,
-// else in the usual temporary folder; removed with its contents at the end.
 // A killed process loses nothing that sits in the page cache, so the crash
-// test needs no disk flushes and runs many more changes in its time.
-class MemoryTempDir {
+// test works in memory (/dev/shm where there is one) and needs no disk flushes.
+class MemoryTempDir : public test_support::TempDir {
  public:
-  MemoryTempDir();
-  ~MemoryTempDir();
-  MemoryTempDir(const MemoryTempDir&) = delete;
-  MemoryTempDir& operator=(const MemoryTempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
-
- private:
-  std::filesystem::path path_;
+  MemoryTempDir() : test_support::TempDir(Where::InMemory) {}
 };
 
 // An App with the game-data holder and the database controller on one root,

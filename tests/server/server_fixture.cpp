@@ -2,21 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "server/booking_checksum.h"
 
 namespace velkan_server::testing {
 
 namespace {
-
-std::filesystem::path freshDir() {
-  std::random_device device;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velkan-server-test-" + std::to_string(device()) + std::to_string(device()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 nlohmann::json parse(const httplib::Result& result, int* status) {
   if (status) *status = result ? result->status : -1;
@@ -26,7 +16,7 @@ nlohmann::json parse(const httplib::Result& result, int* status) {
 
 }  // namespace
 
-ServerFixture::ServerFixture(GameServerSettings settings) : _dir(freshDir()) {
+ServerFixture::ServerFixture(GameServerSettings settings) {
   _database = std::make_unique<ServerDatabase>((_dir / "server.db").string());
   _server = std::make_unique<GameServer>(
       *_database, std::move(settings), [this] { return clockText; }, [](const std::string&) {});
@@ -40,8 +30,6 @@ ServerFixture::~ServerFixture() {
   _client.reset();
   _server.reset();
   _database.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(_dir, ignored);
 }
 
 nlohmann::json ServerFixture::get(const std::string& target, int* status) {

@@ -11,6 +11,7 @@
 
 #include "server/game_server.h"
 #include "server/server_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan_server::testing {
 
@@ -23,7 +24,7 @@ class ServerFixture {
   ServerDatabase& database() { return *_database; }
   httplib::Client& client() { return *_client; }
   int port() const { return _port; }
-  const std::filesystem::path& dir() const { return _dir; }
+  const std::filesystem::path& dir() const { return _dir.path(); }
 
   // GET `target` and parse the JSON reply (a null value when it is not JSON).
   nlohmann::json get(const std::string& target, int* status = nullptr);
@@ -32,7 +33,7 @@ class ServerFixture {
   std::string clockText = "2019-05-01 08:00:00";
 
  private:
-  std::filesystem::path _dir;
+  test_support::TempDir _dir;
   std::unique_ptr<ServerDatabase> _database;
   std::unique_ptr<GameServer> _server;
   std::unique_ptr<httplib::Client> _client;

@@ -1,29 +1,24 @@
-// TempDir: a fresh, empty temporary directory for one test, removed with
-// everything in it when the TempDir goes away.
+// TempDir: a fresh, empty temporary directory for one test (the engine's
+// ScratchDir), removed with everything in it when the TempDir goes away, and
+// two shortcuts to put a file in it and read one back.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "engine/scratch_dir.h"
+
 namespace test_support {
 
-class TempDir {
+class TempDir : public engine::ScratchDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
+    // InMemory: in /dev/shm where there is one (for database-heavy tests).
+    explicit TempDir(Where where = Where::TempFolder) : engine::ScratchDir("velkan-test", where) {}
 
     // Writes `text` to `relative` (parent folders created); returns its path.
     std::filesystem::path write(const std::filesystem::path& relative, const std::string& text) const;
     // The whole text of `relative`, empty when it cannot be read.
     std::string read(const std::filesystem::path& relative) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace test_support

@@ -14,17 +14,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "engine/hex.h"
+
 namespace test_support {
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // %XX and "+" decoded; a malformed escape is kept as it is.
 std::string decode(std::string_view text) {
@@ -32,8 +27,9 @@ std::string decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (text[i] == '%' && i + 2 < text.size() && engine::hexDigitValue(text[i + 1]) >= 0 &&
+                   engine::hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(engine::hexDigitValue(text[i + 1]) * 16 + engine::hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];

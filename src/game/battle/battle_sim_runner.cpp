@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "engine/app.h"
 #include "engine/clocks.h"
@@ -45,17 +42,6 @@ void addController(engine::App& app, const char* name) {
   engine::GameObject& root = app.createObject(name);
   root.setSurviveSceneLoad(true);
   root.addComponent<Controller>();
-}
-
-std::filesystem::path makeTempDir(std::uint64_t seed) {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::filesystem::path dir =
-        base / ("velkan-sim-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-    std::error_code ec;
-    if (std::filesystem::create_directory(dir, ec)) return dir;
-  }
-  return {};
 }
 
 }  // namespace
@@ -192,15 +178,16 @@ BattleSimSummary BattleSimRunner::run() {
   BattleSimSummary summary;
   summary.level = options_.level;
   problems_.clear();
-  std::filesystem::path dataDir = options_.dataDir;
-  std::filesystem::path tempDir;
-  if (dataDir.empty()) {
-    tempDir = makeTempDir(options_.seed);
-    dataDir = tempDir;
+  // An empty folder would make the App resolve the player's own data
+  // directory, and simulated fights must never land in a real profile.
+  if (options_.dataDir.empty()) {
+    problems_.push_back("no data directory given");
+    engine::Log::error("velkan-sim: " + problems_.back());
+    return summary;
   }
   {
     engine::AppOptions appOptions;
-    appOptions.dataDir = dataDir;
+    appOptions.dataDir = options_.dataDir;
     appOptions.assetsDir = options_.assetsDir;
     appOptions.seed = options_.seed;
     appOptions.headless = true;
@@ -270,10 +257,6 @@ BattleSimSummary BattleSimRunner::run() {
     }
     summary.wallMs = static_cast<double>(engine::Clocks::systemLocalMicros() - wallStart) / 1000.0;
     for (const std::string& problem : problems_) engine::Log::error("velkan-sim: " + problem);
-  }
-  if (!tempDir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempDir, ec);
   }
   return summary;
 }

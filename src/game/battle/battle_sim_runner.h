@@ -32,7 +32,7 @@ struct BattleSimOptions {
   std::optional<std::int32_t> difficulty;  // player 2's, 0..5
   std::optional<std::int32_t> p1Difficulty;
   std::int32_t level = 0;                  // story level code; 0: free mode
-  std::filesystem::path dataDir;           // empty: a temporary directory
+  std::filesystem::path dataDir;           // required: where the database lives
   std::filesystem::path assetsDir;         // empty: the source assets
   bool matrix = false;
   // Fixed steps per headless frame. The fight's steps are the same for any

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 
 namespace sdk {
@@ -54,11 +55,10 @@ void LocalNotifications::load() {
     _nextId = root.value("next_id", 1);
     for (const auto& s : _scheduled) _nextId = std::max(_nextId, s.id + 1);
   } catch (const std::exception& e) {
-    std::filesystem::path aside = _path.string() + ".corrupt";
     in.close();
-    std::filesystem::rename(_path, aside, ec);
+    const auto aside = engine::setFileAside(_path);
     engine::Log::warning("LocalNotifications: " + _path.string() + " is unreadable (" + e.what() +
-                         "); starting empty" + (ec ? std::string() : ", old file kept as " + aside.string()));
+                         "); starting empty" + (aside ? ", old file kept as " + aside->string() : std::string()));
   }
 }
 
@@ -71,16 +71,7 @@ void LocalNotifications::save() const {
   json root{{"channels", channels}, {"scheduled", scheduled}, {"next_id", _nextId}};
   std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-  // Written beside the file, then renamed over it, so a crash keeps the old one.
-  std::filesystem::path temp = _path.string() + ".tmp";
-  bool ok = false;
-  if (std::FILE* file = std::fopen(temp.c_str(), "wb")) {
-    ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-  }
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, _path, ec);
-  if (!ok || ec) engine::Log::error("LocalNotifications: cannot write " + _path.string());
+  if (engine::writeFileAtomically(_path, text)) engine::Log::error("LocalNotifications: cannot write " + _path.string());
 }
 
 void LocalNotifications::registerChannel(const NotificationChannel& channel) {

@@ -6,6 +6,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/log.h"
@@ -22,7 +24,9 @@ velkan::BattleSimSummary runSim(velkan::BattleSimOptions options) {
 }
 
 TEST(BattleSimRunner, TheSameSeedGivesTheSameSummaryApartFromTiming) {
+  test_support::TempDir dir;
   velkan::BattleSimOptions options;
+  options.dataDir = dir.path();
   options.fights = 3;
   options.seed = 7;
   nlohmann::ordered_json first = runSim(options).toJson();
@@ -69,13 +73,36 @@ TEST(BattleSimRunner, StoryLevelFightsLeaveFinishedAttemptRowsAndProgressForWins
 }
 
 TEST(BattleSimRunner, AnUnknownHeroIsAProblemAndNoFight) {
+  test_support::TempDir dir;
   velkan::BattleSimOptions options;
+  options.dataDir = dir.path();
   options.p1 = 99;
   velkan::BattleSimRunner runner(options);
   const velkan::BattleSimSummary summary = runner.run();
   ASSERT_FALSE(runner.problems().empty());
   EXPECT_EQ(runner.problems().front(), "no hero 99 for player 1");
   EXPECT_EQ(summary.fights, 0);
+}
+
+// Without a folder the App would open the player's own data directory.
+TEST(BattleSimRunner, NoDataDirectoryIsAProblemAndTouchesNoOtherFolder) {
+  test_support::TempDir home;
+  const char* before = std::getenv("VELKAN_DATA_DIR");
+  const std::string saved = before ? before : "";
+  ::setenv("VELKAN_DATA_DIR", (home / "profile").c_str(), 1);
+  velkan::BattleSimOptions options;
+  options.level = 101;
+  velkan::BattleSimRunner runner(options);
+  const velkan::BattleSimSummary summary = runner.run();
+  if (before) {
+    ::setenv("VELKAN_DATA_DIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("VELKAN_DATA_DIR");
+  }
+  ASSERT_EQ(runner.problems().size(), 1u);
+  EXPECT_EQ(runner.problems().front(), "no data directory given");
+  EXPECT_EQ(summary.fights, 0);
+  EXPECT_FALSE(std::filesystem::exists(home / "profile"));
 }
 
 }  // namespace
