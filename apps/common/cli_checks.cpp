@@ -96,7 +96,9 @@ std::optional<int> parse(CLI::App& cli, int argc, char** argv) {
 }
 
 void setUp(CLI::App& cli, const std::string& name) {
-  cli.option_defaults()->always_capture_default();
+  // A later value of an option replaces an earlier one (scripts add their
+  // defaults in front of the player's own); repeatable options say so.
+  cli.option_defaults()->always_capture_default()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   cli.set_version_flag("--version", name + " " + VELKAN_VERSION, "Print the version and exit");
   cli.get_formatter()->column_width(34);
 }

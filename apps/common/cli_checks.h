@@ -27,7 +27,9 @@ std::optional<std::string> existingFolderProblem(const std::string& option, cons
 std::optional<std::string> writableFolderProblem(const std::string& option, const std::filesystem::path& folder,
                                                  const std::string& expected);
 
-// Every option's default shown in --help, and --version printing `name version`.
+// Every option's default shown in --help, a later value of an option
+// replacing an earlier one (a repeatable option must ask for
+// CLI::MultiOptionPolicy::TakeAll), and --version printing `name version`.
 void setUp(CLI::App& cli, const std::string& name);
 // Parses the command line; the exit code when the program ends here: 0
 // after --help or --version, 2 (after the message) for a refused one.

@@ -87,6 +87,7 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--set", cmd.sets, "Set a setting, KEY=VALUE (repeatable; an unknown key lists the known ones)")
       ->type_name("KEY=VALUE")
       ->default_str("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->allow_extra_args(false);
   cli.add_option("--opened-from-notification", cmd.openedFromNotification,
                  "Start as if a tap on the notification titled TITLE opened the game")
