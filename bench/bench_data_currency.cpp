@@ -20,6 +20,7 @@
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
+#include "game/data/game_stores.h"
 #include "game/services/notification_center.h"
 
 namespace {
@@ -45,8 +46,7 @@ class Game {
     engine::GameObject& root = app_->createObject("Main");
     root.addComponent<velkan::VelkanGameConfig>(velkan::GameConfigData{});
     root.addComponent<velkan::DBController>();
-    velkan::DBController::instance->initTables();
-    velkan::DataPlayer::getInstance().initData();
+    velkan::startGameStores();
     velkan::NotificationCenter::getInstance().Register(
         velkan::DataPlayer::NOTI_GEM_CHANGE, velkan::DelegateNoti::bind<&GemListener::onGemChange>(&listener_));
   }

@@ -1,4 +1,4 @@
-// The start-up work on the database: DBController.initTables() and every store's initData()
+// The start-up work on the stores (startGameStores: settings, DBController.initTables(), every store's initData())
 // with the shipped game data, on an empty database and on one whose ledger holds 10,000 rows.
 #include <benchmark/benchmark.h>
 
@@ -24,20 +24,11 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
+#include "game/data/game_stores.h"
 
 namespace {
 
 using engine::ScratchDir;
-
-void startUp() {
-  velkan::DBController::instance->initTables();
-  velkan::DataPlayer::getInstance().initData();
-  velkan::DataAchieve::getInstance().initData();
-  velkan::DataHeroes::getInstance().initData();
-  velkan::DataLevels::getInstance().initData();
-  velkan::DataFreeModes::getInstance().initData();
-  velkan::DataItems::getInstance().initData();
-}
 
 std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir) {
   engine::AppOptions options;
@@ -56,7 +47,7 @@ std::filesystem::path prepareTemplate(const ScratchDir& dir, int ledgerRows) {
   const std::filesystem::path path = dir / "template";
   std::filesystem::create_directories(path);
   auto app = openApp(path);
-  startUp();
+  velkan::startGameStores();
   SQLite::Database& db = velkan::DBController::con();
   velkan::DbTransaction tx(db, "fill");
   SQLite::Statement insert(db, "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, "
@@ -85,7 +76,7 @@ void runStartUps(benchmark::State& state, int ledgerRows) {
     if (!source.empty()) std::filesystem::copy_file(source / "velkan", data / "velkan");
     auto app = openApp(data);
     state.ResumeTiming();
-    startUp();
+    velkan::startGameStores();
     state.PauseTiming();
     app.reset();
     std::filesystem::remove_all(data);

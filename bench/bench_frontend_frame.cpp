@@ -26,6 +26,7 @@
 #include "frontend/fight_view.h"
 #include "frontend/frontend.h"
 #include "frontend/sdl_renderer.h"
+#include "game/battle/battle_time.h"
 #include "game/battle/live_battle_view.h"
 #include "game/flow/screen_switcher.h"
 #include "game/flow/velkan_main_scene.h"
@@ -63,7 +64,7 @@ void BM_FightFrame(benchmark::State& state) {
     options.settings.set("server", "http://127.0.0.1:9");
     const velkan::LiveBattleView battle;
     engine::App app(options);
-    front.install(app, battle);
+    front.install(app, battle, velkan::BattleTime::getInstance());
     app.device().setQualityLevel(static_cast<int>(state.range(0)));
     frontend::SdlRenderer* renderer = front.renderer();
     if (renderer) renderer->setFramePacing(false);

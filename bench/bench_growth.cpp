@@ -37,6 +37,7 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
+#include "game/data/game_stores.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ class ScratchDir : public engine::ScratchDir {
  public:
   ScratchDir() : engine::ScratchDir("velkan-bench", Where::InMemory) {}
 };
-
-void startUp() {
-  velkan::DBController::instance->initTables();
-  velkan::DataPlayer::getInstance().initData();
-  velkan::DataAchieve::getInstance().initData();
-  velkan::DataHeroes::getInstance().initData();
-  velkan::DataLevels::getInstance().initData();
-  velkan::DataFreeModes::getInstance().initData();
-  velkan::DataItems::getInstance().initData();
-}
 
 std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir) {
   engine::Log::setStderrEnabled(false);
@@ -80,7 +71,7 @@ const std::filesystem::path& templateFor(int rows) {
   std::filesystem::create_directories(path);
   {
     auto app = openApp(path);
-    startUp();
+    velkan::startGameStores();
     velkan::DataPlayer::getInstance().setUid(42);
     velkan::DataPlayer::getInstance().setDeviceId(7);
     SQLite::Database& db = velkan::DBController::con();
@@ -114,7 +105,7 @@ struct Opened {
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
     app = openApp(data);
-    startUp();
+    velkan::startGameStores();
   }
   ScratchDir dir;
   std::unique_ptr<engine::App> app;
@@ -195,7 +186,7 @@ void BM_StartUp(benchmark::State& state) {
     state.ResumeTiming();
     // Opening includes the check of the file that the database controller runs first.
     auto app = openApp(data);
-    startUp();
+    velkan::startGameStores();
     state.PauseTiming();
     app.reset();
     std::filesystem::remove_all(data);

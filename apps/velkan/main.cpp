@@ -21,6 +21,7 @@
 #include "engine/stop_signals.h"
 #include "frontend/frontend.h"
 #include "game/battle/battle_autopilot.h"
+#include "game/battle/battle_time.h"
 #include "game/battle/live_battle_view.h"
 #include "game/config/game_assets_check.h"
 #include "game/config/setting_keys.h"
@@ -167,7 +168,7 @@ int runGame(const CommandLine& cmd, engine::AppOptions options) {
   engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
   engine::Log::info("Data directory: " + app.dataDir().string());
   engine::Log::info("Assets: " + app.assetsDir().string());
-  front.install(app, battleView);
+  front.install(app, battleView, velkan::BattleTime::getInstance());
   velkan::registerScenes(app);
   engine::GameObject& stopper = app.createObject("StopOnSignal");
   stopper.setSurviveSceneLoad(true);

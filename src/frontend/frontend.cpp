@@ -42,7 +42,7 @@ Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {
 
 Frontend::~Frontend() = default;
 
-void Frontend::install(engine::App& app, const velkan::BattleView& battle) {
+void Frontend::install(engine::App& app, const velkan::BattleView& battle, velkan::TrainingClock& clock) {
   art_ = std::make_unique<ArtTextures>();
   if (window_) {
     sdl_ = window_.get();
@@ -78,7 +78,7 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle) {
   engine::GameObject& root = app.createObject(kRootName);
   root.setSurviveSceneLoad(true);
   auto& view = root.addComponent<FightView>(battle);
-  root.addComponent<TrainingAids>(battle, view);
+  root.addComponent<TrainingAids>(battle, clock, view);
   root.addComponent<FrontendDirector>();
 }
 

@@ -6,7 +6,7 @@
 //   frontend::Frontend fe({.window = !headless, .screenshot = file});
 //   options.headless = !fe.windowOpen();
 //   engine::App app(options);
-//   fe.install(app, battle); // renderer, audio, input, clips, art, fight view
+//   fe.install(app, battle, clock); // renderer, audio, input, clips, art, fight view
 //   app.run();
 //   fe.finish();            // writes the screenshot, if one was asked for
 //
@@ -31,6 +31,7 @@ class App;
 
 namespace velkan {
 class BattleView;
+class TrainingClock;
 }
 
 namespace frontend {
@@ -61,8 +62,9 @@ class Frontend {
   // Why a window was asked for and a display is named, but none could be
   // opened ("cannot open the display ..."); empty otherwise.
   const std::string& displayProblem() const { return displayProblem_; }
-  // `battle` is what the fight view draws; it outlives the App.
-  void install(engine::App& app, const velkan::BattleView& battle);
+  // `battle` is what the fight view draws and `clock` what the training aids
+  // ask to freeze the fight; both outlive the App's objects.
+  void install(engine::App& app, const velkan::BattleView& battle, velkan::TrainingClock& clock);
   // Writes the screenshot (when asked for); true when none was asked or it
   // was written.
   bool finish();

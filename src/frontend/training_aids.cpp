@@ -6,6 +6,7 @@
 #include "fight/main/fight_main.h"
 #include "frontend/fight_view.h"
 #include "game/battle/battle_view.h"
+#include "game/battle/training_clock.h"
 
 namespace frontend {
 
@@ -30,8 +31,7 @@ void TrainingAids::toggleFreeze() {
   }
   frozen_ = true;
   stepping_ = false;
-  savedScale_ = app().timeScale() > 0.0 ? app().timeScale() : 1.0;
-  app().setTimeScale(0.0);
+  clock_.setTrainingScale(0.0);
 }
 
 void TrainingAids::stepOnce() {
@@ -39,14 +39,14 @@ void TrainingAids::stepOnce() {
   if (stepping_) return;
   stepping_ = true;
   stepFrom_ = app().fixedStepCount();
-  app().setTimeScale(kStepTimeScale);
+  clock_.setTrainingScale(kStepTimeScale);
 }
 
 void TrainingAids::thaw() {
   if (!frozen_) return;
   frozen_ = false;
   stepping_ = false;
-  app().setTimeScale(savedScale_);
+  clock_.setTrainingScale(std::nullopt);
 }
 
 void TrainingAids::update() {
@@ -60,15 +60,14 @@ void TrainingAids::update() {
   }
   if (stepping_ && app().fixedStepCount() > stepFrom_) {
     stepping_ = false;
-    app().setTimeScale(0.0);
+    clock_.setTrainingScale(0.0);
   }
-  // The pause screen owns the time scale while it is up. (A freeze also
-  // reads as paused to the battle, which only compares the time scale.)
+  // The keys wait while the pause screen is up. (A freeze also reads as
+  // paused to the battle, which only compares the time scale.)
   if (battle_.pauseScreenShown()) return;
   if (boxes) view_.setShowBoxes(!view_.showBoxes());
   if (freeze) toggleFreeze();
   if (step) stepOnce();
-  if (frozen_ && !stepping_ && app().timeScale() != 0.0) app().setTimeScale(0.0);
 }
 
 void TrainingAids::draw(engine::Renderer& r) {

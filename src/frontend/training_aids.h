@@ -1,21 +1,23 @@
 #pragma once
 // TrainingAids: practice tools in a free-mode fight. F1 shows or hides the
 // hit and hurt boxes; F2 freezes the simulation (and thaws it again); F3
-// advances a frozen fight by exactly one fixed step per press. Freezing
-// holds the time scale at 0 directly, without the battle's PauseGame (which
-// would bring up the pause screen and an interstitial); a step lets the
-// loop run until one more fixed step has happened. The battle reads a time
-// scale of 0 as paused, so its HUD keeps running frame by frame and the
-// touch controls hide while frozen; the pause screen, when a player opens
-// it, is left in charge of the time scale.
+// advances a frozen fight by exactly one fixed step per press. Freezing asks
+// the game's TrainingClock to hold the time scale at 0, without the
+// battle's PauseGame (which would bring up the pause screen and an
+// interstitial); a step lets the loop run until one more fixed step has
+// happened. The battle reads a time scale of 0 as paused, so its HUD keeps
+// running frame by frame and the touch controls hide while frozen; while
+// the pause screen is up the keys do nothing.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/component.h"
 #include "engine/key.h"
 
 namespace velkan {
 class BattleView;
+class TrainingClock;
 }  // namespace velkan
 
 namespace frontend {
@@ -30,8 +32,9 @@ class TrainingAids : public engine::Component {
   // Time scale while a single step is let through: at most one step a frame.
   static constexpr double kStepTimeScale = 0.5;
 
-  // `battle` and `view` outlive the aids.
-  TrainingAids(const velkan::BattleView& battle, FightView& view) : battle_(battle), view_(view) {}
+  // `battle`, `clock` and `view` outlive the aids.
+  TrainingAids(const velkan::BattleView& battle, velkan::TrainingClock& clock, FightView& view)
+      : battle_(battle), clock_(clock), view_(view) {}
 
   bool frozen() const { return frozen_; }
   bool stepping() const { return stepping_; }
@@ -51,11 +54,11 @@ class TrainingAids : public engine::Component {
   void thaw();
 
   const velkan::BattleView& battle_;
+  velkan::TrainingClock& clock_;
   FightView& view_;
   bool frozen_ = false;
   bool stepping_ = false;
   std::uint64_t stepFrom_ = 0;
-  double savedScale_ = 1.0;
   std::uint64_t seen_[3] = {0, 0, 0};
 };
 

@@ -131,6 +131,8 @@ class FakeHub : public engine::Component, public fight::BattleHub {
     state = pause ? fight::BattleState::Paused : fight::BattleState::InGame;
   }
   bool isPaused() const override { return engine::Time::timeScale() <= 0.0; }
+  void StartSlowMotion(float factor) override { engine::Time::setTimeScale(config().gameSpeed * factor); }
+  void EndSlowMotion() override { engine::Time::setTimeScale(config().gameSpeed); }
   fight::FighterController* GetFighter(int player) const override {
     return player == 1 ? p1.get() : (player == 2 ? p2.get() : nullptr);
   }

@@ -6,6 +6,7 @@
 #include "fight/ports/game_screen.h"
 #include "frontend/fight_view.h"
 #include "frontend/sdl_renderer.h"
+#include "game/battle/battle_time.h"
 #include "game/flow/screen_switcher.h"
 #include "game/flow/velkan_main_scene.h"
 #include "tests/support/test_http_server.h"
@@ -23,7 +24,7 @@ void GameFixture::SetUp() {
   options.seed = 5;
   options.settings.set("server", "http://127.0.0.1:" + std::to_string(test_support::unusedLocalPort()));
   app = std::make_unique<engine::App>(options);
-  front->install(*app, battle);
+  front->install(*app, battle, velkan::BattleTime::getInstance());
   velkan::registerScenes(*app);
   app->loadScene("Velkan_Main");
   ASSERT_TRUE(waitForScreen("MainMenuScreen"));

@@ -18,6 +18,7 @@
 #include "frontend/font_cache.h"
 #include "frontend/frontend.h"
 #include "frontend/key_bindings.h"
+#include "game/battle/battle_time.h"
 #include "game_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,7 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
   options.assetsDir = VELKAN_SOURCE_ASSETS;
   const velkan::LiveBattleView battle;
   engine::App app(options);
-  front.install(app, battle);
+  front.install(app, battle, velkan::BattleTime::getInstance());
   EXPECT_EQ(front.renderer(), nullptr);
   ASSERT_NE(dynamic_cast<engine::NullRenderer*>(&app.renderer()), nullptr);
   FontCache fonts;

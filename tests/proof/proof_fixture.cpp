@@ -17,6 +17,7 @@
 #include "game/data/data_booking.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
+#include "game/data/game_stores.h"
 
 namespace velkan::proof {
 
@@ -31,8 +32,7 @@ std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir,
   engine::GameObject& root = app->createObject("Main");
   root.addComponent<VelkanGameConfig>(GameConfigData{});
   root.addComponent<DBController>();
-  DBController::instance->initTables();
-  DataPlayer::getInstance().initData();
+  startGameStores();
   return app;
 }
 

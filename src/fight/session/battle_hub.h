@@ -111,6 +111,10 @@ class BattleHub {
   virtual float GetTimer() const = 0;
   virtual void PauseGame(bool pause) = 0;
   virtual bool isPaused() const = 0;
+  // A knock-out's slow motion: the fight runs at `factor` times its speed
+  // until it ends. The driver owns the time scale; the fighters only ask.
+  virtual void StartSlowMotion(float factor) = 0;
+  virtual void EndSlowMotion() = 0;
 
   // --- what the framework reads ---
   // 1 or 2; anything else gives none.

@@ -317,7 +317,7 @@ void FighterController::onAction(const DelayedAction& action) {
       }
       break;
     case kEndSlowMotion:
-      engine::Time::setTimeScale(config().gameSpeed);
+      if (BattleHub* h = hub()) h->EndSlowMotion();
       if (action.arg != 0) {
         NewRound();
       } else {
@@ -372,7 +372,7 @@ void FighterController::onKnockOut() {
   const std::int32_t noWinner = doubleKnockOut ? 1 : 0;
   auto& actions = globals().delayedActions;
   if (rounds.slowMotionKO) {
-    engine::Time::setTimeScale(config().gameSpeed * rounds.slowMoSpeed);
+    if (BattleHub* h = hub()) h->StartSlowMotion(rounds.slowMoSpeed);
     actions.schedule(owner->target(), kEndSlowMotion, rounds.slowMoTimer, stepSeconds(), noWinner);
   } else {
     actions.schedule(owner->target(), kKnockOutRoundEnd, kKnockOutPauseSeconds, stepSeconds(), noWinner);

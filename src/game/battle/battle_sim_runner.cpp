@@ -193,65 +193,14 @@ BattleSimSummary BattleSimRunner::run() {
     appOptions.headless = true;
     appOptions.headlessFrameSeconds = appOptions.fixedStepSeconds * std::max(1, options_.stepsPerFrame);
     engine::App app(std::move(appOptions));
-    app.registerScene(kBattleSceneName, [](engine::App& a) { buildVelkanBattleScene(a); });
-
-    // The long-lived controllers a fight talks to, then the stores.
-    addController<VelkanGameConfig>(app, "VelkanGameConfig");
-    addController<DBController>(app, "DBController");
-    addController<BookingController>(app, "BookingController");
-    // Ads only matter to a stored attempt (its interstitial statistic);
-    // free fights run without the ad network's thread.
-    if (options_.level > 0) addController<AdController>(app, "AdController");
-    addController<EventController>(app, "EventController");
-    addController<SoundController>(app, "SoundController");
-    startGameStores();
-    engine::GameObject& pilot = app.createObject("Autopilot");
-    pilot.setSurviveSceneLoad(true);
-    BattleAutopilot& autopilot = pilot.addComponent<BattleAutopilot>();
-    // A fight lost is given up: the result says who really won.
-    autopilot.reviveByAd = false;
-    app.stepFrame();
-
-    fight::GlobalConfig& config = fight::FightMain::config();
-    if (config.characters.empty()) fight::FightMain::loadAssets(app.assetsDir().string());
-
-    Setup setup;
-    std::int32_t p1 = options_.p1.value_or(1);
-    std::int32_t p2 = options_.p2.value_or(config.characters.size() > 1 ? 2 : 1);
-    setup.stage = options_.stage.value_or(1);
-    setup.difficulty = options_.difficulty.value_or(4);
-    if (options_.level > 0) {
-      const GameConfigData& data = VelkanGameConfig::config();
-      const LevelConfig* level = data.GetLevelConfig(options_.level);
-      const ChapterConfig* chapter = data.GetChapterConfig(options_.level / 100);
-      if (!level || !chapter) {
-        problems_.push_back("no level " + std::to_string(options_.level));
-      } else {
-        p1 = options_.p1.value_or(app.prefs().getInt(VelkanGameConfig::PREF_SELECTED_HERO, 1));
-        p2 = options_.p2.value_or(chapter->heroId);
-        setup.stage = options_.stage.value_or(level->mapId);
-        setup.difficulty = options_.difficulty.value_or(std::min(options_.level % 100, 4));
-      }
-    }
-    setup.p1Difficulty = options_.p1Difficulty.value_or(setup.difficulty);
+    startGame(app);
+    std::int32_t p1 = 1;
+    std::int32_t p2 = 2;
+    Setup setup = chooseSetup(app, p1, p2);
 
     const std::int64_t wallStart = engine::Clocks::systemLocalMicros();
     if (problems_.empty() && options_.matrix) {
-      const auto heroes = static_cast<std::int32_t>(config.characters.size());
-      for (const auto& character : config.characters) summary.heroNames.push_back(character->characterName);
-      summary.winRates.assign(static_cast<std::size_t>(heroes), std::vector<double>(static_cast<std::size_t>(heroes), 0.0));
-      for (std::int32_t a = 1; a <= heroes && problems_.empty(); ++a) {
-        for (std::int32_t b = 1; b <= heroes && problems_.empty(); ++b) {
-          std::int32_t won = 0;
-          for (std::int32_t i = 0; i < options_.fights && setUpFight(setup, a, b); ++i) {
-            const BattleSimFight fight = fightOnce(setup);
-            won += fight.winner == 1 ? 1 : 0;
-            summary.add(fight);
-          }
-          summary.winRates[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)] =
-              options_.fights > 0 ? static_cast<double>(won) / options_.fights : 0.0;
-        }
-      }
+      fightMatrix(setup, summary);
     } else if (problems_.empty()) {
       for (std::int32_t i = 0; i < options_.fights && setUpFight(setup, p1, p2); ++i) summary.add(fightOnce(setup));
     }
@@ -259,6 +208,73 @@ BattleSimSummary BattleSimRunner::run() {
     for (const std::string& problem : problems_) engine::Log::error("velkan-sim: " + problem);
   }
   return summary;
+}
+
+void BattleSimRunner::startGame(engine::App& app) {
+  app.registerScene(kBattleSceneName, [](engine::App& a) { buildVelkanBattleScene(a); });
+
+  // The long-lived controllers a fight talks to, then the stores.
+  addController<VelkanGameConfig>(app, "VelkanGameConfig");
+  addController<DBController>(app, "DBController");
+  addController<BookingController>(app, "BookingController");
+  // Ads only matter to a stored attempt (its interstitial statistic);
+  // free fights run without the ad network's thread.
+  if (options_.level > 0) addController<AdController>(app, "AdController");
+  addController<EventController>(app, "EventController");
+  addController<SoundController>(app, "SoundController");
+  startGameStores();
+  engine::GameObject& pilot = app.createObject("Autopilot");
+  pilot.setSurviveSceneLoad(true);
+  BattleAutopilot& autopilot = pilot.addComponent<BattleAutopilot>();
+  // A fight lost is given up: the result says who really won.
+  autopilot.reviveByAd = false;
+  app.stepFrame();
+
+  fight::GlobalConfig& config = fight::FightMain::config();
+  if (config.characters.empty()) fight::FightMain::loadAssets(app.assetsDir().string());
+}
+
+BattleSimRunner::Setup BattleSimRunner::chooseSetup(engine::App& app, std::int32_t& p1, std::int32_t& p2) {
+  const fight::GlobalConfig& config = fight::FightMain::config();
+  Setup setup;
+  p1 = options_.p1.value_or(1);
+  p2 = options_.p2.value_or(config.characters.size() > 1 ? 2 : 1);
+  setup.stage = options_.stage.value_or(1);
+  setup.difficulty = options_.difficulty.value_or(4);
+  if (options_.level > 0) {
+    const GameConfigData& data = VelkanGameConfig::config();
+    const LevelConfig* level = data.GetLevelConfig(options_.level);
+    const ChapterConfig* chapter = data.GetChapterConfig(options_.level / 100);
+    if (!level || !chapter) {
+      problems_.push_back("no level " + std::to_string(options_.level));
+    } else {
+      p1 = options_.p1.value_or(app.prefs().getInt(VelkanGameConfig::PREF_SELECTED_HERO, 1));
+      p2 = options_.p2.value_or(chapter->heroId);
+      setup.stage = options_.stage.value_or(level->mapId);
+      setup.difficulty = options_.difficulty.value_or(std::min(options_.level % 100, 4));
+    }
+  }
+  setup.p1Difficulty = options_.p1Difficulty.value_or(setup.difficulty);
+  return setup;
+}
+
+void BattleSimRunner::fightMatrix(Setup& setup, BattleSimSummary& summary) {
+  const fight::GlobalConfig& config = fight::FightMain::config();
+  const auto heroes = static_cast<std::int32_t>(config.characters.size());
+  for (const auto& character : config.characters) summary.heroNames.push_back(character->characterName);
+  summary.winRates.assign(static_cast<std::size_t>(heroes), std::vector<double>(static_cast<std::size_t>(heroes), 0.0));
+  for (std::int32_t a = 1; a <= heroes && problems_.empty(); ++a) {
+    for (std::int32_t b = 1; b <= heroes && problems_.empty(); ++b) {
+      std::int32_t won = 0;
+      for (std::int32_t i = 0; i < options_.fights && setUpFight(setup, a, b); ++i) {
+        const BattleSimFight fight = fightOnce(setup);
+        won += fight.winner == 1 ? 1 : 0;
+        summary.add(fight);
+      }
+      summary.winRates[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)] =
+          options_.fights > 0 ? static_cast<double>(won) / options_.fights : 0.0;
+    }
+  }
 }
 
 }  // namespace velkan

@@ -21,6 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class App;
+}  // namespace engine
+
 namespace velkan {
 
 struct BattleSimOptions {
@@ -88,6 +92,13 @@ class BattleSimRunner {
 
  private:
   struct Setup;
+  // The controllers and stores a fight talks to, the autopilot and the roster.
+  void startGame(engine::App& app);
+  // Stage and difficulties of every fight, and the fighters of a single
+  // pairing (p1, p2): the options', else a story level's own.
+  Setup chooseSetup(engine::App& app, std::int32_t& p1, std::int32_t& p2);
+  // Every hero against every hero, options_.fights times each.
+  void fightMatrix(Setup& setup, BattleSimSummary& summary);
   BattleSimFight fightOnce(const Setup& setup);
   bool setUpFight(Setup& setup, std::int32_t p1, std::int32_t p2);
 

@@ -21,6 +21,7 @@
 #include "fight/session/random_ai_controller.h"
 #include "fight/session/touch_controls.h"
 #include "game/ads/ad_controller.h"
+#include "game/battle/battle_time.h"
 #include "game/data/data_levels_try.h"
 #include "game/services/event_controller.h"
 
@@ -282,12 +283,11 @@ void VelkanBattle::onAction(const fight::DelayedAction& action) {
 }
 
 void VelkanBattle::PauseGame(bool pause) {
-  if (pause) {
-    if (engine::Time::timeScale() <= 0.0) return;
-    engine::Time::setTimeScale(0.0);
-  } else {
-    engine::Time::setTimeScale(config->gameSpeed);
-  }
+  // Already stopped (paused, or held by the training aids): nothing to do.
+  if (pause && engine::Time::timeScale() <= 0.0) return;
+  BattleTime& time = BattleTime::getInstance();
+  time.setGameSpeed(config->gameSpeed);
+  time.setPaused(pause);
   OnGamePaused(pause);
   AdController* ads = AdController::instance;
   if (pause) {
@@ -303,6 +303,18 @@ void VelkanBattle::PauseGame(bool pause) {
 }
 
 bool VelkanBattle::isPaused() const { return engine::Time::timeScale() <= 0.0; }
+
+void VelkanBattle::StartSlowMotion(float factor) {
+  BattleTime& time = BattleTime::getInstance();
+  time.setGameSpeed(config->gameSpeed);
+  time.startSlowMotion(factor);
+}
+
+void VelkanBattle::EndSlowMotion() {
+  BattleTime& time = BattleTime::getInstance();
+  time.setGameSpeed(config->gameSpeed);
+  time.endSlowMotion();
+}
 
 void VelkanBattle::ResetTimer() {
   timer = config->roundOptions.roundTime;

@@ -143,6 +143,8 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
 
   // --- pause and timer ---
   void PauseGame(bool pause) override;
+  void StartSlowMotion(float factor) override;
+  void EndSlowMotion() override;
   bool isPaused() const override;
   void ResetTimer() override;
   void PauseTimer() override;

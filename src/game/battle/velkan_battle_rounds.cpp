@@ -10,6 +10,7 @@
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
 #include "fight/session/fighter_controller.h"
+#include "game/battle/battle_time.h"
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_levels.h"
 
@@ -76,7 +77,9 @@ void VelkanBattle::FireGameEnds(fight::CharacterInfo* winner, fight::CharacterIn
   engine::Log::info("VelkanBattle.FireGameEnds");
   _winner = winner;
   _loser = loser;
-  engine::Time::setTimeScale(config->gameSpeed);
+  BattleTime& time = BattleTime::getInstance();
+  time.setGameSpeed(config->gameSpeed);
+  time.setPaused(false);
   if (instance) instance->gameRunning_ = false;
   gameRunning_ = false;
   newRoundCasted = false;

@@ -30,6 +30,73 @@ bool isAchieveType(int32_t code) {
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
+void checkChapters(const GameConfigData& data, const std::vector<int>& fighterIds, const std::vector<int>& stageIds,
+                   const std::string& levels, std::vector<std::string>& problems) {
+  for (size_t c = 0; c < data.chapterConfigs.size(); ++c) {
+    const ChapterConfig& chapter = data.chapterConfigs[c];
+    const std::string where = levels + ": " + at("LevelData", c);
+    if (chapter.chapter != static_cast<int32_t>(c) + 1) {
+      problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) + " stands at position " +
+                         std::to_string(c + 1) + " (chapters are listed 1, 2, 3, ...)");
+    }
+    if (chapter.levels.size() < 3) {
+      problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) +
+                         " has fewer than 3 levels, so it can never count as passed");
+    }
+    if (data.GetHeroConfig(chapter.heroId) == nullptr) {
+      problems.push_back(where + ": hero " + std::to_string(chapter.heroId) + " is not in HeroesData");
+    }
+    if (!fighterIds.empty() && !contains(fighterIds, chapter.heroId)) {
+      problems.push_back(where + ": hero " + std::to_string(chapter.heroId) + " has no fighter");
+    }
+    for (size_t l = 0; l < chapter.levels.size(); ++l) {
+      const int32_t stage = chapter.levels[l].mapId;
+      if (!stageIds.empty() && !contains(stageIds, stage)) {
+        problems.push_back(where + ".levels[" + std::to_string(l) + "]: stage " + std::to_string(stage) +
+                           " does not exist");
+      }
+    }
+  }
+}
+
+void checkHeroes(const GameConfigData& data, const std::vector<int>& fighterIds, const std::string& heroes,
+                 std::vector<std::string>& problems) {
+  std::set<int32_t> seenHeroes;
+  for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
+    const int32_t id = data.heroesConfig[h].id;
+    const std::string where = heroes + ": " + at("HeroesData", h);
+    if (!seenHeroes.insert(id).second) problems.push_back(where + ": hero id " + std::to_string(id) + " is listed twice");
+    if (!fighterIds.empty() && !contains(fighterIds, id)) {
+      problems.push_back(where + ": hero " + std::to_string(id) + " has no fighter");
+    }
+    // Hero h is offered once chapter h - 2 is passed; heroes 1 and 2 always are.
+    if (id >= 3) {
+      const ChapterConfig* unlocking = data.GetChapterConfig(id - 2);
+      if (unlocking == nullptr || unlocking->levels.size() < 3) {
+        problems.push_back(where + ": hero " + std::to_string(id) + " can never be unlocked (it needs chapter " +
+                           std::to_string(id - 2) + " with at least 3 levels)");
+      }
+    } else if (id < 1) {
+      problems.push_back(where + ": hero id " + std::to_string(id) + " is not a roster position");
+    }
+  }
+}
+
+void checkItemsAndAchievements(const GameConfigData& data, const std::string& items, const std::string& achieves,
+                               std::vector<std::string>& problems) {
+  if (data.getItem(VelkanGameConfig::ITEM_ID_BOOSTER_TIME) == nullptr) {
+    problems.push_back(items + ": no item " + std::to_string(VelkanGameConfig::ITEM_ID_BOOSTER_TIME) +
+                       " (the time booster)");
+  }
+  for (size_t a = 0; a < data.AchievesConfig.size(); ++a) {
+    const AchieveConfig& achieve = data.AchievesConfig[a];
+    if (!isAchieveType(achieve.type)) {
+      problems.push_back(achieves + ": " + at("AchievesData", a) + ": type_code " + std::to_string(achieve.type) +
+                         " is not an achievement type");
+    }
+  }
+}
+
 }  // namespace
 
 bool GameDataCheck::readDocuments(const engine::Resources& resources, GameConfigData& data,
@@ -66,64 +133,9 @@ void GameDataCheck::checkConsistency(const GameConfigData& data, const std::vect
   const std::string heroes = fileOf(GameDataReader::HEROES_DOC);
   const std::string items = fileOf(GameDataReader::ITEMS_DOC);
   const std::string achieves = fileOf(GameDataReader::ACHIEVES_DOC);
-
-  for (size_t c = 0; c < data.chapterConfigs.size(); ++c) {
-    const ChapterConfig& chapter = data.chapterConfigs[c];
-    const std::string where = levels + ": " + at("LevelData", c);
-    if (chapter.chapter != static_cast<int32_t>(c) + 1) {
-      problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) + " stands at position " +
-                         std::to_string(c + 1) + " (chapters are listed 1, 2, 3, ...)");
-    }
-    if (chapter.levels.size() < 3) {
-      problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) +
-                         " has fewer than 3 levels, so it can never count as passed");
-    }
-    if (data.GetHeroConfig(chapter.heroId) == nullptr) {
-      problems.push_back(where + ": hero " + std::to_string(chapter.heroId) + " is not in HeroesData");
-    }
-    if (!fighterIds.empty() && !contains(fighterIds, chapter.heroId)) {
-      problems.push_back(where + ": hero " + std::to_string(chapter.heroId) + " has no fighter");
-    }
-    for (size_t l = 0; l < chapter.levels.size(); ++l) {
-      const int32_t stage = chapter.levels[l].mapId;
-      if (!stageIds.empty() && !contains(stageIds, stage)) {
-        problems.push_back(where + ".levels[" + std::to_string(l) + "]: stage " + std::to_string(stage) +
-                           " does not exist");
-      }
-    }
-  }
-
-  std::set<int32_t> seenHeroes;
-  for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
-    const int32_t id = data.heroesConfig[h].id;
-    const std::string where = heroes + ": " + at("HeroesData", h);
-    if (!seenHeroes.insert(id).second) problems.push_back(where + ": hero id " + std::to_string(id) + " is listed twice");
-    if (!fighterIds.empty() && !contains(fighterIds, id)) {
-      problems.push_back(where + ": hero " + std::to_string(id) + " has no fighter");
-    }
-    // Hero h is offered once chapter h - 2 is passed; heroes 1 and 2 always are.
-    if (id >= 3) {
-      const ChapterConfig* unlocking = data.GetChapterConfig(id - 2);
-      if (unlocking == nullptr || unlocking->levels.size() < 3) {
-        problems.push_back(where + ": hero " + std::to_string(id) + " can never be unlocked (it needs chapter " +
-                           std::to_string(id - 2) + " with at least 3 levels)");
-      }
-    } else if (id < 1) {
-      problems.push_back(where + ": hero id " + std::to_string(id) + " is not a roster position");
-    }
-  }
-
-  if (data.getItem(VelkanGameConfig::ITEM_ID_BOOSTER_TIME) == nullptr) {
-    problems.push_back(items + ": no item " + std::to_string(VelkanGameConfig::ITEM_ID_BOOSTER_TIME) +
-                       " (the time booster)");
-  }
-  for (size_t a = 0; a < data.AchievesConfig.size(); ++a) {
-    const AchieveConfig& achieve = data.AchievesConfig[a];
-    if (!isAchieveType(achieve.type)) {
-      problems.push_back(achieves + ": " + at("AchievesData", a) + ": type_code " + std::to_string(achieve.type) +
-                         " is not an achievement type");
-    }
-  }
+  checkChapters(data, fighterIds, stageIds, levels, problems);
+  checkHeroes(data, fighterIds, heroes, problems);
+  checkItemsAndAchievements(data, items, achieves, problems);
 }
 
 }  // namespace velkan

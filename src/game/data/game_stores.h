@@ -1,7 +1,8 @@
 #pragma once
 // The local stores' start-up sequence, defined once: the game's first frame
-// (ProfileController), the headless fight runner and the battle tests all
-// start the stores through it, so they cannot drift apart.
+// (ProfileController), the headless fight runner (velkan-sim), the tests'
+// fixtures and the benchmarks all start the stores through it, so they
+// cannot drift apart.
 
 namespace velkan {
 

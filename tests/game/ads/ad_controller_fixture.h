@@ -20,7 +20,9 @@
 #include "game/ads/ad_analytics.h"
 #include "game/ads/ad_controller.h"
 #include "game/data/data_player.h"
+#include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
+#include "game/data/game_stores.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/ads/ad_network_service.h"
 #include "tests/support/temp_dir.h"
@@ -80,9 +82,10 @@ class AdControllerTest : public ::testing::Test {
   // Opens the player's database and sets the remove-ads flag.
   void setRemoveAds(bool on) {
     if (!velkan::DBController::instance) {
-      app->createObject("DBController").addComponent<velkan::DBController>();
-      velkan::DataPlayer::getInstance().initTables();
-      velkan::DataPlayer::getInstance().initData();
+      engine::GameObject& root = app->createObject("DBController");
+      root.addComponent<velkan::VelkanGameConfig>(velkan::GameConfigData{});
+      root.addComponent<velkan::DBController>();
+      velkan::startGameStores();
     }
     velkan::DataPlayer::getInstance().setIsRmAd(on);
   }

@@ -7,6 +7,7 @@
 #include "game/data/data_items.h"
 #include "game/data/data_levels.h"
 #include "game/data/data_player.h"
+#include "game/data/game_stores.h"
 
 namespace velkan::testing {
 
@@ -61,13 +62,7 @@ void DataFixture::open(std::optional<GameConfigData> data) {
 void DataFixture::close() { app_.reset(); }
 
 void DataFixture::startUp() {
-  DBController::instance->initTables();
-  DataPlayer::getInstance().initData();
-  DataAchieve::getInstance().initData();
-  DataHeroes::getInstance().initData();
-  DataLevels::getInstance().initData();
-  DataFreeModes::getInstance().initData();
-  DataItems::getInstance().initData();
+  startGameStores();
 }
 
 int64_t DataFixture::count(const std::string& sql) {

@@ -35,7 +35,7 @@ class DataFixture : public ::testing::Test {
     close();
     open(std::move(data));
   }
-  // DBController.initTables() and every store's initData(), in the start-up order.
+  // The game's start-up of the stores (startGameStores), as its first frame runs it.
   void startUp();
 
   SQLite::Database& db() { return DBController::con(); }

@@ -4,6 +4,7 @@
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
+#include "game/data/game_stores.h"
 
 namespace velkan::testing {
 
@@ -27,8 +28,7 @@ void NetworkFixture::open(const std::string& serverUrl) {
   engine::GameObject& root = app->createObject("Main");
   root.addComponent<VelkanGameConfig>(GameConfigData{});
   root.addComponent<DBController>();
-  DBController::instance->initTables();
-  DataPlayer::getInstance().initData();
+  startGameStores();
 }
 
 void NetworkFixture::runUntil(const std::function<bool()>& done, std::uint64_t maxFrames) {

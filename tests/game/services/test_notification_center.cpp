@@ -2,11 +2,13 @@
 // handlers (un)registering during a post.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/app_options.h"
+#include "game/data/store_events.h"
 #include "game/services/notification_center.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,6 +133,24 @@ TEST_F(NotificationBus, AThrowingHandlerEndsTheWalkAndReachesThePoster) {
   wrong.Add<std::string>("id", "five");
   EXPECT_THROW(bus().Notify("level_select_hero", &wrong), std::invalid_argument);
   EXPECT_TRUE(calls.empty());
+}
+
+// The stores announce through StoreEvents; the bus hears it from the moment it exists,
+// whichever of the two was made first, and a throwing handler's exception reaches the store.
+TEST_F(NotificationBus, StoreAnnouncementsReachTheHandlersOfTheirName) {
+  calls.clear();
+  StoreEvents::getInstance().announce("coin_change");  // no bus yet: reaches nobody
+  HeroCell cell{1};
+  bus().Register("coin_change", DelegateNoti::bind<&HeroCell::other>(&cell));
+  StoreEvents::getInstance().announce("coin_change");
+  StoreEvents::getInstance().announce("gem_change");
+  EXPECT_EQ(calls, std::vector<std::string>{"other1"});
+
+  struct Thrower {
+    void onPost(const GenericDictionary*) { throw std::runtime_error("listener failed"); }
+  } thrower;
+  bus().Register("gem_change", DelegateNoti::bind<&Thrower::onPost>(&thrower));
+  EXPECT_THROW(StoreEvents::getInstance().announce("gem_change"), std::runtime_error);
 }
 
 }  // namespace
