@@ -1,22 +1,22 @@
-// Random: the one source of randomness in the game. A PCG32 generator
-// (64-bit state, 32-bit output) with its own range mapping, so a seed gives
-// the same numbers with every compiler and standard library. Each purpose
-// ("ai", "battle", "ads", ...) gets its own stream derived from the global
-// seed and the purpose's name, so drawing for one never shifts another.
-// The state is a plain value: a fighter can hold one, copy and compare it.
+// Random: the game's pseudo-random generator (base::Random, a PCG32 stream
+// per purpose) with the global seed: the seed of the run, given on the
+// command line or drawn from the operating system, under which every
+// purpose's stream is derived unless a seed is named.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "base/random.h"
+
 namespace engine {
 
-class Random {
+class Random : public base::Random {
 public:
-    // A fixed stream (seed 0, purpose ""); prefer forPurpose.
+    using base::Random::Random;
     constexpr Random() = default;
-    Random(std::uint64_t seed, std::uint64_t stream);
+    Random(const base::Random& stream) : base::Random(stream) {}  // NOLINT: a stream is a Random
 
     // The stream of `purpose` under the global seed / under `seed`.
     static Random forPurpose(std::string_view purpose);
@@ -27,34 +27,6 @@ public:
     static std::uint64_t initGlobalSeed(std::optional<std::uint64_t> seed);
     static std::uint64_t globalSeed();
     static std::uint64_t drawOsSeed();
-
-    // FNV-1a 64 of the bytes; stable across platforms.
-    static std::uint64_t hashName(std::string_view name);
-
-    std::uint32_t nextU32();
-    std::uint64_t nextU64();
-    // Uniform in [0, bound); 0 when bound is 0. Unbiased (rejection).
-    std::uint32_t below(std::uint32_t bound);
-    // Uniform integer in [minInclusive, maxExclusive); minInclusive when the
-    // range is empty.
-    std::int32_t range(std::int32_t minInclusive, std::int32_t maxExclusive);
-    // Uniform integer in [minInclusive, maxInclusive].
-    std::int32_t rangeInclusive(std::int32_t minInclusive, std::int32_t maxInclusive);
-    // Uniform in [0, 1) with 53 / 24 bits.
-    double nextDouble();
-    float nextFloat();
-    // Uniform in [minValue, maxValue).
-    float range(float minValue, float maxValue);
-    // True with probability p (p <= 0 never, p >= 1 always).
-    bool chance(double p);
-
-    std::uint64_t state() const { return state_; }
-    std::uint64_t increment() const { return inc_; }
-    bool operator==(const Random&) const = default;
-
-private:
-    std::uint64_t state_ = 0x853c49e6748fea9bULL;
-    std::uint64_t inc_ = 0xda3e39cb94b95bdbULL;
 };
 
 }  // namespace engine

@@ -16,7 +16,6 @@
 #include "fight/session/battle_hub.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
-#include "fight/main/fight_main.h"
 #include "fight/session/fighter_controller.h"
 #include "fight/sim/move.h"
 #include "fight/ports/screen_flow.h"
@@ -315,7 +314,7 @@ void BattleGUI::onGamePaused(bool paused) {
     }
     GameScreen* screen = tpl.instantiate(app());
     if (!screen) return;
-    if (engine::GameObject* canvas = FightMain::mainCanvas()) screen->gameObject().setParent(canvas);
+    if (engine::GameObject* canvas = FightGlobals::getInstance().mainCanvas.get()) screen->gameObject().setParent(canvas);
     pauseScreen_ = screen;
     screen->OnShow();
   } else if (GameScreen* screen = pauseScreen_.get()) {

@@ -58,23 +58,13 @@ bool FightMain::SetPlayerByIndex(int player, int rosterIndex) {
   return validPlayer(player);
 }
 
-bool FightMain::SetStageByIndex(int stageIndex) {
-  const auto& stages = config().stages;
-  if (stageIndex < 0 || stageIndex >= static_cast<int>(stages.size())) {
-    engine::Log::warning("FightMain.SetStage: no stage at index " + std::to_string(stageIndex));
-    return false;
-  }
-  SetStage(stages[static_cast<std::size_t>(stageIndex)]);
-  return true;
-}
+bool FightMain::SetStageByIndex(int stageIndex) { return globals().setStageByIndex(stageIndex); }
 
 void FightMain::SetCPU(int player, bool cpuControl) {
   if (validPlayer(player)) globals().cpuControlled[static_cast<std::size_t>(player - 1)] = cpuControl;
 }
 
-bool FightMain::isCPU(int player) {
-  return validPlayer(player) && globals().cpuControlled[static_cast<std::size_t>(player - 1)];
-}
+bool FightMain::isCPU(int player) { return globals().isCPU(player); }
 
 void FightMain::SetAIDifficulty(AIDifficultyLevel level) {
   const int code = static_cast<int>(level);

@@ -23,8 +23,8 @@ struct ScreenTemplate;
 
 class FightMain : public engine::Component {
  public:
-  static constexpr const char* kBattleScene = "Velkan_Battle";
-  static constexpr const char* kMainScene = "Velkan_Main";
+  static constexpr const char* kBattleScene = FightGlobals::kBattleScene;
+  static constexpr const char* kMainScene = FightGlobals::kMainScene;
 
   static FightMain* instance;
 

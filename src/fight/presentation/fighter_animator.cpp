@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
-#include "fight/session/fight_session.h"
-#include "fight/session/fighter_controller.h"
+#include "fight/sim/fight_sim.h"
 
 namespace fight {
 
 void FighterAnimator::start() {
-  if (!fighter_) fighter_ = gameObject().getComponent<FighterController>();
+  if (!fighter_) fighter_ = gameObject().getComponent<PresentedFighter>();
 }
 
 void FighterAnimator::capture() {
-  FighterController* f = fighter_.get();
-  if (!f || !f->session()) return;
-  const std::uint32_t step = f->session()->sim().state().step;
+  PresentedFighter* f = fighter_.get();
+  if (!f || !f->fightSim()) return;
+  const std::uint32_t step = f->fightSim()->state().step;
   if (steps_ > 0 && step == lastStep_) return;
   lastStep_ = step;
   previous_ = steps_ > 0 ? current_ : f->worldBones();
@@ -35,7 +34,7 @@ BoneEnds FighterAnimator::bonesAt(float t) const {
 }
 
 std::map<std::string, std::string> FighterAnimator::palette() const {
-  const FighterController* f = fighter_.get();
+  const PresentedFighter* f = fighter_.get();
   const FighterData* data = f ? f->data() : nullptr;
   if (!data) return {};
   std::map<std::string, std::string> colors = data->palette;

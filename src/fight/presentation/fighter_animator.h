@@ -12,17 +12,16 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "fight/presentation/presented_fighter.h"
 #include "fight/sim/skeleton.h"
 
 namespace fight {
 
-class FighterController;
-
 class FighterAnimator : public engine::Component {
  public:
   // The fighter on the same object (found at start when not given).
-  void setFighter(FighterController* fighter) { fighter_ = fighter; }
-  FighterController* fighter() const { return fighter_.get(); }
+  void setFighter(PresentedFighter* fighter) { fighter_ = fighter; }
+  PresentedFighter* fighter() const { return fighter_.get(); }
 
   // The battle's step: takes the simulation's newest step (once per step,
   // whoever asks first; the fighter controller asks after each step).
@@ -41,7 +40,7 @@ class FighterAnimator : public engine::Component {
   void start() override;
 
  private:
-  engine::Handle<FighterController> fighter_;
+  engine::Handle<PresentedFighter> fighter_;
   BoneEnds previous_;
   BoneEnds current_;
   int steps_ = 0;

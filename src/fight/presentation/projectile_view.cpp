@@ -1,15 +1,14 @@
 #include "fight/presentation/projectile_view.h"
 
 #include "engine/game_object.h"
-#include "fight/session/fight_session.h"
-#include "fight/session/fighter_controller.h"
+#include "fight/sim/fight_sim.h"
 
 namespace fight {
 
 const ProjectileState* ProjectileView::projectile() const {
-  FighterController* owner = owner_.get();
-  if (!owner || !owner->session()) return nullptr;
-  const ProjectileState& p = owner->session()->sim().projectile(owner->playerNum());
+  PresentedFighter* owner = owner_.get();
+  if (!owner || !owner->fightSim()) return nullptr;
+  const ProjectileState& p = owner->fightSim()->projectile(owner->playerNum());
   return p.inFlight() ? &p : nullptr;
 }
 

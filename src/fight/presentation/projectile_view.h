@@ -6,16 +6,16 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "fight/presentation/presented_fighter.h"
 
 namespace fight {
 
-class FighterController;
 struct ProjectileState;
 
 class ProjectileView : public engine::Component {
  public:
-  void setOwner(FighterController* owner) { owner_ = owner; }
-  FighterController* owner() const { return owner_.get(); }
+  void setOwner(PresentedFighter* owner) { owner_ = owner; }
+  PresentedFighter* owner() const { return owner_.get(); }
 
   void DoFixedUpdate();
   // The simulation's projectile, or nullptr when it is no longer in flight.
@@ -24,7 +24,7 @@ class ProjectileView : public engine::Component {
   float y() const { return y_; }
 
  private:
-  engine::Handle<FighterController> owner_;
+  engine::Handle<PresentedFighter> owner_;
   float x_ = 0.0f;
   float y_ = 0.0f;
 };

@@ -1,7 +1,9 @@
 #include "fight/records/fight_globals.h"
 
+#include <string>
+
 #include "engine/app.h"
-#include "fight/session/fight_session.h"
+#include "engine/log.h"
 #include "fight/records/roster.h"
 
 namespace fight {
@@ -15,6 +17,20 @@ std::uint64_t FightGlobals::nextFightSeed() {
     seedsReady_ = true;
   }
   return fightSeeds_.nextU64();
+}
+
+bool FightGlobals::isCPU(int player) const {
+  return (player == 1 || player == 2) && cpuControlled[static_cast<std::size_t>(player - 1)];
+}
+
+bool FightGlobals::setStageByIndex(int stageIndex) {
+  const auto& stages = config.stages;
+  if (stageIndex < 0 || stageIndex >= static_cast<int>(stages.size())) {
+    engine::Log::warning("FightMain.SetStage: no stage at index " + std::to_string(stageIndex));
+    return false;
+  }
+  config.selectedStage = stages[static_cast<std::size_t>(stageIndex)];
+  return true;
 }
 
 }  // namespace fight

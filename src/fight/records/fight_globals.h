@@ -55,6 +55,10 @@ struct FrameworkAudio {
 
 class FightGlobals {
  public:
+  // The scenes the framework loads: the fight, and the menus.
+  static constexpr const char* kBattleScene = "Velkan_Battle";
+  static constexpr const char* kMainScene = "Velkan_Main";
+
   static FightGlobals& getInstance();
 
   GlobalConfig config;
@@ -93,6 +97,12 @@ class FightGlobals {
   // Seeds of successive fights, drawn from the "fight" stream of the global
   // seed (a new global seed, e.g. one synchronised with a peer, restarts it).
   std::uint64_t nextFightSeed();
+
+  // Whether player 1 or 2 is driven by the computer (false for any other).
+  bool isCPU(int player) const;
+  // Selects the stage of the stage list at 0-based `stageIndex`; false (and
+  // a warning) out of range.
+  bool setStageByIndex(int stageIndex);
 
   // The loaded fighters, stages and AI rule sets (kept alive for the records).
   std::shared_ptr<const Roster> roster;

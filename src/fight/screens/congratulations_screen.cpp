@@ -4,7 +4,6 @@
 #include "engine/game_object.h"
 #include "fight/session/battle_hub.h"
 #include "fight/records/fight_globals.h"
-#include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/ports/screen_flow.h"
 #include "fight/screens/screen_widgets.h"
@@ -31,7 +30,7 @@ void CongratulationsScreen::GoToMainMenu() {
   const GameGUI& gui = g.config.gameGUI;
   ScreenFader::Fade(gui.gameFadeColor, true, gui.screenFadeDuration * 0.5f, 0.0f, nullptr);
   if (ScreenFlow* flow = g.screenFlow) flow->HideScreen(flow->currentScreen());
-  app().loadScene(FightMain::kMainScene);
+  app().loadScene(FightGlobals::kMainScene);
 }
 
 }  // namespace fight

@@ -4,7 +4,6 @@
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_picture.h"
 #include "fight/records/fight_globals.h"
-#include "fight/main/fight_main.h"
 #include "fight/ports/screen_flow.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/ports/sound_port.h"
@@ -65,7 +64,7 @@ void StageSelectionScreen::PreviousStage() {
 }
 
 void StageSelectionScreen::SelectStage() {
-  if (!FightMain::SetStageByIndex(index_)) return;
+  if (!FightGlobals::getInstance().setStageByIndex(index_)) return;
   if (ScreenFlow* f = globals().screenFlow) f->StartLoadingBattleScreen();
 }
 

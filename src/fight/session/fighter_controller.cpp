@@ -11,7 +11,6 @@
 #include "fight/session/battle_hub.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
-#include "fight/main/fight_main.h"
 #include "fight/session/fight_session.h"
 #include "fight/presentation/fighter_animator.h"
 #include "fight/session/player_controller.h"
@@ -49,6 +48,11 @@ FightSession* FighterController::session() const {
   if (session_) return session_.get();
   FightGlobals& g = globals();
   return g.session.get();
+}
+
+const FightSim* FighterController::fightSim() const {
+  const FightSession* s = session();
+  return s ? &s->sim() : nullptr;
 }
 
 FighterController* FighterController::opponent() const {

@@ -36,8 +36,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/handle.h"
+#include "fight/presentation/presented_fighter.h"
 #include "fight/records/delayed_actions.h"
 #include "fight/sim/fight_sim.h"
 #include "fight/sim/sim_events.h"
@@ -50,7 +50,7 @@ class FighterAnimator;
 class ProjectileView;
 struct CharacterInfo;
 
-class FighterController : public engine::Component {
+class FighterController : public PresentedFighter {
  public:
   // Kinds of the delayed actions a fighter schedules for itself.
   enum ActionKind : std::int32_t {
@@ -73,10 +73,10 @@ class FighterController : public engine::Component {
   void setCharacter(std::shared_ptr<CharacterInfo> character);
   CharacterInfo* character() const { return character_.get(); }
   const std::shared_ptr<CharacterInfo>& characterRecord() const { return character_; }
-  int playerNum() const;
+  int playerNum() const override;
   // Alternative costume worn (index into the fighter's costumes; -1 none).
   void setCostume(int costumeIndex) { costume_ = costumeIndex; }
-  int costume() const { return costume_; }
+  int costume() const override { return costume_; }
 
   // --- stepping (the driver) ---
   // Reads this player's command, casts it, hands it to the simulation and
@@ -107,12 +107,13 @@ class FighterController : public engine::Component {
   void setWonRounds(int rounds) { wonRounds_ = rounds; }
   FighterController* opponent() const;
   FightSession* session() const;
+  const FightSim* fightSim() const override;
   // This fighter's simulation state, or nullptr before the fight exists.
   const FighterState* state() const;
   // Bone ends as drawn this step (world units), empty before the fight.
-  BoneEnds worldBones() const;
+  BoneEnds worldBones() const override;
   // The fighter's definition (never null once a character is set).
-  const FighterData* data() const;
+  const FighterData* data() const override;
   // Whether the round flow of this fighter is in a round end.
   bool roundEnding() const { return roundEnding_; }
 

@@ -1,10 +1,10 @@
 #include "fight/session/player_controller.h"
 
-#include "fight/main/fight_main.h"
+#include "fight/records/fight_globals.h"
 
 namespace fight {
 
-bool PlayerController::isCPU() const { return FightMain::isCPU(player_); }
+bool PlayerController::isCPU() const { return FightGlobals::getInstance().isCPU(player_); }
 
 bool PlayerController::isReady() const {
   const InputController* controller = activeController();

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/random.h"
+#include "base/random.h"
 #include "fight/sim/input_command.h"
 
 namespace fight {
@@ -31,7 +31,7 @@ struct AiMemory {
   static constexpr int kPerceptionSteps = 31;
   static constexpr int kPlanSteps = 24;
 
-  engine::Random rng;
+  base::Random rng;
   Perception seen[kPerceptionSteps] = {};
   // Planned commands in fighter terms: x is +1 forward, -1 back; turned into
   // screen directions with the facing of the step they are sent in.

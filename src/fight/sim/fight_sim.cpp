@@ -24,7 +24,7 @@ void FightSim::reset(std::uint64_t seed) {
     FighterState& f = state_.fighters[i];
     f.gauge = 0;
     f.ai = AiMemory{};
-    f.ai.rng = engine::Random::forPurpose(seed, i == 0 ? "fight.ai.1" : "fight.ai.2");
+    f.ai.rng = base::Random::forPurpose(seed, i == 0 ? "fight.ai.1" : "fight.ai.2");
   }
   events_.clear();
   stepEventsEnd_ = 0;

@@ -17,7 +17,7 @@ using fight::FuzzyAiLogic;
 
 TEST(RandomAiTest, HoldsEachCommandForAFewStepsWeightedTowardsWalkingAndSingleAttacks) {
   fight::AiMemory m;
-  m.rng = engine::Random(5, 1);
+  m.rng = base::Random(5, 1);
   int choices = 0, walkOrSingle = 0, jumps = 0;
   int longest = 0;
   for (int i = 0; i < 20000; ++i) {
@@ -38,7 +38,7 @@ TEST(RandomAiTest, HoldsEachCommandForAFewStepsWeightedTowardsWalkingAndSingleAt
   EXPECT_LE(longest, 20);
   // Forward follows the facing.
   fight::AiMemory left = {};
-  left.rng = engine::Random(5, 1);
+  left.rng = base::Random(5, 1);
   fight::AiMemory right = left;
   for (int i = 0; i < 500; ++i) {
     EXPECT_EQ(fight::RandomAiLogic::next(left, -1).x, -fight::RandomAiLogic::next(right, 1).x);
