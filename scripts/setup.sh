@@ -17,13 +17,16 @@ play_packages=(
   libspdlog-dev libfmt-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core
-  libcpp-httplib-dev
+  libcpp-httplib-dev libpqxx-dev
 )
 
 # Tests (GoogleTest, window tests on a virtual display), benchmarks, fuzzing
-# and sanitizers (clang), formatting, CI's compiler cache, the packaging checks
+# and sanitizers (clang), PostgreSQL for the server's tests, formatting, CI's
+# compiler cache, the packaging checks
 # (desktop entry, Debian package dependencies).
 test_packages=(
+  # the server tests start a PostgreSQL cluster of their own
+  postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

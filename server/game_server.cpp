@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <ctime>
 #include <iostream>
 
-#include "server/booking_checksum.h"
+#include "engine/date_time.h"
+#include "protocol/booking_names.h"
 #include "server/endpoint_fields.h"
 
 namespace velkan_server {
@@ -30,117 +30,126 @@ auto paramLookup(const httplib::Request& req) {
   };
 }
 
-// Reads the query's "uid" in the 64-bit form; refuses the request otherwise.
+// Reads the query's "uid"; refuses the request otherwise.
 std::optional<std::int64_t> requireUid(const httplib::Request& req, httplib::Response& res) {
   if (!req.has_param("uid")) {
     refuse(res, 400, "missing uid");
     return std::nullopt;
   }
   std::optional<std::int64_t> uid = parseInt64(req.get_param_value("uid"));
-  if (!uid) refuse(res, 400, "malformed uid");
-  return uid;
+  if (!uid || *uid <= 0) refuse(res, 400, "malformed uid");
+  return uid && *uid > 0 ? uid : std::nullopt;
+}
+
+std::optional<Credentials> credentialsOf(const httplib::Request& req) {
+  if (!req.has_header("Authorization")) return std::nullopt;
+  return readCredentials(req.get_header_value("Authorization"));
 }
 
 }  // namespace
 
 GameServer::GameServer(ServerDatabase& database, GameServerSettings settings, Clock clock, LogSink log)
-    : _database(database), _settings(std::move(settings)), _clock(std::move(clock)), _log(std::move(log)) {
-  _http.set_payload_max_length(_settings.maxBodyBytes);
-  _http.set_read_timeout(5, 0);
-  _http.set_write_timeout(5, 0);
-  _http.set_keep_alive_timeout(5);
-  routes();
-}
+    : database_(database),
+      settings_(std::move(settings)),
+      clock_(std::move(clock)),
+      log_(std::move(log)),
+      front_(
+          [this] {
+            HttpLimits limits = settings_.limits;
+            limits.maxBodyBytes = settings_.maxBodyBytes;
+            return limits;
+          }(),
+          [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); }, log_) {}
 
 GameServer::~GameServer() { stop(); }
 
 GameServer::Clock GameServer::systemClock() {
-  return [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return std::string(text);
-  };
+  return [] { return engine::DateTime::nowLocal().format(); };
 }
 
 GameServer::LogSink GameServer::stderrLog() {
   return [](const std::string& line) { std::cerr << line << std::endl; };
 }
 
-int GameServer::bind(int port) {
-  if (port == 0) return _http.bind_to_any_port("127.0.0.1");
-  return _http.bind_to_port("127.0.0.1", port) ? port : -1;
-}
+int GameServer::bind(int port) { return front_.bind(settings_.host, port); }
 
-void GameServer::listen() { _http.listen_after_bind(); }
+void GameServer::listen() { front_.serve(); }
 
 void GameServer::start() {
   // bind() already listens, so clients that connect before the accept loop
   // runs wait in the backlog.
-  _thread = std::thread([this] { _http.listen_after_bind(); });
+  thread_ = std::thread([this] { front_.serve(); });
 }
 
 void GameServer::stop() {
-  _http.stop();
-  if (_thread.joinable()) _thread.join();
+  front_.stop();
+  if (thread_.joinable()) thread_.join();
 }
 
-void GameServer::setReplyDropper(std::function<bool(const std::string&)> dropper) { _dropper = std::move(dropper); }
-
-void GameServer::routes() {
-  _http.Get("/login", [this](const httplib::Request& req, httplib::Response& res) { handleLogin(req, res); });
-  _http.Get("/queryuser", [this](const httplib::Request& req, httplib::Response& res) { handleQueryUser(req, res); });
-  _http.Post("/snapshot", [this](const httplib::Request& req, httplib::Response& res) { handleSnapshot(req, res); });
-  _http.Get("/report_booking", [this](const httplib::Request& req, httplib::Response& res) { handleBooking(req, res); });
-  _http.Get("/report_level", [this](const httplib::Request& req, httplib::Response& res) { handleLevel(req, res); });
-  _http.Get("/time", [this](const httplib::Request& req, httplib::Response& res) { handleTime(req, res); });
-  _http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) refuse(res, res.status, res.status == 404 ? "not found" : "bad request");
+void GameServer::setReplyDropper(std::function<bool(const std::string&)> dropper) {
+  front_.setReplyCutter([this, dropper = std::move(dropper)](const httplib::Request& req) {
+    if (!dropper || !dropper(req.path)) return false;
+    log_("velkan-server " + req.path + " reply dropped");
+    return true;
   });
-  _http.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-    std::string what = "unknown error";
+}
+
+void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
+  using Handler = void (GameServer::*)(const httplib::Request&, httplib::Response&);
+  struct Route {
+    const char* method;
+    const char* path;
+    Handler handler;
+  };
+  static const Route kRoutes[] = {
+      {"GET", "/login", &GameServer::handleLogin},          {"GET", "/queryuser", &GameServer::handleQueryUser},
+      {"POST", "/snapshot", &GameServer::handleSnapshot},   {"GET", "/report_booking", &GameServer::handleBooking},
+      {"GET", "/report_level", &GameServer::handleLevel},   {"GET", "/time", &GameServer::handleTime},
+  };
+  for (const Route& route : kRoutes) {
+    if (req.path != route.path || req.method != route.method) continue;
     try {
-      std::rethrow_exception(error);
+      (this->*route.handler)(req, res);
     } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
+      log_("velkan-server " + req.path + " failed: " + e.what());
+      refuse(res, 500, "internal error");
     }
-    _log("velkan-server " + req.path + " failed: " + what);
-    refuse(res, 500, "internal error");
-  });
-  _http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) { finish(req, res); });
+    return;
+  }
+  refuse(res, 404, "not found");
 }
 
-void GameServer::finish(const httplib::Request& req, httplib::Response& res) {
-  if (!_dropper || !_dropper(req.path)) return;
-  _log("velkan-server " + req.path + " reply dropped");
-  std::size_t length = res.body.empty() ? 1 : res.body.size();
-  std::string type = res.get_header_value("Content-Type");
-  res.body.clear();
-  res.set_content_provider(length, type.c_str(),
-                           [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+bool GameServer::authorized(const httplib::Request& req, std::int64_t uid, httplib::Response& res) {
+  std::optional<Credentials> presented = credentialsOf(req);
+  if (presented && presented->uid == uid && database_.tokenMatches(uid, presented->token)) return true;
+  log_("velkan-server " + req.path + " uid " + std::to_string(uid) + " refused: " +
+       (presented ? "wrong token" : "no token"));
+  refuse(res, 401, "token required");
+  return false;
 }
 
 void GameServer::handleLogin(const httplib::Request& req, httplib::Response& res) {
   std::string error;
   auto values = readFields(loginFields(), paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
-  LoginOutcome outcome = _database.login(*values, _clock());
-  json body{{"ret", 0}, {"uid", outcome.uid}, {"did", outcome.did}};
-  if (!_settings.latestVersion.empty()) body["lver"] = _settings.latestVersion;
-  if (_settings.forceUpdate) body["fu"] = *_settings.forceUpdate;
-  if (_settings.showRank) body["showrank"] = *_settings.showRank;
-  _log("velkan-server login uid " + std::to_string(outcome.uid) + (outcome.newUser ? " (new)" : "") + " did " +
+  LoginOutcome outcome = database_.login(*values, credentialsOf(req), clock_());
+  if (outcome.refused) {
+    log_("velkan-server login uid " + std::to_string((*values)[0].number) + " refused: a new device without its token");
+    return refuse(res, 401, "token required");
+  }
+  json body{{"ret", 0}, {"uid", outcome.uid}, {"did", outcome.did}, {"token", outcome.token}};
+  if (!settings_.latestVersion.empty()) body["lver"] = settings_.latestVersion;
+  if (settings_.forceUpdate) body["fu"] = *settings_.forceUpdate;
+  if (settings_.showRank) body["showrank"] = *settings_.showRank;
+  log_("velkan-server login uid " + std::to_string(outcome.uid) + (outcome.newUser ? " (new)" : "") + " did " +
        std::to_string(outcome.did));
   reply(res, 200, body);
 }
 
 void GameServer::handleQueryUser(const httplib::Request& req, httplib::Response& res) {
   std::optional<std::int64_t> uid = requireUid(req, res);
-  if (!uid) return;
-  std::optional<UserRecord> user = _database.findUser(*uid);
+  if (!uid || !authorized(req, *uid, res)) return;
+  std::optional<UserRecord> user = database_.findUser(*uid);
   if (!user) return refuse(res, 404, "unknown user");
   json record{{"uid", user->uid},   {"uname", user->uname},           {"avatar", user->avatar},
               {"gem", user->gem},   {"charge_gem", user->chargeGem}, {"coin", user->coin},
@@ -154,7 +163,8 @@ void GameServer::handleSnapshot(const httplib::Request& req, httplib::Response& 
   std::string error;
   auto values = readFields(snapshotFields(), paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
-  if (!_database.storeSnapshot(*uid, *values, _clock())) return refuse(res, 404, "unknown user");
+  if (!authorized(req, *uid, res)) return;
+  if (!database_.storeSnapshot(*uid, *values, clock_())) return refuse(res, 404, "unknown user");
   reply(res, 200, json{{"ret", 0}});
 }
 
@@ -164,29 +174,39 @@ void GameServer::handleBooking(const httplib::Request& req, httplib::Response& r
   auto values = readFields(rules, paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
   const auto& v = *values;
-  std::string expected = sha1UpperHex(bookingChecksumText(v[fieldIndex(rules, "event")].number,
-                                                          v[fieldIndex(rules, "type")].number,
-                                                          v[fieldIndex(rules, "delta")].number,
-                                                          v[fieldIndex(rules, "result")].number));
-  bool matches = expected == v[fieldIndex(rules, "sum")].text;
-  StoredRow stored = _database.storeBooking(v, matches, _clock());
-  if (!matches && !stored.duplicate)
-    _log("velkan-server report_booking row " + std::to_string(stored.id) + ": checksum does not match its fields");
-  reply(res, 200, json{{"ret", 0}, {"id_in_server", stored.id}});
+  if (!authorized(req, v[fieldIndex(rules, "uid")].number, res)) return;
+  const std::string expected =
+      protocol::bookingChecksum(v[fieldIndex(rules, "event")].number, v[fieldIndex(rules, "type")].number,
+                                v[fieldIndex(rules, "delta")].number, v[fieldIndex(rules, "result")].number);
+  const bool matches = expected == v[fieldIndex(rules, "sum")].text;
+  StoredRow stored = database_.storeBooking(v, matches, clock_());
+  if (!matches && stored.outcome == RowOutcome::Stored)
+    log_("velkan-server report_booking row " + std::to_string(stored.id) + ": checksum does not match its fields");
+  answerStored("report_booking", stored, res);
 }
 
 void GameServer::handleLevel(const httplib::Request& req, httplib::Response& res) {
   std::string error;
-  auto values = readFields(levelFields(), paramLookup(req), error);
+  const auto& rules = levelFields();
+  auto values = readFields(rules, paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
-  StoredRow stored = _database.storeLevel(*values, _clock());
+  if (!authorized(req, (*values)[fieldIndex(rules, "uid")].number, res)) return;
+  answerStored("report_level", database_.storeLevel(*values, clock_()), res);
+}
+
+void GameServer::answerStored(const char* path, const StoredRow& stored, httplib::Response& res) {
+  if (stored.outcome == RowOutcome::Conflict) {
+    log_(std::string("velkan-server ") + path + " row " + std::to_string(stored.id) +
+         ": resent with other values, refused");
+    return refuse(res, 409, "row stored with other values");
+  }
   reply(res, 200, json{{"ret", 0}, {"id_in_server", stored.id}});
 }
 
 void GameServer::handleTime(const httplib::Request& req, httplib::Response& res) {
   // The uid only says who asks; a malformed one does not stop the clock.
   (void)req;
-  reply(res, 200, json{{"ret", 0}, {"time", _clock()}});
+  reply(res, 200, json{{"ret", 0}, {"time", clock_()}});
 }
 
 }  // namespace velkan_server

@@ -1,16 +1,19 @@
-// The reference game server: an HTTP server on 127.0.0.1 that answers the
-// game client's "/login", "/queryuser", "/snapshot", "/report_booking",
-// "/report_level" and "/time" requests from a ServerDatabase. Values of the
-// wrong form are refused with a JSON error; bodies and URIs are bounded.
+// The reference game server: answers the game client's "/login",
+// "/queryuser", "/snapshot", "/report_booking", "/report_level" and "/time"
+// requests from a ServerDatabase, behind an HttpFront that bounds what each
+// client may cost. Values of the wrong form or out of range are refused
+// with a JSON error (400); a request that reads or writes a user's data must
+// carry that user's login token (401 otherwise, nothing changes); an
+// uploaded row whose identity is stored with other values is refused (409)
+// and logged.
 #pragma once
-
-#include <httplib.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "server/http_front.h"
 #include "server/server_database.h"
 
 namespace velkan_server {
@@ -20,6 +23,8 @@ struct GameServerSettings {
   std::optional<int> forceUpdate;    // sent as "fu" when set
   std::optional<int> showRank;       // sent as "showrank" when set
   std::size_t maxBodyBytes = 16 * 1024;
+  HttpLimits limits;                 // its maxBodyBytes is taken from above
+  std::string host = "127.0.0.1";
 };
 
 class GameServer {
@@ -34,39 +39,43 @@ class GameServer {
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
-  // Binds 127.0.0.1:`port` (0 picks a free port). Returns the port, or -1.
+  // Binds the host (127.0.0.1 unless set) on `port` (0 picks a free port). Returns the port, or -1.
   int bind(int port);
   // Serves until stop(); call after bind().
   void listen();
   // Serves on a background thread until stop() or destruction.
   void start();
   void stop();
+  std::size_t openConnections() { return front_.openConnections(); }
 
   // Fault injection for tests: when it answers true for a request path, the
   // request is fully handled and stored but its reply is cut off after the
   // headers, as when a connection breaks on the way back.
   void setReplyDropper(std::function<bool(const std::string& path)> dropper);
 
+  // Handles one parsed request (the HttpFront's handler).
+  void handle(const httplib::Request& req, httplib::Response& res);
+
   static Clock systemClock();
   static LogSink stderrLog();
 
  private:
-  void routes();
   void handleLogin(const httplib::Request& req, httplib::Response& res);
   void handleQueryUser(const httplib::Request& req, httplib::Response& res);
   void handleSnapshot(const httplib::Request& req, httplib::Response& res);
   void handleBooking(const httplib::Request& req, httplib::Response& res);
   void handleLevel(const httplib::Request& req, httplib::Response& res);
   void handleTime(const httplib::Request& req, httplib::Response& res);
-  void finish(const httplib::Request& req, httplib::Response& res);
+  // True when the request carries the token of `uid`; otherwise answers 401.
+  bool authorized(const httplib::Request& req, std::int64_t uid, httplib::Response& res);
+  void answerStored(const char* path, const StoredRow& stored, httplib::Response& res);
 
-  ServerDatabase& _database;
-  GameServerSettings _settings;
-  Clock _clock;
-  LogSink _log;
-  std::function<bool(const std::string&)> _dropper;
-  httplib::Server _http;
-  std::thread _thread;
+  ServerDatabase& database_;
+  GameServerSettings settings_;
+  Clock clock_;
+  LogSink log_;
+  HttpFront front_;
+  std::thread thread_;
 };
 
 }  // namespace velkan_server

@@ -1,213 +1,216 @@
 #include "server/server_database.h"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
-
 #include <stdexcept>
+#include <thread>
 
 #include "server/endpoint_fields.h"
+#include "server/postgres_session.h"
+#include "server/schema_migrations.h"
+#include "server/sqlite_session.h"
 
 namespace velkan_server {
 
 namespace {
 
-void bindValue(SQLite::Statement& statement, int index, const FieldValue& value) {
-  if (value.form == ValueForm::Int32 || value.form == ValueForm::Int64)
-    statement.bind(index, static_cast<std::int64_t>(value.number));
-  else
-    statement.bind(index, value.text);
+SqlParam param(const FieldValue& value) {
+  if (value.form == ValueForm::Int32 || value.form == ValueForm::Int64) return value.number;
+  return value.text;
+}
+
+std::string storedText(const FieldValue& value) {
+  if (value.form == ValueForm::Int32 || value.form == ValueForm::Int64) return std::to_string(value.number);
+  return value.text;
 }
 
 std::string columnList(const std::vector<FieldRule>& rules) {
   std::string list;
-  for (const FieldRule& rule : rules) list += std::string(list.empty() ? "" : ", ") + "\"" + rule.column + "\"";
+  for (const FieldRule& rule : rules) list += std::string(list.empty() ? "" : ", ") + rule.column;
   return list;
 }
 
-std::string placeholders(std::size_t count) {
+std::string marks(std::size_t count) {
   std::string list;
   for (std::size_t i = 0; i < count; ++i) list += i == 0 ? "?" : ", ?";
   return list;
 }
 
-std::string columnDefinitions(const std::vector<FieldRule>& rules) {
-  std::string list;
-  for (const FieldRule& rule : rules) {
-    bool number = rule.form == ValueForm::Int32 || rule.form == ValueForm::Int64;
-    list += std::string(", \"") + rule.column + "\" " + (number ? "INTEGER NOT NULL" : "TEXT NOT NULL");
-  }
-  return list;
+SessionPool::Factory sessionFactory(const std::string& target) {
+  if (ServerDatabase::isPostgresTarget(target))
+    return [target] { return std::make_unique<PostgresSession>(target); };
+  auto writeLock = std::make_shared<std::mutex>();
+  return [target, writeLock] { return std::make_unique<SqliteSession>(target, writeLock); };
 }
 
 }  // namespace
 
-ServerDatabase::ServerDatabase(const std::string& path)
-    : _db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX) {
-  _db.exec("PRAGMA journal_mode=WAL");
-  _db.setBusyTimeout(5000);
-  createTables();
+bool ServerDatabase::isPostgresTarget(const std::string& target) {
+  return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
 }
 
-void ServerDatabase::createTables() {
-  _db.exec(
-      "CREATE TABLE IF NOT EXISTS users (uid INTEGER PRIMARY KEY AUTOINCREMENT, uname TEXT NOT NULL DEFAULT '', "
-      "avatar INTEGER NOT NULL DEFAULT 0, gem INTEGER NOT NULL DEFAULT 0, charge_gem INTEGER NOT NULL DEFAULT 0, "
-      "coin INTEGER NOT NULL DEFAULT 0, create_time TEXT NOT NULL, snapshot_time TEXT NOT NULL DEFAULT '')");
-  _db.exec(
-      "CREATE TABLE IF NOT EXISTS devices (did INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
-      "device_key TEXT NOT NULL, model TEXT NOT NULL, width INTEGER NOT NULL, height INTEGER NOT NULL, "
-      "ver TEXT NOT NULL, last_login TEXT NOT NULL, UNIQUE (uid, device_key))");
-  _db.exec("CREATE TABLE IF NOT EXISTS snapshots (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL" +
-           columnDefinitions(snapshotFields()) + ", received TEXT NOT NULL)");
-  _db.exec("CREATE TABLE IF NOT EXISTS bookings (id INTEGER PRIMARY KEY AUTOINCREMENT" +
-           columnDefinitions(bookingFields()) +
-           ", checksum_ok INTEGER NOT NULL, received TEXT NOT NULL, UNIQUE (uid, did, local_id))");
-  _db.exec("CREATE TABLE IF NOT EXISTS levels (id INTEGER PRIMARY KEY AUTOINCREMENT" +
-           columnDefinitions(levelFields()) + ", received TEXT NOT NULL)");
+ServerDatabase::ServerDatabase(const std::string& target, std::size_t connections)
+    : pool_(sessionFactory(target), connections) {
+  SessionPool::Lease session = pool_.acquire();
+  migrate(*session);
 }
 
-LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const std::string& now) {
-  std::lock_guard lock(_mutex);
-  SQLite::Transaction transaction(_db);
+LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const std::optional<Credentials>& presented,
+                                   const std::string& now) {
+  const auto& rules = loginFields();
+  const std::int64_t asked = values[fieldIndex(rules, "uid")].number;
+  const std::string& deviceKey = values[fieldIndex(rules, "did")].text;
+  SessionPool::Lease session = pool_.acquire();
+  SqlTransaction transaction(*session);
   LoginOutcome outcome;
-  std::int64_t asked = values[fieldIndex(loginFields(), "uid")].number;
-  if (asked > 0) {
-    SQLite::Statement query(_db, "SELECT uid FROM users WHERE uid = ?");
-    query.bind(1, static_cast<std::int64_t>(asked));
-    if (query.executeStep()) outcome.uid = asked;
-  }
-  if (outcome.uid == 0) {
-    SQLite::Statement insert(_db, "INSERT INTO users (create_time) VALUES (?)");
-    insert.bind(1, now);
-    insert.exec();
-    outcome.uid = _db.getLastInsertRowid();
-    outcome.newUser = true;
-  }
-  outcome.did = deviceFor(outcome.uid, values, now);
+  outcome.uid = loginUser(*session, asked, deviceKey, presented, now, outcome);
+  if (outcome.refused) return outcome;
+  outcome.token = newUserToken();
+  outcome.did = upsertDevice(*session, outcome.uid, values, tokenDigest(outcome.token), now);
   transaction.commit();
   return outcome;
 }
 
-std::int64_t ServerDatabase::deviceFor(std::int64_t uid, const std::vector<FieldValue>& values,
-                                       const std::string& now) {
+std::int64_t ServerDatabase::loginUser(SqlSession& session, std::int64_t asked, const std::string& deviceKey,
+                                       const std::optional<Credentials>& presented, const std::string& now,
+                                       LoginOutcome& outcome) {
+  if (asked > 0 && !session.run("SELECT uid FROM users WHERE uid = ?", bound(asked)).empty()) {
+    const bool tokenOk = presented && presented->uid == asked &&
+                         !session.run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(asked, tokenDigest(presented->token)))
+                              .empty();
+    const bool knownDevice =
+        !session.run("SELECT did FROM devices WHERE uid = ? AND device_key = ?", bound(asked, deviceKey)).empty();
+    if (tokenOk || knownDevice) return asked;
+    outcome.refused = true;
+    return 0;
+  }
+  // A login whose reply was lost left the device without its uid: the user
+  // it logged in as last is its user.
+  SqlRows home = session.run(
+      "SELECT uid FROM devices WHERE device_key = ? ORDER BY last_login DESC, did DESC LIMIT 1", bound(deviceKey));
+  if (!home.empty()) return home[0].integer(0);
+  outcome.newUser = true;
+  return session.run("INSERT INTO users (create_time) VALUES (?) RETURNING uid", bound(now)).at(0).integer(0);
+}
+
+std::int64_t ServerDatabase::upsertDevice(SqlSession& session, std::int64_t uid, const std::vector<FieldValue>& values,
+                                          const std::string& tokenHash, const std::string& now) {
   const auto& rules = loginFields();
-  SQLite::Statement upsert(_db,
-                           "INSERT INTO devices (uid, device_key, model, width, height, ver, last_login) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid, device_key) DO UPDATE SET "
-                           "model = excluded.model, width = excluded.width, height = excluded.height, "
-                           "ver = excluded.ver, last_login = excluded.last_login");
-  upsert.bind(1, static_cast<std::int64_t>(uid));
-  bindValue(upsert, 2, values[fieldIndex(rules, "did")]);
-  bindValue(upsert, 3, values[fieldIndex(rules, "model")]);
-  bindValue(upsert, 4, values[fieldIndex(rules, "width")]);
-  bindValue(upsert, 5, values[fieldIndex(rules, "height")]);
-  bindValue(upsert, 6, values[fieldIndex(rules, "ver")]);
-  upsert.bind(7, now);
-  upsert.exec();
-  SQLite::Statement query(_db, "SELECT did FROM devices WHERE uid = ? AND device_key = ?");
-  query.bind(1, static_cast<std::int64_t>(uid));
-  bindValue(query, 2, values[fieldIndex(rules, "did")]);
-  if (!query.executeStep()) throw std::runtime_error("device row missing after insert");
-  return query.getColumn(0).getInt64();
+  SqlRows rows = session.run(
+      "INSERT INTO devices (uid, device_key, model, width, height, ver, last_login, token_hash) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid, device_key) DO UPDATE SET "
+      "model = excluded.model, width = excluded.width, height = excluded.height, ver = excluded.ver, "
+      "last_login = excluded.last_login, token_hash = excluded.token_hash RETURNING did", bound(uid, param(values[fieldIndex(rules, "did")]), param(values[fieldIndex(rules, "model")]),
+       param(values[fieldIndex(rules, "width")]), param(values[fieldIndex(rules, "height")]),
+       param(values[fieldIndex(rules, "ver")]), now, tokenHash));
+  return rows.at(0).integer(0);
+}
+
+bool ServerDatabase::tokenMatches(std::int64_t uid, const std::string& token) {
+  SessionPool::Lease session = pool_.acquire();
+  return !session->run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(uid, tokenDigest(token))).empty();
 }
 
 std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
-  std::lock_guard lock(_mutex);
-  SQLite::Statement query(_db,
-                          "SELECT uid, uname, avatar, gem, charge_gem, coin, create_time, snapshot_time "
-                          "FROM users WHERE uid = ?");
-  query.bind(1, static_cast<std::int64_t>(uid));
-  if (!query.executeStep()) return std::nullopt;
+  SessionPool::Lease session = pool_.acquire();
+  SqlRows rows = session->run(
+      "SELECT uid, uname, avatar, gem, charge_gem, coin, create_time, snapshot_time FROM users WHERE uid = ?", bound(uid));
+  if (rows.empty()) return std::nullopt;
+  const SqlRow& row = rows[0];
   UserRecord user;
-  user.uid = query.getColumn(0).getInt64();
-  user.uname = query.getColumn(1).getString();
-  user.avatar = query.getColumn(2).getInt();
-  user.gem = query.getColumn(3).getInt64();
-  user.chargeGem = query.getColumn(4).getInt();
-  user.coin = query.getColumn(5).getInt64();
-  user.createTime = query.getColumn(6).getString();
-  user.snapshotTime = query.getColumn(7).getString();
+  user.uid = row.integer(0);
+  user.uname = row.text(1);
+  user.avatar = static_cast<std::int32_t>(row.integer(2));
+  user.gem = row.integer(3);
+  user.chargeGem = static_cast<std::int32_t>(row.integer(4));
+  user.coin = row.integer(5);
+  user.createTime = row.text(6);
+  user.snapshotTime = row.text(7);
   return user;
 }
 
 bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now) {
-  std::lock_guard lock(_mutex);
-  SQLite::Transaction transaction(_db);
   const auto& rules = snapshotFields();
-  SQLite::Statement update(_db,
-                           "UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, "
-                           "snapshot_time = ? WHERE uid = ?");
-  int index = 1;
+  SessionPool::Lease session = pool_.acquire();
+  SqlTransaction transaction(*session);
+  SqlParams update;
   for (const char* key : {"gem", "charge_gem", "coin", "uname", "avatar"})
-    bindValue(update, index++, values[fieldIndex(rules, key)]);
-  update.bind(index++, now);
-  update.bind(index, static_cast<std::int64_t>(uid));
-  if (update.exec() == 0) return false;
-  SQLite::Statement insert(_db, "INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " +
-                                    placeholders(rules.size()) + ", ?)");
-  insert.bind(1, static_cast<std::int64_t>(uid));
-  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(insert, static_cast<int>(i) + 2, values[i]);
-  insert.bind(static_cast<int>(rules.size()) + 2, now);
-  insert.exec();
+    update.push_back(param(values[fieldIndex(rules, key)]));
+  update.push_back(now);
+  update.push_back(uid);
+  if (session
+          ->run("UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, snapshot_time = ? "
+                "WHERE uid = ? RETURNING uid",
+                update)
+          .empty())
+    return false;
+  SqlParams insert = bound(uid);
+  for (const FieldValue& value : values) insert.push_back(param(value));
+  insert.push_back(now);
+  session->run("INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " +
+                   marks(rules.size()) + ", ?)",
+               insert);
   transaction.commit();
   return true;
 }
 
 StoredRow ServerDatabase::storeBooking(const std::vector<FieldValue>& values, bool checksumMatches,
                                        const std::string& now) {
-  std::lock_guard lock(_mutex);
-  const auto& rules = bookingFields();
-  SQLite::Transaction transaction(_db);
-  SQLite::Statement existing(_db, "SELECT id FROM bookings WHERE uid = ? AND did = ? AND local_id = ?");
-  bindValue(existing, 1, values[fieldIndex(rules, "uid")]);
-  bindValue(existing, 2, values[fieldIndex(rules, "did")]);
-  bindValue(existing, 3, values[fieldIndex(rules, "id")]);
-  if (existing.executeStep()) return {existing.getColumn(0).getInt64(), true};
-  SQLite::Statement insert(_db, "INSERT INTO bookings (" + columnList(rules) + ", checksum_ok, received) VALUES (" +
-                                    placeholders(rules.size()) + ", ?, ?)");
-  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
-  insert.bind(static_cast<int>(rules.size()) + 1, checksumMatches ? 1 : 0);
-  insert.bind(static_cast<int>(rules.size()) + 2, now);
-  insert.exec();
-  StoredRow stored{_db.getLastInsertRowid(), false};
-  transaction.commit();
-  return stored;
+  return storeRow("bookings", bookingFields(), values, bound(std::int64_t{checksumMatches ? 1 : 0}, now),
+                  "checksum_ok, received");
 }
 
 StoredRow ServerDatabase::storeLevel(const std::vector<FieldValue>& values, const std::string& now) {
-  std::lock_guard lock(_mutex);
-  const auto& rules = levelFields();
-  SQLite::Transaction transaction(_db);
-  std::string where;
-  for (const FieldRule& rule : rules) where += std::string(where.empty() ? "" : " AND ") + "\"" + rule.column + "\" = ?";
-  SQLite::Statement existing(_db, "SELECT id FROM levels WHERE " + where + " ORDER BY id LIMIT 1");
-  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(existing, static_cast<int>(i) + 1, values[i]);
-  if (existing.executeStep()) return {existing.getColumn(0).getInt64(), true};
-  SQLite::Statement insert(_db, "INSERT INTO levels (" + columnList(rules) + ", received) VALUES (" +
-                                    placeholders(rules.size()) + ", ?)");
-  for (std::size_t i = 0; i < rules.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
-  insert.bind(static_cast<int>(rules.size()) + 1, now);
-  insert.exec();
-  StoredRow stored{_db.getLastInsertRowid(), false};
+  return storeRow("levels", levelFields(), values, bound(now), "received");
+}
+
+StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRule>& rules,
+                                   const std::vector<FieldValue>& values, SqlParams extra, const char* extraColumns) {
+  const std::string columns = columnList(rules);
+  SqlParams insert;
+  for (const FieldValue& value : values) insert.push_back(param(value));
+  insert.insert(insert.end(), extra.begin(), extra.end());
+  SqlParams identity = bound(param(values[fieldIndex(rules, "uid")]), param(values[fieldIndex(rules, "did")]),
+                             param(values[fieldIndex(rules, "id")]));
+
+  SessionPool::Lease session = pool_.acquire();
+  SqlTransaction transaction(*session);
+  SqlRows added = session->run(std::string("INSERT INTO ") + table + " (" + columns + ", " + extraColumns +
+                                   ") VALUES (" + marks(insert.size()) +
+                                   ") ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id",
+                               insert);
+  StoredRow stored;
+  if (!added.empty()) {
+    stored.id = added[0].integer(0);
+  } else {
+    // The row is there already (stored by this process or another one that
+    // won the race): the same values are a resend, others a conflict.
+    SqlRows existing = session->run(std::string("SELECT id, ") + columns + " FROM " + table +
+                                        " WHERE uid = ? AND did = ? AND local_id = ?",
+                                    identity);
+    if (existing.empty()) throw std::runtime_error(std::string(table) + " row missing after a conflict");
+    stored.id = existing[0].integer(0);
+    stored.outcome = RowOutcome::Duplicate;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (existing[0].text(i + 1) != storedText(values[i])) stored.outcome = RowOutcome::Conflict;
+  }
   transaction.commit();
   return stored;
 }
 
 std::int64_t ServerDatabase::countRows(const std::string& table) {
   static const char* const kTables[] = {"users", "devices", "snapshots", "bookings", "levels"};
-  bool known = false;
-  for (const char* name : kTables) known = known || table == name;
-  if (!known) throw std::invalid_argument("unknown table " + table);
-  std::lock_guard lock(_mutex);
-  return _db.execAndGet("SELECT COUNT(*) FROM " + table).getInt64();
+  for (const char* name : kTables) {
+    if (table != name) continue;
+    SessionPool::Lease session = pool_.acquire();
+    return session->run(std::string("SELECT COUNT(*) FROM ") + name, {}).at(0).integer(0);
+  }
+  throw std::invalid_argument("unknown table " + table);
 }
 
 std::optional<bool> ServerDatabase::bookingChecksumMatches(std::int64_t id) {
-  std::lock_guard lock(_mutex);
-  SQLite::Statement query(_db, "SELECT checksum_ok FROM bookings WHERE id = ?");
-  query.bind(1, static_cast<std::int64_t>(id));
-  if (!query.executeStep()) return std::nullopt;
-  return query.getColumn(0).getInt() != 0;
+  SessionPool::Lease session = pool_.acquire();
+  SqlRows rows = session->run("SELECT checksum_ok FROM bookings WHERE id = ?", bound(id));
+  if (rows.empty()) return std::nullopt;
+  return rows[0].integer(0) != 0;
 }
 
 }  // namespace velkan_server

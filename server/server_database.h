@@ -1,17 +1,21 @@
-// The game server's SQLite storage: users and their devices, balance
-// snapshots, uploaded ledger rows and level attempts. Every statement binds
-// its values; calls are serialised by one lock, so the HTTP worker threads
-// may share one instance.
+// ServerDatabase: the game server's storage, the same on both engines it
+// speaks: an embedded SQLite file (the default) or a PostgreSQL database
+// shared by several server processes. Users get their ids from the
+// database; each uploaded ledger row and attempt is stored once, by a unique
+// index on the client's row identity (uid, device id, local row id), so a
+// resend - to this process or another - gets the first row's id. Every
+// statement binds its values. Safe to call from many threads: each call
+// borrows one connection of the pool.
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/session_pool.h"
+#include "server/user_token.h"
 #include "server/value_forms.h"
 
 namespace velkan_server {
@@ -28,34 +32,48 @@ struct UserRecord {
 };
 
 struct LoginOutcome {
+  bool refused = false;  // a known uid asked for from a device it never used, without its token
   std::int64_t uid = 0;
   std::int64_t did = 0;
   bool newUser = false;
+  std::string token;  // the device's new secret; only its digest is stored
 };
 
-// Result of storing an uploaded row: its id on this server and whether the
-// same row had been stored before (a resend after a lost reply).
+enum class RowOutcome {
+  Stored,     // a new row
+  Duplicate,  // the same row again (a resend after a lost reply)
+  Conflict,   // the identity of a stored row with other values
+};
+
 struct StoredRow {
   std::int64_t id = 0;
-  bool duplicate = false;
+  RowOutcome outcome = RowOutcome::Stored;
+  bool duplicate() const { return outcome == RowOutcome::Duplicate; }
 };
 
 class ServerDatabase {
  public:
-  // Opens (creating when needed) the database file and its tables.
-  explicit ServerDatabase(const std::string& path);
+  // `target` is a file path or a "postgresql://" (or "postgres://") URI;
+  // `connections` bounds the pool. Applies the schema migrations.
+  explicit ServerDatabase(const std::string& target, std::size_t connections = 8);
 
-  // `values` in the order of loginFields(). A uid that is 0 or unknown gets a
-  // new user; the device is identified by the user and the device text.
-  LoginOutcome login(const std::vector<FieldValue>& values, const std::string& now);
+  static bool isPostgresTarget(const std::string& target);
+  SqlDialect dialect() const { return pool_.dialect(); }
+
+  // `values` in the order of loginFields(). A known uid keeps its user when
+  // the request carries its token or comes from one of its devices; uid 0 or
+  // an unknown uid finds the user this device last logged in as, or a new
+  // one. Every login gives the device a new token.
+  LoginOutcome login(const std::vector<FieldValue>& values, const std::optional<Credentials>& presented,
+                     const std::string& now);
+  // True when `token` is the current token of one of the user's devices.
+  bool tokenMatches(std::int64_t uid, const std::string& token);
   std::optional<UserRecord> findUser(std::int64_t uid);
   // `values` in the order of snapshotFields(); false when the user is unknown.
   bool storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now);
-  // `values` in the order of bookingFields(); a row is identified by its uid,
-  // device id and local id.
+  // `values` in the order of bookingFields().
   StoredRow storeBooking(const std::vector<FieldValue>& values, bool checksumMatches, const std::string& now);
-  // `values` in the order of levelFields(); an attempt is identified by all of
-  // its values.
+  // `values` in the order of levelFields().
   StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& now);
 
   // Read-outs for the operator and tests.
@@ -63,11 +81,14 @@ class ServerDatabase {
   std::optional<bool> bookingChecksumMatches(std::int64_t id);
 
  private:
-  void createTables();
-  std::int64_t deviceFor(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now);
+  std::int64_t loginUser(SqlSession& session, std::int64_t asked, const std::string& deviceKey,
+                         const std::optional<Credentials>& presented, const std::string& now, LoginOutcome& outcome);
+  std::int64_t upsertDevice(SqlSession& session, std::int64_t uid, const std::vector<FieldValue>& values,
+                            const std::string& tokenHash, const std::string& now);
+  StoredRow storeRow(const char* table, const std::vector<FieldRule>& rules, const std::vector<FieldValue>& values,
+                     SqlParams extra, const char* extraColumns);
 
-  std::mutex _mutex;
-  SQLite::Database _db;
+  SessionPool pool_;
 };
 
 }  // namespace velkan_server

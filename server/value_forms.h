@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct FieldRule {
   const char* key;     // query or form key
   ValueForm form;
   const char* column;  // the server table's column that stores it
+  // Accepted range of a number (a balance, level or life is never negative).
+  std::int64_t min = INT64_MIN;
+  std::int64_t max = INT64_MAX;
 };
 
 // One read value: numbers in `number`, texts and dates in `text`.
@@ -33,10 +37,12 @@ struct FieldValue {
 std::optional<std::int64_t> parseInt64(std::string_view text);
 // The same within the 32-bit signed range.
 std::optional<std::int32_t> parseInt32(std::string_view text);
-// Exactly "yyyy-MM-dd HH:mm:ss" naming a real calendar day and time of day.
+// Exactly "yyyy-MM-dd HH:mm:ss" naming a real calendar day and time of day
+// (read by the engine's DateTime, as the client writes it).
 bool isDateTimeText(std::string_view text);
 // Reads `text` in `form`; nullopt when it is not of that form.
 std::optional<FieldValue> readValue(ValueForm form, std::string_view text);
+bool inRange(const FieldRule& rule, const FieldValue& value);
 
 // Reads every key of `rules` through `lookup` (which answers nullopt for a
 // missing key). On success returns the values in rule order; otherwise
@@ -55,6 +61,10 @@ std::optional<std::vector<FieldValue>> readFields(const std::vector<FieldRule>& 
     std::optional<FieldValue> value = readValue(rule.form, *raw);
     if (!value) {
       error = std::string("malformed ") + rule.key;
+      return std::nullopt;
+    }
+    if (!inRange(rule, *value)) {
+      error = std::string("out of range ") + rule.key;
       return std::nullopt;
     }
     values.push_back(std::move(*value));

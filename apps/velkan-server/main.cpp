@@ -1,6 +1,7 @@
-// velkan-server: the reference game server for local play and tests. Serves
-// the game's endpoints on 127.0.0.1, storing users, ledger rows and attempts
-// in one SQLite file.
+// velkan-server: the reference game server. Serves the game's endpoints on
+// 127.0.0.1 (or --host), storing users, ledger rows and attempts in one
+// SQLite file (the default) or in PostgreSQL, which several server processes
+// may share.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -22,6 +23,31 @@ void onSignal(int) {
   if (gServer) gServer->stop();
 }
 
+// --drop-replies PATH=N, each into the budget of replies to cut off for
+// PATH; false (after saying why) when one is not PATH=N.
+bool parseDrops(const std::vector<std::string>& drops, std::map<std::string, int>& budget) {
+  for (const std::string& drop : drops) {
+    std::size_t eq = drop.find('=');
+    int count = 0;
+    if (eq == std::string::npos || eq == 0 || !(std::istringstream(drop.substr(eq + 1)) >> count)) {
+      std::cerr << "velkan-server: --drop-replies expects PATH=N, got \"" << drop << "\"" << std::endl;
+      return false;
+    }
+    budget[drop.substr(0, eq)] = count;
+  }
+  return true;
+}
+
+void dropReplies(velkan_server::GameServer& server, std::map<std::string, int> budget) {
+  auto shared = std::make_shared<std::map<std::string, int>>(std::move(budget));
+  auto mutex = std::make_shared<std::mutex>();
+  server.setReplyDropper([shared, mutex](const std::string& path) {
+    std::lock_guard lock(*mutex);
+    auto it = shared->find(path);
+    return it != shared->end() && it->second-- > 0;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +58,29 @@ int main(int argc, char** argv) {
   int forceUpdate = -1;
   int showRank = -1;
   cli.add_option("--port", port, "port on 127.0.0.1 (0 picks a free one)")->check(CLI::Range(0, 65535));
-  cli.add_option("--db", dbPath, "SQLite database file");
+  std::size_t connections = 16;
+  cli.add_option("--db", dbPath, "SQLite database file, or a postgresql://... connection URI")->capture_default_str();
+  cli.add_option("--db-connections", connections, "database connections of this process")
+      ->check(CLI::Range(1, 512))
+      ->capture_default_str();
+  cli.add_option("--host", settings.host, "IPv4 address to listen on")->capture_default_str();
   cli.add_option("--latest-version", settings.latestVersion, "newest game version, sent as \"lver\" at login");
   cli.add_option("--force-update", forceUpdate, "sent as \"fu\" at login when given");
   cli.add_option("--show-rank", showRank, "sent as \"showrank\" at login when given");
-  cli.add_option("--max-body", settings.maxBodyBytes, "largest request body in bytes");
+  velkan_server::HttpLimits& limits = settings.limits;
+  cli.add_option("--max-body", settings.maxBodyBytes, "largest request body in bytes (chunked too)")
+      ->capture_default_str();
+  cli.add_option("--max-head", limits.maxHeadBytes, "largest request line and headers in bytes")->capture_default_str();
+  cli.add_option("--max-headers", limits.maxHeaders, "most headers of one request")->capture_default_str();
+  cli.add_option("--max-connections", limits.maxConnections, "most open connections")->capture_default_str();
+  cli.add_option("--max-connections-per-client", limits.maxConnectionsPerClient,
+                 "most open connections from one client address")
+      ->capture_default_str();
+  cli.add_option("--head-timeout-ms", limits.headTimeoutMs, "time for a whole request head, from its first byte")
+      ->capture_default_str();
+  cli.add_option("--body-timeout-ms", limits.bodyTimeoutMs, "time for a whole request body")->capture_default_str();
+  cli.add_option("--idle-timeout-ms", limits.idleTimeoutMs, "how long a kept-alive connection waits for a request")
+      ->capture_default_str();
   std::vector<std::string> drops;
   cli.add_option("--drop-replies", drops,
                  "Fault injection for tests: store the first N requests to PATH but cut their replies off")
@@ -46,36 +90,26 @@ int main(int argc, char** argv) {
   if (showRank >= 0) settings.showRank = showRank;
 
   try {
-    velkan_server::ServerDatabase database(dbPath);
+    velkan_server::ServerDatabase database(dbPath, connections);
     velkan_server::GameServer server(database, settings);
     int bound = server.bind(port);
     if (bound < 0) {
-      std::cerr << "velkan-server: cannot listen on 127.0.0.1:" << port << std::endl;
+      std::cerr << "velkan-server: cannot listen on " << settings.host << ":" << port << std::endl;
       return 1;
     }
     if (!drops.empty()) {
-      auto budget = std::make_shared<std::map<std::string, int>>();
-      for (const std::string& drop : drops) {
-        std::size_t eq = drop.find('=');
-        int count = 0;
-        if (eq == std::string::npos || eq == 0 || !(std::istringstream(drop.substr(eq + 1)) >> count)) {
-          std::cerr << "velkan-server: --drop-replies expects PATH=N, got \"" << drop << "\"" << std::endl;
-          return 2;
-        }
-        (*budget)[drop.substr(0, eq)] = count;
-      }
-      auto mutex = std::make_shared<std::mutex>();
-      server.setReplyDropper([budget, mutex](const std::string& path) {
-        std::lock_guard lock(*mutex);
-        auto it = budget->find(path);
-        return it != budget->end() && it->second-- > 0;
-      });
+      std::map<std::string, int> budget;
+      if (!parseDrops(drops, budget)) return 2;
+      dropReplies(server, std::move(budget));
     }
     gServer = &server;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
-    std::cout << "velkan-server listening on 127.0.0.1:" << bound << " (database " << dbPath << ")" << std::endl;
+    // A connection URI may carry a password: only the kind of database is named.
+    const std::string shown = velkan_server::ServerDatabase::isPostgresTarget(dbPath) ? "PostgreSQL" : dbPath;
+    std::cout << "velkan-server listening on " << settings.host << ":" << bound << " (database " << shown << ")"
+              << std::endl;
     server.listen();
     gServer = nullptr;
   } catch (const std::exception& e) {

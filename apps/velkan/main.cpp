@@ -150,6 +150,16 @@ void setUpLog(const CommandLine& cmd, const engine::AppSettings& settings, bool 
   engine::Log::setRotatingFile(logPath(cmd), engine::parseLogLevel(level).value_or(engine::LogLevel::Info));
 }
 
+// The scripted player; made before the menu scene, so its steps come first
+// in every frame.
+void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
+  velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
+  velkan::AutoplayPlayer::parseMode(modeName, mode);
+  engine::GameObject& player = app.createObject("Autoplay");
+  player.addComponent<velkan::AutoplayPlayer>(mode, fights, std::cout);
+  player.addComponent<velkan::BattleAutopilot>();
+}
+
 int runGame(const CommandLine& cmd, engine::AppOptions options) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning; a display that does not answer ends the start.
@@ -173,14 +183,7 @@ int runGame(const CommandLine& cmd, engine::AppOptions options) {
   engine::GameObject& stopper = app.createObject("StopOnSignal");
   stopper.setSurviveSceneLoad(true);
   stopper.addComponent<engine::StopOnSignal>();
-  if (cmd.autoplay) {
-    // Made before the menu scene, so its steps come first in every frame.
-    velkan::AutoplayPlayer::Mode mode = velkan::AutoplayPlayer::Mode::Story;
-    velkan::AutoplayPlayer::parseMode(*cmd.autoplay, mode);
-    engine::GameObject& player = app.createObject("Autoplay");
-    player.addComponent<velkan::AutoplayPlayer>(mode, cmd.fights, std::cout);
-    player.addComponent<velkan::BattleAutopilot>();
-  }
+  if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
   app.loadScene("Velkan_Main");
   int code = app.run(cmd.frames.value_or(0));
   if (!front.finish() && code == 0) code = 1;

@@ -206,69 +206,86 @@ std::pair<double, engine::ClipSynthesizer> jingle(std::vector<int> notes, double
   })};
 }
 
-}  // namespace
+void add(std::vector<ClipSpec>& clips, std::string name, double seconds, engine::ClipSynthesizer s) {
+  clips.push_back({std::move(name), seconds, std::move(s)});
+}
 
-std::vector<ClipSpec> ClipLibrary::all(const std::filesystem::path& assetsDir) {
-  std::vector<ClipSpec> clips;
-  auto add = [&](std::string name, double seconds, engine::ClipSynthesizer s) {
-    clips.push_back({std::move(name), seconds, std::move(s)});
-  };
-  auto addJingle = [&](std::string name, std::pair<double, engine::ClipSynthesizer> j) {
-    add(std::move(name), j.first, std::move(j.second));
-  };
+void addJingle(std::vector<ClipSpec>& clips, std::string name, std::pair<double, engine::ClipSynthesizer> j) {
+  add(clips, std::move(name), j.first, std::move(j.second));
+}
+
+// Hits, blocks, swings, throws and projectiles, and a knock-out for every
+// death sound a fighter names.
+void addFightEffects(std::vector<ClipSpec>& clips, const std::filesystem::path& assetsDir) {
   auto light = effect(0.14, [](Buffer& b) {
     noiseBurst(b, 0.0, 0.09, 0.7f, 0.6f, 11);
     tone(b, 0.0, 0.12, 180.0, 90.0, 0.6f, 0.001);
   });
-  add("hit", 0.14, light);
-  add("hit_light", 0.14, light);
-  add("hit_heavy", 0.3, effect(0.3, [](Buffer& b) {
+  add(clips, "hit", 0.14, light);
+  add(clips, "hit_light", 0.14, light);
+  add(clips, "hit_heavy", 0.3, effect(0.3, [](Buffer& b) {
         noiseBurst(b, 0.0, 0.18, 0.9f, 0.45f, 23);
         tone(b, 0.0, 0.28, 110.0, 40.0, 0.95f, 0.001);
       }));
-  add("super", 0.7, effect(0.7, [](Buffer& b) {
+  add(clips, "super", 0.7, effect(0.7, [](Buffer& b) {
         tone(b, 0.0, 0.6, 200.0, 900.0, 0.35f, 0.02, 2);
         whoosh(b, 0.7, 0.5f, 5);
         noiseBurst(b, 0.45, 0.25, 0.7f, 0.5f, 9);
       }));
-  add("block", 0.16, effect(0.16, [](Buffer& b) {
+  add(clips, "block", 0.16, effect(0.16, [](Buffer& b) {
         tone(b, 0.0, 0.14, 950.0, 900.0, 0.35f, 0.001);
         tone(b, 0.0, 0.12, 1430.0, 1400.0, 0.22f, 0.001);
         noiseBurst(b, 0.0, 0.04, 0.5f, 0.9f, 31);
       }));
-  add("swing", 0.2, effect(0.2, [](Buffer& b) { whoosh(b, 0.2, 0.8f, 41); }));
-  add("throw", 0.4, effect(0.4, [](Buffer& b) {
+  add(clips, "swing", 0.2, effect(0.2, [](Buffer& b) { whoosh(b, 0.2, 0.8f, 41); }));
+  add(clips, "throw", 0.4, effect(0.4, [](Buffer& b) {
         whoosh(b, 0.4, 0.7f, 43);
         tone(b, 0.0, 0.35, 300.0, 700.0, 0.18f, 0.01, 1);
       }));
-  add("projectile", 0.4, effect(0.4, [](Buffer& b) {
+  add(clips, "projectile", 0.4, effect(0.4, [](Buffer& b) {
         whoosh(b, 0.4, 0.7f, 47);
         tone(b, 0.0, 0.35, 260.0, 620.0, 0.2f, 0.01, 1);
       }));
-  add("ko", 1.0, knockOut(1.0));
+  add(clips, "ko", 1.0, knockOut(1.0));
   std::uint32_t i = 0;
   for (const std::string& name : deathSounds(assetsDir)) {
-    if (name != "ko") add(name, 1.0, knockOut(0.8 + 0.07 * static_cast<double>(i++ % 7)));
+    if (name != "ko") add(clips, name, 1.0, knockOut(0.8 + 0.07 * static_cast<double>(i++ % 7)));
   }
-  add("button", 0.07, effect(0.07, [](Buffer& b) { tone(b, 0.0, 0.06, 1250.0, 1100.0, 0.4f, 0.001, 1); }));
-  add("cursor", 0.06, effect(0.06, [](Buffer& b) { tone(b, 0.0, 0.05, 880.0, 990.0, 0.35f, 0.001, 1); }));
-  add("tictac", 0.08, effect(0.08, [](Buffer& b) {
+}
+
+// Buttons, the countdown's tick and the menus' jingles.
+void addMenuSounds(std::vector<ClipSpec>& clips) {
+  add(clips, "button", 0.07, effect(0.07, [](Buffer& b) { tone(b, 0.0, 0.06, 1250.0, 1100.0, 0.4f, 0.001, 1); }));
+  add(clips, "cursor", 0.06, effect(0.06, [](Buffer& b) { tone(b, 0.0, 0.05, 880.0, 990.0, 0.35f, 0.001, 1); }));
+  add(clips, "tictac", 0.08, effect(0.08, [](Buffer& b) {
         tone(b, 0.0, 0.03, 2100.0, 2000.0, 0.4f, 0.0005);
         noiseBurst(b, 0.0, 0.02, 0.2f, 0.95f, 3);
       }));
-  addJingle("game_over", jingle({67, 63, 60, 55}, 0.35, 3, 0.4f));
-  addJingle("loss", jingle({64, 60, 57}, 0.3, 1, 0.4f));
-  addJingle("new_record", jingle({60, 64, 67, 72}, 0.16, 2, 0.25f));
-  addJingle("bonus_open", jingle({72, 76, 79}, 0.1, 1, 0.35f));
-  addJingle("level_start", jingle({60, 67, 72}, 0.15, 2, 0.25f));
-  addJingle("claim_reward", jingle({67, 71, 74, 79}, 0.1, 1, 0.35f));
-  addJingle("buy", jingle({76, 83}, 0.08, 1, 0.35f));
+  addJingle(clips, "game_over", jingle({67, 63, 60, 55}, 0.35, 3, 0.4f));
+  addJingle(clips, "loss", jingle({64, 60, 57}, 0.3, 1, 0.4f));
+  addJingle(clips, "new_record", jingle({60, 64, 67, 72}, 0.16, 2, 0.25f));
+  addJingle(clips, "bonus_open", jingle({72, 76, 79}, 0.1, 1, 0.35f));
+  addJingle(clips, "level_start", jingle({60, 67, 72}, 0.15, 2, 0.25f));
+  addJingle(clips, "claim_reward", jingle({67, 71, 74, 79}, 0.1, 1, 0.35f));
+  addJingle(clips, "buy", jingle({76, 83}, 0.08, 1, 0.35f));
+}
 
-  add("music_home", kThemeSeconds, theme({90, 57, {0, 2, 4, 7, 9}, {0, 3, 4, 2}, 101, false, 1}));
-  add("stage_bamboo", kThemeSeconds, theme({120, 57, {0, 2, 4, 7, 9}, {0, 0, 3, 4}, 202, true, 1}));
-  add("stage_harbour", kThemeSeconds, theme({105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3}));
-  add("stage_summit", kThemeSeconds, theme({135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
-  add("stage_temple", kThemeSeconds, theme({90, 50, {0, 1, 5, 7, 8}, {0, 1, 0, 3}, 505, true, 3}));
+// The home screen's theme and one per stage.
+void addMusic(std::vector<ClipSpec>& clips) {
+  add(clips, "music_home", ClipLibrary::kThemeSeconds, theme({90, 57, {0, 2, 4, 7, 9}, {0, 3, 4, 2}, 101, false, 1}));
+  add(clips, "stage_bamboo", ClipLibrary::kThemeSeconds, theme({120, 57, {0, 2, 4, 7, 9}, {0, 0, 3, 4}, 202, true, 1}));
+  add(clips, "stage_harbour", ClipLibrary::kThemeSeconds, theme({105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3}));
+  add(clips, "stage_summit", ClipLibrary::kThemeSeconds, theme({135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
+  add(clips, "stage_temple", ClipLibrary::kThemeSeconds, theme({90, 50, {0, 1, 5, 7, 8}, {0, 1, 0, 3}, 505, true, 3}));
+}
+
+}  // namespace
+
+std::vector<ClipSpec> ClipLibrary::all(const std::filesystem::path& assetsDir) {
+  std::vector<ClipSpec> clips;
+  addFightEffects(clips, assetsDir);
+  addMenuSounds(clips);
+  addMusic(clips);
   return clips;
 }
 

@@ -32,6 +32,10 @@ void SdlInput::pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas) 
   pushPointer(event);
 }
 
+engine::Vec2 SdlInput::canvasAt(float windowX, float windowY) const {
+  return renderer_ ? renderer_->windowToCanvas(windowX, windowY) : engine::Vec2{};
+}
+
 void SdlInput::handle(const SDL_Event& e) {
   if (gamepads_.handle(e)) {
     // Start pauses like Escape.
@@ -44,54 +48,24 @@ void SdlInput::handle(const SDL_Event& e) {
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        if (engine::App* app = engine::App::currentOrNull()) app->device().setScreenSize(e.window.data1, e.window.data2);
-      }
+      handleWindow(e.window);
       break;
-    case SDL_KEYDOWN: {
-      if (e.key.repeat) break;
-      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-      if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN)) {
-        if (renderer_) renderer_->toggleFullscreen();
-        break;
-      }
-      if (engine::Key k = keyFromSdl(e.key.keysym.sym); k != engine::Key::Unknown) keyDown(k);
+    case SDL_KEYDOWN:
+      handleKeyDown(e.key);
       break;
-    }
     case SDL_KEYUP:
       if (engine::Key k = keyFromSdl(e.key.keysym.sym); k != engine::Key::Unknown) keyUp(k);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      mouseDown_ = true;
-      pointer(engine::PointerPhase::Down, kMousePointerId, renderer_ ? renderer_->windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) : engine::Vec2{});
-      break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-      mouseDown_ = false;
-      pointer(engine::PointerPhase::Up, kMousePointerId, renderer_ ? renderer_->windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) : engine::Vec2{});
-      break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      pointer(engine::PointerPhase::Move, kMousePointerId, renderer_ ? renderer_->windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) : engine::Vec2{});
+      handleMouse(e);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      // Finger positions are 0..1 of the window.
-      int w = 1280;
-      int h = 720;
-      if (renderer_ && renderer_->window()) SDL_GetWindowSize(renderer_->window(), &w, &h);
-      const float x = e.tfinger.x * static_cast<float>(w);
-      const float y = e.tfinger.y * static_cast<float>(h);
-      const engine::Vec2 at = renderer_ ? renderer_->windowToCanvas(x, y) : engine::Vec2{x, y};
-      const engine::PointerPhase phase = e.type == SDL_FINGERDOWN ? engine::PointerPhase::Down
-                                         : e.type == SDL_FINGERUP ? engine::PointerPhase::Up
-                                                                  : engine::PointerPhase::Move;
-      pointer(phase, fingerPointerId(e.tfinger.fingerId), at);
+    case SDL_FINGERMOTION:
+      handleFinger(e.tfinger);
       break;
-    }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       if (renderer_) renderer_->dropCaches();
@@ -99,6 +73,52 @@ void SdlInput::handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlInput::handleWindow(const SDL_WindowEvent& window) {
+  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+  if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    if (engine::App* app = engine::App::currentOrNull()) app->device().setScreenSize(window.data1, window.data2);
+  }
+}
+
+void SdlInput::handleKeyDown(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  if (key.keysym.sym == SDLK_F11 || (alt && key.keysym.sym == SDLK_RETURN)) {
+    if (renderer_) renderer_->toggleFullscreen();
+    return;
+  }
+  if (engine::Key k = keyFromSdl(key.keysym.sym); k != engine::Key::Unknown) keyDown(k);
+}
+
+void SdlInput::handleMouse(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+    pointer(engine::PointerPhase::Move, kMousePointerId,
+            canvasAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+    return;
+  }
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  if (!down && !mouseDown_) return;
+  mouseDown_ = down;
+  pointer(down ? engine::PointerPhase::Down : engine::PointerPhase::Up, kMousePointerId,
+          canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+}
+
+void SdlInput::handleFinger(const SDL_TouchFingerEvent& finger) {
+  // Finger positions are 0..1 of the window.
+  int w = 1280;
+  int h = 720;
+  if (renderer_ && renderer_->window()) SDL_GetWindowSize(renderer_->window(), &w, &h);
+  const float x = finger.x * static_cast<float>(w);
+  const float y = finger.y * static_cast<float>(h);
+  const engine::Vec2 at = renderer_ ? renderer_->windowToCanvas(x, y) : engine::Vec2{x, y};
+  const engine::PointerPhase phase = finger.type == SDL_FINGERDOWN ? engine::PointerPhase::Down
+                                     : finger.type == SDL_FINGERUP ? engine::PointerPhase::Up
+                                                                   : engine::PointerPhase::Move;
+  pointer(phase, fingerPointerId(finger.fingerId), at);
 }
 
 }  // namespace frontend

@@ -33,6 +33,13 @@ class SdlInput : public engine::Input {
 
  private:
   void pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas);
+  void handleWindow(const SDL_WindowEvent& window);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  // The left mouse button as pointer 0; touch-emulated mouse events are
+  // left out, the fingers report themselves.
+  void handleMouse(const SDL_Event& e);
+  void handleFinger(const SDL_TouchFingerEvent& finger);
+  engine::Vec2 canvasAt(float windowX, float windowY) const;
 
   SdlRenderer* renderer_;
   Gamepads gamepads_;

@@ -166,14 +166,14 @@ TEST_F(VelkanBinary, AHeadlessStartMakesThePlayerDatabaseAndASecondStartKeepsIt)
                                           "t_item",    "t_level",   "t_level_try", "t_player"};
   DatabaseContents made = contentsOf(data / "velkan");
   EXPECT_EQ(made.tables, eight);
-  EXPECT_EQ(made.playerRows, 10);
+  EXPECT_EQ(made.playerRows, 11);
   EXPECT_EQ(made.coins, 1000);
 
   const ProgramRun second = startHeadless(data);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   DatabaseContents kept = contentsOf(data / "velkan");
   EXPECT_EQ(kept.tables, eight);
-  EXPECT_EQ(kept.playerRows, 10);
+  EXPECT_EQ(kept.playerRows, 11);
   EXPECT_EQ(kept.coins, 1000);
 }
 

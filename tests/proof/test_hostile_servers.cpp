@@ -130,8 +130,15 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
 
   app = openPlayerApp(clientDir.path(), {.serverUrl = hostileUrl, .headless = false});
   DataPlayer& player = DataPlayer::getInstance();
-  player.setUid(42);
-  player.setDeviceId(7);
+  // A player the sound server knows, with the token its login gave.
+  const std::vector<velkan_server::FieldValue> login{
+      {velkan_server::ValueForm::Int64, 0, ""},   {velkan_server::ValueForm::Text, 0, "0.1.0"},
+      {velkan_server::ValueForm::Text, 0, "dev"}, {velkan_server::ValueForm::Text, 0, "pc"},
+      {velkan_server::ValueForm::Int32, 1, ""},   {velkan_server::ValueForm::Int32, 1, ""}};
+  const velkan_server::LoginOutcome known = serverDb->login(login, std::nullopt, "2026-12-23 01:00:00");
+  player.setUid(known.uid);
+  player.setDeviceId(known.did);
+  player.setServerToken(known.token);
   for (int i = 0; i < kLedgerRows; ++i) ASSERT_TRUE(player.AddCoin(10 + i, BookingEventType::BOOSTER_BUY, "n&=" + std::to_string(i)));
   DataLevelsTry& attempts = DataLevelsTry::getInstance();
   for (int i = 0; i < kAttempts; ++i) {

@@ -1,128 +1,232 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
-#include "server/booking_checksum.h"
+#include "protocol/booking_names.h"
 #include "server_fixture.h"
 
 namespace velkan_server {
 namespace {
 
 using nlohmann::json;
+using testing::Backend;
 using testing::bookingTarget;
 using testing::levelTarget;
 using testing::ServerFixture;
+using testing::Session;
 
-const char* const kLogin = "/login?uid=0&ver=0.1.0&did=device-a&model=pc&width=1280&height=720";
+// Every case runs on both storage engines.
+class GameServerTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fx.ready()); }
+  ServerFixture fx{GetParam()};
+};
 
-TEST(GameServerLoginTest, CreatesUsersAndDevicesAndKeepsKnownOnes) {
-  ServerFixture fx;
-  json first = fx.get(kLogin);
-  ASSERT_EQ(first["ret"], 0);
-  long long uid = first["uid"];
-  long long did = first["did"];
-  EXPECT_GT(uid, 0);
-  EXPECT_GT(did, 0);
-  EXPECT_FALSE(first.contains("lver"));
-  EXPECT_FALSE(first.contains("fu"));
-  EXPECT_FALSE(first.contains("showrank"));
+INSTANTIATE_TEST_SUITE_P(Backends, GameServerTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return testing::backendName(info.param); });
 
-  // The same user on the same device gets the same ids back.
-  json again = fx.get("/login?uid=" + std::to_string(uid) + "&ver=0.1.1&did=device-a&model=pc&width=1&height=1");
-  EXPECT_EQ(again["uid"], uid);
-  EXPECT_EQ(again["did"], did);
-  // A second device of the same user gets its own device id.
-  json other = fx.get("/login?uid=" + std::to_string(uid) + "&ver=0.1.0&did=device-b&model=pc&width=1&height=1");
-  EXPECT_EQ(other["uid"], uid);
-  EXPECT_NE(other["did"], did);
-  // An unknown uid (a wiped server, another server) becomes a new user.
-  json unknown = fx.get("/login?uid=9999&ver=0.1.0&did=device-a&model=pc&width=1&height=1");
-  EXPECT_NE(unknown["uid"], uid);
-  EXPECT_NE(unknown["uid"], 9999);
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_P(GameServerTest, LoginCreatesUsersAndFindsThemAgain) {
+  Session first = fx.login("device-a");
+  EXPECT_GT(first.uid, 0);
+  EXPECT_GT(first.did, 0);
+  EXPECT_EQ(first.token.size(), 40u);
+
+  // The same user on the same device gets the same ids back and a new token.
+  Session again = fx.login("device-a", first.uid, &first);
+  EXPECT_EQ(again.uid, first.uid);
+  EXPECT_EQ(again.did, first.did);
+  EXPECT_NE(again.token, first.token);
+  // A second device of the same user, shown the user's token, gets its own device id.
+  Session other = fx.login("device-b", first.uid, &again);
+  EXPECT_EQ(other.uid, first.uid);
+  EXPECT_NE(other.did, first.did);
+  // A login whose reply was lost left the device with uid 0: it finds its user.
+  Session orphan = fx.login("device-a", 0);
+  EXPECT_EQ(orphan.uid, first.uid);
+  EXPECT_EQ(orphan.did, first.did);
+  // An unknown uid (a wiped or other server) on a new device is a new user.
+  Session unknown = fx.login("device-c", 9999);
+  EXPECT_GT(unknown.uid, 0);
+  EXPECT_NE(unknown.uid, first.uid);
+  EXPECT_NE(unknown.uid, 9999);
   EXPECT_EQ(fx.database().countRows("users"), 2);
   EXPECT_EQ(fx.database().countRows("devices"), 3);
 }
 
-TEST(GameServerLoginTest, SendsTheConfiguredVersionAndFlags) {
+TEST_P(GameServerTest, LoginAsAKnownUserFromANewDeviceNeedsItsToken) {
+  Session owner = fx.login("device-a");
+  int status = 0;
+  json refused = fx.get("/login?uid=" + std::to_string(owner.uid) + "&ver=1&did=intruder&model=pc&width=1&height=1",
+                        &status);
+  EXPECT_EQ(status, 401);
+  EXPECT_EQ(refused["ret"], 1);
+  EXPECT_FALSE(refused.contains("token"));
+  Session forged = owner;
+  forged.token = std::string(40, 'A');
+  EXPECT_EQ(fx.login("intruder", owner.uid, &forged).uid, 0);
+  EXPECT_EQ(fx.database().countRows("devices"), 1);
+  // A device it used before may log in without one (a client whose database predates tokens).
+  EXPECT_EQ(fx.login("device-a", owner.uid).uid, owner.uid);
+}
+
+TEST_P(GameServerTest, LoginSendsTheConfiguredVersionAndFlags) {
   GameServerSettings settings;
   settings.latestVersion = "1.2.9";
   settings.forceUpdate = 0;
   settings.showRank = 2;
-  ServerFixture fx(settings);
-  json reply = fx.get(kLogin);
+  ServerFixture configured(GetParam(), settings);
+  json reply = configured.get("/login?uid=0&ver=0.1.0&did=a&model=pc&width=1280&height=720");
   EXPECT_EQ(reply["lver"], "1.2.9");
   EXPECT_EQ(reply["fu"], 0);
   EXPECT_EQ(reply["showrank"], 2);
+  json plain = fx.get("/login?uid=0&ver=0.1.0&did=a&model=pc&width=1280&height=720");
+  EXPECT_FALSE(plain.contains("lver"));
+  EXPECT_FALSE(plain.contains("fu"));
+  EXPECT_FALSE(plain.contains("showrank"));
 }
 
-TEST(GameServerLoginTest, RefusesMalformedValuesWithoutCreatingAUser) {
-  ServerFixture fx;
+TEST_P(GameServerTest, LoginRefusesMalformedValuesWithoutCreatingAUser) {
   for (const char* target : {"/login?uid=x&ver=1&did=a&model=pc&width=1&height=1",
+                             "/login?uid=-4&ver=1&did=a&model=pc&width=1&height=1",
                              "/login?uid=0&ver=1&did=a&model=pc&width=wide&height=1",
                              "/login?uid=0&ver=1&model=pc&width=1&height=1"}) {
     int status = 0;
     json reply = fx.get(target, &status);
     EXPECT_EQ(status, 400) << target;
-    EXPECT_EQ(reply["ret"], 1) << target;
     EXPECT_TRUE(reply["error"].is_string()) << target;
     EXPECT_FALSE(reply.contains("uid")) << target;
   }
   EXPECT_EQ(fx.database().countRows("users"), 0);
 }
 
-TEST(GameServerUserTest, QueryAndSnapshotOfKnownAndUnknownUsers) {
-  ServerFixture fx;
-  long long uid = fx.get(kLogin)["uid"];
-  std::string query = "/snapshot?uid=" + std::to_string(uid);
-  json stored = fx.postForm(query, {{"gem", "5000000000"}, {"charge_gem", "-3"}, {"coin", "1000"},
-                                    {"uname", "u12345 & co"}, {"avatar", "4"}});
-  EXPECT_EQ(stored["ret"], 0);
+TEST_P(GameServerTest, EveryReadAndWriteOfAUserNeedsItsToken) {
+  Session owner = fx.login("device-a");
+  Session stranger = fx.login("device-b");
+  Session wrong = owner;
+  wrong.token = stranger.token;
+  Session posing = stranger;
+  posing.uid = owner.uid;  // another user's token under this uid
+  const std::string uid = std::to_string(owner.uid);
+  const httplib::Params form{{"gem", "7"}, {"charge_gem", "0"}, {"coin", "9"}, {"uname", "x"}, {"avatar", "1"}};
+  struct Request {
+    const char* name;
+    std::function<int(const Session*)> send;
+  };
+  const Request requests[] = {
+      {"queryuser", [&](const Session* as) { int s = 0; fx.get("/queryuser?uid=" + uid, &s, as); return s; }},
+      {"snapshot", [&](const Session* as) { int s = 0; fx.postForm("/snapshot?uid=" + uid, form, &s, as); return s; }},
+      {"report_booking",
+       [&](const Session* as) { int s = 0; fx.get(bookingTarget(owner.uid, owner.did, 1), &s, as); return s; }},
+      {"report_level",
+       [&](const Session* as) { int s = 0; fx.get(levelTarget(owner.uid, owner.did, 1, 101, 5), &s, as); return s; }},
+  };
+  for (const Request& request : requests) {
+    EXPECT_EQ(request.send(nullptr), 401) << request.name;
+    EXPECT_EQ(request.send(&wrong), 401) << request.name;
+    EXPECT_EQ(request.send(&posing), 401) << request.name;
+  }
+  EXPECT_EQ(fx.database().countRows("snapshots"), 0);
+  EXPECT_EQ(fx.database().countRows("bookings"), 0);
+  EXPECT_EQ(fx.database().countRows("levels"), 0);
+  EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 0);
+  for (const Request& request : requests) EXPECT_EQ(request.send(&owner), 200) << request.name;
+  EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 7);
+  // A write for a uid the server never gave out has no token to match.
+  Session ghost = owner;
+  ghost.uid = 424242;
+  int status = 0;
+  fx.get(bookingTarget(424242, 1, 1), &status, &ghost);
+  EXPECT_EQ(status, 401);
+}
 
-  json user = fx.get("/queryuser?uid=" + std::to_string(uid))["user"];
+TEST_P(GameServerTest, ATokenStoredOnlyAsItsDigest) {
+  Session owner = fx.login("device-a");
+  ASSERT_FALSE(owner.token.empty());
+  EXPECT_TRUE(fx.database().tokenMatches(owner.uid, owner.token));
+  if (GetParam() != Backend::Sqlite) return;
+  std::string stored = fileText(fx.target()) + fileText(fx.target() + "-wal");
+  EXPECT_FALSE(stored.empty());
+  EXPECT_EQ(stored.find(owner.token), std::string::npos);
+}
+
+TEST_P(GameServerTest, SnapshotAndQueryOfAUser) {
+  Session owner = fx.login();
+  std::string query = "/snapshot?uid=" + std::to_string(owner.uid);
+  json stored = fx.postForm(query, {{"gem", "5000000000"}, {"charge_gem", "3"}, {"coin", "1000"},
+                                    {"uname", "u12345 & co"}, {"avatar", "4"}},
+                            nullptr, &owner);
+  EXPECT_EQ(stored["ret"], 0);
+  json user = fx.get("/queryuser?uid=" + std::to_string(owner.uid), nullptr, &owner)["user"];
   ASSERT_TRUE(user.is_object());
   EXPECT_EQ(user["gem"], 5000000000LL);
-  EXPECT_EQ(user["charge_gem"], -3);
+  EXPECT_EQ(user["charge_gem"], 3);
   EXPECT_EQ(user["coin"], 1000);
   EXPECT_EQ(user["uname"], "u12345 & co");
   EXPECT_EQ(user["avatar"], 4);
 
-  int status = 0;
-  json missing = fx.get("/queryuser?uid=424242", &status);
-  EXPECT_EQ(status, 404);
-  EXPECT_FALSE(missing.contains("user"));
-  json lost = fx.postForm("/snapshot?uid=424242", {{"gem", "1"}, {"charge_gem", "0"}, {"coin", "1"},
-                                                   {"uname", "x"}, {"avatar", "1"}});
-  EXPECT_EQ(lost["ret"], 1);
-  json malformed = fx.postForm(query, {{"gem", "lots"}, {"charge_gem", "0"}, {"coin", "1"},
-                                       {"uname", "x"}, {"avatar", "1"}});
-  EXPECT_EQ(malformed["ret"], 1);
+  // Balances are never negative; values of the wrong form are refused.
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"gem", "-1"}, {"coin", "-5"}, {"charge_gem", "-3"}, {"avatar", "-1"}, {"gem", "lots"}}) {
+    httplib::Params form{{"gem", "1"}, {"charge_gem", "0"}, {"coin", "1"}, {"uname", "x"}, {"avatar", "1"}};
+    form.find(key)->second = value;
+    int status = 0;
+    json refused = fx.postForm(query, form, &status, &owner);
+    EXPECT_EQ(status, 400) << key << "=" << value;
+  }
   EXPECT_EQ(fx.database().countRows("snapshots"), 1);
+  EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 5000000000LL);
 }
 
-TEST(GameServerBookingTest, StoresEachRowOnceUnderOneId) {
-  ServerFixture fx;
-  json first = fx.get(bookingTarget(1, 1, 3));
+TEST_P(GameServerTest, StoresEachLedgerRowOnceUnderOneId) {
+  Session a = fx.login("device-a");
+  Session b = fx.login("device-b", a.uid, &a);
+  json first = fx.get(bookingTarget(a.uid, a.did, 3), nullptr, &a);
   ASSERT_TRUE(first.contains("id_in_server"));
-  json resent = fx.get(bookingTarget(1, 1, 3));
-  EXPECT_EQ(resent["id_in_server"], first["id_in_server"]);
-  // The local id is only unique per user and device.
-  json otherDevice = fx.get(bookingTarget(1, 2, 3));
-  json otherRow = fx.get(bookingTarget(1, 1, 4));
+  EXPECT_EQ(fx.get(bookingTarget(a.uid, a.did, 3), nullptr, &a)["id_in_server"], first["id_in_server"]);
+  // The local id is only unique per device.
+  json otherDevice = fx.get(bookingTarget(b.uid, b.did, 3), nullptr, &b);
+  json otherRow = fx.get(bookingTarget(a.uid, a.did, 4), nullptr, &a);
   EXPECT_NE(otherDevice["id_in_server"], first["id_in_server"]);
   EXPECT_NE(otherRow["id_in_server"], otherDevice["id_in_server"]);
   EXPECT_EQ(fx.database().countRows("bookings"), 3);
 }
 
-TEST(GameServerBookingTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
-  ServerFixture fx;
+TEST_P(GameServerTest, AResentRowWithOtherValuesIsAConflict) {
+  Session a = fx.login();
+  long long id = fx.get(bookingTarget(a.uid, a.did, 3, "105_1"), nullptr, &a)["id_in_server"];
+  int status = 0;
+  json conflict = fx.get(bookingTarget(a.uid, a.did, 3, "105_2"), &status, &a);
+  EXPECT_EQ(status, 409);
+  EXPECT_FALSE(conflict.contains("id_in_server"));
+  json level = fx.get(levelTarget(a.uid, a.did, 8, 101, 500), nullptr, &a);
+  fx.get(levelTarget(a.uid, a.did, 8, 101, 999), &status, &a);
+  EXPECT_EQ(status, 409);
+  EXPECT_EQ(fx.database().countRows("bookings"), 1);
+  EXPECT_EQ(fx.database().countRows("levels"), 1);
+  std::vector<std::string> lines = fx.logLines();
+  auto logged = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(logged("velkan-server report_booking row " + std::to_string(id) + ": resent with other values, refused"));
+  EXPECT_TRUE(logged("velkan-server report_level row " + level["id_in_server"].dump() +
+                     ": resent with other values, refused"));
+}
+
+TEST_P(GameServerTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
+  Session a = fx.login();
   constexpr int kClients = 8;
   std::vector<long long> ids(kClients, -1);
   std::vector<std::thread> clients;
   for (int i = 0; i < kClients; ++i)
-    clients.emplace_back([&fx, &ids, i] {
+    clients.emplace_back([&, i] {
       httplib::Client client("127.0.0.1", fx.port());
-      auto result = client.Get(bookingTarget(1, 1, 3));
+      auto result = client.Get(bookingTarget(a.uid, a.did, 3), {{"Authorization", testing::authorization(a)}});
       if (result) ids[i] = json::parse(result->body, nullptr, false).value("id_in_server", -1LL);
     });
   for (auto& client : clients) client.join();
@@ -131,129 +235,114 @@ TEST(GameServerBookingTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
   EXPECT_EQ(fx.database().countRows("bookings"), 1);
 }
 
-TEST(GameServerBookingTest, RecordsWhetherTheChecksumMatches) {
-  ServerFixture fx;
-  long long good = fx.get(bookingTarget(1, 1, 1))["id_in_server"];
-  std::string forged = bookingTarget(1, 1, 2);
+TEST_P(GameServerTest, RecordsWhetherTheChecksumMatches) {
+  Session a = fx.login();
+  long long good = fx.get(bookingTarget(a.uid, a.did, 1), nullptr, &a)["id_in_server"];
+  std::string forged = bookingTarget(a.uid, a.did, 2);
   forged.replace(forged.find("delta=-20"), 9, "delta=-2");
-  long long bad = fx.get(forged)["id_in_server"];
+  long long bad = fx.get(forged, nullptr, &a)["id_in_server"];
   EXPECT_EQ(fx.database().bookingChecksumMatches(good), true);
   EXPECT_EQ(fx.database().bookingChecksumMatches(bad), false);
 }
 
-TEST(GameServerBookingTest, AcceptsEveryValueTheClientCanSend) {
-  ServerFixture fx;
-  // Empty note, negative ids and amounts, the zero date, a note that reads as SQL.
-  std::string sum = sha1UpperHex(bookingChecksumText(-1, 0, -5, -5));
-  std::string target = "/report_booking?uid=-1&did=-2&id=1&event=-1&type=0&delta=-5&result=-5&note=&time=" +
-                       std::string("1970-01-01%2000:00:00&timelocal=1970-01-01%2000:00:00&sum=") + sum + "&ver=";
-  EXPECT_TRUE(fx.get(target).contains("id_in_server"));
-  EXPECT_TRUE(fx.get(bookingTarget(1, 1, 2, "%27%3B%20DROP%20TABLE%20bookings%3B%20--")).contains("id_in_server"));
+TEST_P(GameServerTest, KeepsTextsAsSentAndBindsThem) {
+  Session a = fx.login();
+  // An empty note, the zero date, a note that reads as SQL.
+  std::string sum = protocol::bookingChecksum(999, 0, -5, 0);
+  std::string target = "/report_booking?uid=" + std::to_string(a.uid) + "&did=" + std::to_string(a.did) +
+                       "&id=1&event=999&type=0&delta=-5&result=0&note=&time=1970-01-01%2000:00:00"
+                       "&timelocal=1970-01-01%2000:00:00&sum=" + sum + "&ver=";
+  EXPECT_TRUE(fx.get(target, nullptr, &a).contains("id_in_server"));
+  EXPECT_TRUE(fx.get(bookingTarget(a.uid, a.did, 2, "%27%3B%20DROP%20TABLE%20bookings%3B%20--"), nullptr, &a)
+                  .contains("id_in_server"));
   EXPECT_EQ(fx.database().countRows("bookings"), 2);
 }
 
-TEST(GameServerBookingTest, RefusesValuesNotOfTheirForm) {
-  ServerFixture fx;
+TEST_P(GameServerTest, RefusesValuesNotOfTheirFormOrRange) {
+  Session a = fx.login();
   struct Case {
     const char* from;
     const char* to;
   };
-  const Case cases[] = {
+  const Case bookingCases[] = {
       {"delta=-20", "delta=minus"},
       {"event=72", "event=4294967368"},
+      {"event=72", "event=-1"},
+      {"type=1", "type=3"},
+      {"result=0", "result=-1"},
+      {"id=9", "id=0"},
       {"time=1970-01-01%2000:00:00", "time=1970-01-01T00:00:00"},
-      {"timelocal=2019-05-01%2008:00:00", "timelocal=2019-05-01"},
+      {"timelocal=2019-05-01%2008:00:00", "timelocal=2019-02-30%2008:00:00"},
       {"&note=105_1", ""},
   };
-  for (const Case& c : cases) {
-    std::string target = bookingTarget(1, 1, 9);
+  for (const Case& c : bookingCases) {
+    std::string target = bookingTarget(a.uid, a.did, 9);
     target.replace(target.find(c.from), std::string(c.from).size(), c.to);
     int status = 0;
-    json reply = fx.get(target, &status);
+    json reply = fx.get(target, &status, &a);
     EXPECT_EQ(status, 400) << target;
     EXPECT_TRUE(reply["error"].is_string()) << target;
-    EXPECT_FALSE(reply.contains("id_in_server")) << target;
+  }
+  const Case levelCases[] = {
+      {"level=101", "level=-101"}, {"remain_hp=37", "remain_hp=-3"}, {"remain_hp=37", "remain_hp=37.9"},
+      {"win_me=2", "win_me=-1"},   {"score=5", "score=-5"},          {"&id=4", ""},
+  };
+  for (const Case& c : levelCases) {
+    std::string target = levelTarget(a.uid, a.did, 4, 101, 5);
+    target.replace(target.find(c.from), std::string(c.from).size(), c.to);
+    int status = 0;
+    fx.get(target, &status, &a);
+    EXPECT_EQ(status, 400) << target;
   }
   EXPECT_EQ(fx.database().countRows("bookings"), 0);
+  EXPECT_EQ(fx.database().countRows("levels"), 0);
 }
 
-TEST(GameServerLevelTest, IdentifiesAttemptsByAllTheirValues) {
-  ServerFixture fx;
-  json first = fx.get(levelTarget(1, 101, 500));
+TEST_P(GameServerTest, IdentifiesAttemptsByTheirDeviceAndLocalId) {
+  Session a = fx.login();
+  json first = fx.get(levelTarget(a.uid, a.did, 1, 101, 500), nullptr, &a);
   ASSERT_TRUE(first.contains("id_in_server"));
-  EXPECT_EQ(fx.get(levelTarget(1, 101, 500))["id_in_server"], first["id_in_server"]);
-  EXPECT_NE(fx.get(levelTarget(1, 101, 501))["id_in_server"], first["id_in_server"]);
-  EXPECT_NE(fx.get(levelTarget(2, 101, 500))["id_in_server"], first["id_in_server"]);
-  EXPECT_EQ(fx.database().countRows("levels"), 3);
-
-  std::string bad = levelTarget(1, 101, 500);
-  bad.replace(bad.find("remain_hp=37"), 12, "remain_hp=37.9");
-  json refused = fx.get(bad);
-  EXPECT_FALSE(refused.contains("id_in_server"));
-  EXPECT_EQ(fx.database().countRows("levels"), 3);
+  EXPECT_EQ(fx.get(levelTarget(a.uid, a.did, 1, 101, 500), nullptr, &a)["id_in_server"], first["id_in_server"]);
+  // Two attempts with equal values are still two attempts.
+  EXPECT_NE(fx.get(levelTarget(a.uid, a.did, 2, 101, 500), nullptr, &a)["id_in_server"], first["id_in_server"]);
+  EXPECT_EQ(fx.database().countRows("levels"), 2);
 }
 
-TEST(GameServerTimeTest, AnswersItsClockWithOrWithoutAUid) {
-  ServerFixture fx;
+TEST_P(GameServerTest, AnswersItsClockWithOrWithoutAUid) {
   fx.clockText = "2019-05-10 15:00:00";
   EXPECT_EQ(fx.get("/time?uid=0")["time"], "2019-05-10 15:00:00");
   EXPECT_EQ(fx.get("/time")["time"], "2019-05-10 15:00:00");
 }
 
-TEST(GameServerLimitsTest, BoundsBodiesAndUris) {
-  GameServerSettings settings;
-  settings.maxBodyBytes = 256;
-  ServerFixture fx(settings);
-  long long uid = fx.get(kLogin)["uid"];
-  auto big = fx.client().Post("/snapshot?uid=" + std::to_string(uid), std::string(4096, 'a'),
-                              "application/x-www-form-urlencoded");
-  ASSERT_TRUE(big);
-  EXPECT_EQ(big->status, 413);
-  auto longUri = fx.client().Get("/queryuser?uid=1&pad=" + std::string(20000, 'a'));
-  ASSERT_TRUE(longUri);
-  EXPECT_EQ(longUri->status, 414);
-  EXPECT_EQ(fx.database().countRows("snapshots"), 0);
-}
-
-TEST(GameServerLimitsTest, UnknownPathsGetAJsonError) {
-  ServerFixture fx;
-  int status = 0;
-  json reply = fx.get("/admin", &status);
-  EXPECT_EQ(status, 404);
-  EXPECT_EQ(reply["ret"], 1);
-}
-
-TEST(GameServerFaultTest, ADroppedReplyStillStoresAndTheResendGetsTheSameId) {
-  ServerFixture fx;
+TEST_P(GameServerTest, ADroppedReplyStillStoresAndTheResendGetsTheSameId) {
+  Session a = fx.login();
   int drops = 1;
   fx.server().setReplyDropper([&drops](const std::string& path) { return path == "/report_booking" && drops-- > 0; });
-  auto lost = fx.client().Get(bookingTarget(1, 1, 3));
+  auto lost = fx.client().Get(bookingTarget(a.uid, a.did, 3), {{"Authorization", testing::authorization(a)}});
   EXPECT_TRUE(!lost || lost->body.empty());
   EXPECT_EQ(fx.database().countRows("bookings"), 1);
-  json resent = fx.get(bookingTarget(1, 1, 3));
-  EXPECT_EQ(resent["id_in_server"], 1);
+  json resent = fx.get(bookingTarget(a.uid, a.did, 3), nullptr, &a);
+  EXPECT_GT(resent["id_in_server"].get<long long>(), 0);
   EXPECT_EQ(fx.database().countRows("bookings"), 1);
 }
 
-TEST(ServerDatabaseTest, KeepsUsersAndRowsAcrossRestarts) {
-  ServerFixture fx;  // only for its temporary directory
-  std::string path = (fx.dir() / "restart.db").string();
-  std::vector<FieldValue> login{{ValueForm::Int64, 0, ""},    {ValueForm::Text, 0, "0.1.0"},
-                                {ValueForm::Text, 0, "dev"}, {ValueForm::Text, 0, "pc"},
-                                {ValueForm::Int32, 1280, ""}, {ValueForm::Int32, 720, ""}};
-  LoginOutcome created;
-  {
-    ServerDatabase db(path);
-    created = db.login(login, "2019-05-01 08:00:00");
+TEST_P(GameServerTest, KeepsUsersAndRowsAcrossRestarts) {
+  Session a = fx.login();
+  fx.get(bookingTarget(a.uid, a.did, 1), nullptr, &a);
+  ServerDatabase reopened(fx.target());
+  EXPECT_TRUE(reopened.findUser(a.uid).has_value());
+  EXPECT_FALSE(reopened.findUser(a.uid + 1).has_value());
+  EXPECT_TRUE(reopened.tokenMatches(a.uid, a.token));
+  EXPECT_EQ(reopened.countRows("bookings"), 1);
+}
+
+TEST_P(GameServerTest, UnknownPathsAndMethodsGetAJsonError) {
+  for (const char* target : {"/admin", "/snapshot"}) {
+    int status = 0;
+    json reply = fx.get(target, &status);
+    EXPECT_EQ(status, 404) << target;
+    EXPECT_EQ(reply["ret"], 1) << target;
   }
-  ServerDatabase reopened(path);
-  EXPECT_TRUE(reopened.findUser(created.uid).has_value());
-  EXPECT_FALSE(reopened.findUser(created.uid + 1).has_value());
-  login[0].number = created.uid;
-  LoginOutcome again = reopened.login(login, "2019-05-02 08:00:00");
-  EXPECT_EQ(again.uid, created.uid);
-  EXPECT_EQ(again.did, created.did);
-  EXPECT_FALSE(again.newUser);
 }
 
 }  // namespace

@@ -53,62 +53,72 @@ void UiInputDispatcher::dispatchPending() {
 
 void UiInputDispatcher::dispatch(const PointerEvent& event) {
   if (!accepting()) return;
-  App& a = app();
-  auto pressAt = [&a](Vec2 p) { return findHandlerUpwards<UiPointerHandler>(hitTest(a, p)); };
-
   switch (event.phase) {
-    case PointerPhase::Down: {
-      if (gestures_.count(event.id) != 0) {  // a lost release: end that gesture first
-        dispatch({PointerPhase::Cancel, event.id, event.position});
-      }
-      GameObject* hit = hitTest(a, event.position);
-      auto* press = findHandlerUpwards<UiPointerHandler>(hit);
-      auto* drag = findHandlerUpwards<UiDragHandler>(hit);
-      Gesture g;
-      g.press = handleOf(press, dynamic_cast<Component*>(press));
-      g.drag = handleOf(drag, dynamic_cast<Component*>(drag));
-      g.start = event.position;
-      gestures_[event.id] = g;
-      if (press != nullptr) press->pointerDown(event.position);
+    case PointerPhase::Down:
+      pointerDown(event);
       break;
-    }
-    case PointerPhase::Move: {
-      auto it = gestures_.find(event.id);
-      if (it == gestures_.end()) return;
-      Gesture& g = it->second;
-      UiPointerHandler* press = pressOf(g.press);
-      UiDragHandler* drag = dragOf(g.drag);
-      if (!g.dragging && drag != nullptr) {
-        Vec2 d = event.position - g.start;
-        if (std::hypot(d.x, d.y) >= kDragThresholdPixels) {
-          g.dragging = true;
-          Vec2 start = g.start;
-          if (press != nullptr && dynamic_cast<void*>(press) != dynamic_cast<void*>(drag)) press->pointerCancel();
-          drag->dragBegin(start, event.position);
-          return;
-        }
-      }
-      if (g.dragging) {
-        if (drag != nullptr) drag->dragMove(event.position);
-      } else if (press != nullptr) {
-        press->pointerMove(event.position, pressAt(event.position) == press);
-      }
+    case PointerPhase::Move:
+      pointerMove(event);
       break;
-    }
     case PointerPhase::Up:
-    case PointerPhase::Cancel: {
-      auto it = gestures_.find(event.id);
-      if (it == gestures_.end()) return;
-      Gesture g = it->second;
-      gestures_.erase(it);
-      bool up = event.phase == PointerPhase::Up;
-      if (g.dragging) {
-        if (UiDragHandler* drag = dragOf(g.drag)) up ? drag->dragEnd(event.position) : drag->dragCancel();
-      } else if (UiPointerHandler* press = pressOf(g.press)) {
-        up ? press->pointerUp(event.position, pressAt(event.position) == press) : press->pointerCancel();
-      }
+    case PointerPhase::Cancel:
+      pointerEnd(event);
       break;
+  }
+}
+
+UiPointerHandler* UiInputDispatcher::pressAt(Vec2 position) {
+  return findHandlerUpwards<UiPointerHandler>(hitTest(app(), position));
+}
+
+void UiInputDispatcher::pointerDown(const PointerEvent& event) {
+  if (gestures_.count(event.id) != 0) {  // a lost release: end that gesture first
+    dispatch({PointerPhase::Cancel, event.id, event.position});
+  }
+  GameObject* hit = hitTest(app(), event.position);
+  auto* press = findHandlerUpwards<UiPointerHandler>(hit);
+  auto* drag = findHandlerUpwards<UiDragHandler>(hit);
+  Gesture g;
+  g.press = handleOf(press, dynamic_cast<Component*>(press));
+  g.drag = handleOf(drag, dynamic_cast<Component*>(drag));
+  g.start = event.position;
+  gestures_[event.id] = g;
+  if (press != nullptr) press->pointerDown(event.position);
+}
+
+void UiInputDispatcher::pointerMove(const PointerEvent& event) {
+  auto it = gestures_.find(event.id);
+  if (it == gestures_.end()) return;
+  Gesture& g = it->second;
+  UiPointerHandler* press = pressOf(g.press);
+  UiDragHandler* drag = dragOf(g.drag);
+  if (!g.dragging && drag != nullptr) {
+    Vec2 d = event.position - g.start;
+    if (std::hypot(d.x, d.y) >= kDragThresholdPixels) {
+      g.dragging = true;
+      Vec2 start = g.start;
+      if (press != nullptr && dynamic_cast<void*>(press) != dynamic_cast<void*>(drag)) press->pointerCancel();
+      drag->dragBegin(start, event.position);
+      return;
     }
+  }
+  if (g.dragging) {
+    if (drag != nullptr) drag->dragMove(event.position);
+  } else if (press != nullptr) {
+    press->pointerMove(event.position, pressAt(event.position) == press);
+  }
+}
+
+void UiInputDispatcher::pointerEnd(const PointerEvent& event) {
+  auto it = gestures_.find(event.id);
+  if (it == gestures_.end()) return;
+  Gesture g = it->second;
+  gestures_.erase(it);
+  bool up = event.phase == PointerPhase::Up;
+  if (g.dragging) {
+    if (UiDragHandler* drag = dragOf(g.drag)) up ? drag->dragEnd(event.position) : drag->dragCancel();
+  } else if (UiPointerHandler* press = pressOf(g.press)) {
+    up ? press->pointerUp(event.position, pressAt(event.position) == press) : press->pointerCancel();
   }
 }
 

@@ -44,6 +44,14 @@ class UiInputDispatcher : public Component {
     bool dragging = false;
   };
 
+  void pointerDown(const PointerEvent& event);
+  // Moves the pressed handler's pointer, or starts or continues a drag once
+  // the pointer has travelled kDragThresholdPixels.
+  void pointerMove(const PointerEvent& event);
+  // Up or Cancel: ends the pointer's gesture.
+  void pointerEnd(const PointerEvent& event);
+  // The press handler under `position`, if any.
+  UiPointerHandler* pressAt(Vec2 position);
   void cancelAll();
   bool accepting() const;
 

@@ -126,6 +126,43 @@ bool GameDataCheck::readDocuments(const engine::Resources& resources, GameConfig
   return allRead;
 }
 
+namespace {
+
+// Amounts that change a balance: a price, quantity or reward of 0 or less would give
+// currency away (a negative price credits gems) or divide the unit price by zero.
+void checkAmounts(const GameConfigData& data, const std::string& heroes, const std::string& items,
+                  const std::string& achieves, std::vector<std::string>& problems) {
+  auto refuse = [&problems](const std::string& where, const char* what, int64_t value) {
+    problems.push_back(where + ": " + what + " " + std::to_string(value) + " is not above 0");
+  };
+  for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
+    const HeroConfig& hero = data.heroesConfig[h];
+    const std::string where = heroes + ": " + at("HeroesData", h);
+    // A price of 0 is a hero given away (the first one).
+    if (hero.price < 0) problems.push_back(where + ": price " + std::to_string(hero.price) + " is below 0");
+    for (const auto& [type, prices] : hero.upgradesPrice)
+      for (size_t i = 0; i < prices.size(); ++i)
+        if (prices[i] <= 0)
+          refuse(where + ".upgrade_price." + HeroConfig::UpgradeType2Str(static_cast<int32_t>(type)) + "[" +
+                     std::to_string(i) + "]",
+                 "price", prices[i]);
+  }
+  for (const auto& [id, item] : data.itemsConfig) {
+    for (size_t p = 0; p < item.priceList.size(); ++p) {
+      const std::string where = items + ": item " + std::to_string(id) + ".price_list[" + std::to_string(p) + "]";
+      if (item.priceList[p].num <= 0) refuse(where, "num", item.priceList[p].num);
+      if (item.priceList[p].gem <= 0) refuse(where, "gem", item.priceList[p].gem);
+    }
+  }
+  for (size_t a = 0; a < data.AchievesConfig.size(); ++a)
+    for (const AchieveSubConfig& sub : data.AchievesConfig[a].subList)
+      if (sub.reward <= 0)
+        refuse(achieves + ": " + at("AchievesData", a) + ".list[" + std::to_string(sub.idx) + "]", "reward",
+               sub.reward);
+}
+
+}  // namespace
+
 void GameDataCheck::checkConsistency(const GameConfigData& data, const std::vector<int>& fighterIds,
                                      const std::vector<int>& stageIds, const FileOf& fileOf,
                                      std::vector<std::string>& problems) {
@@ -136,6 +173,7 @@ void GameDataCheck::checkConsistency(const GameConfigData& data, const std::vect
   checkChapters(data, fighterIds, stageIds, levels, problems);
   checkHeroes(data, fighterIds, heroes, problems);
   checkItemsAndAchievements(data, items, achieves, problems);
+  checkAmounts(data, heroes, items, achieves, problems);
 }
 
 }  // namespace velkan

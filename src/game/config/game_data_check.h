@@ -1,8 +1,9 @@
 // GameDataCheck: what `velkan --check-data` runs. It reads every game-data document and then
 // checks the records against each other and against the fighters and stages that exist:
 // chapters listed in order, every level's stage and every chapter's hero present, every hero
-// unlockable by some chapter, the time booster present, known achievement types. Each
-// problem is one line naming its file.
+// unlockable by some chapter, the time booster present, known achievement types, and every
+// price, quantity and reward above 0 (a hero's price may be 0: a hero given away). Each
+// problem is one line naming its file and the entry.
 #pragma once
 
 #include <filesystem>

@@ -4,7 +4,6 @@
 
 #include "engine/app.h"
 #include "engine/device.h"
-#include "engine/sha1.h"
 #include "engine/date_time.h"
 #include "engine/time.h"
 #include "game/data/booking_event_type.h"
@@ -13,6 +12,7 @@
 #include "game/data/money_type.h"
 #include "game/data/server_clock.h"
 #include "game/data/stored_date_time.h"
+#include "protocol/booking_names.h"
 
 namespace velkan {
 
@@ -43,13 +43,12 @@ bool DataBooking::initTables() {
 }
 
 std::string DataBooking::checksumText(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result) {
-  return bookingEventTypeName(eventType) + "_" + moneyTypeName(moneyType) + "_" + std::to_string(delta) + "_" +
-         std::to_string(result);
+  return protocol::bookingChecksumText(eventType, moneyType, delta, result);
 }
 
 bool DataBooking::Add(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result,
                       const std::string& note) {
-  const std::string checksum = engine::sha1Hex(checksumText(eventType, moneyType, delta, result));
+  const std::string checksum = protocol::bookingChecksum(eventType, moneyType, delta, result);
   const DataPlayer& player = DataPlayer::getInstance();
   SQLite::Statement& insert = DBController::statement(kInsert);
   insert.bind(1, player.Uid());

@@ -79,9 +79,10 @@ void DataLevelsTry::UpdateResult(int64_t id, int32_t pass, int32_t score, int32_
     if (round.winnerIdx == 1) ++winMe;
     if (round.winnerIdx == 2) ++winOp;
   }
-  // A fighter without life points would divide by zero; such a fight ends with 0 left.
+  // A fighter without life points would divide by zero; such a fight ends with 0 left. Life
+  // taken below 0 by the last hit is none left, not a debt (the server refuses negative life).
   const float percent = p1MaxLife > 0 ? p1Life * 100.0f / p1MaxLife : 0.0f;
-  const int32_t remainHp = static_cast<int32_t>(std::clamp(percent, -2.0e9f, 2.0e9f));
+  const int32_t remainHp = static_cast<int32_t>(std::clamp(percent, 0.0f, 2.0e9f));
   SQLite::Statement update(DBController::con(),
                            "UPDATE t_level_try SET pass = ?, score = ?, inter_ad = ?, revive_num = ?, revive_ad = ?, "
                            "revive_gem = ?, revive_cant = ?, win_me = ?, win_op = ?, remain_hp = ?, gem = ?, "

@@ -34,6 +34,8 @@ const DefaultRow kDefaults[] = {
     {DataPlayer::COL_UID, 0, false, false},        {DataPlayer::COL_UNAME, 0, true, false},
     {DataPlayer::COL_AVATAR, 1, false, false},     {DataPlayer::COL_CAR, 1, false, false},
     {DataPlayer::COL_DEVICE_ID, 0, false, false},  {DataPlayer::COL_CREATE_TIME, 0, false, true},
+    // Added later: a database that predates it gets the row (empty) at its next start.
+    {DataPlayer::COL_SERVER_TOKEN, 0, false, false},
 };
 
 constexpr const char* kUpdateVal = "UPDATE t_player SET val = ? WHERE name = ?";
@@ -104,6 +106,7 @@ void DataPlayer::initData() {
   deviceId = vals[COL_DEVICE_ID];
   isRmAd = vals[COL_RM_AD] > 0;
   uname = strs[COL_UNAME];
+  serverToken = strs[COL_SERVER_TOKEN];
   createTime = readStoredDateTime(strs[COL_CREATE_TIME]).value_or(engine::Time::localNow());
 }
 
@@ -169,6 +172,11 @@ void DataPlayer::setUid(int64_t value) {
 void DataPlayer::setDeviceId(int64_t value) {
   deviceId = value;
   Modify(COL_DEVICE_ID, value);
+}
+
+void DataPlayer::setServerToken(const std::string& value) {
+  serverToken = value;
+  Modify(COL_SERVER_TOKEN, value);
 }
 
 void DataPlayer::setUname(const std::string& value) {

@@ -30,6 +30,9 @@ class DataPlayer {
   static constexpr const char* COL_CAR = "car";
   static constexpr const char* COL_DEVICE_ID = "device_id";
   static constexpr const char* COL_CREATE_TIME = "create_time";
+  // The secret the game server gave this device with its uid at the last login (empty from a
+  // server that gives none). It goes with every request about the player, never into a log.
+  static constexpr const char* COL_SERVER_TOKEN = "server_token";
   static constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
   static constexpr const char* NOTI_GEM_CHANGE = "gem_change";
   static constexpr const char* NOTI_COIN_CHANGE = "coin_change";
@@ -55,6 +58,8 @@ class DataPlayer {
   void setUid(int64_t value);
   int64_t DeviceId() const { return deviceId; }
   void setDeviceId(int64_t value);
+  const std::string& ServerToken() const { return serverToken; }
+  void setServerToken(const std::string& value);
   const std::string& Uname() const { return uname; }
   void setUname(const std::string& value);
   int32_t Avatar() const { return avatar; }
@@ -95,6 +100,7 @@ class DataPlayer {
   int32_t avatar = 0;
   int32_t car = 0;
   int64_t deviceId = 0;
+  std::string serverToken;
   engine::DateTime createTime;
 };
 

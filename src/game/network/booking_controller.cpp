@@ -100,8 +100,11 @@ bool BookingController::TryReportBooking() {
 }
 
 engine::Task BookingController::ReportLevelIfHave(std::int64_t uid, DataLevelTry row) {
-  std::string url = ServerQuery("/report_level")
+  // The device and local row id identify the attempt on the server, as they do a ledger row.
+  ServerQuery query = ServerQuery("/report_level")
                         .addInt("uid", uid)
+                        .addInt("did", DataPlayer::getInstance().DeviceId())
+                        .addInt("id", row.id)
                         .addInt("level", row.level)
                         .addInt("pass", row.pass)
                         .addInt("score", row.score)
@@ -118,13 +121,12 @@ engine::Task BookingController::ReportLevelIfHave(std::int64_t uid, DataLevelTry
                         .addDate("endtimelocal", row.endTimeLocal)
                         .addDate("starttime", row.startTime)
                         .addDate("endtime", row.endTime)
-                        .addText("ver", row.ver)
-                        .url();
-  co_await UploadRow(std::move(url), &kLevelsLog, row.id);
+                        .addText("ver", row.ver);
+  co_await UploadRow(std::move(query), &kLevelsLog, row.id);
 }
 
 engine::Task BookingController::ReportBookingIfHave(DataBookingItem row) {
-  std::string url = ServerQuery("/report_booking")
+  ServerQuery query = ServerQuery("/report_booking")
                         .addInt("uid", row.uid)
                         .addInt("did", row.deviceId)
                         .addInt("id", row.id)
@@ -136,39 +138,59 @@ engine::Task BookingController::ReportBookingIfHave(DataBookingItem row) {
                         .addDate("time", row.time)
                         .addDate("timelocal", row.timeLocal)
                         .addText("sum", row.checksum)
-                        .addText("ver", row.version)
-                        .url();
-  co_await UploadRow(std::move(url), &kBookingsLog, row.id);
+                        .addText("ver", row.version);
+  co_await UploadRow(std::move(query), &kBookingsLog, row.id);
 }
 
-engine::Task BookingController::UploadRow(std::string url, const UploadLog* log, std::int64_t rowId) {
+engine::Task BookingController::UploadRow(ServerQuery query, const UploadLog* log, std::int64_t rowId) {
   const std::string name = std::string("BookingController.") + log->operation;
-  engine::Log::info(std::string(log->operation) + ": " + url);
+  engine::Log::info(std::string(log->operation) + ": " + query.url());
   engine::Log::info(name + " " + std::to_string(rowId));
-  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  const DataPlayer& player = DataPlayer::getInstance();
+  std::unique_ptr<engine::HttpExchange> exchange =
+      app().http().get(query.withCredentials(player.Uid(), player.ServerToken()));
   co_await engine::waitHttp(*exchange);
 
-  std::int32_t step = nextDelay(this->*log->delay);
+  bool stored = false;
   if (exchange->isNetworkError()) {
     engine::Log::warning(name + " Web Error: " + exchange->error());
   } else {
     std::string text = ServerReply::trimmed(exchange->text());
     engine::Log::info(name + " Received: " + text);
-    ServerReply reply(text);
-    if (reply.hasKey(kIdInServer)) {
-      // A database error must not leave the busy flag set for the rest of the run.
-      try {
-        log->confirm(rowId, reply.getInt64(kIdInServer));
-        step = log->afterSuccessMs;
-      } catch (const std::exception& e) {
-        engine::Log::error(name + " " + e.what());
-      }
-    } else {
-      engine::Log::warning(name + " Error: no id_in_server");
-    }
+    stored = confirmReply(ServerReply(text), log, name, rowId);
   }
-  this->*log->countdown = this->*log->delay = step;
+  const std::int32_t step = stored ? log->afterSuccessMs : nextDelay(this->*log->delay);
+  this->*log->delay = step;
+  this->*log->countdown = stored ? step : jittered(step);
   this->*log->busy = false;
+}
+
+bool BookingController::confirmReply(const ServerReply& reply, const UploadLog* log, const std::string& name,
+                                     std::int64_t rowId) {
+  if (!reply.hasKey(kIdInServer)) {
+    engine::Log::warning(name + " Error: no id_in_server");
+    return false;
+  }
+  // Server ids start at 1: a 0 (also null or a text that is no number) or a negative id
+  // names no stored row, and taking it would mark the row sent and let the store delete it.
+  const std::int64_t serverId = reply.getInt64(kIdInServer);
+  if (serverId <= 0) {
+    engine::Log::warning(name + " Error: id_in_server " + std::to_string(serverId));
+    return false;
+  }
+  // A database error must not leave the busy flag set for the rest of the run.
+  try {
+    log->confirm(rowId, serverId);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::error(name + " " + e.what());
+    return false;
+  }
+}
+
+std::int32_t BookingController::jittered(std::int32_t step) {
+  // Up to a quarter early, so clients that failed together do not all come back together.
+  return step - static_cast<std::int32_t>(jitter_.below(static_cast<std::uint32_t>(step / 4) + 1));
 }
 
 }  // namespace velkan

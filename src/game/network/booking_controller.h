@@ -3,17 +3,23 @@
 // level-attempt log (DataLevelsTry, "/report_level"). Each log has its own
 // countdown, checked every frame (attempts first), and its own back-off step:
 // an empty check, a refusal or a network error doubles the step up to 30 s;
-// a confirmed upload stores the server's id, lets the store delete what is
-// safely uploaded and waits 1 s (attempts) or 3 s (ledger) before the next
-// check. Nothing is uploaded while the player has no server id.
+// after a failed upload the countdown is the step less a random jitter of up
+// to a quarter. A confirmed upload - a reply naming a server id above 0 -
+// stores the server's id, lets the store delete what is safely uploaded and
+// waits 1 s (attempts) or 3 s (ledger) before the next check. Nothing is
+// uploaded while the player has no server id. Requests carry the player's
+// server token (ServerQuery::withCredentials); logs show the URL without it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/component.h"
+#include "engine/random.h"
 #include "game/data/data_booking_item.h"
 #include "game/data/data_level_try.h"
+#include "game/network/server_query.h"
+#include "game/network/server_reply.h"
 
 namespace velkan {
 
@@ -65,8 +71,12 @@ class BookingController : public engine::Component {
   engine::Task ReportBookingIfHave(DataBookingItem row);
   // Sends one row's `url`, stores the server's id on a confirmation, then
   // sets the log's next check and clears its busy flag.
-  engine::Task UploadRow(std::string url, const UploadLog* log, std::int64_t rowId);
+  engine::Task UploadRow(ServerQuery query, const UploadLog* log, std::int64_t rowId);
+  // True when the reply names the row's server id and it was stored.
+  static bool confirmReply(const ServerReply& reply, const UploadLog* log, const std::string& name,
+                           std::int64_t rowId);
   static std::int32_t nextDelay(std::int32_t delay);
+  std::int32_t jittered(std::int32_t step);
 
   // The first frame finds these values; a call before it (the battle's
   // request) works on them as well, so they are never reset later.
@@ -76,6 +86,7 @@ class BookingController : public engine::Component {
   std::int32_t _syncCdMsDelayBookings = kFirstDelayMs;
   bool _syncingLevels = false;
   bool _syncingBookings = false;
+  engine::Random jitter_ = engine::Random::forPurpose("upload_backoff");
 };
 
 }  // namespace velkan

@@ -51,6 +51,15 @@ void ProfileController::startLogin() { startTask(Login()); }
 
 namespace {
 
+// The reply as logged: the token's text, a secret, shown as "***".
+std::string withoutSecret(std::string text) {
+  const std::string token = ServerReply(text).getText("token").value_or("");
+  if (token.empty()) return text;
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 3))
+    text.replace(at, token.size(), "***");
+  return text;
+}
+
 void sendLoginFail(const char* type) {
   if (EventController::instance != nullptr) EventController::instance->loginFail(type);
 }
@@ -60,16 +69,17 @@ void sendLoginFail(const char* type) {
 engine::Task ProfileController::Login() {
   engine::Device& device = app().device();
   engine::ScreenSize screen = device.screenSize();
-  std::string url = ServerQuery("/login")
-                        .addInt("uid", DataPlayer::getInstance().Uid())
-                        .addText("ver", engine::Device::version())
-                        .addText("did", device.deviceId())
-                        .addText("model", device.model())
-                        .addInt("width", screen.width)
-                        .addInt("height", screen.height)
-                        .url();
-  engine::Log::info("ProfileController.Login : " + url);
-  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  DataPlayer& player = DataPlayer::getInstance();
+  ServerQuery query = ServerQuery("/login")
+                          .addInt("uid", player.Uid())
+                          .addText("ver", engine::Device::version())
+                          .addText("did", device.deviceId())
+                          .addText("model", device.model())
+                          .addInt("width", screen.width)
+                          .addInt("height", screen.height);
+  engine::Log::info("ProfileController.Login : " + query.url());
+  std::unique_ptr<engine::HttpExchange> exchange =
+      app().http().get(query.withCredentials(player.Uid(), player.ServerToken()));
   co_await engine::waitHttp(*exchange);
   if (exchange->isNetworkError()) {
     engine::Log::warning("ProfileController.Login Web Error: " + exchange->error());
@@ -77,11 +87,10 @@ engine::Task ProfileController::Login() {
     co_return;
   }
   std::string text = ServerReply::trimmed(exchange->text());
-  engine::Log::info("ProfileController.Login Received: " + text);
+  engine::Log::info("ProfileController.Login Received: " + withoutSecret(text));
   if (!applyLogin(text)) co_return;
   startTask(QueryUser());
   startTask(Snapshot());
-  DataPlayer& player = DataPlayer::getInstance();
   DataBooking::getInstance().UpdateUidAndDeviceId(player.Uid(), player.DeviceId());
 }
 
@@ -103,6 +112,8 @@ bool ProfileController::applyLogin(const std::string& text) {
   DataPlayer& player = DataPlayer::getInstance();
   player.setUid(uid);
   player.setDeviceId(reply.getInt("did"));
+  // The secret that goes with this identity; a server that gives none is spoken to without.
+  player.setServerToken(reply.getText("token").value_or(""));
   if (reply.hasKey("lver")) player.lastestVersion = reply.getText("lver").value_or("");
   if (reply.hasKey("fu")) player.isForceUpdate = reply.getInt("fu") > 0;
   if (reply.hasKey("showrank")) player.isShowRank = reply.getInt("showrank") > 0;
@@ -115,9 +126,11 @@ engine::Task ProfileController::LoginAfter(double seconds) {
 }
 
 engine::Task ProfileController::QueryUser() {
-  std::string url = ServerQuery("/queryuser").addInt("uid", DataPlayer::getInstance().Uid()).url();
-  engine::Log::info("ProfileController.QueryUser : " + url);
-  std::unique_ptr<engine::HttpExchange> exchange = app().http().get(url);
+  DataPlayer& player = DataPlayer::getInstance();
+  ServerQuery query = ServerQuery("/queryuser").addInt("uid", player.Uid());
+  engine::Log::info("ProfileController.QueryUser : " + query.url());
+  std::unique_ptr<engine::HttpExchange> exchange =
+      app().http().get(query.withCredentials(player.Uid(), player.ServerToken()));
   co_await engine::waitHttp(*exchange);
   if (exchange->isNetworkError()) {
     engine::Log::warning("ProfileController.QueryUser Web Error: " + exchange->error());
@@ -158,7 +171,8 @@ engine::Task ProfileController::Snapshot() {
       .add("coin", static_cast<long long>(player.getNumCoin()))
       .add("uname", player.Uname())
       .add("avatar", static_cast<long long>(player.Avatar()));
-  std::string url = ServerQuery("/snapshot").addInt("uid", player.Uid()).url();
+  std::string url = ServerQuery("/snapshot").addInt("uid", player.Uid()).withCredentials(player.Uid(),
+                                                                                       player.ServerToken());
   std::unique_ptr<engine::HttpExchange> exchange = app().http().postForm(url, form);
   co_await engine::waitHttp(*exchange);
   if (exchange->isNetworkError()) {

@@ -4,6 +4,8 @@
 // A login reply with result 0 gives the player a server id and a device id; the user query
 // and a snapshot of the balances follow. Everything is best effort: a network error is
 // retried after a wait in game time, a refused login ends the attempts for this run.
+// The login reply's "token" is kept with the ids (DataPlayer::ServerToken) and sent with
+// every later request about the player; logged replies show it as "***".
 #pragma once
 
 #include "engine/component.h"

@@ -13,6 +13,14 @@ ServerQuery::ServerQuery(std::string_view baseUrl, std::string_view path) : _url
   _url += path;
 }
 
+std::string ServerQuery::withCredentials(std::int64_t uid, std::string_view token) const {
+  const std::size_t scheme = _url.find("://");
+  if (token.empty() || scheme == std::string::npos) return _url;
+  std::string url = _url;
+  url.insert(scheme + 3, std::to_string(uid) + ":" + engine::urlEncode(token) + "@");
+  return url;
+}
+
 ServerQuery& ServerQuery::addText(std::string_view key, std::string_view value) {
   _url += _first ? '?' : '&';
   _first = false;

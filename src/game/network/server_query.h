@@ -24,7 +24,12 @@ class ServerQuery {
   ServerQuery& addText(std::string_view key, std::string_view value);
   ServerQuery& addDate(std::string_view key, const engine::DateTime& value);
 
+  // The URL without credentials: the one to log.
   const std::string& url() const { return _url; }
+  // The URL to send for the player `uid`: with "uid:token@" before the host
+  // when there is a token, which the HTTP client sends as an "Authorization:
+  // Basic" header. Without a token (a server that gives none) it is url().
+  std::string withCredentials(std::int64_t uid, std::string_view token) const;
 
  private:
   std::string _url;

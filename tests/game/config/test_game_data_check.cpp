@@ -72,6 +72,19 @@ TEST(GameDataCheck, EachInconsistencyIsOneLineNamingItsFile) {
        "<Config/ItemsData>: no item 2 (the time booster)"},
       {"unknown achievement type", [](GameConfigData& d) { d.AchievesConfig[0].type = 3; },
        "<Config/AchievesData>: AchievesData[0]: type_code 3 is not an achievement type"},
+      {"negative item price", [](GameConfigData& d) { d.itemsConfig[2].priceList[0].gem = -10; },
+       "<Config/ItemsData>: item 2.price_list[0]: gem -10 is not above 0"},
+      {"free item", [](GameConfigData& d) { d.itemsConfig[2].priceList.push_back({5, 0}); },
+       "<Config/ItemsData>: item 2.price_list[1]: gem 0 is not above 0"},
+      {"zero quantity", [](GameConfigData& d) { d.itemsConfig[2].priceList[0].num = 0; },
+       "<Config/ItemsData>: item 2.price_list[0]: num 0 is not above 0"},
+      {"negative hero price", [](GameConfigData& d) { d.heroesConfig[2].price = -1; },
+       "<Config/HeroesData>: HeroesData[2]: price -1 is below 0"},
+      {"upgrade given away",
+       [](GameConfigData& d) { d.heroesConfig[0].upgradesPrice[HeroUpgradeType::SPEED] = {100, 0}; },
+       "<Config/HeroesData>: HeroesData[0].upgrade_price.speed[1]: price 0 is not above 0"},
+      {"negative reward", [](GameConfigData& d) { d.AchievesConfig[0].subList = {{0, "t", "d", 5, 10}, {1, "t", "d", 9, -3}}; },
+       "<Config/AchievesData>: AchievesData[0].list[1]: reward -3 is not above 0"},
   };
   for (const Case& c : cases) {
     GameConfigData data = consistentData();

@@ -2,6 +2,8 @@
 // the latest rows of an event.
 #include <gtest/gtest.h>
 
+#include "protocol/booking_names.h"
+
 #include "data_fixture.h"
 #include "engine/date_time.h"
 #include "engine/device.h"
@@ -41,6 +43,33 @@ TEST(LedgerChecksum, TextNamesEventAndCurrencyAndTheDigestIsUpperCaseSha1) {
     if (c.sha1 != nullptr) {
       EXPECT_EQ(engine::sha1Hex(c.text), c.sha1);
     }
+  }
+}
+
+// The client signs with the names the server checks: every event and currency of the client's
+// enumerations is in the one shared table under its enumerator's name, and nothing else is.
+TEST(LedgerChecksum, TheSharedNameTablesHoldExactlyTheClientsEnumerations) {
+  const std::vector<std::pair<BookingEventType, std::string_view>> events{
+      {BookingEventType::QUICK_ARCADE, "QUICK_ARCADE"},   {BookingEventType::QUICK_TIME, "QUICK_TIME"},
+      {BookingEventType::QUICK_CHECKPOINT, "QUICK_CHECKPOINT"}, {BookingEventType::VS, "VS"},
+      {BookingEventType::LEVEL_TRY, "LEVEL_TRY"},         {BookingEventType::CAR_UNLOCK, "CAR_UNLOCK"},
+      {BookingEventType::CAR_UPGRADE, "CAR_UPGRADE"},     {BookingEventType::POLE_UNLOCK, "POLE_UNLOCK"},
+      {BookingEventType::COLOR_UNLOCK, "COLOR_UNLOCK"},   {BookingEventType::ACHIEVE_CLAIM, "ACHIEVE_CLAIM"},
+      {BookingEventType::REVIVE_QUICK, "REVIVE_QUICK"},   {BookingEventType::REVIVE_LEVEL, "REVIVE_LEVEL"},
+      {BookingEventType::BOOSTER_BUY, "BOOSTER_BUY"},
+  };
+  ASSERT_EQ(protocol::bookingEventNames().size(), events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(protocol::bookingEventNames()[i].code, static_cast<int32_t>(events[i].first));
+    EXPECT_EQ(protocol::bookingEventNames()[i].name, events[i].second);
+    EXPECT_EQ(bookingEventTypeName(static_cast<int32_t>(events[i].first)), events[i].second);
+  }
+  const std::vector<std::pair<MoneyType, std::string_view>> money{
+      {MoneyType::NONE, "NONE"}, {MoneyType::GEM, "GEM"}, {MoneyType::COIN, "COIN"}};
+  ASSERT_EQ(protocol::moneyTypeNames().size(), money.size());
+  for (std::size_t i = 0; i < money.size(); ++i) {
+    EXPECT_EQ(protocol::moneyTypeNames()[i].code, static_cast<int32_t>(money[i].first));
+    EXPECT_EQ(protocol::moneyTypeNames()[i].name, money[i].second);
   }
 }
 
@@ -102,6 +131,8 @@ TEST_F(Ledger, UploadedRowsArePurgedTwoDaysAfterTheirTime) {
       {"2025-05-07 12:00:00", "2025-05-07 12:00:00", 0, true},   // unsent, three days old
       {"1970-01-01 00:00:00", "2025-05-10 11:00:00", 3, true},   // no server clock yet, local time recent
       {"1970-01-01 00:00:00", "2025-05-08 11:59:59", 4, false},  // just over two days
+      {"2025-05-08 12:00:00", "2025-05-08 12:00:00", 5, true},   // exactly two days: not yet
+      {"2025-05-08 11:59:59", "2025-05-08 11:59:59", 6, false},  // a second more
   };
   for (const Row& row : rows) {
     SQLite::Statement insert(db(), "INSERT INTO t_booking (uid, server_id, time, time_local, version) VALUES (1, ?, ?, ?, 'v')");

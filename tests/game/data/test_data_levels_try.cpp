@@ -81,10 +81,10 @@ TEST_F(AttemptLog, UpdateResultStoresOutcomeStatisticsRoundsAndLife) {
   EXPECT_TRUE(row->shouldUpload);
 }
 
-TEST_F(AttemptLog, RemainingLifeIsTruncatedAndAFighterWithoutLifeLeavesZero) {
+TEST_F(AttemptLog, RemainingLifeIsTruncatedAndNoneOrLessLeavesZero) {
   struct Case { float life; float maxLife; int32_t remain; };
   for (const Case& c : {Case{37.9f, 100, 37}, Case{0, 100, 0}, Case{100, 100, 100}, Case{50, 150, 33},
-                        Case{1, 0, 0}, Case{99.99f, 100, 99}}) {
+                        Case{1, 0, 0}, Case{99.99f, 100, 99}, Case{-12, 100, 0}}) {
     const int64_t id = log().Insert(101);
     log().UpdateResult(id, 0, 0, 0, 0, {}, {}, c.life, c.maxLife);
     EXPECT_EQ(column("remain_hp", id), c.remain) << c.life << "/" << c.maxLife;

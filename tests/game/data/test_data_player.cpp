@@ -30,8 +30,9 @@ class PlayerRecord : public DataFixture {
   int64_t storedVal(const std::string& name) { return count("SELECT val FROM t_player WHERE name='" + name + "'"); }
 };
 
-TEST_F(PlayerRecord, AnEmptyDatabaseGetsTheTenDefaultRows) {
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_player"), 10);
+TEST_F(PlayerRecord, AnEmptyDatabaseGetsTheElevenDefaultRows) {
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_player"), 11);
+  EXPECT_EQ(player().ServerToken(), "");
   EXPECT_EQ(player().getNumGem(), 0);
   EXPECT_EQ(player().getNumCoin(), 1000);
   EXPECT_EQ(player().getChargeGem(), 0);
@@ -54,7 +55,7 @@ TEST_F(PlayerRecord, ASecondStartKeepsTheNameAndCreationTime) {
   reopen();
   app_->clocks().setDeviceNow(created.addDays(3));
   startUp();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_player"), 10);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_player"), 11);
   EXPECT_EQ(player().Uname(), name);
   EXPECT_EQ(player().CreateTime(), created);
   EXPECT_EQ(player().getNumGem(), 30);

@@ -21,7 +21,7 @@ TEST_F(StartUp, FirstFrameCreatesTheEightTablesAndLoadsTheStores) {
     EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='") + table + "'"), 1)
         << table;
   }
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_player"), 10);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_player"), 11);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_hero_upgrade"), 12);
   EXPECT_EQ(DataPlayer::getInstance().getNumCoin(), 1000);
   EXPECT_TRUE(DataHeroes::getInstance().hasHero(1));

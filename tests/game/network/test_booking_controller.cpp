@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include "engine/device.h"
 #include "engine/time.h"
 #include "game/data/data_booking.h"
@@ -108,7 +110,8 @@ TEST_F(BookingControllerTest, SendsTheAttemptFieldsInOrderWithEncodedDates) {
   ASSERT_EQ(server.requests("/report_level").size(), 1u);
   std::string ver = engine::Device::version();
   EXPECT_EQ(server.requests("/report_level")[0].query,
-            "uid=1234&level=101&pass=3&score=500&boosters=2,3~2&inter_ad=2&win_me=0&win_op=0&remain_hp=37"
+            "uid=1234&did=0&id=" + std::to_string(id) +
+                "&level=101&pass=3&score=500&boosters=2,3~2&inter_ad=2&win_me=0&win_op=0&remain_hp=37"
             "&revive_num=1&revive_ad=1&revive_gem=0&revive_cant=0&starttimelocal=2019-05-01%2008:00:00"
             "&endtimelocal=2019-05-01%2008:00:00&starttime=2019-05-01%2007:59:00"
             "&endtime=2019-05-01%2007:59:00&ver=" + ver);
@@ -160,9 +163,13 @@ TEST_P(BookingFailureTest, ARefusedOrLostUploadKeepsTheRowAndDoublesTheStep) {
   engine::Time::setTimeScale(0);
   runUntil([&] { return !booking.syncingBookings() && !booking.syncingLevels(); });
   engine::Time::setTimeScale(1);
-  EXPECT_EQ(booking.syncCdMsBookings(), 2000);
+  // The step doubles; the countdown to the next try is up to a quarter shorter (jitter).
   EXPECT_EQ(booking.syncCdMsDelayBookings(), 2000);
-  EXPECT_EQ(booking.syncCdMsLevels(), 2000);
+  EXPECT_EQ(booking.syncCdMsDelayLevels(), 2000);
+  EXPECT_GE(booking.syncCdMsBookings(), 1500);
+  EXPECT_LE(booking.syncCdMsBookings(), 2000);
+  EXPECT_GE(booking.syncCdMsLevels(), 1500);
+  EXPECT_LE(booking.syncCdMsLevels(), 2000);
   EXPECT_EQ(count("SELECT server_id FROM t_booking"), 0);
   EXPECT_EQ(count("SELECT server_id FROM t_level_try"), 0);
   EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, std::string("BookingController.ReportBookingIfHave ") + c.line)
@@ -184,8 +191,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"NoId", {.body = R"({"ret":0})"}, "Error: no id_in_server"},
                       FailureCase{"NotJson", {.body = "OK", .contentType = "text/plain"}, "Error: no id_in_server"},
                       FailureCase{"Dropped", {.body = R"({"id_in_server":1})", .mode = ReplyMode::CloseAfterStoring},
-                                  "Web Error: "}),
+                                  "Web Error: "},
+                      // Ids that name no stored row are failures, not a confirmation.
+                      FailureCase{"ZeroId", {.body = R"({"id_in_server":0})"}, "Error: id_in_server 0"},
+                      FailureCase{"NullId", {.body = R"({"id_in_server":null})"}, "Error: id_in_server 0"},
+                      FailureCase{"NegativeId", {.body = R"({"id_in_server":-3})"}, "Error: id_in_server -3"},
+                      FailureCase{"TextId", {.body = R"({"id_in_server":"many"})"}, "Error: id_in_server 0"},
+                      FailureCase{"Conflict", {.status = 409, .body = R"({"ret":1,"error":"row stored with other values"})"},
+                                  "Error: no id_in_server"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BookingControllerTest, UploadsCarryTheTokenAndASuccessEndsTheBackOff) {
+  DataPlayer& player = DataPlayer::getInstance();
+  player.setUid(42);
+  player.setDeviceId(7);
+  player.setServerToken("c0ffee");
+  finishedAttempts(1);
+  for (int i = 0; i < 3; ++i) server.queueReply("/report_level", {.body = R"({"id_in_server":0})"});
+  server.setReply("/report_level", {.body = R"({"id_in_server":9})"});
+  BookingController& c = add<BookingController>("BookingController");
+  std::vector<std::int32_t> steps;
+  runUntil([&] {
+    if (!c.syncingLevels() && (steps.empty() || steps.back() != c.syncCdMsDelayLevels()))
+      steps.push_back(c.syncCdMsDelayLevels());
+    return count("SELECT COUNT(*) FROM t_level_try") == 0 && !c.syncingLevels();
+  }, 3000);
+  // Three refusals double the step from its first value; the success brings it back to 1000.
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{1000, 2000, 4000, 8000, 1000}));
+  EXPECT_EQ(c.syncCdMsLevels(), 1000);
+  const auto requests = server.requests("/report_level");
+  ASSERT_EQ(requests.size(), 4u);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.header("Authorization"), httplib::make_basic_authentication_header("42", "c0ffee").second);
+    EXPECT_EQ(request.param("did"), "7");
+  }
+  for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("c0ffee"), std::string::npos) << line.text;
+}
 
 TEST_F(BookingControllerTest, ACallWhileAnUploadIsInFlightChangesNothing) {
   DataPlayer::getInstance().setUid(42);

@@ -19,7 +19,7 @@
 #include "game/network/profile_controller.h"
 #include "game/network/time_manager.h"
 #include "game/flow/velkan_main_scene.h"
-#include "server_process.h"
+#include "tests/support/server_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_http_server.h"
 

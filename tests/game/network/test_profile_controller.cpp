@@ -1,7 +1,10 @@
+#include <httplib.h>
+
 #include "engine/device.h"
 #include "engine/time.h"
 #include "game/data/data_booking.h"
 #include "game/data/data_player.h"
+#include "game/data/db_controller.h"
 #include "game/network/profile_controller.h"
 #include "game/services/event_controller.h"
 #include "network_fixture.h"
@@ -137,7 +140,7 @@ TEST_F(ProfileControllerTest, LoginRetriesWait10SecondsOfGameTimeAndStopWhilePau
   EXPECT_TRUE(loginFails().empty());
 }
 
-TEST_F(ProfileControllerTest, AnUnknownUserIsOnlyReported) {
+TEST_F(ProfileControllerTest, AnUnknownUserIsOnlyReportedAndNeverAskedForAgain) {
   server.setReply("/login", {.body = R"({"ret":0,"uid":5,"did":6})"});
   server.setReply("/queryuser", {.status = 404, .body = R"({"ret":1,"user":null})"});
   ProfileController& profile = startProfile();
@@ -148,6 +151,51 @@ TEST_F(ProfileControllerTest, AnUnknownUserIsOnlyReported) {
   ASSERT_EQ(fails.size(), 1u);
   EXPECT_EQ(fails[0], (sdk::AnalyticsEvent{"login_fail", {{"type", std::string("queryuser")}}}));
   EXPECT_EQ(server.requests("/queryuser")[0].query, "uid=5");
+  // A reply is an answer: a minute of game time later there has been no second query.
+  app->setHeadlessFrameSeconds(0.05);
+  runUntil([&] { return engine::Time::time() > 60.0; }, 2000);
+  EXPECT_EQ(server.requests("/queryuser").size(), 1u);
+  EXPECT_EQ(server.requests("/login").size(), 1u);
+}
+
+TEST_F(ProfileControllerTest, TheUserQueryGoesOutBeforeTheSnapshot) {
+  server.setReply("/login", {.body = R"({"ret":0,"uid":5,"did":6})"});
+  startProfile();
+  runUntil([&] { return server.requests("/snapshot").size() == 1 && server.requests("/queryuser").size() == 1; });
+  std::vector<std::string> order;
+  for (const auto& request : server.requests()) order.push_back(request.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/login", "/queryuser", "/snapshot"}));
+}
+
+// What the server needs to know the requests come from this player: the token of the
+// login goes, as Basic credentials of uid and token, with every later request and with
+// the next run's login; it never appears in the log.
+TEST_F(ProfileControllerTest, TheLoginTokenGoesWithEveryRequestAndIntoNoLog) {
+  const std::string token = "0123456789ABCDEF0123456789ABCDEF01234567";
+  server.setReply("/login", {.body = R"({"ret":0,"uid":5,"did":6,"token":")" + token + R"("})"});
+  ProfileController& profile = startProfile();
+  runUntil([&] { return server.requests("/snapshot").size() == 1 && profile.isUserInited(); });
+  EXPECT_EQ(DataPlayer::getInstance().ServerToken(), token);
+  EXPECT_EQ(DBController::con().execAndGet("SELECT str FROM t_player WHERE name = 'server_token'").getString(), token);
+  const std::string expected = httplib::make_basic_authentication_header("5", token).second;
+  EXPECT_EQ(server.requests("/login")[0].header("Authorization"), "");
+  EXPECT_EQ(server.requests("/queryuser")[0].header("Authorization"), expected);
+  EXPECT_EQ(server.requests("/snapshot")[0].header("Authorization"), expected);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+  EXPECT_TRUE(log.contains(R"(ProfileController.Login Received: {"ret":0,"uid":5,"did":6,"token":"***"})"));
+}
+
+TEST_F(ProfileControllerTest, ANextRunLogsInWithItsTokenAndAServerWithoutTokensGetsNone) {
+  DataPlayer::getInstance().setUid(31);
+  DataPlayer::getInstance().setServerToken("feedface");
+  // This server gives no token: the stored one is dropped and nothing is sent after the login.
+  server.setReply("/login", {.body = R"({"ret":0,"uid":31,"did":4})"});
+  startProfile();
+  runUntil([&] { return server.requests("/snapshot").size() == 1 && server.requests("/queryuser").size() == 1; });
+  EXPECT_EQ(server.requests("/login")[0].header("Authorization"), httplib::make_basic_authentication_header("31", "feedface").second);
+  EXPECT_EQ(DataPlayer::getInstance().ServerToken(), "");
+  EXPECT_EQ(server.requests("/queryuser")[0].header("Authorization"), "");
+  EXPECT_EQ(server.requests("/snapshot")[0].header("Authorization"), "");
 }
 
 TEST_F(ProfileControllerTest, AKnownUserIsInitedAndAFailedQueryIsRetriedAfter10Seconds) {

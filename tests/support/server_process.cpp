@@ -1,4 +1,4 @@
-#include "server_process.h"
+#include "tests/support/server_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -39,7 +40,10 @@ std::filesystem::path ServerProcess::binary() { return std::filesystem::path(VEL
 ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extraArgs) : _dir(dir) {
   if (!std::filesystem::exists(binary())) return;
   // Port 0: the server picks a free port and names it in its first line.
-  std::vector<std::string> args{binary().string(), "--port", "0", "--db", databasePath().string()};
+  std::vector<std::string> args{binary().string(), "--port", "0"};
+  // A file in `dir` unless the caller names the database.
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--db") == extraArgs.end())
+    args.insert(args.end(), {"--db", databasePath().string()});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -57,7 +61,7 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::
     return;
   }
   // Waiting for another process to come up, not for a thread of this one.
-  const std::string marker = "listening on 127.0.0.1:";
+  const std::string marker = "listening on 127.0.0.1:";  // the default host
   for (int i = 0; i < 500 && !_listening; ++i) {
     std::ifstream log(logPath);
     std::string line;

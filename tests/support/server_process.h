@@ -1,5 +1,6 @@
 // ServerProcess: the velkan-server program run as a child process on a free
-// loopback port with its database in a given folder, for end-to-end tests.
+// loopback port with its database in a given folder (or the one its
+// arguments name with --db), for end-to-end tests.
 // It is stopped (SIGTERM, then reaped) when the object goes away.
 #pragma once
 
@@ -22,6 +23,7 @@ class ServerProcess {
 
   bool started() const { return _listening; }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  int port() const { return _port; }
   std::filesystem::path databasePath() const { return _dir / "server.db"; }
   static std::filesystem::path binary();
 

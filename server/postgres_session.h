@@ -1,0 +1,39 @@
+// PostgresSession: one libpqxx connection to a PostgreSQL database given by
+// its connection URI. Statements are prepared on first use ("?" marks become
+// $1, $2, ...) and run inside the open transaction, or alone.
+#pragma once
+
+#include <pqxx/pqxx>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "server/sql_session.h"
+
+namespace velkan_server {
+
+class PostgresSession : public SqlSession {
+ public:
+  explicit PostgresSession(const std::string& uri);
+
+  SqlDialect dialect() const override { return SqlDialect::Postgres; }
+  SqlRows run(std::string_view sql, const SqlParams& params) override;
+  void script(const std::string& sql) override;
+  void begin() override;
+  void commit() override;
+  void rollback() override;
+  bool healthy() const override { return connection_.is_open(); }
+
+  // "?" marks numbered as PostgreSQL wants them.
+  static std::string numberedMarks(std::string_view sql);
+
+ private:
+  const std::string& preparedName(std::string_view sql);
+
+  pqxx::connection connection_;
+  std::unique_ptr<pqxx::work> work_;
+  std::unordered_map<std::string, std::string> names_;
+};
+
+}  // namespace velkan_server

@@ -1,0 +1,193 @@
+// What a client may cost the server: each limit answered with its status,
+// the connection closed, other clients served meanwhile, memory flat.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "server_fixture.h"
+
+namespace velkan_server {
+namespace {
+
+using nlohmann::json;
+using testing::ServerFixture;
+using testing::Session;
+
+// A raw connection, for requests no well-behaved client would send.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawClient() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  // False once the server has closed its side.
+  bool send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Everything the server sends until it closes or `timeout` passes.
+  std::string reply(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+    std::string text;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    char chunk[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{fd_, POLLIN, 0};
+      if (::poll(&pfd, 1, 50) <= 0) continue;
+      ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+std::string statusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+GameServerSettings tightLimits() {
+  GameServerSettings settings;
+  settings.maxBodyBytes = 256;
+  settings.limits.maxHeaders = 16;
+  settings.limits.maxHeadBytes = 2048;
+  settings.limits.headTimeoutMs = 800;
+  settings.limits.maxConnectionsPerClient = 40;
+  return settings;
+}
+
+TEST(ServerLimitsTest, EachLimitHasItsStatus) {
+  ServerFixture fx(testing::Backend::Sqlite, tightLimits());
+  std::string manyHeaders = "GET /time HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 17; ++i) manyHeaders += "X-" + std::to_string(i) + ": y\r\n";
+  struct Case {
+    const char* name;
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"body over the limit", "POST /snapshot?uid=1 HTTP/1.1\r\nContent-Length: 4096\r\n\r\n", "HTTP/1.1 413"},
+      {"too many headers", manyHeaders + "\r\n", "HTTP/1.1 431"},
+      {"one huge header", "GET /time HTTP/1.1\r\nX-Pad: " + std::string(4000, 'a') + "\r\n\r\n", "HTTP/1.1 431"},
+      {"request line too long", "GET /time?" + std::string(4000, 'a'), "HTTP/1.1 414"},
+      {"malformed request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400"},
+      {"malformed content length", "POST /snapshot HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400"},
+      {"unknown transfer coding", "POST /snapshot HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501"},
+      {"bad chunk size", "POST /snapshot HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400"},
+  };
+  for (const Case& c : cases) {
+    RawClient raw(fx.port());
+    ASSERT_TRUE(raw.connected());
+    raw.send(c.request);
+    std::string reply = raw.reply();
+    EXPECT_EQ(statusLine(reply).substr(0, 12), c.status) << c.name << ": " << statusLine(reply);
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(fx.database().countRows("snapshots"), 0);
+}
+
+TEST(ServerLimitsTest, AChunkedBodyIsCountedWhileItArrives) {
+  ServerFixture fx(testing::Backend::Sqlite, tightLimits());
+  Session a = fx.login();
+  // Within the limit, the chunks make the form.
+  std::string form = "gem=5&charge_gem=0&coin=7&uname=abc&avatar=2";
+  char rest[16];
+  std::snprintf(rest, sizeof rest, "%zx", form.size() - 10);
+  RawClient ok(fx.port());
+  ok.send("POST /snapshot?uid=" + std::to_string(a.uid) + " HTTP/1.1\r\nAuthorization: " + testing::authorization(a) +
+          "\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n"
+          "Connection: close\r\n\r\na\r\n" + form.substr(0, 10) + "\r\n");
+  ok.send(std::string(rest) + ";ext=1\r\n" + form.substr(10) + "\r\n0\r\nX-Trailer: t\r\n\r\n");
+  EXPECT_EQ(statusLine(ok.reply()), "HTTP/1.1 200 OK");
+  EXPECT_EQ(fx.database().findUser(a.uid)->coin, 7);
+
+  // 64 MB announced in chunks: refused once the limit is passed, long before the end.
+  const long before = residentKb();
+  RawClient flood(fx.port());
+  flood.send("POST /snapshot?uid=1 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n");
+  const std::string chunk = "10000\r\n" + std::string(0x10000, 'a') + "\r\n";
+  int sent = 0;
+  while (sent < 1024 && flood.send(chunk)) ++sent;
+  EXPECT_LT(sent, 1024);
+  EXPECT_EQ(statusLine(flood.reply()).substr(0, 12), "HTTP/1.1 413");
+  EXPECT_LT(residentKb() - before, 16 * 1024);
+}
+
+TEST(ServerLimitsTest, SlowClientsAreCutOffAndOthersServedMeanwhile) {
+  ServerFixture fx(testing::Backend::Sqlite, tightLimits());
+  // Thirty connections each sending a header line now and then, never ending their head.
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < 30; ++i) {
+    slow.push_back(std::make_unique<RawClient>(fx.port()));
+    slow.back()->send("GET /time HTTP/1.1\r\n");
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (auto& client : slow) client->send("X-Slow: " + std::to_string(round) + "\r\n");
+    // Another client is answered at once, every round.
+    httplib::Client other("127.0.0.1", fx.port());
+    other.set_read_timeout(1, 0);
+    auto answered = other.Get("/time");
+    ASSERT_TRUE(answered) << "round " << round;
+    EXPECT_EQ(answered->status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  // Past the head deadline each slow one is answered 408 and closed.
+  for (auto& client : slow) EXPECT_EQ(statusLine(client->reply()).substr(0, 12), "HTTP/1.1 408");
+  for (int i = 0; i < 100 && fx.server().openConnections() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(fx.server().openConnections(), 0u);
+}
+
+TEST(ServerLimitsTest, ConnectionsPerClientAreBounded) {
+  GameServerSettings settings = tightLimits();
+  settings.limits.maxConnectionsPerClient = 3;
+  ServerFixture fx(testing::Backend::Sqlite, settings);
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(fx.port()));
+  for (int i = 0; i < 100 && fx.server().openConnections() < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  RawClient extra(fx.port());
+  EXPECT_EQ(statusLine(extra.reply()).substr(0, 12), "HTTP/1.1 429");
+  held.clear();
+  for (int i = 0; i < 100 && fx.server().openConnections() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fx.get("/time")["ret"], 0);
+}
+
+TEST(ServerLimitsTest, KeepsConnectionsAliveAndAnswersPipelinedRequests) {
+  ServerFixture fx;
+  RawClient raw(fx.port());
+  raw.send("GET /time HTTP/1.1\r\n\r\nGET /time?uid=0 HTTP/1.1\r\n\r\nGET /nowhere HTTP/1.1\r\nConnection: close\r\n\r\n");
+  std::string replies = raw.reply();
+  std::size_t first = replies.find("HTTP/1.1 200 OK");
+  std::size_t second = replies.find("HTTP/1.1 200 OK", first + 1);
+  std::size_t third = replies.find("HTTP/1.1 404 Not Found", second + 1);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_NE(third, std::string::npos) << replies;
+  EXPECT_NE(replies.find("Connection: keep-alive"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velkan_server
