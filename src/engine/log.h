@@ -42,7 +42,8 @@ public:
 
     // Also writes every later line of `level` or above to `path` through
     // spdlog, appended to what is there; at `maxBytes` the file becomes
-    // path.1 (path.1 becomes path.2, ...), keeping `maxFiles` old files. The
+    // velkan.1.log (velkan.1.log becomes velkan.2.log, ...: the number goes
+    // before the extension), keeping `maxFiles` old files. The
     // folder is made when missing. Returns false and logs a warning naming
     // the path and the system's reason when it cannot be opened.
     static bool setRotatingFile(const std::filesystem::path& path, LogLevel level,
