@@ -29,6 +29,18 @@ foreach(_row IN LISTS _velkan_layer_rows)
   list(APPEND VELKAN_LAYERS ${_name})
 endforeach()
 
+# Headers nearly every unit includes, precompiled once per target (VELKAN_PCH).
+set(VELKAN_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map>
+  <memory> <optional> <sstream> <string> <string_view> <utility> <vector>
+  <nlohmann/json.hpp>)
+
+function(velkan_precompile target)
+  if(VELKAN_PCH)
+    target_precompile_headers(${target} PRIVATE ${VELKAN_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # velkan_layer(NAME [LIBS...]): the static library velkan_NAME of every .cpp in
 # the layer's folder (subfolders that are layers of their own excluded),
 # linked to the libraries of the layers it uses and to LIBS.
@@ -57,7 +69,10 @@ function(velkan_layer name)
     set(scope INTERFACE)
   endif()
   target_include_directories(velkan_${name} ${scope} "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(velkan_${name} ${scope} ${deps} ${ARGN})
+  target_link_libraries(velkan_${name} ${scope} ${deps} ${ARGN} nlohmann_json::nlohmann_json)
+  if(srcs)
+    velkan_precompile(velkan_${name})
+  endif()
 endfunction()
 
 # velkan_library(NAME DIR [LIBS...]): a static library of every .cpp below DIR,
@@ -104,10 +119,14 @@ function(velkan_tests name dir)
   add_executable(${name} ${srcs})
   # GoogleTest's own main; a suite needs no entry point of its own.
   target_link_libraries(${name} PRIVATE velkan_test_support GTest::gtest_main GTest::gmock ${ARGN})
+  velkan_precompile(${name} <gtest/gtest.h> <gmock/gmock.h>)
+  target_compile_options(${name} PRIVATE ${VELKAN_TEST_OPTIMIZE})
   target_compile_definitions(${name} PRIVATE
     VELKAN_SOURCE_ASSETS="${VELKAN_ASSETS_DIR}"
     VELKAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Each test carries its folder's label and its suite's name: ctest -L unit
+  # runs the fast set, ctest -L test_engine one suite.
   velkan_test_label("${dir}" label)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${label})
+    PROPERTIES TIMEOUT 300 LABELS "${label};${name}")
 endfunction()

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The test suite under sanitizers, as CI runs it:
-#   build-asan: every test with AddressSanitizer and UndefinedBehaviorSanitizer
-#               (any report fails the run; scripts/lsan.supp names the system
+# The suites that exercise memory and threads, under sanitizers, as CI runs them:
+#   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer over the suites
+#               that own memory, parse outside input or cross processes (any
+#               report fails the run; scripts/lsan.supp names the system
 #               libraries whose own leaks are not ours);
-#   build-tsan: the threaded parts (the ad network's thread, the HTTP client
-#               and its test servers, the main-thread queue) with
-#               ThreadSanitizer: test_sdk, test_engine's HTTP and queue tests,
-#               test_game_ads.
-# Lean builds: -O0 (half the compile time of -O1; the tests stay fast enough)
-# with line tables for the reports, assertions on, no benchmarks.
+#   build-tsan: ThreadSanitizer over what runs on more than one thread (the ad
+#               network's thread, the HTTP client and its test servers, the
+#               main-thread queue, the game server's workers).
+# Lean builds: -O0 with line tables, assertions on, no benchmarks, only the
+# targets the suites need. Every step fails loudly: a configure or build that
+# fails, or a suite that finds no tests, fails the run.
 #   scripts/sanitizers.sh            both
 #   scripts/sanitizers.sh asan|tsan  one of them
 set -euo pipefail
@@ -16,62 +17,74 @@ cd "$(dirname "$0")/.."
 
 which="${1:-all}"
 jobs="${SANITIZER_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-flags=(-DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1" -DVELKAN_BUILD_BENCH=OFF)
+flags=(-DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1"
+       -DVELKAN_TEST_OPTIMIZE=-O0 -DVELKAN_BUILD_BENCH=OFF)
+if command -v ccache > /dev/null; then
+  flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD"
+fi
 
-# Test executables the configured tree defines (a folder without tests makes none).
-test_targets() {
-  cmake --build "$1" --target help | sed -n 's/^\.\.\. \(test_[a-z_0-9]*\).*/\1/p'
+asan_suites=(test_engine test_sdk test_fight_sim test_fight_ai test_game_data test_game_network
+             test_server test_proof)
+tsan_suites=(test_engine test_sdk test_game_ads test_server)
+
+fail() { echo "sanitizers: $*" >&2; exit 1; }
+
+configure() {  # configure DIR SANITIZERS
+  cmake -S . -B "$1" "${flags[@]}" -DVELKAN_SANITIZE="$2" > "$1.configure.log" 2>&1 ||
+    { tail -n 40 "$1.configure.log"; fail "configuring $1 failed"; }
+}
+
+# Every named suite must exist in the configured tree: a renamed or lost
+# suite is a failure, not a silent skip.
+require_targets() {  # require_targets DIR SUITES...
+  local dir=$1; shift
+  local available
+  available=$(cmake --build "$dir" --target help | sed -n 's/^\.\.\. \([A-Za-z_0-9-]*\).*/\1/p')
+  for t in "$@"; do
+    grep -qx "$t" <<< "$available" || fail "$dir has no test target $t"
+  done
 }
 
 run_asan() {
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
-  cmake -S . -B build-asan "${flags[@]}" -DVELKAN_SANITIZE=address,undefined > /dev/null
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): ${asan_suites[*]}"
+  configure build-asan address,undefined
+  require_targets build-asan "${asan_suites[@]}"
   # The apps too: some tests start velkan-server or velkan as a child.
-  cmake --build build-asan -j "$jobs"
-  local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
-  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  local status=0
-  ASAN_OPTIONS="detect_leaks=1:$asan" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
-      -E '^WindowTest\.' || status=1
-  # The window tests run the game in a real window: the X and GL drivers SDL
-  # loads and unloads again leave leaks that cannot even be named, so leak
-  # checking is off there (every other check stays on).
-  ASAN_OPTIONS="detect_leaks=0:$asan" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
-      -R '^WindowTest\.' --no-tests=ignore || status=1
-  return $status
+  cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan velkan-server ||
+    fail "building build-asan failed"
+  local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_leaks=1"
+  ASAN_OPTIONS="$asan" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
+      -L "$(IFS='|'; echo "${asan_suites[*]}")" ||
+    fail "a suite failed under AddressSanitizer/UndefinedBehaviorSanitizer"
 }
 
 run_tsan() {
-  echo "== ThreadSanitizer (build-tsan)"
-  cmake -S . -B build-tsan "${flags[@]}" -DVELKAN_SANITIZE=thread > /dev/null
-  local available
-  available=$(test_targets build-tsan)
-  local targets=()
-  for t in test_sdk test_engine test_game_ads; do
-    if grep -qx "$t" <<< "$available"; then targets+=("$t"); fi
-  done
-  cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
+  echo "== ThreadSanitizer (build-tsan): ${tsan_suites[*]}"
+  configure build-tsan thread
+  require_targets build-tsan "${tsan_suites[@]}"
+  cmake --build build-tsan -j "$jobs" --target "${tsan_suites[@]}" velkan-server ||
+    fail "building build-tsan failed"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-  local status=0
-  for t in "${targets[@]}"; do
+  for t in "${tsan_suites[@]}"; do
     local filter="*"
     # test_engine: only what runs on more than one thread.
     [[ $t == test_engine ]] && filter="HttpClient*:MainThreadQueue*"
     echo "-- $t --gtest_filter=$filter"
-    "build-tsan/tests/$t" --gtest_filter="$filter" --gtest_brief=1 || status=1
+    local out
+    out=$("build-tsan/tests/$t" --gtest_filter="$filter" --gtest_brief=1 2>&1) ||
+      { echo "$out" | tail -n 80; fail "$t failed under ThreadSanitizer"; }
+    grep -qE '\[  PASSED  \] [1-9]' <<< "$out" || { echo "$out" | tail -n 20; fail "$t ran no tests"; }
+    grep -E '\[  PASSED  \]' <<< "$out"
   done
-  return $status
 }
 
 case "$which" in
   asan) run_asan ;;
   tsan) run_tsan ;;
-  all)
-    status=0
-    run_asan || status=1
-    run_tsan || status=1
-    exit $status
-    ;;
+  all) run_asan; run_tsan ;;
   *) echo "usage: $0 [asan|tsan|all]" >&2; exit 2 ;;
 esac
+echo "sanitizers: clean"

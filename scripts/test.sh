@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test through CTest.
+# Builds everything (tests and benchmarks included) into build-test/ and runs
+# every test through CTest; arguments go to ctest (for example -L unit).
+# Built for a quick turnaround: -O1 without debug information,
+# precompiled headers, ccache when it is installed, warnings as errors. A
+# configure or build that fails, or a run that finds no tests, fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" "$@"
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g0 -DNDEBUG"
+       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-OFF}")
+if command -v ccache > /dev/null; then
+  flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths below the checkout count relative to it, so another clone hits the
+  # same cache; precompiled headers are cached too.
+  export CCACHE_BASEDIR="$PWD"
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+fi
+if ! cmake -S . -B build-test "${flags[@]}" > build-test.configure.log 2>&1; then
+  tail -n 40 build-test.configure.log
+  echo "test: configuring build-test failed" >&2
+  exit 1
+fi
+cmake --build build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs" "$@"

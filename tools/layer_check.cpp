@@ -2,7 +2,8 @@
 //
 // Usage: velkan-layer-check ROOT [TABLE]. TABLE defaults to ROOT/cmake/layers.txt.
 // Prints one line per include that leaves what its layer may use, naming the
-// file and line, the include, the layer it reaches and the rule, and exits 1;
+// file and line, the include, the layer it reaches and the rule, and one per
+// source file under src/, server/ or apps/ that no layer owns, and exits 1;
 // exits 0 with a summary line when every include keeps to the table.
 
 #include <algorithm>
@@ -168,8 +169,21 @@ int main(int argc, char** argv) {
       checkFile(root, table, entry.path(), *own, tableName, counts);
     }
   }
+  // Every source file of the code folders belongs to a layer: a folder with
+  // no row would be neither built nor checked.
+  for (const char* top : {"src", "server", "apps"}) {
+    const fs::path dir = root / top;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file() || !isSource(entry.path())) continue;
+      const std::string rel = fs::relative(entry.path(), root).generic_string();
+      if (ownerOf(table, rel)) continue;
+      std::cout << rel << ": belongs to no layer (add its folder to " << tableName << ")\n";
+      ++counts.violations;
+    }
+  }
   if (counts.violations) {
-    std::cout << counts.violations << " include(s) break the layer table\n";
+    std::cout << counts.violations << " problem(s) with the layer table\n";
     return 1;
   }
   std::cout << "layers: " << table.layers.size() << " layers, " << counts.files << " files, " << counts.includes

@@ -70,9 +70,11 @@ std::filesystem::path Device::resolveDataDir(const std::optional<std::filesystem
     if (std::string dir = envOrEmpty("VELKAN_DATA_DIR"); !dir.empty()) return dir;
     // A relative XDG_DATA_HOME is invalid and ignored.
     if (std::string xdg = envOrEmpty("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / "velkan";
-    std::string home = envOrEmpty("HOME");
-    if (home.empty()) home = ".";
-    return std::filesystem::path(home) / ".local" / "share" / "velkan";
+    // Built as a path, not by assigning "." to the text: GCC 12 at -O3 reports a
+    // false -Wrestrict overlap for that assignment.
+    const std::string home = envOrEmpty("HOME");
+    const std::filesystem::path base = home.empty() ? std::filesystem::path(".") : std::filesystem::path(home);
+    return base / ".local" / "share" / "velkan";
 }
 
 std::filesystem::path Device::resolveStateDir() {

@@ -355,7 +355,10 @@ void BattleGUI::DoFixedUpdate() {
     keysInput_ = &app().input();
   }
   // Escape or P toggles the pause, once per press.
-  const bool pressed = keys_->take(engine::Key::Escape) | keys_->take(engine::Key::P);
+  // Both latches are taken, so a press of the other key is not left for later.
+  const bool escapePressed = keys_->take(engine::Key::Escape);
+  const bool pPressed = keys_->take(engine::Key::P);
+  const bool pressed = escapePressed || pPressed;
   const bool down = app().input().isKeyDown(engine::Key::Escape) || app().input().isKeyDown(engine::Key::P);
   if (pressed && !pauseHeld_) pressPause();
   pauseHeld_ = down;

@@ -26,6 +26,7 @@ class ScreenFader : public engine::Component {
   static void Fade(engine::Color color, bool fadeIn, float duration, float delay,
                    FadeState::Completion completion);
 
+  using engine::Component::start;
   void start(engine::Color color, bool fadeIn, double duration, double delay,
              FadeState::Completion completion);
   const FadeState& state() const { return state_; }

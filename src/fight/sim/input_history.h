@@ -52,6 +52,8 @@ class InputHistory {
   bool matches(Motion motion, int facing) const;
 
  private:
+  friend struct StateFields;  // lists the fields for the checksum's test
+
   InputCommand commands_[kSteps] = {};
   std::uint8_t head_ = 0;   // index of the newest command
   std::uint8_t count_ = 0;  // commands recorded, at most kSteps

@@ -1,14 +1,9 @@
 #include "fight/sim/state_hash.h"
 
-namespace fight {
+// Every field of the state is listed there, with the checksum that covers it.
+#include "fight/sim/state_fields.h"
 
-// Adding a field changes these sizes; hash the new field, then update them.
-static_assert(sizeof(InputHistory) == 52);
-static_assert(sizeof(Perception) == 12);
-static_assert(sizeof(AiMemory) == 480);
-static_assert(sizeof(FighterState) == 584);
-static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1216);
+namespace fight {
 
 namespace {
 void hashCommand(Fnv1a& h, const InputCommand& c) {

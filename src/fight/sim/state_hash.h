@@ -1,7 +1,8 @@
 // FNV-1a hashing of the simulation state, field by field (never over
-// padding bytes), so the checksum depends only on values. The sizes of the
-// hashed structs are pinned beside the hash functions: a new field fails
-// the build until it is hashed too.
+// padding bytes), so the checksum depends only on values. Every field of
+// the state is listed in state_fields.h with the checksum that covers it: a
+// new field fails the build until it is listed, and the test of that list
+// fails until it is hashed.
 //
 // stateHash is the step's checksum: the fight itself (both fighters and
 // their projectiles), which the seed and the two players' commands decide,

@@ -31,7 +31,6 @@ void notFound(engine::LogLevel level, const char* message) {
 }
 
 constexpr engine::LogLevel kError = engine::LogLevel::Error;
-constexpr engine::LogLevel kWarning = engine::LogLevel::Warning;
 constexpr engine::LogLevel kNote = engine::LogLevel::Info;
 
 }  // namespace

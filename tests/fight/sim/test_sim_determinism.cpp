@@ -4,6 +4,11 @@
 
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/ai/random_ai_logic.h"
+#include <functional>
+#include <span>
+#include <string>
+
+#include "fight/sim/state_fields.h"
 #include "fight/sim/state_hash.h"
 
 namespace fight_test {
@@ -110,6 +115,49 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
   s.fighters[1].ai.reserved[2] = 0xCD;
   EXPECT_EQ(fight::stateHash(s), base);
   EXPECT_EQ(fight::fullStateHash(s), fullBase);
+}
+
+// Every byte of every field of the state, changed in turn, changes exactly
+// the checksums the field list says cover it: the step checksum and the
+// full one for the fight, only the full one for the AIs' memory, neither
+// for reserved bytes. The list covers every byte of the state (checked when
+// it is built), so a field that is added but not hashed fails here.
+TEST_F(SimTest, EveryFieldOfTheStateChangesTheChecksumsThatCoverIt) {
+  fight::FightState base = sim_.state();
+  // Full input histories of distinct commands, so that every slot and the
+  // ring position count; one more push than slots leaves the newest at
+  // position 1, and a position changed in its lowest bit stays in the ring.
+  for (fight::FighterState& f : base.fighters) {
+    for (int i = 0; i <= fight::InputHistory::kSteps; ++i) {
+      f.history.push(InputCommand{static_cast<std::int8_t>(i % 3 - 1), static_cast<std::int8_t>(i / 3 % 3 - 1),
+                                  static_cast<std::uint8_t>(i)});
+    }
+  }
+  const std::uint64_t stepBase = fight::stateHash(base);
+  const std::uint64_t fullBase = fight::fullStateHash(base);
+
+  std::function<void(std::span<const fight::StateField>, std::size_t, const std::string&)> check =
+      [&](std::span<const fight::StateField> fields, std::size_t at, const std::string& prefix) {
+        for (const fight::StateField& f : fields) {
+          const std::string name = prefix + f.name;
+          if (!f.parts.empty()) {
+            check(f.parts, at + f.offset, name + ".");
+            continue;
+          }
+          for (std::size_t i = 0; i < f.size; ++i) {
+            fight::FightState s = base;
+            reinterpret_cast<unsigned char*>(&s)[at + f.offset + i] ^= 0x01;
+            const bool step = fight::stateHash(s) != stepBase;
+            const bool full = fight::fullStateHash(s) != fullBase;
+            if (step != (f.checksum == fight::Checksum::Step) || full != (f.checksum != fight::Checksum::None)) {
+              ADD_FAILURE() << name << ", byte " << i << ": step checksum " << (step ? "changed" : "unchanged")
+                            << ", full checksum " << (full ? "changed" : "unchanged");
+              break;
+            }
+          }
+        }
+      };
+  check(fight::StateFields::kFightState, 0, "");
 }
 
 }  // namespace

@@ -263,6 +263,9 @@ TEST_F(ProfileControllerTest, AFailedSnapshotIsResentAfter60SecondsWithTheValues
 TEST_F(ProfileControllerTest, ASecondControllerDiscardsItselfAndKeepsTheFirstsSnapshotTime) {
   server.setReply("/login", {.body = R"({"ret":3})"});
   ProfileController& first = startProfile();
+  // The first controller's login has reached the server (on a loaded machine
+  // it may take a few frames), so a second login would be counted.
+  runUntil([&] { return server.requests("/login").size() == 1; });
   engine::DateTime created = first.getSnapshotTime();
   app->clocks().setDeviceNow(created.addSeconds(3600));
   add<ProfileController>("Later");

@@ -1,0 +1,2 @@
+// A folder no row of the table names.
+#include "engine/clock.h"
