@@ -37,8 +37,8 @@ void BM_FightStepWithFuzzyAis(benchmark::State& state) {
   const FighterData& a = *roster().fighter(1);
   const FighterData& b = *roster().fighter(5);
   FightSim sim(a, b, *roster().stage(1));
-  const FuzzyAiLogic ai1(roster().ruleSet("balanced"), AiDifficulty::VeryHard, AiBehaviour::Balanced);
-  const FuzzyAiLogic ai2(roster().ruleSet("zoner"), AiDifficulty::Hard, AiBehaviour::Defensive);
+  const FuzzyAiLogic ai1(roster().ruleSet(13), AiDifficulty::VeryHard, AiBehaviour::Balanced);
+  const FuzzyAiLogic ai2(roster().ruleSet(52), AiDifficulty::Hard, AiBehaviour::Defensive);
   const FightState start = projectilesInFlight(sim);
   if (!sim.projectile(1).inFlight() || !sim.projectile(2).inFlight()) {
     state.SkipWithError("projectiles did not come out");
@@ -71,7 +71,7 @@ void BM_WholeBareFight(benchmark::State& state) {
   const FighterData& a = *roster().fighter(4);
   const FighterData& b = *roster().fighter(6);
   FightSim sim(a, b, *roster().stage(3));
-  const FuzzyAiLogic ai(roster().ruleSet("balanced"), AiDifficulty::Normal, AiBehaviour::Balanced);
+  const FuzzyAiLogic ai(roster().ruleSet(13), AiDifficulty::Normal, AiBehaviour::Balanced);
   std::uint64_t seed = 1;
   std::int64_t steps = 0;
   for (auto _ : state) {

@@ -47,7 +47,6 @@ inline nlohmann::json dummyFighterJson() {
       {"jumpVelocity", 16},
       {"jumpSpeed", 4},
       {"gravity", 1},
-      {"pushWidth", 40},
       {"introSteps", 10},
       {"knockDownSteps", 30},
       {"wakeUpSteps", 10},
@@ -80,7 +79,7 @@ inline nlohmann::json dummyFighterJson() {
               {{"from", 9}, {"to", 11}, {"rect", front}}}}},
            {{"id", "fireball"}, {"special", true}, {"input", {{"button", "p"}, {"motion", "qcf"}}}, {"startup", 5},
             {"active", 1}, {"recovery", 10},
-            {"projectile", {{"speed", 10}, {"life", 60}, {"offsetX", 40}, {"offsetY", 110}, {"radius", 10},
+            {"projectile", {{"speed", 10}, {"life", 60}, {"offsetX", 40}, {"height", "high"}, {"radius", 10},
                             {"damage", 50}, {"chip", 5}, {"knockback", 0}}}},
            {{"id", "rush"}, {"special", true}, {"input", {{"button", "k"}, {"motion", "qcb"}}}, {"startup", 3},
             {"active", 4}, {"recovery", 6}, {"damage", 70}, {"knockback", 0}, {"hitBoxes", {box(front)}}},
@@ -92,9 +91,23 @@ inline nlohmann::json dummyFighterJson() {
        })}};
 }
 
+// The dummy's moves freeze nothing on a hit unless a test gives them a
+// hitstop, so the frame counts of the other tests read plainly; and it has
+// an instruction set for every behaviour.
+inline nlohmann::json withTestDefaults(nlohmann::json doc) {
+  for (auto& move : doc["moves"]) {
+    if (!move.contains("hitstop")) move["hitstop"] = 0;
+  }
+  if (!doc.contains("ai")) {
+    doc["ai"] = nlohmann::json::array();
+    for (int b = 1; b <= 5; ++b) doc["ai"].push_back({{"behaviour", b}, {"rules", 1}});
+  }
+  return doc;
+}
+
 inline fight::FighterData loadFighter(const nlohmann::json& doc) {
   std::vector<std::string> problems;
-  auto f = fight::FighterData::fromJson(doc, "dummy.json", problems);
+  auto f = fight::FighterData::fromJson(withTestDefaults(doc), "dummy.json", problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_TRUE(f.has_value());
   return f ? *f : fight::FighterData{};

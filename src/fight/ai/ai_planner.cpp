@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fight/sim/move_selector.h"
+
 namespace fight {
 
 namespace {
@@ -46,14 +48,24 @@ void pushInput(PlanWriter& w, const FighterData& data, int index) {
     case Motion::Dp: w.push(1, 0); w.push(0, -1); w.push(1, -1, button); return;
     case Motion::None: break;
   }
-  if (m.input.buttons == 0) {
-    // Reached through the special button: alone for the first special,
-    // with back for the second.
-    const bool second = data.specials.size() > 1 && data.specials[1] == index;
-    w.push(second ? -1 : 0, 0, buttonBit(Button::Special));
+  if (m.input.throwInput != 0) {
+    w.push(m.input.throwInput < 0 ? -1 : 0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
     return;
   }
-  w.push(0, m.input.stance == MoveStance::Crouch ? -1 : 0, button);
+  if (m.input.buttons == 0) {
+    // Reached through the special button: neutral, back, forward or down
+    // for its place among the specials of its stance.
+    static constexpr int kSlotX[4] = {0, -1, 1, 0};
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+      if (MoveSelector::specialForButton(data, m.input.stance, slot) == index) {
+        w.push(kSlotX[slot], slot == 3 ? -1 : 0, buttonBit(Button::Special));
+        return;
+      }
+    }
+    w.push(0, 0, buttonBit(Button::Special));
+    return;
+  }
+  w.push(m.input.direction, m.input.stance == MoveStance::Crouch ? -1 : 0, button);
 }
 
 int findNormal(const FighterData& data, std::uint8_t button, MoveStance stance) {
@@ -79,6 +91,27 @@ int comboStarter(const FighterData& data, AiMemory& m) {
   }
   if (count == 0) return -1;
   return candidates[m.rng.range(0, count)];
+}
+
+// A grounded move that hits `level` (and knocks down when `knockdown`),
+// chosen at random among those that fit; -1 when the fighter has none.
+int groundMoveHitting(const FighterData& data, HitLevel level, bool knockdown, AiMemory* m) {
+  int found[8];
+  int count = 0;
+  for (std::size_t i = 0; i < data.moves.size() && count < 8; ++i) {
+    const Move& mv = data.moves[i];
+    if (mv.input.stance == MoveStance::Air || mv.input.super || mv.grab || mv.hitBoxes.empty()) continue;
+    if (mv.hit != level || mv.knockdown != knockdown) continue;
+    found[count++] = static_cast<int>(i);
+  }
+  if (count == 0) return -1;
+  return m ? found[m->rng.range(0, count)] : found[0];
+}
+
+// Distance to the opponent in the newest perception.
+int seenDistance(const AiMemory& m) {
+  const int dx = m.seen[m.seenHead].dx;
+  return dx < 0 ? -dx : dx;
 }
 
 }  // namespace
@@ -113,6 +146,10 @@ bool AiPlanner::feasible(AiAction action, const FighterData& data, const Fighter
     case AiAction::Special: return rushMove(data) >= 0;
     case AiAction::Super: return data.superMove >= 0 && self.gauge >= kSuperCost;
     case AiAction::Combo: return true;
+    case AiAction::Throw: return data.throwMove(1) >= 0;
+    case AiAction::Low: return groundMoveHitting(data, HitLevel::Low, false, nullptr) >= 0;
+    case AiAction::Overhead: return groundMoveHitting(data, HitLevel::Overhead, false, nullptr) >= 0;
+    case AiAction::Sweep: return groundMoveHitting(data, HitLevel::Low, true, nullptr) >= 0;
     default: return true;
   }
 }
@@ -218,6 +255,34 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       if (data.superMove >= 0) pushInput(w, data, data.superMove);
       w.push(0, 0, 0, 10);
       break;
+    case AiAction::Throw: {
+      // Walk into reach, then light punch and light kick (back now and then
+      // for the back throw, or the fighter's command throw).
+      const int walk = std::clamp(static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
+      w.push(1, 0, 0, walk);
+      int command = -1;
+      for (std::int16_t i : data.specials) {
+        if (data.moves[static_cast<std::size_t>(i)].grab) command = i;
+      }
+      if (command >= 0 && m.rng.chance(0.4)) {
+        pushInput(w, data, command);
+      } else {
+        w.push(m.rng.chance(0.3) ? -1 : 0, 0, lp | lk);
+      }
+      w.push(0, 0, 0, 6);
+      break;
+    }
+    case AiAction::Low:
+    case AiAction::Overhead:
+    case AiAction::Sweep: {
+      const HitLevel level = action == AiAction::Overhead ? HitLevel::Overhead : HitLevel::Low;
+      const int idx = groundMoveHitting(data, level, action == AiAction::Sweep, &m);
+      if (idx < 0) break;
+      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
+      pushInput(w, data, idx);
+      w.push(0, mv.input.stance == MoveStance::Crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 20));
+      break;
+    }
   }
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::array<std::string_view, kAiActionCount> kActionNames = {
     "wait", "approach", "retreat", "jump_in", "poke", "combo",
-    "special", "projectile", "block", "anti_air", "super"};
+    "special", "projectile", "block", "anti_air", "super",
+    "throw", "low", "overhead", "sweep"};
 
 struct InputName {
   const char* group;
@@ -40,6 +41,9 @@ constexpr InputName kInputs[] = {
     {"opponentLife", "high", AiInput::OppLifeHigh},
     {"gauge", "empty", AiInput::GaugeEmpty},
     {"gauge", "full", AiInput::GaugeFull},
+    {"opponent", "crouching", AiInput::OppCrouching},
+    {"opponent", "turtling", AiInput::OppTurtling},
+    {"opponent", "jumpy", AiInput::OppJumpy},
 };
 
 bool readTrapezoid(DataReader& r, const json& obj, const char* key, const std::string& path,
@@ -81,6 +85,11 @@ AiRuleSet buildFallback() {
   rule({{I::GaugeFull}, {I::DistanceClose}}, AiAction::Super, 0.9f);
   rule({{I::DistanceMid}}, AiAction::JumpIn, 0.3f);
   rule({{I::OppDown}}, AiAction::Approach, 0.6f);
+  rule({{I::DistanceClose}, {I::OppTurtling}}, AiAction::Throw, 0.8f);
+  rule({{I::DistanceClose}, {I::OppCrouching}}, AiAction::Overhead, 0.6f);
+  rule({{I::DistanceClose}, {I::OppBlocking}}, AiAction::Low, 0.6f);
+  rule({{I::DistanceClose}, {I::OppTurtling}}, AiAction::Sweep, 0.4f);
+  rule({{I::OppJumpy}, {I::DistanceFar, true}}, AiAction::AntiAir, 0.8f);
   rule({{I::Always}}, AiAction::Wait, 0.1f);
   return s;
 }
@@ -111,6 +120,10 @@ bool aiActionIsOffensive(AiAction action) {
     case AiAction::Special:
     case AiAction::Projectile:
     case AiAction::Super:
+    case AiAction::Throw:
+    case AiAction::Low:
+    case AiAction::Overhead:
+    case AiAction::Sweep:
       return true;
     default:
       return false;
@@ -132,9 +145,10 @@ std::optional<AiRuleSet> AiRuleSet::fromJson(const json& doc, std::string_view s
     return std::nullopt;
   }
   AiRuleSet s;
+  s.id = r.integer(doc, "id", 0, "", 0, 1000000);
   s.name = r.text(doc, "name", "", "");
-  if (s.name.empty()) {
-    r.problem("/name", "a rule set needs a name");
+  if (s.name.empty() || s.id <= 0) {
+    r.problem("/name", "a rule set needs a positive \"id\" and a \"name\"");
     return std::nullopt;
   }
   if (const json* sets = r.object(doc, "sets", "")) {
@@ -211,6 +225,25 @@ std::optional<AiRuleSet> AiRuleSet::load(const std::filesystem::path& file,
   const std::optional<json> doc = readJsonDocument(file, problems);
   if (!doc) return std::nullopt;
   return fromJson(*doc, file.string(), problems);
+}
+
+std::vector<AiRuleSet> AiRuleSet::loadAll(const std::filesystem::path& file, std::vector<std::string>& problems) {
+  std::vector<AiRuleSet> sets;
+  const std::optional<json> doc = readJsonDocument(file, problems);
+  if (!doc) return sets;
+  if (!doc->is_object() || !doc->contains("sets")) {
+    if (auto one = fromJson(*doc, file.string(), problems)) sets.push_back(std::move(*one));
+    return sets;
+  }
+  const json& list = (*doc)["sets"];
+  if (!list.is_array()) {
+    problems.push_back(file.string() + ": /sets: expected a list of rule sets");
+    return sets;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (auto one = fromJson(list[i], file.string() + " /sets/" + std::to_string(i), problems)) sets.push_back(std::move(*one));
+  }
+  return sets;
 }
 
 const AiRuleSet& AiRuleSet::fallback() {

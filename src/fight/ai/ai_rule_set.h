@@ -1,9 +1,10 @@
-// AiRuleSet: the fuzzy AI's instructions, read from
-// assets/fighters/ai/NAME.json: the fuzzy sets (trapezoids over distance,
-// life and gauge) and the rules that give each action a desirability from
-// what the AI perceives.
+// AiRuleSet: the fuzzy AI's instructions, read from assets/fighters/ai/:
+// the fuzzy sets (trapezoids over distance, life and gauge) and the rules
+// that give each action a desirability from what the AI perceives. A file
+// holds one set or {"sets": [...]}; each set has a unique id, by which
+// fighters name it.
 //
-//   {"name": "balanced",
+//   {"id": 11, "name": "kaito_balanced",
 //    "sets": {"distance": {"close": [0, 0, 90, 170], ...}, ...},
 //    "rules": [{"if": {"distance": "close", "opponent": "recovering"},
 //               "then": "combo", "weight": 1.0}, ...]}
@@ -37,8 +38,12 @@ enum class AiAction : std::uint8_t {
   Block,
   AntiAir,
   Super,
+  Throw,     // walk in and throw
+  Low,       // a low poke (against a standing guard)
+  Overhead,  // an overhead (against a crouching guard)
+  Sweep,     // a low that knocks down
 };
-inline constexpr int kAiActionCount = 11;
+inline constexpr int kAiActionCount = 15;
 
 std::string_view aiActionName(AiAction action);
 bool aiActionFromName(std::string_view name, AiAction& out);
@@ -65,8 +70,11 @@ enum class AiInput : std::uint8_t {
   GaugeEmpty,
   GaugeFull,
   Always,
+  OppCrouching,  // crouching or blocking low
+  OppTurtling,   // share of recent steps the opponent spent guarding (fuzzy)
+  OppJumpy,      // share of recent steps the opponent spent in the air (fuzzy)
 };
-inline constexpr int kAiInputCount = 18;
+inline constexpr int kAiInputCount = 21;
 
 // A trapezoid membership: 0 below a, rising to 1 at b, 1 to c, 0 at d.
 struct Trapezoid {
@@ -86,6 +94,7 @@ struct AiRule {
 };
 
 struct AiRuleSet {
+  int id = 0;
   std::string name;
   Trapezoid distanceClose{0, 0, 90, 170};
   Trapezoid distanceMid{90, 170, 300, 420};
@@ -101,6 +110,8 @@ struct AiRuleSet {
                                            std::vector<std::string>& problems);
   static std::optional<AiRuleSet> load(const std::filesystem::path& file,
                                        std::vector<std::string>& problems);
+  // Every set of a file: one set, or the sets of {"sets": [...]}.
+  static std::vector<AiRuleSet> loadAll(const std::filesystem::path& file, std::vector<std::string>& problems);
   // A small built-in rule set used when a fighter names none.
   static const AiRuleSet& fallback();
 

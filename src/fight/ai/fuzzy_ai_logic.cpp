@@ -50,6 +50,11 @@ bool canAct(const FighterState& f) {
   }
 }
 
+// Walking, waiting and blocking may go on; only attacks count as repeats.
+bool isMovement(AiAction a) {
+  return a == AiAction::Wait || a == AiAction::Approach || a == AiAction::Retreat || a == AiAction::Block;
+}
+
 InputCommand toScreen(InputCommand c, int facing) {
   c.x = static_cast<std::int8_t>(c.x * (facing < 0 ? -1 : 1));
   return c;
@@ -84,8 +89,23 @@ Perception FuzzyAiLogic::perceive(const FightState& fight, const FighterData& se
   return p;
 }
 
-std::array<float, kAiInputCount> FuzzyAiLogic::memberships(const Perception& s,
-                                                           const FighterState& self) const {
+// Shares of the remembered steps the opponent spent guarding (crouching,
+// walking back, blocking) and in the air.
+void habits(const AiMemory& m, float& guarding, float& jumping) {
+  int guard = 0, air = 0;
+  const int n = std::max<int>(1, m.seenCount);
+  for (int i = 0; i < m.seenCount; ++i) {
+    const auto mode = static_cast<FighterMode>(m.seen[i].oppMode);
+    guard += (mode == FighterMode::Crouch || mode == FighterMode::WalkBack || mode == FighterMode::BlockStand ||
+              mode == FighterMode::BlockCrouch) ? 1 : 0;
+    air += (mode == FighterMode::JumpStart || isAirborneMode(mode) || m.seen[i].oppHeight > 0) ? 1 : 0;
+  }
+  guarding = static_cast<float>(guard) / static_cast<float>(n);
+  jumping = static_cast<float>(air) / static_cast<float>(n);
+}
+
+std::array<float, kAiInputCount> FuzzyAiLogic::memberships(const Perception& s, const FighterState& self,
+                                                           const AiMemory* history) const {
   const AiRuleSet& r = rules();
   std::array<float, kAiInputCount> in{};
   auto set = [&](AiInput i, float v) { in[static_cast<std::size_t>(i)] = v; };
@@ -113,12 +133,20 @@ std::array<float, kAiInputCount> FuzzyAiLogic::memberships(const Perception& s,
   set(AiInput::GaugeFull, gaugeFull);
   set(AiInput::GaugeEmpty, 1.0f - static_cast<float>(self.gauge) / static_cast<float>(kMaxGauge));
   set(AiInput::Always, 1.0f);
+  set(AiInput::OppCrouching, (mode == FighterMode::Crouch || mode == FighterMode::BlockCrouch) ? 1.0f : 0.0f);
+  if (history) {
+    float guarding = 0, jumping = 0;
+    habits(*history, guarding, jumping);
+    // Guarding most of the time is turtling; jumping a third of it is jumpy.
+    set(AiInput::OppTurtling, std::clamp((guarding - 0.3f) / 0.4f, 0.0f, 1.0f));
+    set(AiInput::OppJumpy, std::clamp(jumping / 0.35f, 0.0f, 1.0f));
+  }
   return in;
 }
 
-std::array<float, kAiActionCount> FuzzyAiLogic::desirability(const Perception& seen,
-                                                             const FighterState& self) const {
-  std::array<float, kAiActionCount> d = rules().evaluate(memberships(seen, self));
+std::array<float, kAiActionCount> FuzzyAiLogic::desirability(const Perception& seen, const FighterState& self,
+                                                             const AiMemory* history) const {
+  std::array<float, kAiActionCount> d = rules().evaluate(memberships(seen, self, history));
   const float a = aggression(behaviour_);
   for (int i = 0; i < kAiActionCount; ++i) {
     d[static_cast<std::size_t>(i)] *= aiActionIsOffensive(static_cast<AiAction>(i)) ? a : 2.0f - a;
@@ -127,6 +155,15 @@ std::array<float, kAiActionCount> FuzzyAiLogic::desirability(const Perception& s
 }
 
 InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
+  AiMemory& m = sim.aiMemory(player);
+  // Through hitstop the fighters stand still: hold the last command and
+  // keep the plan for when they move again.
+  if (sim.state().hitstop > 0 && m.seenCount > 0) return m.lastCommand;
+  m.lastCommand = decideStep(sim, player);
+  return m.lastCommand;
+}
+
+InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
   const int i = player == 2 ? 1 : 0;
   const FighterState& self = sim.state().fighters[i];
   const FighterData& data = sim.data(player);
@@ -138,6 +175,15 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
   m.seen[m.seenHead] = perceive(sim.state(), data, sim.data(3 - player), player);
   if (m.seenCount < AiMemory::kPerceptionSteps) ++m.seenCount;
   const Perception& seen = delayedPerception(m, params.reactionSteps);
+
+  // Held by a throw: tech it now and then (light punch and light kick).
+  if (self.mode == FighterMode::Thrown) {
+    const int techAt = 1 + std::min(params.reactionSteps / 4, 5);
+    if (self.modeSteps == techAt && m.rng.chance(params.blockReliability * 0.8)) {
+      return makeCommand(0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
+    }
+    return {};
+  }
 
   // Threats: an attack or projectile in view, answered once with a block
   // (reliably or not, and at the right height or not, by difficulty).
@@ -189,13 +235,16 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
   // Decide: a feasible action drawn with odds that grow steeply with its
   // desirability, so the best one is the usual choice but not the only one.
   const bool projectileOut = sim.state().projectiles[i].inFlight();
-  const auto d = desirability(seen, self);
+  const auto d = desirability(seen, self, &m);
   float weights[kAiActionCount] = {};
   float total = 0;
   for (int a = 0; a < kAiActionCount; ++a) {
     if (!AiPlanner::feasible(static_cast<AiAction>(a), data, self, projectileOut)) continue;
     const float v = d[static_cast<std::size_t>(a)];
     weights[a] = v * v * v;
+    if (a == m.lastAction && !isMovement(static_cast<AiAction>(a))) {
+      for (int r = 0; r < m.repeatCount; ++r) weights[a] /= kRepeatDamping;
+    }
     total += weights[a];
   }
   int best = 0;
@@ -209,6 +258,14 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
     }
   }
   const auto action = static_cast<AiAction>(best);
+  if (!isMovement(action)) {
+    if (best == m.lastAction) {
+      if (m.repeatCount < 255) ++m.repeatCount;
+    } else {
+      m.lastAction = static_cast<std::uint8_t>(best);
+      m.repeatCount = 0;
+    }
+  }
   if (action == AiAction::AntiAir && !m.rng.chance(params.antiAirReliability)) {
     AiPlanner::plan(AiAction::Wait, data, self, params, m);
   } else {

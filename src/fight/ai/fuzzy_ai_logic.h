@@ -5,7 +5,9 @@
 // set, the behaviour weights the offensive and defensive actions, and a
 // planner turns the chosen action into a short sequence of commands (a
 // motion, a combo string). The difficulty also decides how often it fumbles
-// and how reliably it blocks and finishes combos.
+// and how reliably it blocks, techs throws and finishes combos. An action
+// chosen again and again loses its odds, and through hitstop the AI holds
+// its last command.
 //
 // The logic itself holds only its configuration; all memory is in the
 // fighter's state, so one logic object can drive any number of fights.
@@ -41,13 +43,21 @@ class FuzzyAiLogic {
   // What `player` perceives of `fight` this step.
   static Perception perceive(const FightState& fight, const FighterData& self,
                              const FighterData& opponent, int player);
-  // The memberships of every rule input for one perception.
-  std::array<float, kAiInputCount> memberships(const Perception& seen, const FighterState& self) const;
+  // The memberships of every rule input for one perception; `history`, when
+  // given, adds how much of the recent steps the opponent spent guarding
+  // and jumping.
+  std::array<float, kAiInputCount> memberships(const Perception& seen, const FighterState& self,
+                                               const AiMemory* history = nullptr) const;
   // Desirability of each action after the behaviour's weighting.
-  std::array<float, kAiActionCount> desirability(const Perception& seen,
-                                                 const FighterState& self) const;
+  std::array<float, kAiActionCount> desirability(const Perception& seen, const FighterState& self,
+                                                 const AiMemory* history = nullptr) const;
+  // Odds are divided by this for every time in a row an action was chosen,
+  // so the AI does not repeat one move for long.
+  static constexpr float kRepeatDamping = 2.5f;
 
  private:
+  InputCommand decideStep(FightSim& sim, int player) const;
+
   const AiRuleSet* rules_ = nullptr;
   AiDifficulty difficulty_ = AiDifficulty::Normal;
   AiBehaviour behaviour_ = AiBehaviour::Balanced;

@@ -49,6 +49,26 @@ void checkIds(std::vector<T>& items, const std::string& what, const std::filesys
   items = std::move(unique);
 }
 
+// A projectile's height must mean the same against every fighter: mid
+// reaches into every crouching hurt box, high clears every crouching one and
+// reaches into every standing one.
+void checkProjectileHeights(const std::vector<FighterData>& fighters, const std::filesystem::path& dir,
+                            std::vector<std::string>& problems) {
+  const float r = kMaxProjectileRadius;
+  const float mid = kProjectileHeightY[static_cast<int>(ProjectileHeight::Mid)];
+  const float high = kProjectileHeightY[static_cast<int>(ProjectileHeight::High)];
+  for (const FighterData& f : fighters) {
+    const float crouchTop = f.hurtCrouch.y + f.hurtCrouch.h;
+    const float standTop = f.hurtStand.y + f.hurtStand.h;
+    if (crouchTop <= mid || crouchTop >= high - r || standTop <= high || f.hurtStand.y > mid - r) {
+      problems.push_back(dir.string() + ": " + f.name + ": /hurtBoxes: the crouching box must top out between " +
+                         std::to_string(static_cast<int>(mid)) + " and " + std::to_string(static_cast<int>(high - r)) +
+                         " and the standing box above " + std::to_string(static_cast<int>(high)) +
+                         ", so that mid projectiles hit a crouching fighter and high ones pass over it");
+    }
+  }
+}
+
 }  // namespace
 
 Roster Roster::load(const std::filesystem::path& assetsDir, std::vector<std::string>& problems) {
@@ -56,19 +76,28 @@ Roster Roster::load(const std::filesystem::path& assetsDir, std::vector<std::str
   const std::size_t firstProblem = problems.size();
   const auto fighterDir = assetsDir / "fighters";
   for (const auto& file : jsonFiles(fighterDir / "ai", problems, false)) {
-    if (auto set = AiRuleSet::load(file, problems)) roster.ruleSets_.push_back(std::move(*set));
+    for (AiRuleSet& set : AiRuleSet::loadAll(file, problems)) {
+      if (roster.ruleSet(set.id)) {
+        problems.push_back(file.string() + ": /: a second rule set has id " + std::to_string(set.id) + " (\"" +
+                           set.name + "\" is left out)");
+        continue;
+      }
+      roster.ruleSets_.push_back(std::move(set));
+    }
   }
   for (const auto& file : jsonFiles(fighterDir, problems, true)) {
     if (auto f = FighterData::load(file, problems)) {
-      for (const AiInstructionSet& set : f->ai) {
-        if (!roster.ruleSet(set.rules)) {
-          problems.push_back(file.string() + ": /ai: unknown rule set \"" + set.rules + "\"");
+      for (std::size_t i = 0; i < f->ai.size(); ++i) {
+        if (!roster.ruleSet(f->ai[i].rules)) {
+          problems.push_back(file.string() + ": /ai/" + std::to_string(i) + "/rules: no rule set has id " +
+                             std::to_string(f->ai[i].rules));
         }
       }
       roster.fighters_.push_back(std::move(*f));
     }
   }
   checkIds(roster.fighters_, "fighter", fighterDir, problems);
+  checkProjectileHeights(roster.fighters_, fighterDir, problems);
   const auto stageDir = assetsDir / "stages";
   for (const auto& file : jsonFiles(stageDir, problems, true)) {
     if (auto s = StageData::load(file, problems)) roster.stages_.push_back(std::move(*s));
@@ -92,9 +121,9 @@ const StageData* Roster::stage(int id) const {
   return nullptr;
 }
 
-const AiRuleSet* Roster::ruleSet(std::string_view name) const {
+const AiRuleSet* Roster::ruleSet(int id) const {
   for (const AiRuleSet& s : ruleSets_) {
-    if (s.name == name) return &s;
+    if (s.id == id) return &s;
   }
   return nullptr;
 }

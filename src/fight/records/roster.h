@@ -1,7 +1,10 @@
 // Roster: every fighter in assets/fighters/ (by id, 1-based, matching the
 // game's hero ids), every stage in assets/stages/ (by id) and every AI rule
-// set in assets/fighters/ai/ (by name). Loading checks that ids run from 1
-// without gaps or repeats and that every instruction set names a rule set.
+// set in assets/fighters/ai/ (by id). Loading checks that ids run from 1
+// without gaps or repeats, that every instruction set names a rule set that
+// exists, that rule set ids are unique, and that every fighter's boxes fit
+// the projectile heights (a mid projectile hits every crouching fighter, a
+// high one passes over every crouching fighter and hits every standing one).
 #pragma once
 
 #include <filesystem>
@@ -25,7 +28,7 @@ class Roster {
 
   const FighterData* fighter(int id) const;
   const StageData* stage(int id) const;
-  const AiRuleSet* ruleSet(std::string_view name) const;
+  const AiRuleSet* ruleSet(int id) const;
 
   const std::vector<FighterData>& fighters() const { return fighters_; }
   const std::vector<StageData>& stages() const { return stages_; }

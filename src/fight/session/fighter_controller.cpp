@@ -236,7 +236,7 @@ void FighterController::onSimEvent(const SimEvent& event) {
         firstHitAnnounced_ = true;
         if (FighterController* other = opponent()) other->firstHitAnnounced_ = true;
         if (h) h->FireAlert(config().selectedLanguage.firstHit, self);
-      } else if (event.kind == SimEventKind::Hit && h && hitDuringStartup()) {
+      } else if (event.kind == SimEventKind::Hit && h && event.counter) {
         h->FireAlert(config().selectedLanguage.counterHit, self);
       }
       if (event.projectile) dropProjectileViews();
@@ -288,22 +288,16 @@ void FighterController::onSimEvent(const SimEvent& event) {
       afterStep();
       if (h) h->FireAlert(config().selectedLanguage.secondWind, self);
       break;
+    case SimEventKind::Throw:
+      if (h) h->FireHit(nullptr, moveAt(event.move), self);
+      if (FighterController* other = opponent()) other->afterStep();
+      break;
+    case SimEventKind::ThrowTech:
+    case SimEventKind::Hitstop:
     case SimEventKind::Landed:
     case SimEventKind::Jumped:
       break;
   }
-}
-
-bool FighterController::hitDuringStartup() const {
-  const FighterController* other = opponent();
-  FightSession* s = session();
-  if (!other || !s || !other->data()) return false;
-  // The defender as it was when the hit came: starting a move of its own.
-  const FighterState& defender = s->stateBeforeStep().fighters[other->playerNum() == 2 ? 1 : 0];
-  if (defender.mode != FighterMode::Attack || defender.move < 0) return false;
-  const auto& moves = other->data()->moves;
-  if (defender.move >= static_cast<int>(moves.size())) return false;
-  return moves[static_cast<std::size_t>(defender.move)].phaseAt(defender.moveStep) == MovePhase::Startup;
 }
 
 void FighterController::schedule(ActionKind kind, double seconds) {

@@ -141,8 +141,6 @@ class FighterController : public PresentedFighter {
   void spawnProjectileView();
   void dropProjectileViews();
   const Move* moveAt(int index) const;
-  // This fighter's hit caught the opponent in the start-up of a move.
-  bool hitDuringStartup() const;
 
   std::shared_ptr<CharacterInfo> character_;
   std::shared_ptr<FightSession> session_;

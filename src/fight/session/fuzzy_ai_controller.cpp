@@ -43,18 +43,20 @@ void FuzzyAIController::SetAIInformation(AIInformationAsset asset) {
   const GlobalConfig& config = FightGlobals::getInstance().config;
   logic_.setRules(asset);
   logic_.setDifficulty(config.aiOptions.selectedDifficulty().difficultyLevel);
-  // The behaviour of the instruction set that names this rule set; else the
-  // difficulty's start-up behaviour, else balanced.
-  AiBehaviour behaviour = config.aiOptions.selectedDifficulty().startupBehavior;
+  // The behaviour of the instruction set that names this rule set (by id),
+  // the difficulty's start-up behaviour first; else that behaviour, else
+  // balanced.
+  const AiBehaviour startup = config.aiOptions.selectedDifficulty().startupBehavior;
+  AiBehaviour behaviour = startup;
   const std::shared_ptr<CharacterInfo>& character =
       player() == 1 ? config.player1Character : config.player2Character;
   if (asset && character) {
+    const AiInstructionSet* named = nullptr;
     for (const AiInstructionSet& set : character->aiInstructionsSet()) {
-      if (set.rules == asset->name) {
-        behaviour = static_cast<AiBehaviour>(set.behaviour);
-        break;
-      }
+      if (set.rules != asset->id) continue;
+      if (!named || set.behaviour == static_cast<int>(startup)) named = &set;
     }
+    if (named) behaviour = static_cast<AiBehaviour>(named->behaviour);
   }
   if (behaviour == AiBehaviour::Any) behaviour = AiBehaviour::Balanced;
   logic_.setBehaviour(behaviour);

@@ -47,7 +47,10 @@ struct AiMemory {
   std::uint8_t blockCrouch = 0;     // that block's height
   std::uint8_t idleSteps = 0;       // steps until the next decision
   std::uint8_t threatLatch = 0;     // the threat in view has been answered
-  std::uint8_t reserved[7] = {};
+  std::uint8_t lastAction = 0xFF;   // fuzzy AI: the action decided last
+  std::uint8_t repeatCount = 0;     // fuzzy AI: how many times in a row it was decided
+  InputCommand lastCommand = {};    // fuzzy AI: the command sent last (held through hitstop)
+  std::uint8_t reserved[2] = {};
 };
 
 }  // namespace fight

@@ -11,13 +11,20 @@
 namespace fight {
 
 FightSim::FightSim(const FighterData& player1, const FighterData& player2, const StageData& stage)
-    : data_{&player1, &player2}, stage_(&stage) {
+    : data_{&player1, &player2}, stage_(&stage), stats_(freshStats(player1, player2)) {
   events_.reserve(64);
   reset(0);
 }
 
+FightStats FightSim::freshStats(const FighterData& player1, const FighterData& player2) {
+  const std::int16_t supers[2] = {player1.superMove, player2.superMove};
+  const std::int32_t life[2] = {player1.lifePoints, player2.lifePoints};
+  return FightStats(supers, life);
+}
+
 void FightSim::reset(std::uint64_t seed) {
   seed_ = seed;
+  stats_ = freshStats(*data_[0], *data_[1]);
   state_ = FightState{};
   for (int i = 0; i < 2; ++i) {
     resetFighter(i, true, true);
@@ -94,6 +101,10 @@ void FightSim::runStep(InputCommand player1, InputCommand player2) {
   events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(stepEventsEnd_));
   if (recorder_) recorder_->recordStep(player1, player2);
 
+  if (state_.hitstop > 0) {
+    freezeStep(player1, player2);
+    return;
+  }
   const FightState before = state_;
   FighterStepper(*this, 0, before).advance(player1);
   FighterStepper(*this, 1, before).advance(player2);
@@ -115,6 +126,29 @@ void FightSim::runStep(InputCommand player1, InputCommand player2) {
     e.y = f.y;
     emit(e);
   }
+  stats_.record(events_, state_.step);
+  ++state_.step;
+  stepEventsEnd_ = events_.size();
+}
+
+void FightSim::freezeStep(InputCommand player1, InputCommand player2) {
+  --state_.hitstop;
+  const InputCommand commands[2] = {player1, player2};
+  for (int i = 0; i < 2; ++i) {
+    FighterState& f = state_.fighters[i];
+    f.history.push(state_.inputsLocked ? InputCommand{} : commands[i], false);
+    for (int b = 0; b < kButtonCount; ++b) {
+      if (f.history.pressAge(static_cast<Button>(b)) != 0) continue;
+      SimEvent e;
+      e.kind = SimEventKind::ButtonPressed;
+      e.player = static_cast<std::uint8_t>(i + 1);
+      e.code = static_cast<std::int16_t>(b);
+      e.x = f.x;
+      e.y = f.y;
+      emit(e);
+    }
+  }
+  stats_.record(events_, state_.step);
   ++state_.step;
   stepEventsEnd_ = events_.size();
 }

@@ -15,6 +15,9 @@
 //     sim.hash();                          // the step's checksum
 //   FightState saved = sim.state(); ... sim.restore(saved);
 //
+// Hitstop: a hit or block freezes both fighters for a few steps (the
+// blow's hitstop), in which only the commands are recorded.
+//
 // The fair step: both fighters advance from their own commands, then hits
 // are judged once on the boxes both have after advancing and applied to both
 // at once, so the order in which the battle hands in the two commands never
@@ -27,6 +30,7 @@
 
 #include "fight/sim/control_op.h"
 #include "fight/sim/fight_state.h"
+#include "fight/sim/fight_stats.h"
 #include "fight/sim/fighter_data.h"
 #include "fight/sim/input_command.h"
 #include "fight/sim/sim_events.h"
@@ -87,6 +91,10 @@ class FightSim {
   // Bone ends of `player` as drawn this step, in world units (facing applied).
   BoneEnds worldBones(int player) const;
 
+  // What each player did since the last reset (hits, blocks, throws, the
+  // longest combo...); not part of the state.
+  const FightStats& stats() const { return stats_; }
+
   // Records every later step and ControlOp into `replay` (nullptr stops).
   void setRecorder(Replay* replay) { recorder_ = replay; }
 
@@ -94,7 +102,11 @@ class FightSim {
   friend class FighterStepper;
   friend class HitResolver;
 
+  static FightStats freshStats(const FighterData& player1, const FighterData& player2);
   void runStep(InputCommand player1, InputCommand player2);
+  // A step of hitstop: both fighters hold still; only their commands are
+  // recorded, and presses made now stay fresh for when the freeze ends.
+  void freezeStep(InputCommand player1, InputCommand player2);
   void emit(const SimEvent& event) { events_.push_back(event); }
   void resetFighter(int index, bool resetPosition, bool refillLife);
   // What a round reset and a revive keep of a fighter: the AI's memory, the
@@ -108,6 +120,7 @@ class FightSim {
   FightState state_;
   std::uint64_t seed_ = 0;
   std::vector<SimEvent> events_;
+  FightStats stats_;
   InputCommand pending_[2] = {};
   std::uint8_t pendingMask_ = 0;
   std::size_t stepEventsEnd_ = 0;  // events_ up to here belong to the last step

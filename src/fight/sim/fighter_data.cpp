@@ -72,13 +72,73 @@ bool readPose(DataReader& r, const json& v, const std::string& path, Pose& out) 
       r.problem(path + "/" + it.key(), "unknown bone");
       continue;
     }
-    if (!it->is_number()) {
-      r.problem(path + "/" + it.key(), "expected an angle in degrees");
+    if (!it->is_number_integer()) {
+      r.problem(path + "/" + it.key(), "expected an angle in whole degrees");
       continue;
     }
-    out[bone] = it->get<float>();
+    out[bone] = it->get<std::int32_t>();
   }
   return true;
+}
+
+// Push boxes from data, else from the hurt boxes: a little wider on the
+// ground, narrower and higher in the air.
+void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
+  auto widen = [](Rect box, float by) { return Rect{box.x - by, box.y, box.w + 2 * by, box.h}; };
+  f.pushStand = widen(f.hurtStand, 4);
+  f.pushCrouch = widen(f.hurtCrouch, 4);
+  f.pushAir = {f.hurtAir.x + 6, f.hurtAir.y + 50, std::max(4.0f, f.hurtAir.w - 12), std::max(4.0f, f.hurtAir.h - 60)};
+  if (const json* p = r.object(doc, "pushBoxes", "")) {
+    const struct {
+      const char* stance;
+      Rect* box;
+    } boxes[] = {{"stand", &f.pushStand}, {"crouch", &f.pushCrouch}, {"air", &f.pushAir}};
+    for (const auto& b : boxes) {
+      if (p->contains(b.stance)) MoveReader::rect(r, (*p)[b.stance], std::string("/pushBoxes/") + b.stance, *b.box);
+    }
+  }
+  const struct {
+    const char* stance;
+    const Rect& push;
+    const Rect& hurt;
+  } ground[] = {{"stand", f.pushStand, f.hurtStand}, {"crouch", f.pushCrouch, f.hurtCrouch}};
+  for (const auto& g : ground) {
+    if (g.push.x > g.hurt.x || g.push.x + g.push.w < g.hurt.x + g.hurt.w) {
+      r.problem(std::string("/pushBoxes/") + g.stance, "a push box on the ground must be at least as wide as the hurt box");
+    }
+  }
+}
+
+// The AI instruction sets: one per behaviour 1..5, each naming a rule set
+// by id; a missing behaviour is a data problem, not something to fall back from.
+void readAiSets(DataReader& r, const json& doc, FighterData& f) {
+  bool seen[kAiBehaviourCount + 1] = {};
+  if (const json* list = r.array(doc, "ai", "")) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string at = "/ai/" + std::to_string(i);
+      if (!(*list)[i].is_object()) {
+        r.problem(at, "expected {\"behaviour\", \"rules\"}");
+        continue;
+      }
+      AiInstructionSet set;
+      set.behaviour = r.integer((*list)[i], "behaviour", 0, at, 1, kAiBehaviourCount);
+      set.rules = r.integer((*list)[i], "rules", 0, at, 0, 1000000);
+      if (set.rules <= 0) {
+        r.problem(at + "/rules", "names no rule set id");
+        continue;
+      }
+      if (set.behaviour < 1 || set.behaviour > kAiBehaviourCount) continue;
+      if (seen[set.behaviour]) {
+        r.problem(at + "/behaviour", "a second instruction set for behaviour " + std::to_string(set.behaviour));
+        continue;
+      }
+      seen[set.behaviour] = true;
+      f.ai.push_back(set);
+    }
+  }
+  for (int b = 1; b <= kAiBehaviourCount; ++b) {
+    if (!seen[b]) r.problem("/ai", "no rule set for behaviour " + std::to_string(b) + " (every behaviour 1..5 needs one)");
+  }
 }
 
 }  // namespace
@@ -97,6 +157,7 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     r.problem("", "a fighter needs a positive \"id\" and a \"name\"");
     return std::nullopt;
   }
+  f.archetype = r.text(doc, "archetype", "", "");
   f.portraitSmall = r.text(doc, "portraitSmall", "portrait_small_" + std::to_string(f.id), "");
   f.portraitBig = r.text(doc, "portraitBig", "portrait_big_" + std::to_string(f.id), "");
   f.deathSound = r.text(doc, "deathSound", f.deathSound, "");
@@ -106,7 +167,6 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
   f.jumpVelocity = static_cast<float>(r.number(doc, "jumpVelocity", f.jumpVelocity, "", 1, 80));
   f.jumpSpeed = static_cast<float>(r.number(doc, "jumpSpeed", f.jumpSpeed, "", 0, 50));
   f.gravity = static_cast<float>(r.number(doc, "gravity", f.gravity, "", 0.05, 10));
-  f.pushWidth = static_cast<float>(r.number(doc, "pushWidth", f.pushWidth, "", 1, 400));
   f.weight = static_cast<float>(r.number(doc, "weight", f.weight, "", 0.25, 4));
   f.introSteps = static_cast<std::uint16_t>(r.integer(doc, "introSteps", f.introSteps, "", 1, 600));
   f.knockDownSteps = static_cast<std::uint16_t>(r.integer(doc, "knockDownSteps", f.knockDownSteps, "", 1, 600));
@@ -128,6 +188,7 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     readHurt(r, *h, "crouch", f.hurtCrouch);
     readHurt(r, *h, "air", f.hurtAir);
   }
+  readPushBoxes(r, doc, f);
   if (const json* p = r.object(doc, "palette", "")) readColors(r, *p, "/palette", f.palette, false);
   if (const json* list = r.array(doc, "costumes", "")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -193,23 +254,7 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     if (m.input.special) f.specials.push_back(static_cast<std::int16_t>(i));
     if (m.input.super && f.superMove < 0) f.superMove = static_cast<std::int16_t>(i);
   }
-  if (const json* list = r.array(doc, "ai", "")) {
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const std::string at = "/ai/" + std::to_string(i);
-      if (!(*list)[i].is_object()) {
-        r.problem(at, "expected {\"behaviour\", \"rules\"}");
-        continue;
-      }
-      AiInstructionSet set;
-      set.behaviour = r.integer((*list)[i], "behaviour", 3, at, 0, 5);
-      set.rules = r.text((*list)[i], "rules", "", at);
-      if (set.rules.empty()) {
-        r.problem(at + "/rules", "names no rule set");
-        continue;
-      }
-      f.ai.push_back(set);
-    }
-  }
+  readAiSets(r, doc, f);
   return f;
 }
 
@@ -263,6 +308,7 @@ BasicMove FighterData::basicMoveFor(const FighterState& s) {
     case FighterMode::WakeUp: return BasicMove::WakeUp;
     case FighterMode::KnockedOut: return s.y > 0 ? BasicMove::AirHit : BasicMove::KnockedOut;
     case FighterMode::Outro: return BasicMove::Outro;
+    case FighterMode::Thrown: return BasicMove::HitStand;
   }
   return BasicMove::Idle;
 }
@@ -276,6 +322,22 @@ const BoneEnds& FighterData::bonesFor(const FighterState& s) const {
   const std::size_t n = a.frames.size();
   const std::size_t i = a.loop ? s.modeSteps % n : std::min<std::size_t>(s.modeSteps, n - 1);
   return a.frames[i];
+}
+
+const Rect& FighterData::pushBoxFor(const FighterState& s) const {
+  const Rect& hurt = hurtBoxFor(s);
+  if (&hurt == &hurtAir) return pushAir;
+  return &hurt == &hurtCrouch ? pushCrouch : pushStand;
+}
+
+int FighterData::throwMove(int direction) const {
+  int forward = -1;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const int d = moves[i].input.throwInput;
+    if (d == direction) return static_cast<int>(i);
+    if (d > 0 && forward < 0) forward = static_cast<int>(i);
+  }
+  return forward;  // no back throw: the forward one
 }
 
 const Rect& FighterData::hurtBoxFor(const FighterState& s) const {

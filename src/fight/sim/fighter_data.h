@@ -38,15 +38,18 @@ struct Costume {
 };
 
 // An AI instruction set: a behaviour (1 very defensive .. 5 very
-// aggressive) and the name of a rule set in assets/fighters/ai/.
+// aggressive) and the id of a rule set in assets/fighters/ai/. Every
+// fighter has one for each of the five behaviours (checked on load).
 struct AiInstructionSet {
   int behaviour = 3;
-  std::string rules;
+  int rules = 0;
 };
+inline constexpr int kAiBehaviourCount = 5;
 
 struct FighterData {
   int id = 0;
   std::string name;
+  std::string archetype;     // the style the fighter is built for (rushdown, zoner, grappler, ...)
   std::string portraitSmall;
   std::string portraitBig;
   std::string deathSound = "ko";
@@ -56,7 +59,6 @@ struct FighterData {
   float jumpVelocity = 17;
   float jumpSpeed = 4.5f;    // sideways speed of a forward or back jump
   float gravity = 0.9f;
-  float pushWidth = 40;
   float weight = 1;          // knock-back taken is divided by it
   std::uint16_t introSteps = 60;
   std::uint16_t knockDownSteps = 40;
@@ -65,7 +67,12 @@ struct FighterData {
   Rect hurtStand;            // per stance, relative to the feet, facing right
   Rect hurtCrouch;
   Rect hurtAir;
-  std::map<std::string, std::string> palette;
+  // Push boxes keep the fighters apart, per stance: on the ground each is at
+  // least as wide as its hurt box, so two grounded fighters never overlap;
+  // in the air it is narrower and higher, so a jump can cross over.
+  Rect pushStand;
+  Rect pushCrouch;
+  Rect pushAir;  std::map<std::string, std::string> palette;
   std::vector<Costume> costumes;
   std::map<std::string, Pose> poses;
   BasicAnimation basics[kBasicMoveCount];
@@ -95,6 +102,10 @@ struct FighterData {
   static BasicMove basicMoveFor(const FighterState& state);
   // The hurt box of the fighter's stance in `state`.
   const Rect& hurtBoxFor(const FighterState& state) const;
+  // The push box of the fighter's stance in `state`.
+  const Rect& pushBoxFor(const FighterState& state) const;
+  // The move a throw input starts (+1 forward, -1 back), or -1.
+  int throwMove(int direction) const;
 };
 
 }  // namespace fight

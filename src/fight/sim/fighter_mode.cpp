@@ -6,7 +6,7 @@ namespace {
 constexpr std::string_view kModeNames[kFighterModeCount] = {
     "Intro",      "Idle",        "WalkForward", "WalkBack", "Crouch",   "JumpStart",
     "Airborne",   "Landing",     "Attack",      "BlockStand", "BlockCrouch", "HitStun",
-    "AirHit",     "KnockDown",   "WakeUp",      "KnockedOut", "Outro",
+    "AirHit",     "KnockDown",   "WakeUp",      "KnockedOut", "Outro",    "Thrown",
 };
 constexpr std::string_view kBasicNames[kBasicMoveCount] = {
     "idle",       "walkForward", "walkBack",  "crouch",    "jumpStart", "jumpUp",

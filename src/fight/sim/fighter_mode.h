@@ -25,8 +25,9 @@ enum class FighterMode : std::uint8_t {
   WakeUp,
   KnockedOut,
   Outro,
+  Thrown,  // held by the opponent's throw: its tech window, then the throw lands
 };
-inline constexpr int kFighterModeCount = 17;
+inline constexpr int kFighterModeCount = 18;
 
 std::string_view fighterModeName(FighterMode mode);
 

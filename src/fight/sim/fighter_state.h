@@ -53,12 +53,21 @@ struct FighterState {
   std::uint8_t flags = 0;
   std::uint8_t basic = 0xFF;       // last BasicMove announced
   std::uint8_t hitFlash = 0;       // steps since last taking a hit (HUD)
-  std::uint8_t reserved[2] = {};
+  std::uint8_t throwProtect = 0;   // steps left in which a throw misses (after blockstun, wake-up)
+  std::uint8_t comboMoveCount = 0; // entries of comboMoves in use
+  // The combo being taken: its damage, its steps since the first hit, and
+  // the opponent's moves that hit in it (move index + 1, 0 for a projectile
+  // hit of the move), so a move repeated in one combo scales harder.
+  std::int32_t comboDamage = 0;
+  std::uint16_t comboSteps = 0;
+  std::int16_t thrownBy = -1;      // Thrown: the opponent's throw move
+  std::uint8_t comboMoves[8] = {};
+  float pushVx = 0;                // pushback on the attacker, units per step (on the ground)
   // Fight-long modifiers the battle sets when the fight starts; a round
   // reset and a revive keep them, a fresh fight clears them.
   std::int32_t damageTakenPermille = kFullDamagePermille;  // damage taken, per mille of a blow's
   LowLifeRecovery lowLifeRecovery = LowLifeRecovery::None;
-  std::uint8_t reserved2[3] = {};
+  std::uint8_t reserved2[7] = {};
   InputHistory history;
   AiMemory ai;
 

@@ -13,6 +13,19 @@ constexpr int kLandingSteps = 2;
 constexpr float kGroundFriction = 0.8f;
 constexpr float kMoveFriction = 0.85f;
 constexpr float kStopSpeed = 0.05f;
+constexpr float kPushbackFriction = 0.8f;
+// Steps after blockstun and after waking up in which a throw misses.
+constexpr std::uint8_t kThrowProtectSteps = 6;
+
+// Ends the combo a fighter was taking.
+void endCombo(FighterState& f) {
+  f.comboHits = 0;
+  f.juggleHits = 0;
+  f.comboDamage = 0;
+  f.comboSteps = 0;
+  f.comboMoveCount = 0;
+  for (std::uint8_t& m : f.comboMoves) m = 0;
+}
 }  // namespace
 
 FighterStepper::FighterStepper(FightSim& sim, int index, const FightState& before)
@@ -59,6 +72,8 @@ void FighterStepper::advance(InputCommand command) {
   }
   if (f_.modeSteps < 0xFFFF) ++f_.modeSteps;
   if (f_.hitFlash < 0xFF) ++f_.hitFlash;
+  if (f_.throwProtect > 0) --f_.throwProtect;
+  if (f_.comboHits > 0 && f_.comboSteps < 0xFFFF) ++f_.comboSteps;
   advanceProjectile();
 
   switch (f_.mode) {
@@ -79,6 +94,7 @@ void FighterStepper::advance(InputCommand command) {
     case FighterMode::WakeUp: wakeUp(); break;
     case FighterMode::KnockedOut: break;
     case FighterMode::Outro: f_.vx = 0; break;
+    case FighterMode::Thrown: f_.vx = 0; break;  // held: the hit resolver decides
   }
   integrate();
 }
@@ -163,6 +179,19 @@ void FighterStepper::attack() {
       return;
     }
   }
+  // Likewise light punch and light kick a step apart are a throw.
+  if (f_.moveStep <= InputHistory::kSuperPairSteps && !move.input.special && !move.input.super &&
+      move.input.stance != MoveStance::Air && !move.grab &&
+      (move.input.buttons & (buttonBit(Button::LightPunch) | buttonBit(Button::LightKick))) &&
+      f_.history.recentPressAge(Button::LightPunch) <= f_.moveStep &&
+      f_.history.recentPressAge(Button::LightKick) <= f_.moveStep) {
+    const int held = command_.x * (f_.facing < 0 ? -1 : 1);
+    const int pick = data_.throwMove(held < 0 ? -1 : 1);
+    if (pick >= 0) {
+      startMove(pick, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
+      return;
+    }
+  }
   if (f_.contact && move.cancelOpenAt(f_.moveStep) && !move.cancels.empty()) {
     const std::span<const std::int16_t> allowed(move.cancels);
     if (tryStartMove(&allowed)) return;
@@ -175,6 +204,7 @@ void FighterStepper::block() {
   f_.mode = crouch ? FighterMode::BlockCrouch : FighterMode::BlockStand;
   if (f_.stunSteps > 0) --f_.stunSteps;
   if (f_.stunSteps == 0) {
+    f_.throwProtect = kThrowProtectSteps;
     setMode(crouch ? FighterMode::Crouch : FighterMode::Idle);
     neutral();
   }
@@ -183,8 +213,7 @@ void FighterStepper::block() {
 void FighterStepper::hitStun() {
   if (f_.stunSteps > 0) --f_.stunSteps;
   if (f_.stunSteps == 0) {
-    f_.comboHits = 0;
-    f_.juggleHits = 0;
+    endCombo(f_);
     f_.flags = static_cast<std::uint8_t>(f_.flags & ~FighterState::kCrouching);
     setMode(FighterMode::Idle);
     neutral();
@@ -202,6 +231,7 @@ void FighterStepper::knockDown() {
 void FighterStepper::wakeUp() {
   if (f_.stunSteps > 0) --f_.stunSteps;
   if (f_.stunSteps == 0) {
+    f_.throwProtect = kThrowProtectSteps;
     setMode(FighterMode::Idle);
     neutral();
   }
@@ -252,7 +282,7 @@ void FighterStepper::runMoveStep() {
       p.active = 1;
       p.move = f_.move;
       p.x = f_.x + shot.offsetX * facing;
-      p.y = f_.y + shot.offsetY;
+      p.y = f_.y + kProjectileHeightY[static_cast<int>(shot.height)];
       p.vx = shot.speed * facing;
       p.stepsLeft = shot.lifeSteps;
       p.age = 0;
@@ -296,6 +326,12 @@ void FighterStepper::integrate() {
     return;
   }
   f_.x += f_.vx;
+  if (f_.pushVx != 0) {
+    // The pushback of a hit or block against a defender at the wall.
+    f_.x += f_.pushVx;
+    f_.pushVx *= kPushbackFriction;
+    if (std::fabs(f_.pushVx) < kStopSpeed) f_.pushVx = 0;
+  }
   switch (f_.mode) {
     case FighterMode::HitStun:
     case FighterMode::BlockStand:
@@ -327,8 +363,7 @@ void FighterStepper::land() {
       }
       break;
     case FighterMode::AirHit:
-      f_.comboHits = 0;
-      f_.juggleHits = 0;
+      endCombo(f_);
       if (f_.life <= 0) {
         setMode(FighterMode::KnockedOut);
       } else {

@@ -1,6 +1,7 @@
 #include "fight/sim/hit_resolver.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "fight/sim/hit_rules.h"
 
@@ -12,6 +13,40 @@ constexpr std::int32_t kGaugeOnBlocking = 2;
 constexpr float kKnockOutLaunch = 7;
 constexpr float kAirResetLaunch = 6;
 constexpr float kBlockPushFactor = 0.7f;
+// A defender slides about this many times a blow's knockback (ground
+// friction 0.8 per step); the attacker's pushback decays the same way.
+constexpr float kSlideFactor = 5.0f;
+constexpr float kTechPush = 6.0f;
+constexpr std::uint8_t kTechThrowProtectSteps = 10;
+
+void endCombo(FighterState& f) {
+  f.comboHits = 0;
+  f.juggleHits = 0;
+  f.comboDamage = 0;
+  f.comboSteps = 0;
+  f.comboMoveCount = 0;
+  for (std::uint8_t& m : f.comboMoves) m = 0;
+}
+
+// Uses of `key` already recorded in the combo `d` is taking.
+int usesInCombo(const FighterState& d, std::uint8_t key) {
+  int n = 0;
+  for (int i = 0; i < d.comboMoveCount; ++i) n += d.comboMoves[i] == key ? 1 : 0;
+  return n;
+}
+
+void recordInCombo(FighterState& d, std::uint8_t key) {
+  if (d.comboMoveCount < sizeof d.comboMoves) {
+    d.comboMoves[d.comboMoveCount++] = key;
+  } else {
+    d.comboMoves[sizeof d.comboMoves - 1] = key;
+  }
+}
+
+bool inStartup(const FighterState& f, const FighterData& data) {
+  return f.mode == FighterMode::Attack && f.move >= 0 &&
+         data.moves[static_cast<std::size_t>(f.move)].phaseAt(f.moveStep) == MovePhase::Startup;
+}
 
 // The fields a move and a projectile both carry, read the same way.
 template <class Attack>
@@ -31,11 +66,19 @@ HitResolver::Blow sharedBlowOf(const Attack& a) {
 HitResolver::Blow blowOf(const Move& m) {
   HitResolver::Blow b = sharedBlowOf(m);
   b.launch = m.launch;
+  b.hitstop = m.hitstop;
+  b.blockHitstop = m.blockHitstop;
   return b;
 }
 
-// A projectile has no launch of its own: a knock-down one uses the blow's default.
-HitResolver::Blow blowOf(const ProjectileSpec& p) { return sharedBlowOf(p); }
+// A projectile has no launch of its own: a knock-down one uses the blow's
+// default. Its hitstop is its move's.
+HitResolver::Blow blowOf(const Move& m, const ProjectileSpec& p) {
+  HitResolver::Blow b = sharedBlowOf(p);
+  b.hitstop = m.hitstop;
+  b.blockHitstop = m.blockHitstop;
+  return b;
+}
 
 bool invulnerableNow(const FighterState& f, const FighterData& data) {
   return f.mode == FighterMode::Attack && f.move >= 0 &&
@@ -144,7 +187,7 @@ bool HitResolver::findProjectileContact(int attacker, Contact& out) const {
   out.hitBox = -1;
   out.sourceX = p.x;
   out.point = contact;
-  out.blow = blowOf(*move.projectile);
+  out.blow = blowOf(move, *move.projectile);
   return true;
 }
 
@@ -166,18 +209,23 @@ void HitResolver::resolve() {
     c.blocked = HitRules::blocks(d, d.history.current(), c.sourceX, c.blow.level);
   }
   for (int i = 0; i < count; ++i) apply(contacts[i]);
+  resolveThrows();
 }
 
 void HitResolver::apply(const Contact& c) {
   FightState& s = sim_.state_;
   FighterState& a = s.fighters[c.attacker];
   FighterState& d = s.fighters[1 - c.attacker];
-  const FighterData& dd = *sim_.data_[1 - c.attacker];
   if (d.life <= 0) return;  // already knocked out by another contact this step
-  const Blow& blow = c.blow;
-  const int away = HitRules::awayFrom(d, c.sourceX);
-  const bool damageOn = !s.damageLocked;
 
+  SimEvent e;
+  e.player = static_cast<std::uint8_t>(c.attacker + 1);
+  e.projectile = c.projectile;
+  e.move = static_cast<std::int16_t>(c.move);
+  e.hitBox = static_cast<std::int16_t>(c.hitBox);
+  e.x = c.point.x;
+  e.y = c.point.y;
+  const bool firstContact = c.projectile || !a.contact;
   if (c.projectile) {
     s.projectiles[c.attacker].active = 0;
   } else {
@@ -190,79 +238,265 @@ void HitResolver::apply(const Contact& c) {
     }
     a.contact = 1;
   }
-
-  SimEvent e;
-  e.player = static_cast<std::uint8_t>(c.attacker + 1);
-  e.projectile = c.projectile;
-  e.move = static_cast<std::int16_t>(c.move);
-  e.hitBox = static_cast<std::int16_t>(c.hitBox);
-  e.x = c.point.x;
-  e.y = c.point.y;
-
   if (c.blocked) {
-    const std::int32_t chip =
-        damageOn ? std::min(HitRules::takenDamage(blow.chip, d.damageTakenPermille), d.life) : 0;
-    d.life -= chip;
-    const bool crouch = d.history.current().y < 0;
-    d.mode = crouch ? FighterMode::BlockCrouch : FighterMode::BlockStand;
-    d.modeSteps = 0;
-    d.move = -1;
-    d.stunSteps = std::max<std::uint16_t>(blow.blockstun, 1);
-    d.vx = static_cast<float>(away) * blow.knockback * kBlockPushFactor / dd.weight;
-    d.gauge = clampGauge(d.gauge + kGaugeOnBlocking);
-    a.gauge = clampGauge(a.gauge + blow.gauge / 2);
-    e.kind = SimEventKind::Block;
-    e.value = chip;
-    e.life = d.life;
-    sim_.emit(e);
+    applyBlock(c, e);
   } else {
-    const bool inAir = d.y > 0 || isAirborneMode(d.mode);
-    if (d.mode == FighterMode::AirHit) ++d.juggleHits;
-    d.comboHits = HitRules::continuesCombo(d) ? static_cast<std::uint8_t>(std::min(d.comboHits + 1, 255)) : 1;
-    const std::int32_t scaled = HitRules::scaledDamage(blow.damage, d.comboHits);
-    const std::int32_t damage =
-        damageOn ? std::min(HitRules::takenDamage(scaled, d.damageTakenPermille), d.life) : 0;
-    d.life -= damage;
-    d.move = -1;
+    // A move's second hit box in the same activation is no new use of it.
+    const auto key = static_cast<std::uint8_t>(c.move + 1);
+    if (!HitRules::continuesCombo(d)) endCombo(d);
+    const int repeats = usesInCombo(d, key) - (firstContact ? 0 : 1);
+    if (firstContact) recordInCombo(d, key);
+    applyHit(c, e, std::max(repeats, 0));
+  }
+  if (d.life <= 0) emitKnockOut(1 - c.attacker);
+}
+
+void HitResolver::applyBlock(const Contact& c, SimEvent& e) {
+  FightState& s = sim_.state_;
+  FighterState& a = s.fighters[c.attacker];
+  FighterState& d = s.fighters[1 - c.attacker];
+  const FighterData& dd = *sim_.data_[1 - c.attacker];
+  const Blow& blow = c.blow;
+  const int away = HitRules::awayFrom(d, c.sourceX);
+  const std::int32_t chip =
+      !s.damageLocked ? std::min(HitRules::takenDamage(blow.chip, d.damageTakenPermille), d.life) : 0;
+  d.life -= chip;
+  const bool crouch = d.history.current().y < 0;
+  d.mode = crouch ? FighterMode::BlockCrouch : FighterMode::BlockStand;
+  d.modeSteps = 0;
+  d.move = -1;
+  d.stunSteps = std::max<std::uint16_t>(blow.blockstun, 1);
+  const float push = blow.knockback * kBlockPushFactor / dd.weight;
+  d.vx = static_cast<float>(away) * push;
+  if (!c.projectile) pushOffWall(c.attacker, away, push);
+  d.gauge = clampGauge(d.gauge + kGaugeOnBlocking);
+  a.gauge = clampGauge(a.gauge + blow.gauge / 2);
+  freeze(blow.blockHitstop);
+  e.kind = SimEventKind::Block;
+  e.value = chip;
+  e.life = d.life;
+  sim_.emit(e);
+}
+
+void HitResolver::applyHit(const Contact& c, SimEvent& e, int repeats) {
+  FightState& s = sim_.state_;
+  FighterState& a = s.fighters[c.attacker];
+  FighterState& d = s.fighters[1 - c.attacker];
+  const FighterData& dd = *sim_.data_[1 - c.attacker];
+  const Blow& blow = c.blow;
+  const int away = HitRules::awayFrom(d, c.sourceX);
+  const bool inAir = d.y > 0 || isAirborneMode(d.mode);
+  const bool counter = inStartup(d, dd);
+  if (d.mode == FighterMode::AirHit) ++d.juggleHits;
+  d.comboHits = static_cast<std::uint8_t>(std::min(d.comboHits + 1, 255));
+  std::int32_t scaled = HitRules::scaledDamage(blow.damage, d.comboHits, repeats);
+  if (counter) scaled = static_cast<std::int32_t>(static_cast<std::int64_t>(scaled) * HitRules::kCounterDamagePercent / 100);
+  std::int32_t damage = !s.damageLocked ? HitRules::takenDamage(scaled, d.damageTakenPermille) : 0;
+  // No combo takes more than its share of the life bar: the hit that
+  // reaches it ends the combo.
+  const std::int32_t room = std::max<std::int32_t>(
+      0, static_cast<std::int32_t>(static_cast<std::int64_t>(dd.lifePoints) * HitRules::kMaxComboDamagePercent / 100) -
+             d.comboDamage);
+  const bool capReached = d.comboHits > 1 && damage >= room;
+  damage = std::min({damage, room, d.life});
+  d.life -= damage;
+  d.comboDamage += damage;
+  d.move = -1;
+  d.modeSteps = 0;
+  d.hitFlash = 0;
+  const std::uint16_t hitstun = HitRules::decayedHitstun(
+      static_cast<std::uint16_t>(blow.hitstun + (counter ? HitRules::kCounterHitstunSteps : 0)), d.comboHits, repeats,
+      d.comboSteps);
+  if (d.life <= 0 || blow.knockdown || inAir || capReached) {
+    d.mode = FighterMode::AirHit;
+    d.vy = blow.knockdown || capReached ? blow.launch : (d.life <= 0 ? kKnockOutLaunch : kAirResetLaunch);
+    d.vx = static_cast<float>(away) * std::max(2.0f, blow.knockback * 0.6f) / dd.weight;
+    d.stunSteps = 0;
+    if (d.y <= 0) d.y = 0.01f;
+  } else {
+    const bool crouching = d.mode == FighterMode::Crouch || d.mode == FighterMode::BlockCrouch ||
+                           (d.flags & FighterState::kCrouching) || d.history.current().y < 0;
+    d.flags = static_cast<std::uint8_t>(crouching ? (d.flags | FighterState::kCrouching)
+                                                  : (d.flags & ~FighterState::kCrouching));
+    d.mode = FighterMode::HitStun;
+    d.stunSteps = hitstun;
+    d.vx = static_cast<float>(away) * blow.knockback / dd.weight;
+    if (!c.projectile) pushOffWall(c.attacker, away, blow.knockback / dd.weight);
+  }
+  a.gauge = clampGauge(a.gauge + blow.gauge);
+  d.gauge = clampGauge(d.gauge + kGaugeOnBeingHit);
+  freeze(blow.hitstop);
+  e.kind = SimEventKind::Hit;
+  e.counter = counter;
+  e.value = damage;
+  e.life = d.life;
+  e.comboHits = d.comboHits;
+  sim_.emit(e);
+}
+
+void HitResolver::pushOffWall(int attacker, int away, float push) {
+  FightState& s = sim_.state_;
+  FighterState& a = s.fighters[attacker];
+  const FighterState& d = s.fighters[1 - attacker];
+  const StageData& stage = *sim_.stage_;
+  const float travel = push * kSlideFactor;
+  const float room = away > 0 ? stage.right - d.x : d.x - stage.left;
+  if (travel <= 0 || room >= travel || a.y > 0) return;
+  a.pushVx = static_cast<float>(-away) * push * (1.0f - std::max(room, 0.0f) / travel);
+}
+
+void HitResolver::emitKnockOut(int defender) {
+  FighterState& d = sim_.state_.fighters[defender];
+  if (d.mode != FighterMode::AirHit && d.mode != FighterMode::KnockedOut) {
+    d.mode = FighterMode::AirHit;
+    d.vy = kKnockOutLaunch;
+    if (d.y <= 0) d.y = 0.01f;
+  }
+  SimEvent ko;
+  ko.kind = SimEventKind::KnockOut;
+  ko.player = static_cast<std::uint8_t>(defender + 1);
+  ko.life = 0;
+  ko.x = d.x;
+  ko.y = d.y;
+  sim_.emit(ko);
+}
+
+void HitResolver::freeze(std::uint8_t steps) {
+  FightState& s = sim_.state_;
+  if (steps <= s.hitstop) return;
+  s.hitstop = steps;
+  SimEvent e;
+  e.kind = SimEventKind::Hitstop;
+  e.value = steps;
+  sim_.emit(e);
+}
+
+// Throws --------------------------------------------------------------
+
+void HitResolver::resolveThrows() {
+  FightState& s = sim_.state_;
+  for (int a = 0; a < 2; ++a) {
+    if (s.fighters[1 - a].mode == FighterMode::Thrown) hold(a);
+  }
+  const bool grabs[2] = {findGrab(0), findGrab(1)};
+  if (grabs[0] && grabs[1]) {
+    // Two throws at once break each other.
+    s.fighters[1].mode = FighterMode::Thrown;
+    s.fighters[1].thrownBy = s.fighters[0].move;
+    tech(0);
+    return;
+  }
+  for (int a = 0; a < 2; ++a) {
+    if (grabs[a]) grab(a);
+  }
+}
+
+bool HitResolver::findGrab(int attacker) const {
+  const FighterState& a = sim_.state_.fighters[attacker];
+  const FighterState& d = sim_.state_.fighters[1 - attacker];
+  if (a.mode != FighterMode::Attack || a.move < 0) return false;
+  const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
+  if (!move.grab || a.moveStep != move.startup || a.y > 0) return false;
+  if (!HitRules::throwable(d, invulnerableNow(d, *sim_.data_[1 - attacker]))) return false;
+  const float dx = d.x - a.x;
+  return dx * static_cast<float>(a.facing) >= 0 && std::fabs(dx) <= move.grab->range;
+}
+
+void HitResolver::grab(int attacker) {
+  FighterState& a = sim_.state_.fighters[attacker];
+  FighterState& d = sim_.state_.fighters[1 - attacker];
+  endCombo(d);
+  d.mode = FighterMode::Thrown;
+  d.modeSteps = 0;
+  d.move = -1;
+  d.vx = 0;
+  d.vy = 0;
+  d.pushVx = 0;
+  d.stunSteps = 0;
+  d.thrownBy = a.move;
+  a.contact = 1;
+}
+
+void HitResolver::hold(int attacker) {
+  FighterState& a = sim_.state_.fighters[attacker];
+  FighterState& d = sim_.state_.fighters[1 - attacker];
+  const bool holding = a.mode == FighterMode::Attack && a.move == d.thrownBy && a.move >= 0;
+  if (!holding) {
+    // The thrower was interrupted: let go.
+    d.mode = FighterMode::Idle;
     d.modeSteps = 0;
-    d.hitFlash = 0;
-    if (d.life <= 0 || blow.knockdown || inAir) {
-      d.mode = FighterMode::AirHit;
-      d.vy = blow.knockdown ? blow.launch : (d.life <= 0 ? kKnockOutLaunch : kAirResetLaunch);
-      d.vx = static_cast<float>(away) * std::max(2.0f, blow.knockback * 0.6f) / dd.weight;
-      d.stunSteps = 0;
-      if (d.y <= 0) d.y = 0.01f;
-    } else {
-      const bool crouching = d.mode == FighterMode::Crouch || d.mode == FighterMode::BlockCrouch ||
-                             (d.flags & FighterState::kCrouching) || d.history.current().y < 0;
-      d.flags = static_cast<std::uint8_t>(crouching ? (d.flags | FighterState::kCrouching)
-                                                    : (d.flags & ~FighterState::kCrouching));
-      d.mode = FighterMode::HitStun;
-      d.stunSteps = std::max<std::uint16_t>(blow.hitstun, 1);
-      d.vx = static_cast<float>(away) * blow.knockback / dd.weight;
-    }
-    a.gauge = clampGauge(a.gauge + blow.gauge);
-    d.gauge = clampGauge(d.gauge + kGaugeOnBeingHit);
-    e.kind = SimEventKind::Hit;
-    e.value = damage;
-    e.life = d.life;
-    e.comboHits = d.comboHits;
-    sim_.emit(e);
+    d.thrownBy = -1;
+    return;
   }
-  if (d.life <= 0) {
-    if (d.mode != FighterMode::AirHit && d.mode != FighterMode::KnockedOut) {
-      d.mode = FighterMode::AirHit;
-      d.vy = kKnockOutLaunch;
-      if (d.y <= 0) d.y = 0.01f;
-    }
-    SimEvent ko;
-    ko.kind = SimEventKind::KnockOut;
-    ko.player = static_cast<std::uint8_t>(2 - c.attacker);
-    ko.life = 0;
-    ko.x = d.x;
-    ko.y = d.y;
-    sim_.emit(ko);
+  const ThrowSpec& spec = *sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)].grab;
+  // A tech: light punch and light kick from two steps before the grab to
+  // the end of the window.
+  if (spec.techable && d.modeSteps <= kTechWindowSteps && d.history.throwPair(d.modeSteps + 2)) {
+    tech(attacker);
+  } else if (d.modeSteps >= kTechWindowSteps) {
+    land(attacker);
   }
+}
+
+void HitResolver::tech(int attacker) {
+  FighterState& a = sim_.state_.fighters[attacker];
+  FighterState& d = sim_.state_.fighters[1 - attacker];
+  const float dir = d.x > a.x ? 1.0f : (d.x < a.x ? -1.0f : static_cast<float>(a.facing));
+  for (FighterState* f : {&a, &d}) {
+    f->mode = FighterMode::Idle;
+    f->modeSteps = 0;
+    f->move = -1;
+    f->vx = 0;
+    f->thrownBy = -1;
+    f->throwProtect = kTechThrowProtectSteps;
+    f->history.consume(Button::LightPunch);
+    f->history.consume(Button::LightKick);
+  }
+  a.pushVx = -dir * kTechPush;
+  d.pushVx = dir * kTechPush;
+  SimEvent e;
+  e.kind = SimEventKind::ThrowTech;
+  e.player = static_cast<std::uint8_t>(2 - attacker);
+  e.x = (a.x + d.x) * 0.5f;
+  e.y = 100;
+  sim_.emit(e);
+}
+
+void HitResolver::land(int attacker) {
+  FightState& s = sim_.state_;
+  FighterState& a = s.fighters[attacker];
+  FighterState& d = s.fighters[1 - attacker];
+  const FighterData& dd = *sim_.data_[1 - attacker];
+  const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
+  const ThrowSpec& spec = *move.grab;
+  if (spec.back) d.x = a.x - static_cast<float>(a.facing) * std::fabs(d.x - a.x);
+  const int away = d.x > a.x ? 1 : (d.x < a.x ? -1 : a.facing);
+  const std::int32_t damage =
+      !s.damageLocked ? std::min(HitRules::takenDamage(move.damage, d.damageTakenPermille), d.life) : 0;
+  d.life -= damage;
+  d.thrownBy = -1;
+  d.comboHits = 1;
+  d.comboDamage = damage;
+  d.mode = FighterMode::AirHit;
+  d.modeSteps = 0;
+  d.vy = spec.launch;
+  d.vx = static_cast<float>(away) * std::max(2.0f, move.knockback * 0.6f) / dd.weight;
+  d.y = 0.01f;
+  d.hitFlash = 0;
+  a.gauge = clampGauge(a.gauge + move.gauge);
+  d.gauge = clampGauge(d.gauge + kGaugeOnBeingHit);
+  freeze(move.hitstop);
+  SimEvent e;
+  e.kind = SimEventKind::Throw;
+  e.player = static_cast<std::uint8_t>(attacker + 1);
+  e.move = a.move;
+  e.value = damage;
+  e.life = d.life;
+  e.comboHits = 1;
+  e.x = d.x;
+  e.y = 100;
+  sim_.emit(e);
+  if (d.life <= 0) emitKnockOut(1 - attacker);
 }
 
 }  // namespace fight

@@ -17,7 +17,7 @@ int numpadDirection(InputCommand command, int facing) {
   return 5 + forward + 3 * command.y;
 }
 
-void InputHistory::push(InputCommand command) {
+void InputHistory::push(InputCommand command, bool age) {
   const InputCommand previous = current();
   head_ = static_cast<std::uint8_t>((head_ + 1) % kSteps);
   commands_[head_] = command;
@@ -26,7 +26,7 @@ void InputHistory::push(InputCommand command) {
     const auto button = static_cast<Button>(b);
     if (command.held(button) && !previous.held(button)) {
       pressAge_[b] = 0;
-    } else if (pressAge_[b] != kNoPress) {
+    } else if (pressAge_[b] != kNoPress && age) {
       pressAge_[b] = pressAge_[b] >= kSteps ? kNoPress : static_cast<std::uint8_t>(pressAge_[b] + 1);
     }
   }
@@ -52,17 +52,27 @@ int InputHistory::recentPressAge(Button button) const {
   return kNoPress;
 }
 
-bool InputHistory::matches(Motion motion, int facing) const {
-  if (motion == Motion::None) return false;
+int InputHistory::motionAge(Motion motion, int facing) const {
+  if (motion == Motion::None) return -1;
   const int* sequence = kMotionSequences[static_cast<int>(motion)];
   // Walk back from the newest step looking for the sequence's last
   // direction, then the one before it, and so on.
   int want = kMotionSequenceLength - 1;
+  int end = -1;
   const int window = count_ < kMotionWindowSteps ? count_ : kMotionWindowSteps;
   for (int i = 0; i < window && want >= 0; ++i) {
-    if (numpadDirection(ago(i), facing) == sequence[want]) --want;
+    if (numpadDirection(ago(i), facing) != sequence[want]) continue;
+    if (want == kMotionSequenceLength - 1) end = i;
+    --want;
   }
-  return want < 0;
+  return want < 0 ? end : -1;
+}
+
+bool InputHistory::throwPair(int withinSteps) const {
+  const int lp = pressAge(Button::LightPunch);
+  const int lk = pressAge(Button::LightKick);
+  if (lp == kNoPress || lk == kNoPress || lp > withinSteps || lk > withinSteps) return false;
+  return lp - lk <= kSuperPairSteps && lk - lp <= kSuperPairSteps;
 }
 
 }  // namespace fight

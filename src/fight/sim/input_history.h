@@ -27,7 +27,9 @@ class InputHistory {
   static constexpr std::uint8_t kNoPress = 0xFF;
 
   // Records the command of a new step and ages the remembered presses.
-  void push(InputCommand command);
+  // During hitstop (`age` false) new presses are recorded but the ones
+  // remembered do not age, so a press made in the freeze still comes out.
+  void push(InputCommand command, bool age = true);
   void clear();
 
   // The command `stepsAgo` steps back (0 = this step); neutral past the end.
@@ -49,7 +51,15 @@ class InputHistory {
 
   // Whether `motion` was entered within the window, for a fighter facing
   // `facing` (+1 right, -1 left).
-  bool matches(Motion motion, int facing) const;
+  bool matches(Motion motion, int facing) const { return motionAge(motion, facing) >= 0; }
+  // Steps since the newest complete entry of `motion` ended (its last
+  // direction), or -1 when it was not entered within the window. Of two
+  // motions that both match, the one that ended later is the one meant: a
+  // forward followed by a quarter-circle forward is the quarter-circle.
+  int motionAge(Motion motion, int facing) const;
+  // Both light punch and light kick pressed within kSuperPairSteps of each
+  // other, the newer press at most `withinSteps` ago (a throw or a tech).
+  bool throwPair(int withinSteps = kPressBufferSteps - 1) const;
 
  private:
   friend struct StateFields;  // lists the fields for the checksum's test

@@ -43,12 +43,22 @@ struct HitBox {
   Rect rect;               // when !onBone
 };
 
+// The height a projectile flies at, a choice of its move: low skims the
+// floor, mid hits a standing or crouching opponent, high passes over every
+// crouching opponent (a duck beats it) and hits a standing one. The roster
+// check holds every fighter's boxes to these heights.
+enum class ProjectileHeight : std::uint8_t { Low = 0, Mid = 1, High = 2 };
+// Centre height above the floor of each ProjectileHeight, and the largest
+// radius a projectile may have so that the heights mean what they say.
+inline constexpr float kProjectileHeightY[3] = {30, 70, 128};
+inline constexpr float kMaxProjectileRadius = 20;
+
 struct ProjectileSpec {
   std::uint16_t spawnStep = 0;  // move step it leaves the hand
   float speed = 8;              // units per step, forwards
   std::uint16_t lifeSteps = 90;
-  float offsetX = 60;           // spawn point relative to the thrower
-  float offsetY = 110;
+  float offsetX = 60;           // spawn point in front of the thrower
+  ProjectileHeight height = ProjectileHeight::Mid;
   float radius = 18;
   std::int32_t damage = 60;
   std::int32_t chip = 8;
@@ -67,7 +77,23 @@ struct MoveInput {
   MoveStance stance = MoveStance::Stand;
   bool super = false;           // both punches with a full gauge
   bool special = false;         // listed among the fighter's specials
+  std::int8_t direction = 0;    // a command normal: +1 forward or -1 back held (0 any)
+  std::int8_t throwInput = 0;   // light punch and light kick together: +1 forward (or neutral), -1 back
 };
+
+// A grab: the move takes hold of an opponent in reach on its first active
+// step instead of hitting. It misses an airborne, hit-stunned, block-stunned,
+// knocked-down or just-woken opponent; the held opponent may tech (light
+// punch and light kick) within kTechWindowSteps of the grab, which pushes
+// both apart with no damage; otherwise the throw deals the move's damage and
+// knocks down.
+struct ThrowSpec {
+  float range = 70;        // the most distance between the two fighters' positions
+  bool techable = true;
+  bool back = false;       // the opponent lands behind the thrower
+  float launch = 6;        // upward speed of the thrown opponent
+};
+inline constexpr int kTechWindowSteps = 7;
 
 // A velocity set at one step of a move, forward-relative (a lunge, a rise).
 struct MoveImpulse {
@@ -118,6 +144,9 @@ struct Move {
   std::vector<HitBox> hitBoxes;
   std::vector<PoseKey> poses;
   std::optional<ProjectileSpec> projectile;
+  std::optional<ThrowSpec> grab;
+  std::uint8_t hitstop = 0;           // freeze on hit in steps (0: from the damage)
+  std::uint8_t blockHitstop = 0;      // freeze on block in steps (0: from the hit's)
   std::vector<MoveImpulse> impulses;
   std::vector<MoveEffect> effects;
   std::string sound;                  // sound name the presentation plays
@@ -135,5 +164,6 @@ struct Move {
 };
 
 std::string_view hitLevelName(HitLevel level);
+std::string_view projectileHeightName(ProjectileHeight height);
 
 }  // namespace fight

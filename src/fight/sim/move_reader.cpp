@@ -39,8 +39,13 @@ void readProjectile(DataReader& r, const json& p, const std::string& path, const
   shot.speed = static_cast<float>(r.number(p, "speed", shot.speed, path, 0.5, 60));
   shot.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", shot.lifeSteps, path, 1, 1000));
   shot.offsetX = static_cast<float>(r.number(p, "offsetX", shot.offsetX, path));
-  shot.offsetY = static_cast<float>(r.number(p, "offsetY", shot.offsetY, path, 0, 1000));
-  shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, 200));
+  const std::string height = r.text(p, "height", "mid", path);
+  if (height == "low") shot.height = ProjectileHeight::Low;
+  else if (height == "mid") shot.height = ProjectileHeight::Mid;
+  else if (height == "high") shot.height = ProjectileHeight::High;
+  else r.problem(path + "/height", "expected low, mid or high");
+  if (p.contains("offsetY")) r.problem(path + "/offsetY", "a projectile's height is \"height\": low, mid or high");
+  shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, kMaxProjectileRadius));
   shot.damage = r.integer(p, "damage", shot.damage, path, 0, 100000);
   shot.chip = r.integer(p, "chip", shot.chip, path, 0, 100000);
   shot.hitstun = static_cast<std::uint16_t>(r.integer(p, "hitstun", shot.hitstun, path, 0, 600));
@@ -49,6 +54,16 @@ void readProjectile(DataReader& r, const json& p, const std::string& path, const
   shot.knockback = static_cast<float>(r.number(p, "knockback", shot.knockback, path, 0, 100));
   shot.knockdown = r.boolean(p, "knockdown", false, path);
   shot.gauge = r.integer(p, "gauge", shot.gauge, path, 0, kMaxGauge);
+}
+
+// Hitstop on hit grows with the blow's damage unless the move sets it; on
+// block it is about half.
+void readHitstop(DataReader& r, const json& m, const std::string& path, Move& move) {
+  const std::int32_t damage = move.projectile ? move.projectile->damage : move.damage;
+  const int fromDamage = std::clamp(3 + damage / 25, 4, 10);
+  move.hitstop = static_cast<std::uint8_t>(r.integer(m, "hitstop", fromDamage, path, 0, 30));
+  move.blockHitstop = static_cast<std::uint8_t>(
+      r.integer(m, "blockHitstop", move.hitstop == 0 ? 0 : std::max(2, (move.hitstop + 1) / 2), path, 0, move.hitstop));
 }
 
 }  // namespace
@@ -106,8 +121,7 @@ std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::v
         pose = a;
       } else {
         const Pose& b = f.poses.at(keys[k + 1].pose);
-        const float span = static_cast<float>(keys[k + 1].step - keys[k].step);
-        pose = blendPoses(a, b, span > 0 ? static_cast<float>(s - keys[k].step) / span : 0.0f);
+        pose = blendPoses(a, b, s - keys[k].step, keys[k + 1].step - keys[k].step);
       }
     }
     BoneEnds ends = solvePose(pose, f.bones, hipLift);
@@ -146,6 +160,14 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
     else if (motion == "qcb") move.input.motion = Motion::Qcb;
     else if (motion == "dp") move.input.motion = Motion::Dp;
     else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
+    const std::string direction = r.text(*in, "direction", "", at);
+    if (direction == "forward") move.input.direction = 1;
+    else if (direction == "back") move.input.direction = -1;
+    else if (!direction.empty()) r.problem(at + "/direction", "expected forward or back");
+    const std::string throwInput = r.text(*in, "throw", "", at);
+    if (throwInput == "forward") move.input.throwInput = 1;
+    else if (throwInput == "back") move.input.throwInput = -1;
+    else if (!throwInput.empty()) r.problem(at + "/throw", "expected forward or back");
     const std::string stance = r.text(*in, "stance", "stand", at);
     if (stance == "crouch") move.input.stance = MoveStance::Crouch;
     else if (stance == "air") move.input.stance = MoveStance::Air;
@@ -219,11 +241,22 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
     move.hitBoxes.resize(8);
   }
   if (const json* keys = r.array(m, "poses", path)) move.poses = poseKeys(r, *keys, path + "/poses", f);
+  if (const json* g = r.object(m, "grab", path)) {
+    ThrowSpec grab;
+    const std::string at = path + "/grab";
+    grab.range = static_cast<float>(r.number(*g, "range", grab.range, at, 1, 400));
+    grab.techable = r.boolean(*g, "techable", grab.techable, at);
+    grab.back = r.boolean(*g, "back", grab.back, at);
+    grab.launch = static_cast<float>(r.number(*g, "launch", grab.launch, at, 0, 40));
+    move.grab = grab;
+  }
+  if (move.input.throwInput != 0 && !move.grab) r.problem(path + "/grab", "a throw input needs a \"grab\"");
   if (const json* p = r.object(m, "projectile", path)) {
     ProjectileSpec shot;
     readProjectile(r, *p, path + "/projectile", move, shot);
     move.projectile = shot;
   }
+  readHitstop(r, m, path, move);
   if (const json* list = r.array(m, "impulses", path)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = path + "/impulses/" + std::to_string(i);

@@ -10,10 +10,10 @@ namespace fight {
 
 namespace {
 constexpr std::array<std::string_view, kButtonCount> kButtons = {"lp", "hp", "lk", "hk", "special"};
-constexpr std::array<std::string_view, 15> kEvents = {
+constexpr std::array<std::string_view, 18> kEvents = {
     "MoveStarted", "BasicMove", "ButtonPressed", "Hit", "Block", "KnockOut", "BodyVisibility",
     "ParticleEffect", "ProjectileThrown", "ProjectileClash", "ProjectileGone", "IntroFinished",
-    "Landed", "Jumped", "LifeRecovered"};
+    "Landed", "Jumped", "LifeRecovered", "Throw", "ThrowTech", "Hitstop"};
 constexpr std::array<std::string_view, 13> kControls = {
     "LockInputs", "LockMovements", "LockDamage", "StartIntro", "ResetRound", "Revive",
     "StartOutro", "StopMoves", "ClearProjectiles", "SetLife", "SetGauge", "SetDamageTaken",
@@ -57,6 +57,15 @@ std::string_view hitLevelName(HitLevel level) {
     case HitLevel::High: return "high";
     case HitLevel::Low: return "low";
     case HitLevel::Overhead: return "overhead";
+  }
+  return "?";
+}
+
+std::string_view projectileHeightName(ProjectileHeight height) {
+  switch (height) {
+    case ProjectileHeight::Low: return "low";
+    case ProjectileHeight::Mid: return "mid";
+    case ProjectileHeight::High: return "high";
   }
   return "?";
 }

@@ -7,7 +7,7 @@ namespace fight {
 
 namespace {
 
-using Angles = std::initializer_list<std::pair<Bone, float>>;
+using Angles = std::initializer_list<std::pair<Bone, std::int32_t>>;
 
 Pose make(Angles angles) {
   Pose p = neutralPose();

@@ -26,6 +26,9 @@ enum class SimEventKind : std::uint8_t {
   Landed,            // player touched the floor
   Jumped,            // player left the floor
   LifeRecovered,     // player's low life recovered by `value` (the once-per-fight recovery)
+  Throw,             // player's throw `move` landed (value: damage)
+  ThrowTech,         // player escaped the opponent's throw: both pushed apart
+  Hitstop,           // both fighters freeze for `value` steps (player: the attacker)
 };
 
 std::string_view simEventKindName(SimEventKind kind);
@@ -34,6 +37,7 @@ struct SimEvent {
   SimEventKind kind = SimEventKind::MoveStarted;
   std::uint8_t player = 1;      // 1 or 2: the fighter it is about (the attacker for Hit/Block)
   bool projectile = false;      // Hit/Block by a projectile
+  bool counter = false;         // Hit: it interrupted the defender's start-up (a counter hit)
   std::uint8_t comboHits = 0;   // Hit: the combo's hit count so far (1 = first hit)
   std::int16_t move = -1;       // the player's move index, -1 none
   std::int16_t hitBox = -1;     // Hit/Block: hit box index of that move (-1 projectile)

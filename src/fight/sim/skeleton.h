@@ -3,8 +3,10 @@
 // for every step of every move (FighterData), so the simulation step never
 // does trigonometry.
 //
-// Angles are degrees relative to the parent bone: 0 points along the
-// parent, positive turns towards the facing direction. The hip is the root;
+// Angles are whole degrees relative to the parent bone: 0 points along the
+// parent, positive turns towards the facing direction. Sines and cosines
+// come from a table of whole degrees in integers (the same on every
+// compiler and machine), never from the maths library. The hip is the root;
 // its own direction is straight up, so a hip angle leans the whole body.
 // Points are in fighter space for a fighter facing right: x forward, y up,
 // origin at the feet. Facing left mirrors x.
@@ -41,18 +43,25 @@ struct Point {
   float y = 0;
 };
 
-// A pose: each bone's angle relative to its parent, in degrees.
+// A pose: each bone's angle relative to its parent, in whole degrees.
 struct Pose {
-  std::array<float, kBoneCount> angle{};
-  float& operator[](Bone b) { return angle[static_cast<int>(b)]; }
-  float operator[](Bone b) const { return angle[static_cast<int>(b)]; }
+  std::array<std::int32_t, kBoneCount> angle{};
+  std::int32_t& operator[](Bone b) { return angle[static_cast<int>(b)]; }
+  std::int32_t operator[](Bone b) const { return angle[static_cast<int>(b)]; }
 };
+
+// Sine and cosine of a whole number of degrees (any sign), scaled by
+// kTrigScale, from the table.
+inline constexpr std::int32_t kTrigScale = 65536;
+std::int32_t sinDegrees(std::int32_t degrees);
+std::int32_t cosDegrees(std::int32_t degrees);
 
 // The neutral standing pose; a pose in data starts from it and sets the
 // bones it names.
 Pose neutralPose();
-// Linear blend of two poses, t in [0, 1].
-Pose blendPoses(const Pose& a, const Pose& b, float t);
+// Linear blend of two poses at `num` / `den` of the way from a to b
+// (0 <= num <= den, den > 0), each angle rounded to the nearest degree.
+Pose blendPoses(const Pose& a, const Pose& b, std::int32_t num, std::int32_t den);
 
 // Bone lengths in units; the arms and legs use one length per pair.
 struct BoneLengths {

@@ -58,6 +58,9 @@ struct StateFields {
       VELKAN_FIELD(AiMemory, blockCrouch, FullOnly),
       VELKAN_FIELD(AiMemory, idleSteps, FullOnly),
       VELKAN_FIELD(AiMemory, threatLatch, FullOnly),
+      VELKAN_FIELD(AiMemory, lastAction, FullOnly),
+      VELKAN_FIELD(AiMemory, repeatCount, FullOnly),
+      VELKAN_FIELD(AiMemory, lastCommand, FullOnly),
       VELKAN_FIELD(AiMemory, reserved, None),
   };
 
@@ -82,7 +85,13 @@ struct StateFields {
       VELKAN_FIELD(FighterState, flags, Step),
       VELKAN_FIELD(FighterState, basic, Step),
       VELKAN_FIELD(FighterState, hitFlash, Step),
-      VELKAN_FIELD(FighterState, reserved, None),
+      VELKAN_FIELD(FighterState, throwProtect, Step),
+      VELKAN_FIELD(FighterState, comboMoveCount, Step),
+      VELKAN_FIELD(FighterState, comboDamage, Step),
+      VELKAN_FIELD(FighterState, comboSteps, Step),
+      VELKAN_FIELD(FighterState, thrownBy, Step),
+      VELKAN_FIELD(FighterState, comboMoves, Step),
+      VELKAN_FIELD(FighterState, pushVx, Step),
       VELKAN_FIELD(FighterState, damageTakenPermille, Step),
       VELKAN_FIELD(FighterState, lowLifeRecovery, Step),
       VELKAN_FIELD(FighterState, reserved2, None),
@@ -113,7 +122,7 @@ struct StateFields {
       VELKAN_FIELD(FightState, inputsLocked, Step),
       VELKAN_FIELD(FightState, movementsLocked, Step),
       VELKAN_FIELD(FightState, damageLocked, Step),
-      VELKAN_FIELD(FightState, reserved, None),
+      VELKAN_FIELD(FightState, hitstop, Step),
   };
 
 #undef VELKAN_FIELD
@@ -143,8 +152,8 @@ static_assert(StateFields::coverEveryByte(StateFields::kFightState, sizeof(Fight
 static_assert(sizeof(InputHistory) == 52);
 static_assert(sizeof(Perception) == 12);
 static_assert(sizeof(AiMemory) == 480);
-static_assert(sizeof(FighterState) == 584);
+static_assert(sizeof(FighterState) == 608);
 static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1216);
+static_assert(sizeof(FightState) == 1264);
 
 }  // namespace fight

@@ -47,6 +47,9 @@ void hashInto(Fnv1a& h, const AiMemory& m) {
   h.add(m.blockCrouch);
   h.add(m.idleSteps);
   h.add(m.threatLatch);
+  h.add(m.lastAction);
+  h.add(m.repeatCount);
+  hashCommand(h, m.lastCommand);
 }
 
 void hashInto(Fnv1a& h, const FighterState& f) {
@@ -70,6 +73,13 @@ void hashInto(Fnv1a& h, const FighterState& f) {
   h.add(f.flags);
   h.add(f.basic);
   h.add(f.hitFlash);
+  h.add(f.throwProtect);
+  h.add(f.comboMoveCount);
+  h.add(f.comboDamage);
+  h.add(f.comboSteps);
+  h.add(f.thrownBy);
+  for (std::uint8_t m : f.comboMoves) h.add(m);
+  h.add(f.pushVx);
   // The fight-long modifiers count only when set: a fighter without them
   // hashes exactly as before they existed, so recorded replays and their
   // checksums stay valid.
@@ -99,6 +109,7 @@ void hashInto(Fnv1a& h, const FightState& s) {
   h.add(s.inputsLocked);
   h.add(s.movementsLocked);
   h.add(s.damageLocked);
+  h.add(s.hitstop);
 }
 
 std::uint64_t stateHash(const FightState& fight) {

@@ -70,8 +70,12 @@ void BattleAutopilot::fixedUpdate() {
     preparedFor_ = nullptr;
     return;
   }
-  prepareLogic();
-  last_ = logic_.decide(g.session->sim(), 1);
+  if (script) {
+    last_ = script->next(g.session->sim().fighter(1).facing);
+  } else {
+    prepareLogic();
+    last_ = logic_.decide(g.session->sim(), 1);
+  }
   holdKeys(app(), last_);
 }
 

@@ -10,11 +10,13 @@
 // step comes first.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/component.h"
 #include "fight/ai/ai_difficulty.h"
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/sim/input_command.h"
+#include "fight/sim/input_script.h"
 
 namespace velkan {
 
@@ -30,6 +32,9 @@ class BattleAutopilot : public engine::Component {
   // At a revive offer: watch the rewarded ad when one is loaded (off: give
   // up at once).
   bool reviveByAd = true;
+  // A scripted player 1 instead of the fuzzy AI (the simulation tool's
+  // --p1-inputs); it goes on from where it is.
+  std::optional<fight::InputScript> script;
 
   // The command held in the last fixed step.
   const fight::InputCommand& lastCommand() const { return last_; }

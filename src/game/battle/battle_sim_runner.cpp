@@ -12,7 +12,10 @@
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
+#include "fight/session/fight_session.h"
 #include "fight/session/fighter_controller.h"
+#include "fight/session/player_controller.h"
+#include "fight/session/scripted_input_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/velkan_battle.h"
@@ -57,7 +60,30 @@ void BattleSimSummary::add(const BattleSimFight& fight) {
   timeOvers += fight.timeOvers;
   draws += fight.draws;
   steps += fight.steps;
+  players[0].add(fight.players[0]);
+  players[1].add(fight.players[1]);
   results.push_back(fight);
+}
+
+nlohmann::ordered_json BattleSimSummary::playersJson() const {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const fight::PlayerStats& p : players) {
+    nlohmann::ordered_json one;
+    one["hits"] = p.hits;
+    one["blocked"] = p.blocked;
+    one["throws"] = p.throws;
+    one["techs"] = p.techs;
+    one["counter_hits"] = p.counterHits;
+    one["supers"] = p.supers;
+    nlohmann::ordered_json combo;
+    combo["hits"] = p.longestCombo.hits;
+    // Two decimals, so the figure reads the same on every machine.
+    combo["damage_pct"] = static_cast<double>(static_cast<std::int64_t>(p.longestCombo.damagePercent() * 100.0 + 0.5)) / 100.0;
+    combo["steps"] = p.longestCombo.steps;
+    one["longest_combo"] = combo;
+    list.push_back(one);
+  }
+  return list;
 }
 
 nlohmann::ordered_json BattleSimSummary::toJson() const {
@@ -69,6 +95,7 @@ nlohmann::ordered_json BattleSimSummary::toJson() const {
   out["draws"] = draws;
   out["steps"] = steps;
   if (abandoned > 0) out["abandoned"] = abandoned;
+  out["players"] = playersJson();
   if (level > 0) {
     out["level"] = level;
     nlohmann::ordered_json stars = nlohmann::ordered_json::array();
@@ -126,6 +153,8 @@ BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
   if (auto* pilot = app.findByName("Autopilot")) {
     if (auto* autopilot = pilot->getComponent<BattleAutopilot>()) {
       autopilot->difficulty = static_cast<fight::AiDifficulty>(setup.p1Difficulty);
+      autopilot->script = options_.p1Script;
+      if (autopilot->script) autopilot->script->rewind();
     }
   }
   BattleSimFight result;
@@ -149,10 +178,23 @@ BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
     if (fighter && fighter->currentLife() <= 0.0f) ++result.knockouts;
   });
   const auto timeToken = battle->OnTimeOver.add([&] { ++result.timeOvers; });
+  fight::ScriptedInputController* p2Script = nullptr;
+  if (options_.p2Script) {
+    p2Script = &app.createObject("ScriptedPlayer2").addComponent<fight::ScriptedInputController>();
+    p2Script->setPlayer(2);
+    p2Script->setScript(*options_.p2Script);
+  }
   const std::uint64_t firstStep = app.fixedStepCount();
   while (battle->gameState() != VelkanBattle::State::Complete &&
          static_cast<std::int64_t>(app.fixedStepCount() - firstStep) < options_.maxStepsPerFight) {
+    // The battle gives player 2 its AI at its start: the script takes over.
+    fight::PlayerController* seat = p2Script ? fight::FightMain::playerController(2) : nullptr;
+    if (seat && seat->cpuController() != p2Script) seat->setCpuController(p2Script);
     app.stepFrame();
+  }
+  if (const auto& session = fight::FightGlobals::getInstance().session) {
+    result.players[0] = session->sim().stats().player(1);
+    result.players[1] = session->sim().stats().player(2);
   }
   result.steps = static_cast<std::int64_t>(app.fixedStepCount() - firstStep);
   battle->OnRoundBegins.remove(beginToken);

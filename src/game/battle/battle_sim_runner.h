@@ -21,6 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fight/sim/fight_stats.h"
+#include "fight/sim/input_script.h"
+
 namespace engine {
 class App;
 }  // namespace engine
@@ -39,6 +42,11 @@ struct BattleSimOptions {
   std::filesystem::path dataDir;           // required: where the database lives
   std::filesystem::path assetsDir;         // empty: the source assets
   bool matrix = false;
+  // Scripted players instead of the AI (player 1 through its human input,
+  // player 2 as its CPU controller); each fight plays its script from the
+  // first line.
+  std::optional<fight::InputScript> p1Script;
+  std::optional<fight::InputScript> p2Script;
   // Fixed steps per headless frame. The fight's steps are the same for any
   // value; fewer frames spend less on the per-frame work (HUD, drawing).
   std::int32_t stepsPerFrame = 4;
@@ -55,6 +63,7 @@ struct BattleSimFight {
   std::int32_t timeOvers = 0;
   std::int32_t draws = 0;  // rounds without a winner
   std::int64_t steps = 0;
+  fight::PlayerStats players[2];
 };
 
 struct BattleSimSummary {
@@ -66,6 +75,7 @@ struct BattleSimSummary {
   std::int32_t draws = 0;
   std::int32_t abandoned = 0;
   std::int64_t steps = 0;
+  fight::PlayerStats players[2];  // totals over every fight
   std::vector<BattleSimFight> results;
   // --matrix: wins of the row hero (player 1) against the column hero.
   std::vector<std::vector<double>> winRates;
@@ -74,6 +84,8 @@ struct BattleSimSummary {
   double wallMs = 0.0;
 
   void add(const BattleSimFight& fight);
+  // The "players" array: each player's totals over the run.
+  nlohmann::ordered_json playersJson() const;
   // The tool's output object; everything outside "timing" is reproducible.
   nlohmann::ordered_json toJson() const;
 };

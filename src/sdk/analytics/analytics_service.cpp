@@ -8,10 +8,10 @@ namespace sdk {
 
 using nlohmann::ordered_json;
 
-AnalyticsService::AnalyticsService(std::filesystem::path file) : _path(std::move(file)) {
+AnalyticsService::AnalyticsService(std::filesystem::path file) : path_(std::move(file)) {
   std::error_code ec;
-  if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
-  _out.open(_path, std::ios::out | std::ios::app | std::ios::binary);
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  out_.open(path_, std::ios::out | std::ios::app | std::ios::binary);
 }
 
 void AnalyticsService::logEvent(std::string_view name, const AnalyticsParams& params) {
@@ -25,22 +25,22 @@ void AnalyticsService::logEvent(std::string_view name, const AnalyticsParams& pa
   ordered_json line{{"event", std::string(name)}, {"params", std::move(values)}};
   std::string text = line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 
-  std::lock_guard lock(_mutex);
-  if (_out.is_open()) {
-    _out << text;
-    _out.flush();
+  std::lock_guard lock(mutex_);
+  if (out_.is_open()) {
+    out_ << text;
+    out_.flush();
   }
-  if (!_out.is_open() || !_out) {
-    if (!_warned) engine::Log::warning("AnalyticsService: cannot write " + _path.string() + "; events are dropped");
-    _warned = true;
+  if (!out_.is_open() || !out_) {
+    if (!warned_) engine::Log::warning("AnalyticsService: cannot write " + path_.string() + "; events are dropped");
+    warned_ = true;
     return;
   }
-  ++_sent;
+  ++sent_;
 }
 
 std::uint64_t AnalyticsService::sent() const {
-  std::lock_guard lock(_mutex);
-  return _sent;
+  std::lock_guard lock(mutex_);
+  return sent_;
 }
 
 std::vector<AnalyticsEvent> AnalyticsService::readFile(const std::filesystem::path& file) {

@@ -36,7 +36,7 @@ class AnalyticsService {
   // that fails is logged once as a warning and the event is dropped.
   void logEvent(std::string_view name, const AnalyticsParams& params = {});
 
-  const std::filesystem::path& file() const { return _path; }
+  const std::filesystem::path& file() const { return path_; }
   // Number of events written by this instance.
   std::uint64_t sent() const;
 
@@ -45,11 +45,11 @@ class AnalyticsService {
   static std::vector<AnalyticsEvent> readFile(const std::filesystem::path& file);
 
  private:
-  std::filesystem::path _path;
-  mutable std::mutex _mutex;
-  std::ofstream _out;
-  std::uint64_t _sent = 0;
-  bool _warned = false;
+  std::filesystem::path path_;
+  mutable std::mutex mutex_;
+  std::ofstream out_;
+  std::uint64_t sent_ = 0;
+  bool warned_ = false;
 };
 
 }  // namespace sdk

@@ -26,14 +26,14 @@ json toJson(const ScheduledNotification& n) {
 
 }  // namespace
 
-LocalNotifications::LocalNotifications(std::filesystem::path dataDir) : _path(std::move(dataDir) / kFileName) {
+LocalNotifications::LocalNotifications(std::filesystem::path dataDir) : path_(std::move(dataDir) / kFileName) {
   load();
 }
 
 void LocalNotifications::load() {
   std::error_code ec;
-  if (!std::filesystem::exists(_path, ec)) return;
-  std::ifstream in(_path, std::ios::binary);
+  if (!std::filesystem::exists(path_, ec)) return;
+  std::ifstream in(path_, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   json root = json::parse(content.str(), nullptr, false);
@@ -50,47 +50,47 @@ void LocalNotifications::load() {
       scheduled.push_back({s.at("id").get<int>(), s.at("channel").get<std::string>(),
                            {s.at("title").get<std::string>(), s.at("text").get<std::string>(), *fire}});
     }
-    _channels = std::move(channels);
-    _scheduled = std::move(scheduled);
-    _nextId = root.value("next_id", 1);
-    for (const auto& s : _scheduled) _nextId = std::max(_nextId, s.id + 1);
+    channels_ = std::move(channels);
+    scheduled_ = std::move(scheduled);
+    nextId_ = root.value("next_id", 1);
+    for (const auto& s : scheduled_) nextId_ = std::max(nextId_, s.id + 1);
   } catch (const std::exception& e) {
     in.close();
-    const auto aside = engine::setFileAside(_path);
-    engine::Log::warning("LocalNotifications: " + _path.string() + " is unreadable (" + e.what() +
+    const auto aside = engine::setFileAside(path_);
+    engine::Log::warning("LocalNotifications: " + path_.string() + " is unreadable (" + e.what() +
                          "); starting empty" + (aside ? ", old file kept as " + aside->string() : std::string()));
   }
 }
 
 void LocalNotifications::save() const {
   json channels = json::array();
-  for (const auto& c : _channels)
+  for (const auto& c : channels_)
     channels.push_back({{"id", c.id}, {"name", c.name}, {"importance", c.importance}, {"description", c.description}});
   json scheduled = json::array();
-  for (const auto& s : _scheduled) scheduled.push_back(toJson(s));
-  json root{{"channels", channels}, {"scheduled", scheduled}, {"next_id", _nextId}};
+  for (const auto& s : scheduled_) scheduled.push_back(toJson(s));
+  json root{{"channels", channels}, {"scheduled", scheduled}, {"next_id", nextId_}};
   std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-  if (engine::writeFileAtomically(_path, text)) engine::Log::error("LocalNotifications: cannot write " + _path.string());
+  if (engine::writeFileAtomically(path_, text)) engine::Log::error("LocalNotifications: cannot write " + path_.string());
 }
 
 void LocalNotifications::registerChannel(const NotificationChannel& channel) {
-  auto same = std::find_if(_channels.begin(), _channels.end(), [&](const auto& c) { return c.id == channel.id; });
-  if (same != _channels.end())
+  auto same = std::find_if(channels_.begin(), channels_.end(), [&](const auto& c) { return c.id == channel.id; });
+  if (same != channels_.end())
     *same = channel;
   else
-    _channels.push_back(channel);
+    channels_.push_back(channel);
   save();
 }
 
 int LocalNotifications::sendNotification(const Notification& notification, std::string_view channelId) {
-  bool known = std::any_of(_channels.begin(), _channels.end(), [&](const auto& c) { return c.id == channelId; });
+  bool known = std::any_of(channels_.begin(), channels_.end(), [&](const auto& c) { return c.id == channelId; });
   if (!known) {
     engine::Log::warning("LocalNotifications: unknown channel " + std::string(channelId) + "; not scheduled");
     return -1;
   }
-  int id = _nextId++;
-  _scheduled.push_back({id, std::string(channelId), notification});
+  int id = nextId_++;
+  scheduled_.push_back({id, std::string(channelId), notification});
   save();
   return id;
 }
@@ -98,20 +98,20 @@ int LocalNotifications::sendNotification(const Notification& notification, std::
 void LocalNotifications::setOpenedFrom(std::string_view title) {
   NotificationIntent intent;
   intent.notification.title = std::string(title);
-  auto match = _scheduled.end();
-  for (auto it = _scheduled.begin(); it != _scheduled.end(); ++it)
-    if (it->notification.title == title && (match == _scheduled.end() ||
+  auto match = scheduled_.end();
+  for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it)
+    if (it->notification.title == title && (match == scheduled_.end() ||
                                             it->notification.fireTime < match->notification.fireTime))
       match = it;
-  if (match != _scheduled.end()) {
+  if (match != scheduled_.end()) {
     intent.id = match->id;
     intent.channel = match->channel;
     intent.notification = match->notification;
     // A delivered notification is no longer pending.
-    _scheduled.erase(match);
+    scheduled_.erase(match);
     save();
   }
-  _intent = std::move(intent);
+  intent_ = std::move(intent);
 }
 
 }  // namespace sdk

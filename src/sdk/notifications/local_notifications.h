@@ -63,21 +63,21 @@ class LocalNotifications {
   // opened the app. The matching scheduled notification (earliest fire time)
   // is the one delivered; with none, the intent carries the title alone.
   void setOpenedFrom(std::string_view title);
-  std::optional<NotificationIntent> getLastIntentNotification() const { return _intent; }
+  std::optional<NotificationIntent> getLastIntentNotification() const { return intent_; }
 
-  const std::vector<NotificationChannel>& channels() const { return _channels; }
-  const std::vector<ScheduledNotification>& scheduled() const { return _scheduled; }
-  const std::filesystem::path& filePath() const { return _path; }
+  const std::vector<NotificationChannel>& channels() const { return channels_; }
+  const std::vector<ScheduledNotification>& scheduled() const { return scheduled_; }
+  const std::filesystem::path& filePath() const { return path_; }
 
  private:
   void load();
   void save() const;
 
-  std::filesystem::path _path;
-  std::vector<NotificationChannel> _channels;
-  std::vector<ScheduledNotification> _scheduled;
-  int _nextId = 1;
-  std::optional<NotificationIntent> _intent;
+  std::filesystem::path path_;
+  std::vector<NotificationChannel> channels_;
+  std::vector<ScheduledNotification> scheduled_;
+  int nextId_ = 1;
+  std::optional<NotificationIntent> intent_;
 };
 
 }  // namespace sdk

@@ -3,6 +3,7 @@
 #include "tests/fight/test_sim_fixture.h"
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "engine/log_capture.h"
@@ -65,11 +66,12 @@ TEST(RosterTest, ShippedRosterHasEightDistinctFightersAndFourStages) {
 TEST(RosterTest, RepeatedAndMissingIdsAreReportedAndTheRestKept) {
   test_support::TempDir dir;
   auto fighter = [](int id, const char* name) {
-    auto doc = dummyFighterJson();
+    auto doc = withTestDefaults(dummyFighterJson());
     doc["id"] = id;
     doc["name"] = name;
     return doc.dump();
   };
+  dir.write("fighters/ai/dummy.json", R"({"id": 1, "name": "dummy", "rules": [{"then": "poke"}]})");
   dir.write("fighters/a.json", fighter(1, "Alpha"));
   dir.write("fighters/b.json", fighter(1, "Beta"));
   dir.write("fighters/c.json", fighter(3, "Gamma"));
@@ -143,7 +145,7 @@ TEST(RosterTest, StageAndRuleSetProblems) {
   EXPECT_FLOAT_EQ(stage->left, -900);
 
   problems.clear();
-  auto rules = fight::AiRuleSet::fromJson(nlohmann::json::parse(R"({"name": "x", "rules": [
+  auto rules = fight::AiRuleSet::fromJson(nlohmann::json::parse(R"({"id": 9, "name": "x", "rules": [
       {"if": {"distance": "close"}, "then": "dance"},
       {"if": {"distance": "near"}, "then": "poke"},
       {"if": {"distance": "close"}, "then": "poke", "weight": 0.5}]})"),
@@ -152,6 +154,62 @@ TEST(RosterTest, StageAndRuleSetProblems) {
   EXPECT_EQ(rules->rules.size(), 1u);
   EXPECT_EQ(problems, (std::vector<std::string>{"x.json: /rules/0/then: unknown action \"dance\"",
                                                 "x.json: /rules/1/if/distance: unknown set \"near\""}));
+}
+
+// Every fighter needs its own rule set for each of the five behaviours, named
+// by id: a gap, an unknown id or two sets with one id is a data problem.
+TEST(RosterTest, InstructionSetsCoverEveryBehaviourByRuleSetId) {
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json& fighter)> change;
+    const char* rulesFile;  // the rule sets written beside the fighter
+    std::vector<std::string> problems;  // after the folder's path
+  } const cases[] = {
+      {"complete", [](nlohmann::json&) {}, R"({"sets": [{"id": 1, "name": "one", "rules": [{"then": "poke"}]}]})", {}},
+      {"a behaviour missing", [](nlohmann::json& f) { f["ai"].erase(3); },
+       R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})",
+       {"a.json: /ai: no rule set for behaviour 4 (every behaviour 1..5 needs one)"}},
+      {"an unknown rule set", [](nlohmann::json& f) { f["ai"][1]["rules"] = 77; },
+       R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})", {"a.json: /ai/1/rules: no rule set has id 77"}},
+      {"a behaviour twice", [](nlohmann::json& f) { f["ai"][4]["behaviour"] = 1; },
+       R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})",
+       {"a.json: /ai/4/behaviour: a second instruction set for behaviour 1",
+        "a.json: /ai: no rule set for behaviour 5 (every behaviour 1..5 needs one)"}},
+      {"two rule sets with one id", [](nlohmann::json&) {},
+       R"({"sets": [{"id": 1, "name": "one", "rules": [{"then": "poke"}]}, {"id": 1, "name": "again", "rules": [{"then": "wait"}]}]})",
+       {"ai/rules.json: /: a second rule set has id 1 (\"again\" is left out)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    auto doc = withTestDefaults(dummyFighterJson());
+    c.change(doc);
+    dir.write("fighters/a.json", doc.dump());
+    dir.write("fighters/ai/rules.json", c.rulesFile);
+    dir.write("stages/s.json", R"({"id": 1, "name": "Yard", "bounds": {"left": -500, "right": 500}})");
+    std::vector<std::string> problems;
+    Roster::load(dir.path(), problems);
+    std::vector<std::string> expected;
+    for (const std::string& p : c.problems) expected.push_back((dir / "fighters").string() + "/" + p);
+    EXPECT_EQ(problems, expected);
+  }
+}
+
+TEST(RosterTest, ShippedFightersHaveTheirOwnRuleSetForEveryBehaviour) {
+  std::vector<std::string> problems;
+  const Roster roster = Roster::load(VELKAN_SOURCE_ASSETS, problems);
+  EXPECT_TRUE(problems.empty());
+  std::set<int> used;
+  for (const fight::FighterData& f : roster.fighters()) {
+    SCOPED_TRACE(f.name);
+    std::set<int> behaviours;
+    for (const fight::AiInstructionSet& set : f.ai) {
+      behaviours.insert(set.behaviour);
+      EXPECT_NE(roster.ruleSet(set.rules), nullptr);
+      EXPECT_TRUE(used.insert(set.rules).second) << "rule set " << set.rules << " is shared";
+    }
+    EXPECT_EQ(behaviours, (std::set<int>{1, 2, 3, 4, 5}));
+  }
 }
 
 }  // namespace

@@ -78,13 +78,16 @@ TEST(InputHistoryTest, MotionsAreReadRelativeToFacingWithinTwelveSteps) {
   }
 }
 
-TEST_F(MovesInputTest, PriorityIsSuperThenDpThenQuarterCirclesThenNormals) {
+TEST_F(MovesInputTest, PriorityIsSuperThenTheNewestMotionThenNormals) {
   const InputCommand d = cmd(0, -1), df = cmd(1, -1), f = cmd(1, 0), db = cmd(-1, -1), b = cmd(-1, 0);
   EXPECT_EQ(play({cmd(0, 0, LP)}), std::vector<std::string>{"jab"});
   EXPECT_EQ(play({d, df, cmd(1, 0, LP)}), std::vector<std::string>{"fireball"});
   EXPECT_EQ(play({d, db, cmd(-1, 0, LK)}), std::vector<std::string>{"rush"});
-  // Forward, down, down-forward, forward also reads as a qcf: dp wins.
-  EXPECT_EQ(play({f, d, df, cmd(1, 0, LP)}), std::vector<std::string>{"dp"});
+  // A dp is a dp; forward followed by a quarter-circle ending in the press
+  // reads as both, and the quarter-circle, which ended last, wins.
+  EXPECT_EQ(play({f, d, cmd(1, -1, LP)}), std::vector<std::string>{"dp"});
+  EXPECT_EQ(play({f, d, df, cmd(1, 0, LP)}), std::vector<std::string>{"fireball"});
+  EXPECT_EQ(play({f, cmd(), d, df, f, cmd(1, 0, LP)}), std::vector<std::string>{"fireball"});
   // Without a full gauge both punches are a normal.
   EXPECT_EQ(play({d, df, cmd(1, 0, LP | HP)}, 99), std::vector<std::string>{"fireball"});
   EXPECT_EQ(play({d, df, cmd(1, 0, LP | HP)}, 100), std::vector<std::string>{"super"});

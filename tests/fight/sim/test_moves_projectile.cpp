@@ -39,7 +39,9 @@ TEST_F(ProjectileTest, OneProjectileAtATime) {
   ASSERT_TRUE(sim_.projectile(1).inFlight());
   auto events = step(cmd(0, 0, SP));
   EXPECT_EQ(count(events, SimEventKind::MoveStarted, 1), 0);
-  // The qcf is refused too, but a normal still comes out.
+  // The qcf is refused too, but a normal still comes out (once the special
+  // press has left the buffer, or forward and special would be the third special).
+  steps(4);
   step(cmd(0, -1));
   step(cmd(1, -1));
   events = step(cmd(1, 0, LP));

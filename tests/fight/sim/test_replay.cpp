@@ -25,8 +25,8 @@ TEST(ReplayTest, RecordedMatchPlaysAgainExactlyFromItsFile) {
   recorded.stage = stage.id;
   sim.reset(recorded.seed);
   sim.setRecorder(&recorded);
-  const fight::FuzzyAiLogic ai1(shippedRoster().ruleSet("rushdown"), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Aggressive);
-  const fight::FuzzyAiLogic ai2(shippedRoster().ruleSet("zoner"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
+  const fight::FuzzyAiLogic ai1(shippedRoster().ruleSet(24), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Aggressive);
+  const fight::FuzzyAiLogic ai2(shippedRoster().ruleSet(52), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
   std::vector<std::uint64_t> hashes;
   auto drive = [&](const fight::FuzzyAiLogic& ai) {
     return [&](fight::FightSim& s, int p) {

@@ -68,11 +68,11 @@ class SimModifiersTest : public SimTest {
 TEST_F(SimModifiersTest, DamageTakenScalesEveryHitOfACombo) {
   struct Case {
     int permille;
-    std::vector<int> combo;  // three jabs: combo scaling 100%, 90%, 80%
+    std::vector<int> combo;  // three jabs: combo scaling 100%, then 70% and 40% for the repeated move
   } const cases[] = {
-      {1000, {100, 90, 80}},
-      {750, {75, 67, 60}},
-      {500, {50, 45, 40}},
+      {1000, {100, 70, 40}},
+      {750, {75, 52, 30}},
+      {500, {50, 35, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.permille);

@@ -33,8 +33,8 @@ std::vector<std::uint64_t> fuzzyFight(FightSim& sim, int steps, const FuzzyAiLog
 TEST(SimDeterminismTest, SameSeedAndCommandsGiveTheSameChecksumEveryStep) {
   const fight::FighterData& k = *shippedRoster().fighter(1);
   const fight::FighterData& o = *shippedRoster().fighter(5);
-  const FuzzyAiLogic a(shippedRoster().ruleSet("balanced"), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
-  const FuzzyAiLogic b(shippedRoster().ruleSet("zoner"), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
+  const FuzzyAiLogic a(shippedRoster().ruleSet(13), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
+  const FuzzyAiLogic b(shippedRoster().ruleSet(52), fight::AiDifficulty::Normal, fight::AiBehaviour::Defensive);
   FightSim one(k, o, *shippedRoster().stage(2));
   FightSim two(k, o, *shippedRoster().stage(2));
   one.reset(42);
@@ -85,6 +85,14 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
       {"projectile", [](fight::FightState& s) { s.projectiles[1].active = 1; }},
       {"step", [](fight::FightState& s) { s.step += 1; }},
       {"locks", [](fight::FightState& s) { s.damageLocked = 1; }},
+      {"hitstop", [](fight::FightState& s) { s.hitstop = 3; }},
+      {"combo damage", [](fight::FightState& s) { s.fighters[1].comboDamage = 40; }},
+      {"combo clock", [](fight::FightState& s) { s.fighters[1].comboSteps = 9; }},
+      {"combo moves", [](fight::FightState& s) { s.fighters[1].comboMoves[0] = 2; }},
+      {"combo move count", [](fight::FightState& s) { s.fighters[1].comboMoveCount = 1; }},
+      {"pushback", [](fight::FightState& s) { s.fighters[0].pushVx = 1.5f; }},
+      {"throw protection", [](fight::FightState& s) { s.fighters[0].throwProtect = 4; }},
+      {"held by a throw", [](fight::FightState& s) { s.fighters[1].thrownBy = 3; }},
   };
   const std::uint64_t base = sim_.hash();
   const std::uint64_t fullBase = sim_.fullHash();
@@ -101,6 +109,9 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
       {"AI plan", [](fight::FightState& s) { s.fighters[1].ai.planLength = 3; }},
       {"AI perception", [](fight::FightState& s) { s.fighters[1].ai.seen[4].dx = 12; }},
       {"random AI hold", [](fight::FightState& s) { s.fighters[0].ai.holdSteps = 4; }},
+      {"AI repeats", [](fight::FightState& s) { s.fighters[0].ai.repeatCount = 2; }},
+      {"AI last action", [](fight::FightState& s) { s.fighters[0].ai.lastAction = 4; }},
+      {"AI last command", [](fight::FightState& s) { s.fighters[1].ai.lastCommand = fight::makeCommand(1, 0, 0); }},
   };
   for (const Case& c : aiCases) {
     fight::FightState s = sim_.state();
@@ -111,8 +122,8 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
   // Equal values hash equal, whatever else the bytes hold: the reserved
   // bytes are not part of the value.
   fight::FightState s = sim_.state();
-  s.fighters[0].reserved[0] = 0xAB;
-  s.fighters[1].ai.reserved[2] = 0xCD;
+  s.fighters[0].reserved2[0] = 0xAB;
+  s.fighters[1].ai.reserved[1] = 0xCD;
   EXPECT_EQ(fight::stateHash(s), base);
   EXPECT_EQ(fight::fullStateHash(s), fullBase);
 }

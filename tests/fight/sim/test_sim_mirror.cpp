@@ -38,7 +38,7 @@ T read(const void* object, const StateField& f) {
 
 // The fields that change sign in a mirrored world; all others are equal.
 bool signFlips(std::string_view name) {
-  return name == "x" || name == "vx" || name == "facing" || name == "jumpDirection";
+  return name == "x" || name == "vx" || name == "pushVx" || name == "facing" || name == "jumpDirection";
 }
 
 // Compares `b` with the mirror of `a`, field by field of the state's field
@@ -128,12 +128,20 @@ class ScriptedPlayer {
   int left_ = 0;
 };
 
+// The shipped rule set a case names by its style.
+const fight::AiRuleSet* ruleSetFor(const char* kind) {
+  if (!kind) return nullptr;
+  const std::string k = kind;
+  const int id = k == "balanced" ? 13 : (k == "zoner" ? 52 : (k == "rushdown" ? 24 : 0));
+  return id > 0 ? shippedRoster().ruleSet(id) : nullptr;
+}
+
 // One player's commands in the first fight: an AI's or a script's.
 class Player {
  public:
   Player(const char* kind, fight::AiBehaviour behaviour, std::uint64_t seed)
       : kind_(kind ? kind : "script"), script_(seed),
-        ai_(kind ? shippedRoster().ruleSet(kind) : nullptr, fight::AiDifficulty::VeryHard, behaviour) {}
+        ai_(ruleSetFor(kind), fight::AiDifficulty::VeryHard, behaviour) {}
   InputCommand next(FightSim& sim, int player) {
     if (kind_ == "script") return script_.next();
     if (kind_ == "stand") return {};
@@ -195,7 +203,8 @@ TEST_P(SimMirrorTest, SwappedPlayersInAMirroredWorldGiveTheMirroredStateAtEveryS
 INSTANTIATE_TEST_SUITE_P(
     Fights, SimMirrorTest,
     ::testing::Values(MirrorCase{"SameFighterAis", 1, 1, "balanced", "balanced", 11, true, true},
-                      MirrorCase{"TwoFightersAis", 1, 5, "balanced", "zoner", 42, true, true},
+                      // The zoner keeps its distance: no change of side (CrossUps has them).
+                      MirrorCase{"TwoFightersAis", 1, 5, "balanced", "zoner", 42, true, false},
                       MirrorCase{"RushdownAgainstZoner", 3, 5, "rushdown", "zoner", 7, true, false},
                       MirrorCase{"SameFighterScripted", 2, 2, nullptr, nullptr, 3, true, true},
                       MirrorCase{"TwoFightersScripted", 4, 6, nullptr, nullptr, 5, true, true},

@@ -146,15 +146,16 @@ TEST_F(SimStateTest, StopMovesAndOutro) {
 }
 
 TEST_F(SimStateTest, PushBoxesKeepFightersApartAndWallsPassThePushOn) {
+  // The dummy's standing push box is its hurt box widened by 4 on each side: 52.
   for (int i = 0; i < 60; ++i) {
     step(cmd(1, 0), cmd(-1, 0));
-    ASSERT_GE(f2().x - f1().x, 40 - 0.001f) << "step " << i;
+    ASSERT_GE(f2().x - f1().x, 52 - 0.001f) << "step " << i;
   }
   // Player 2 cornered: player 1 walking in cannot push it through the wall.
   place(500, 598);
   for (int i = 0; i < 60; ++i) step(cmd(1, 0), cmd(1, 0));
   EXPECT_FLOAT_EQ(f2().x, 600);
-  EXPECT_NEAR(f2().x - f1().x, 40, 0.001f);
+  EXPECT_NEAR(f2().x - f1().x, 52, 0.001f);
 }
 
 TEST_F(SimStateTest, FightersStayInsideBoundsAndAtMostAThousandApart) {

@@ -84,15 +84,15 @@ TEST_F(AiSelectionTest, HumanPlayerOneGetsTheFuzzyControllerButNoRuleSet) {
 
 TEST_F(AiSelectionTest, InstructionSetFollowsTheDifficultysStartupBehaviour) {
   startBattle();
-  const std::vector<fight::AiInstructionSet> sets = {{3, "balanced"}, {4, "rushdown"}};
+  const std::vector<fight::AiInstructionSet> sets = {{3, 13}, {4, 14}};
   auto character = characterWith(sets);
   struct Case {
     fight::AIBehavior startup;
-    const char* rules;  // nullptr: no rule set
+    int rules;  // the rule set id chosen
   };
-  for (const Case& c : {Case{fight::AIBehavior::Aggressive, "rushdown"}, Case{fight::AIBehavior::Balanced, "balanced"},
-                        Case{fight::AIBehavior::Any, "balanced"},
-                        Case{fight::AIBehavior::VeryDefensive, "balanced"}}) {
+  for (const Case& c : {Case{fight::AIBehavior::Aggressive, 14}, Case{fight::AIBehavior::Balanced, 13},
+                        Case{fight::AIBehavior::Any, 13},
+                        Case{fight::AIBehavior::VeryDefensive, 13}}) {
     SCOPED_TRACE(static_cast<int>(c.startup));
     fight::AIDifficultySettings difficulty{fight::AIDifficultyLevel::Hard, c.startup};
     battle().SetFuzzyAI(2, character.get(), difficulty);

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Regenerates the balance report in docs/balance/ with velkan-sim.
+
+Runs, each over --fights seeded fights:
+  - the matrix at Normal (every hero against every hero, velkan-sim --matrix)
+    and its heat map;
+  - the difficulty curve: for every hero, each difficulty against the one
+    below it, and the top against the bottom, hero against itself;
+  - a player pressing random buttons (a fixed script) against every level of
+    the story, and a Normal AI player against every level;
+then writes docs/balance/report.md (the tables, the goals and whether each is
+met), docs/balance/matrix.png and docs/balance/report.json (every raw figure).
+
+  python3 scripts/balance_report.py [--fights 200] [--seed 1] [--jobs N] [--sim build/bin/velkan-sim]
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import random
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+DIFFICULTIES = ["Very easy", "Easy", "Normal", "Hard", "Very hard", "Impossible"]
+
+
+def run_sim(sim, args):
+    out = subprocess.run([str(sim)] + [str(a) for a in args], check=False, capture_output=True, text=True)
+    if out.returncode > 1:
+        sys.exit(f"velkan-sim {' '.join(map(str, args))} failed: {out.stderr.strip()}")
+    return json.loads(out.stdout)
+
+
+def random_buttons_script(path, seed):
+    """A player who presses buttons blindly: random directions and buttons,
+    a few steps each, the same file for the same seed."""
+    rng = random.Random(seed)
+    buttons = ["-", "lp", "hp", "lk", "hk", "sp", "lp+hp", "-", "-"]
+    lines = ["# A player pressing random buttons (written by scripts/balance_report.py)"]
+    for _ in range(600):
+        lines.append(f"{rng.randint(1, 8)} {rng.randint(1, 9)} {rng.choice(buttons)}")
+    path.write_text("\n".join(lines) + "\n")
+
+
+def hero_figures(matrix):
+    names = matrix["heroes"]
+    rates = matrix["win_rates"]
+    n = len(names)
+    rows = []
+    for h in range(n):
+        # As player 1 against every hero, and as player 2 against every hero.
+        as_p1 = sum(rates[h]) / n
+        as_p2 = sum(1 - rates[a][h] for a in range(n)) / n
+        others = [rates[h][b] for b in range(n) if b != h] + [1 - rates[a][h] for a in range(n) if a != h]
+        rows.append({"hero": names[h], "overall": (as_p1 + as_p2) / 2, "as_p1": as_p1, "as_p2": as_p2,
+                     "mirror": rates[h][h], "worst": min(others), "best": max(others)})
+    return rows
+
+
+def load_heroes():
+    heroes = []
+    for f in sorted((ROOT / "assets" / "fighters").glob("*.json")):
+        d = json.loads(f.read_text())
+        heroes.append(d)
+    heroes.sort(key=lambda d: d["id"])
+    return heroes
+
+
+def story_levels():
+    data = json.loads((ROOT / "assets" / "config" / "LevelsData.json").read_text())
+    codes = []
+    for chapter in data["LevelData"]:
+        for i, _ in enumerate(chapter["levels"]):
+            codes.append(chapter["chapter"] * 100 + i + 1)
+    return codes
+
+
+def pct(x):
+    return f"{100 * x:.1f}%"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sim", default=str(ROOT / "build" / "bin" / "velkan-sim"))
+    parser.add_argument("--fights", type=int, default=200)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--out", default=str(ROOT / "docs" / "balance"))
+    args = parser.parse_args()
+    out = Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    sim, n, seed = args.sim, args.fights, args.seed
+
+    print("matrix at Normal ...", file=sys.stderr)
+    matrix_run = run_sim(sim, ["--matrix", "--fights", n, "--difficulty", 2, "--seed", seed, "--jobs", args.jobs,
+                               "--matrix-png", out / "matrix.png"])
+    matrix = matrix_run["matrix"]
+    heroes = load_heroes()
+
+    jobs = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for h in range(1, len(heroes) + 1):
+            for d in range(1, 6):
+                jobs[("curve", h, d)] = pool.submit(run_sim, sim, [
+                    "--p1", h, "--p2", h, "--p1-difficulty", d, "--difficulty", d - 1, "--fights", n,
+                    "--seed", seed * 1000 + h * 10 + d])
+            jobs[("top", h, 0)] = pool.submit(run_sim, sim, [
+                "--p1", h, "--p2", h, "--p1-difficulty", 5, "--difficulty", 0, "--fights", n,
+                "--seed", seed * 1000 + h * 10 + 7])
+        script = out / "random_buttons.txt"
+        random_buttons_script(script, seed)
+        levels = story_levels()
+        story_fights = max(1, n // 4)
+        for code in levels:
+            jobs[("random", code, 0)] = pool.submit(run_sim, sim, [
+                "--level", code, "--p1-inputs", script, "--fights", story_fights, "--seed", seed * 1000 + code])
+            jobs[("normal_player", code, 0)] = pool.submit(run_sim, sim, [
+                "--level", code, "--p1-difficulty", 2, "--fights", story_fights, "--seed", seed * 1000 + code + 1])
+        results = {k: f.result() for k, f in jobs.items()}
+
+    def rate(r):
+        return r["wins"][0] / r["fights"] if r["fights"] else 0.0
+
+    curve = []
+    for h, hero in enumerate(heroes, start=1):
+        row = {"hero": hero["name"], "steps": [rate(results[("curve", h, d)]) for d in range(1, 6)],
+               "top_vs_bottom": rate(results[("top", h, 0)])}
+        curve.append(row)
+    story = [{"level": code, "random_buttons": rate(results[("random", code, 0)]),
+              "normal_player": rate(results[("normal_player", code, 0)]),
+              "fights": results[("random", code, 0)]["fights"]} for code in levels]
+    figures = hero_figures(matrix)
+    combos = {"matrix_players": matrix_run["players"]}
+
+    report = {"fights_per_pairing": n, "seed": seed, "matrix": matrix, "heroes": figures, "curve": curve,
+              "story": story, "players": combos}
+    (out / "report.json").write_text(json.dumps(report, indent=1) + "\n")
+    (out / "report.md").write_text(render(report, heroes))
+    print(f"wrote {out / 'report.md'}", file=sys.stderr)
+
+
+def goal(ok):
+    return "met" if ok else "NOT met"
+
+
+def render(r, heroes):
+    m = r["matrix"]
+    names = m["heroes"]
+    rates = m["win_rates"]
+    lines = ["# Balance report", "",
+             f"Regenerated by `python3 scripts/balance_report.py` ({r['fights_per_pairing']} seeded fights per "
+             f"pairing, seed {r['seed']}). Every figure is a win rate of player 1.", ""]
+    lines += ["## Matrix at Normal", "", "Row: player 1's hero, column: player 2's hero. Heat map: `matrix.png`.", "",
+              "| | " + " | ".join(names) + " |", "|---" * (len(names) + 1) + "|"]
+    for i, name in enumerate(names):
+        lines.append(f"| {name} | " + " | ".join(pct(x) for x in rates[i]) + " |")
+    off = [rates[i][j] for i in range(len(names)) for j in range(len(names)) if i != j]
+    mirrors = [rates[i][i] for i in range(len(names))]
+    overall = [h["overall"] for h in r["heroes"]]
+    lines += ["", "## Per hero", "",
+              "| Hero | Archetype | Life | Walk | Overall | As player 1 | As player 2 | Mirror | Worst | Best |",
+              "|---|---|---|---|---|---|---|---|---|---|"]
+    for h, d in zip(r["heroes"], heroes):
+        lines.append(f"| {h['hero']} | {d.get('archetype', '')} | {d['lifePoints']} | {d['walkSpeed']} | "
+                     f"{pct(h['overall'])} | {pct(h['as_p1'])} | {pct(h['as_p2'])} | {pct(h['mirror'])} | "
+                     f"{pct(h['worst'])} | {pct(h['best'])} |")
+    lines += ["", "## Difficulty curve", "",
+              "Each difficulty against the one below it, hero against itself.", "",
+              "| Hero | " + " | ".join(f"{DIFFICULTIES[d]} vs {DIFFICULTIES[d - 1]}" for d in range(1, 6)) +
+              " | Impossible vs Very easy |", "|---" * 7 + "|"]
+    for c in r["curve"]:
+        lines.append(f"| {c['hero']} | " + " | ".join(pct(x) for x in c["steps"]) + f" | {pct(c['top_vs_bottom'])} |")
+    steps = [x for c in r["curve"] for x in c["steps"]]
+    tops = [c["top_vs_bottom"] for c in r["curve"]]
+    lines += ["", "## Story", "",
+              "A player pressing random buttons (`random_buttons.txt`) and a Normal AI player against every level.", "",
+              "| Level | Random buttons | Normal AI player |", "|---|---|---|"]
+    for s in r["story"]:
+        lines.append(f"| {s['level'] // 100}-{s['level'] % 100} | {pct(s['random_buttons'])} | {pct(s['normal_player'])} |")
+    first = r["story"][0]["random_buttons"] if r["story"] else 0
+    p = r["players"]["matrix_players"]
+    lines += ["", "## Longest combo in the matrix", ""]
+    for i, one in enumerate(p, start=1):
+        c = one["longest_combo"]
+        lines.append(f"- player {i}: {c['hits']} hits, {c['damage_pct']}% of a life bar, {c['steps']} steps; "
+                     f"hits {one['hits']}, blocked {one['blocked']}, throws {one['throws']}, techs {one['techs']}, "
+                     f"counter hits {one['counter_hits']}, supers {one['supers']}")
+    lines += ["", "## Goals", "",
+              f"- every hero's overall win rate 45% to 55%: {goal(all(0.45 <= x <= 0.55 for x in overall))} "
+              f"({pct(min(overall))} to {pct(max(overall))})",
+              f"- no pairing outside 35% to 65%: {goal(all(0.35 <= x <= 0.65 for x in off))} "
+              f"({pct(min(off))} to {pct(max(off))})",
+              f"- mirror matches 45% to 55%: {goal(all(0.45 <= x <= 0.55 for x in mirrors))} "
+              f"({pct(min(mirrors))} to {pct(max(mirrors))})",
+              f"- each difficulty beats the one below 60% to 80%: {goal(all(0.60 <= x <= 0.80 for x in steps))} "
+              f"({pct(min(steps))} to {pct(max(steps))})",
+              f"- the top beats the bottom in at least 95%: {goal(all(x >= 0.95 for x in tops))} ({pct(min(tops))} lowest)",
+              f"- random buttons beat the first story level in at least half the attempts: {goal(first >= 0.5)} ({pct(first)})",
+              f"- no combo beyond 3 s (180 steps) or 60% of a life bar: "
+              f"{goal(all(o['longest_combo']['steps'] <= 180 and o['longest_combo']['damage_pct'] <= 60 for o in p))}",
+              ""]
+    return "\n".join(lines)
+
+
+if __name__ == "__main__":
+    main()
