@@ -141,26 +141,9 @@ void readAiSets(DataReader& r, const json& doc, FighterData& f) {
   }
 }
 
-}  // namespace
-
-std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_view source,
-                                                 std::vector<std::string>& problems) {
-  DataReader r(source, problems);
-  if (!doc.is_object()) {
-    r.problem("", "expected a fighter object");
-    return std::nullopt;
-  }
-  FighterData f;
-  f.id = r.integer(doc, "id", 0, "", 0, 10000);
-  f.name = r.text(doc, "name", "", "");
-  if (f.id <= 0 || f.name.empty()) {
-    r.problem("", "a fighter needs a positive \"id\" and a \"name\"");
-    return std::nullopt;
-  }
-  f.archetype = r.text(doc, "archetype", "", "");
-  f.portraitSmall = r.text(doc, "portraitSmall", "portrait_small_" + std::to_string(f.id), "");
-  f.portraitBig = r.text(doc, "portraitBig", "portrait_big_" + std::to_string(f.id), "");
-  f.deathSound = r.text(doc, "deathSound", f.deathSound, "");
+// Speeds, jump, gravity, weight, the step counts of intro, knock-down and
+// wake-up, the bone lengths, and the hurt and push boxes.
+void readBody(DataReader& r, const json& doc, FighterData& f) {
   f.lifePoints = r.integer(doc, "lifePoints", f.lifePoints, "", 1, 1000000);
   f.walkSpeed = static_cast<float>(r.number(doc, "walkSpeed", f.walkSpeed, "", 0, 50));
   f.backSpeed = static_cast<float>(r.number(doc, "backSpeed", f.backSpeed, "", 0, 50));
@@ -189,6 +172,10 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     readHurt(r, *h, "air", f.hurtAir);
   }
   readPushBoxes(r, doc, f);
+}
+
+// The palette and the costumes (colour overrides).
+void readLook(DataReader& r, const json& doc, FighterData& f) {
   if (const json* p = r.object(doc, "palette", "")) readColors(r, *p, "/palette", f.palette, false);
   if (const json* list = r.array(doc, "costumes", "")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -203,6 +190,11 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
       f.costumes.push_back(std::move(c));
     }
   }
+}
+
+// The built-in poses with the document's own over them, and every basic
+// animation (the built-in one unless the document gives it), solved.
+void readPosesAndBasics(DataReader& r, const json& doc, FighterData& f) {
   f.poses = PoseLibrary::builtin();
   if (const json* p = r.object(doc, "poses", "")) {
     for (auto it = p->begin(); it != p->end(); ++it) {
@@ -229,10 +221,15 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     a.frames = MoveReader::solveFrames(f, a.poses, a.length, grounded, a.hipLift);
     f.basics[i] = std::move(a);
   }
+}
+
+// The moves (ids unique), then their cancels resolved to indices and the
+// specials and the super noted; false when the fighter has no usable move.
+bool readMoves(DataReader& r, const json& doc, FighterData& f) {
   const json* moves = r.array(doc, "moves", "");
   if (!moves || moves->empty()) {
     r.problem("/moves", "a fighter needs at least one move");
-    return std::nullopt;
+    return false;
   }
   for (std::size_t i = 0; i < moves->size(); ++i) {
     auto move = MoveReader::read(r, (*moves)[i], "/moves/" + std::to_string(i), f);
@@ -243,7 +240,7 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     }
     f.moves.push_back(std::move(*move));
   }
-  if (f.moves.empty()) return std::nullopt;
+  if (f.moves.empty()) return false;
   for (std::size_t i = 0; i < f.moves.size(); ++i) {
     Move& m = f.moves[i];
     for (const std::string& id : m.cancelIds) {
@@ -254,6 +251,33 @@ std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_vi
     if (m.input.special) f.specials.push_back(static_cast<std::int16_t>(i));
     if (m.input.super && f.superMove < 0) f.superMove = static_cast<std::int16_t>(i);
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_view source,
+                                                 std::vector<std::string>& problems) {
+  DataReader r(source, problems);
+  if (!doc.is_object()) {
+    r.problem("", "expected a fighter object");
+    return std::nullopt;
+  }
+  FighterData f;
+  f.id = r.integer(doc, "id", 0, "", 0, 10000);
+  f.name = r.text(doc, "name", "", "");
+  if (f.id <= 0 || f.name.empty()) {
+    r.problem("", "a fighter needs a positive \"id\" and a \"name\"");
+    return std::nullopt;
+  }
+  f.archetype = r.text(doc, "archetype", "", "");
+  f.portraitSmall = r.text(doc, "portraitSmall", "portrait_small_" + std::to_string(f.id), "");
+  f.portraitBig = r.text(doc, "portraitBig", "portrait_big_" + std::to_string(f.id), "");
+  f.deathSound = r.text(doc, "deathSound", f.deathSound, "");
+  readBody(r, doc, f);
+  readLook(r, doc, f);
+  readPosesAndBasics(r, doc, f);
+  if (!readMoves(r, doc, f)) return std::nullopt;
   readAiSets(r, doc, f);
   return f;
 }

@@ -135,46 +135,37 @@ std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::v
   return frames;
 }
 
-std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
-                                     const FighterData& f) {
-  if (!m.is_object()) {
-    r.problem(path, "expected a move object");
-    return std::nullopt;
+namespace {
+
+// The "input" object: button, motion, direction, throw and stance.
+void readInput(DataReader& r, const json& in, const std::string& at, MoveInput& input) {
+  if (in.contains("button")) {
+    bool ok = false;
+    input.buttons = buttonsFromName(r.text(in, "button", "", at), ok);
+    if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
   }
-  Move move;
-  move.id = r.text(m, "id", "", path);
-  if (move.id.empty()) {
-    r.problem(path + "/id", "every move needs an id");
-    return std::nullopt;
-  }
-  move.name = r.text(m, "name", move.id, path);
-  if (const json* in = r.object(m, "input", path)) {
-    const std::string at = path + "/input";
-    if (in->contains("button")) {
-      bool ok = false;
-      move.input.buttons = buttonsFromName(r.text(*in, "button", "", at), ok);
-      if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
-    }
-    const std::string motion = r.text(*in, "motion", "", at);
-    if (motion == "qcf") move.input.motion = Motion::Qcf;
-    else if (motion == "qcb") move.input.motion = Motion::Qcb;
-    else if (motion == "dp") move.input.motion = Motion::Dp;
-    else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
-    const std::string direction = r.text(*in, "direction", "", at);
-    if (direction == "forward") move.input.direction = 1;
-    else if (direction == "back") move.input.direction = -1;
-    else if (!direction.empty()) r.problem(at + "/direction", "expected forward or back");
-    const std::string throwInput = r.text(*in, "throw", "", at);
-    if (throwInput == "forward") move.input.throwInput = 1;
-    else if (throwInput == "back") move.input.throwInput = -1;
-    else if (!throwInput.empty()) r.problem(at + "/throw", "expected forward or back");
-    const std::string stance = r.text(*in, "stance", "stand", at);
-    if (stance == "crouch") move.input.stance = MoveStance::Crouch;
-    else if (stance == "air") move.input.stance = MoveStance::Air;
-    else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
-  }
-  move.input.super = r.boolean(m, "super", false, path);
-  move.input.special = r.boolean(m, "special", false, path);
+  const std::string motion = r.text(in, "motion", "", at);
+  if (motion == "qcf") input.motion = Motion::Qcf;
+  else if (motion == "qcb") input.motion = Motion::Qcb;
+  else if (motion == "dp") input.motion = Motion::Dp;
+  else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
+  const std::string direction = r.text(in, "direction", "", at);
+  if (direction == "forward") input.direction = 1;
+  else if (direction == "back") input.direction = -1;
+  else if (!direction.empty()) r.problem(at + "/direction", "expected forward or back");
+  const std::string throwInput = r.text(in, "throw", "", at);
+  if (throwInput == "forward") input.throwInput = 1;
+  else if (throwInput == "back") input.throwInput = -1;
+  else if (!throwInput.empty()) r.problem(at + "/throw", "expected forward or back");
+  const std::string stance = r.text(in, "stance", "stand", at);
+  if (stance == "crouch") input.stance = MoveStance::Crouch;
+  else if (stance == "air") input.stance = MoveStance::Air;
+  else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
+}
+
+// Frame data and what a hit does: timing, damage, stun, cancels, gauge,
+// juggle, knock-down, launch, sound and invulnerability.
+void readFrameData(DataReader& r, const json& m, const std::string& path, Move& move) {
   move.startup = static_cast<std::uint16_t>(r.integer(m, "startup", 1, path, 1, 600));
   move.active = static_cast<std::uint16_t>(r.integer(m, "active", 1, path, 1, 600));
   move.recovery = static_cast<std::uint16_t>(r.integer(m, "recovery", 1, path, 0, 600));
@@ -201,7 +192,11 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
     move.invulnerableFrom = r.integer(*inv, "from", -1, path + "/invulnerable", -1, 600);
     move.invulnerableTo = r.integer(*inv, "to", -1, path + "/invulnerable", -1, 600);
   }
-  const int total = move.totalSteps();
+}
+
+// The hit boxes, on a bone's end or a rectangle, within the active steps
+// (at most 8).
+void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& move) {
   const int firstActive = move.startup;
   const int lastActive = move.startup + move.active - 1;
   if (const json* boxes = r.array(m, "hitBoxes", path)) {
@@ -224,7 +219,7 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
       }
       if (b.contains("rect")) {
         box.onBone = false;
-        if (!rect(r, b["rect"], at + "/rect", box.rect)) continue;
+        if (!MoveReader::rect(r, b["rect"], at + "/rect", box.rect)) continue;
       } else {
         const std::string bone = r.text(b, "bone", "foreArmR", at);
         if (!boneFromName(bone, box.bone)) {
@@ -240,7 +235,10 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
     r.problem(path + "/hitBoxes", "at most 8 hit boxes per move");
     move.hitBoxes.resize(8);
   }
-  if (const json* keys = r.array(m, "poses", path)) move.poses = poseKeys(r, *keys, path + "/poses", f);
+}
+
+// The grab of a throw; a throw input needs one.
+void readGrab(DataReader& r, const json& m, const std::string& path, Move& move) {
   if (const json* g = r.object(m, "grab", path)) {
     ThrowSpec grab;
     const std::string at = path + "/grab";
@@ -251,12 +249,10 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
     move.grab = grab;
   }
   if (move.input.throwInput != 0 && !move.grab) r.problem(path + "/grab", "a throw input needs a \"grab\"");
-  if (const json* p = r.object(m, "projectile", path)) {
-    ProjectileSpec shot;
-    readProjectile(r, *p, path + "/projectile", move, shot);
-    move.projectile = shot;
-  }
-  readHitstop(r, m, path, move);
+}
+
+void readImpulses(DataReader& r, const json& m, const std::string& path, Move& move) {
+  const int total = move.totalSteps();
   if (const json* list = r.array(m, "impulses", path)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = path + "/impulses/" + std::to_string(i);
@@ -272,6 +268,11 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
       move.impulses.push_back(imp);
     }
   }
+}
+
+// Particle bursts and bones shown or hidden, by step.
+void readEffects(DataReader& r, const json& m, const std::string& path, Move& move) {
+  const int total = move.totalSteps();
   if (const json* list = r.array(m, "effects", path)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = path + "/effects/" + std::to_string(i);
@@ -300,7 +301,39 @@ std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::st
       move.effects.push_back(fx);
     }
   }
-  move.frames = solveFrames(f, move.poses, total, move.input.stance != MoveStance::Air, 0);
+}
+
+}  // namespace
+
+std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
+                                     const FighterData& f) {
+  if (!m.is_object()) {
+    r.problem(path, "expected a move object");
+    return std::nullopt;
+  }
+  Move move;
+  move.id = r.text(m, "id", "", path);
+  if (move.id.empty()) {
+    r.problem(path + "/id", "every move needs an id");
+    return std::nullopt;
+  }
+  move.name = r.text(m, "name", move.id, path);
+  if (const json* in = r.object(m, "input", path)) readInput(r, *in, path + "/input", move.input);
+  move.input.super = r.boolean(m, "super", false, path);
+  move.input.special = r.boolean(m, "special", false, path);
+  readFrameData(r, m, path, move);
+  readHitBoxes(r, m, path, move);
+  if (const json* keys = r.array(m, "poses", path)) move.poses = poseKeys(r, *keys, path + "/poses", f);
+  readGrab(r, m, path, move);
+  if (const json* p = r.object(m, "projectile", path)) {
+    ProjectileSpec shot;
+    readProjectile(r, *p, path + "/projectile", move, shot);
+    move.projectile = shot;
+  }
+  readHitstop(r, m, path, move);
+  readImpulses(r, m, path, move);
+  readEffects(r, m, path, move);
+  move.frames = solveFrames(f, move.poses, move.totalSteps(), move.input.stance != MoveStance::Air, 0);
   return move;
 }
 

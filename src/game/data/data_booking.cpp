@@ -39,6 +39,11 @@ bool DataBooking::initTables() {
   // The upload pick looks for rows without a server id; without an index it
   // reads the whole ledger.
   DBController::con().exec("CREATE INDEX IF NOT EXISTS t_booking_server_id ON t_booking (server_id)");
+  // The purge of uploaded rows reads only the uploaded rows older than its
+  // cut-off: by time, among rows with a server id. Without it the purge walks
+  // every uploaded row, and its cost grows with the ledger.
+  DBController::con().exec(
+      "CREATE INDEX IF NOT EXISTS t_booking_uploaded_time ON t_booking (time) WHERE server_id > 0");
   return true;
 }
 
@@ -104,10 +109,12 @@ void DataBooking::UpdateServerId(int64_t id, int64_t serverId) {
   update.exec();
 }
 
+const char* const DataBooking::kDeleteUploadedSql =
+    "DELETE FROM t_booking WHERE server_id > 0 AND time < ? AND time_local < ?";
+
 void DataBooking::DeleteUploaded() {
   const std::string cutOff = engine::Time::localNow().addDays(-2).format();
-  SQLite::Statement remove(DBController::con(),
-                           "DELETE FROM t_booking WHERE server_id > 0 AND time < ? AND time_local < ?");
+  SQLite::Statement remove(DBController::con(), kDeleteUploadedSql);
   remove.bind(1, cutOff);
   remove.bind(2, cutOff);
   remove.exec();

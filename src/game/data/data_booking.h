@@ -49,6 +49,8 @@ class DataBooking {
   void UpdateServerId(int64_t id, int64_t serverId);
   // Deletes uploaded rows whose server and local times are both over two days old.
   void DeleteUploaded();
+  // Its statement, whose plan the index t_booking_uploaded_time serves.
+  static const char* const kDeleteUploadedSql;
   void DeleteNonUid();
   // Currency, delta, result and time of the newest cnt rows of the event, newest first.
   std::vector<DataBookingItem> queryLatestItems(int32_t eventType, int32_t cnt);
