@@ -89,7 +89,12 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--out", default=str(ROOT / "docs" / "balance"))
+    parser.add_argument("--frame-data-only", action="store_true",
+                        help="only rewrite docs/fight/frame-data.md from the fighter files")
     args = parser.parse_args()
+    write_frame_data(ROOT / "docs" / "fight" / "frame-data.md")
+    if args.frame_data_only:
+        return
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     sim, n, seed = args.sim, args.fights, args.seed
@@ -140,6 +145,74 @@ def main():
     (out / "report.json").write_text(json.dumps(report, indent=1) + "\n")
     (out / "report.md").write_text(render(report, heroes))
     print(f"wrote {out / 'report.md'}", file=sys.stderr)
+
+
+def move_input(m):
+    i = m.get("input", {})
+    if "throw" in i:
+        return "lp+lk" + (" back" if i["throw"] == "back" else "")
+    parts = []
+    if i.get("stance") == "crouch":
+        parts.append("down")
+    if i.get("stance") == "air":
+        parts.append("air")
+    if "direction" in i:
+        parts.append(i["direction"])
+    if "motion" in i:
+        parts.append(i["motion"])
+    parts.append("lp+hp" if m.get("super") else i.get("button", "sp"))
+    return " ".join(parts)
+
+
+def write_frame_data(path):
+    """The frame data of every hero, from the fighter files."""
+    lines = ["# Frame data", "",
+             "Written by `python3 scripts/balance_report.py --frame-data-only` from `assets/fighters/*.json`.",
+             "Steps at 60 per second. On block / on hit: the attacker's advantage in steps when the first",
+             "active step connects (blockstun or hitstun minus the steps the move has left), before hitstop,",
+             "which changes nothing of it. Hit: high, low (block crouching), overhead (block standing),",
+             "throw (unblockable). KD: knocks down.", ""]
+    for d in load_heroes():
+        lines += [f"## {d['name']} ({d.get('archetype', '')})", "",
+                  f"Life {d['lifePoints']}, walk {d['walkSpeed']} / back {d['backSpeed']} units a step, "
+                  f"jump {d['jumpVelocity']} up at gravity {d['gravity']} ({d['jumpSpeed']} sideways), "
+                  f"weight {d.get('weight', 1)}.", "",
+                  "| Move | Input | Start-up | Active | Recovery | Damage | Hit | On block | On hit | Notes |",
+                  "|---|---|---|---|---|---|---|---|---|---|"]
+        for m in d["moves"]:
+            left = m["active"] + m["recovery"] - 1
+            notes = []
+            if m.get("knockdown"):
+                notes.append("KD")
+            if m.get("juggle"):
+                notes.append("juggles")
+            if m.get("special"):
+                notes.append("special")
+            if "invulnerable" in m:
+                notes.append(f"invulnerable {m['invulnerable']['from']}-{m['invulnerable']['to']}")
+            hit = m.get("hit", "high")
+            damage = m["damage"]
+            on_block = on_hit = ""
+            if "grab" in m:
+                g = m["grab"]
+                hit = "throw"
+                notes.append(f"range {g.get('range', 70)}" + (", lands behind" if g.get("back") else "") +
+                             ("" if g.get("techable", True) else ", no tech"))
+            elif "projectile" in m:
+                p = m["projectile"]
+                damage = p["damage"]
+                hit = p.get("hit", "high")
+                notes.append(f"projectile {p.get('height', 'mid')}, speed {p['speed']}")
+            else:
+                on_block = f"{m.get('blockstun', 8) - left:+d}"
+                on_hit = "KD" if m.get("knockdown") else f"{m.get('hitstun', 12) - left:+d}"
+            if m.get("super"):
+                notes.append("super")
+            lines.append(f"| {m.get('name', m['id'])} | {move_input(m)} | {m['startup']} | {m['active']} | "
+                         f"{m['recovery']} | {damage} | {hit} | {on_block} | {on_hit} | {', '.join(notes)} |")
+        lines.append("")
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text("\n".join(lines))
 
 
 def goal(ok):

@@ -112,6 +112,24 @@ const BrokenAssets kBroken[] = {
        writeText(file, "{\"id\": 2, \"name\": ");
        return file;
      }},
+    {"HeroWithoutARuleSetForABehaviour",
+     [](const std::filesystem::path& assets) {
+       const auto file = assets / "fighters" / "kaito.json";
+       std::string text = readBytes(file);
+       // Kaito's instruction set for behaviour 4 goes.
+       const std::size_t at = text.find("\"behaviour\": 4");
+       const std::size_t open = text.rfind('{', at);
+       const std::size_t close = text.find('}', at);
+       const std::size_t comma = text.find(',', close);
+       text.erase(open, comma - open + 1);
+       writeText(file, text);
+       return file;
+     }},
+    {"HeroWhoseRuleSetsAreGone",
+     [](const std::filesystem::path& assets) {
+       std::filesystem::remove(assets / "fighters" / "ai" / "kaito.json");
+       return assets / "fighters" / "kaito.json";
+     }},
     {"NoFighters",
      [](const std::filesystem::path& assets) {
        emptyFolder(assets / "fighters");

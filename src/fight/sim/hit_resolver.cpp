@@ -430,8 +430,8 @@ void HitResolver::hold(int attacker) {
   }
   const ThrowSpec& spec = *sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)].grab;
   // A tech: light punch and light kick from two steps before the grab to
-  // the end of the window.
-  if (spec.techable && d.modeSteps <= kTechWindowSteps && d.history.throwPair(d.modeSteps + 2)) {
+  // the end of the window (a throw of the defender's own counts too).
+  if (spec.techable && d.modeSteps <= kTechWindowSteps && d.history.throwInputWithin(d.modeSteps + 2)) {
     tech(attacker);
   } else if (d.modeSteps >= kTechWindowSteps) {
     land(attacker);

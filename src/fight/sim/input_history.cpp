@@ -75,4 +75,11 @@ bool InputHistory::throwPair(int withinSteps) const {
   return lp - lk <= kSuperPairSteps && lk - lp <= kSuperPairSteps;
 }
 
+bool InputHistory::throwInputWithin(int withinSteps) const {
+  const int lp = recentPressAge(Button::LightPunch);
+  const int lk = recentPressAge(Button::LightKick);
+  if (lp == kNoPress || lk == kNoPress || lp > withinSteps || lk > withinSteps) return false;
+  return lp - lk <= kSuperPairSteps && lk - lp <= kSuperPairSteps;
+}
+
 }  // namespace fight

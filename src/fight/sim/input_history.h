@@ -60,6 +60,9 @@ class InputHistory {
   // Both light punch and light kick pressed within kSuperPairSteps of each
   // other, the newer press at most `withinSteps` ago (a throw or a tech).
   bool throwPair(int withinSteps = kPressBufferSteps - 1) const;
+  // The same read from the recorded commands, whether or not a move used
+  // the presses (a tech may come from a throw the fighter started itself).
+  bool throwInputWithin(int withinSteps) const;
 
  private:
   friend struct StateFields;  // lists the fields for the checksum's test

@@ -2,7 +2,10 @@
 // priority, the special button and the super.
 #include "tests/fight/test_sim_fixture.h"
 
+#include <set>
+
 #include "fight/sim/input_history.h"
+#include "fight/sim/move_selector.h"
 
 namespace fight_test {
 namespace {
@@ -94,15 +97,63 @@ TEST_F(MovesInputTest, PriorityIsSuperThenTheNewestMotionThenNormals) {
   (void)b;
 }
 
-TEST_F(MovesInputTest, SpecialButtonAloneIsFirstSpecialWithBackTheSecond) {
+TEST_F(MovesInputTest, SpecialButtonWithADirectionReachesEverySpecial) {
+  // The dummy's specials in order: fireball, rush, dp.
   EXPECT_EQ(play({cmd(0, 0, SP)}), std::vector<std::string>{"fireball"});
   EXPECT_EQ(play({cmd(-1, 0, SP)}), std::vector<std::string>{"rush"});
+  EXPECT_EQ(play({cmd(1, 0, SP)}), std::vector<std::string>{"dp"});
+  EXPECT_EQ(play({cmd(0, -1, SP)}), std::vector<std::string>{"fireball"});  // no fourth: the first
   // "Back" follows the facing: facing left, back is to the right.
   sim_.reset(1);
   place(300, -300);
   auto events = step(cmd(1, 0, SP));
   ASSERT_EQ(count(events, SimEventKind::MoveStarted, 1), 1);
   EXPECT_EQ(f1().move, moveIndex("rush"));
+}
+
+// Every shipped hero reaches each of its specials with the special button and
+// a direction, on the ground or in the air.
+TEST(SpecialButtonTest, EveryShippedSpecialIsReachable) {
+  for (const fight::FighterData& hero : shippedRoster().fighters()) {
+    SCOPED_TRACE(hero.name);
+    std::set<int> reached;
+    for (fight::MoveStance stance : {fight::MoveStance::Stand, fight::MoveStance::Air}) {
+      for (std::size_t slot = 0; slot < 4; ++slot) {
+        const int pick = fight::MoveSelector::specialForButton(hero, stance, slot);
+        if (pick >= 0) reached.insert(pick);
+      }
+    }
+    EXPECT_EQ(reached, std::set<int>(hero.specials.begin(), hero.specials.end()));
+    EXPECT_LE(hero.specials.size(), 5u);  // four on the ground at most, and the air's
+  }
+}
+
+TEST_F(MovesInputTest, LightPunchAndLightKickTogetherThrowForwardOrBack) {
+  nlohmann::json doc = dummyFighterJson();
+  doc["moves"].push_back({{"id", "throw"}, {"input", {{"throw", "forward"}}}, {"startup", 3}, {"active", 2},
+                          {"recovery", 20}, {"damage", 100}, {"grab", {{"range", 80}}}});
+  doc["moves"].push_back({{"id", "back_throw"}, {"input", {{"throw", "back"}}}, {"startup", 3}, {"active", 2},
+                          {"recovery", 20}, {"damage", 100}, {"grab", {{"range", 80}, {"back", true}}}});
+  const fight::FighterData thrower = loadFighter(doc);
+  struct Case {
+    const char* name;
+    std::vector<InputCommand> commands;
+    const char* expected;
+  } const cases[] = {
+      {"together", {cmd(0, 0, LP | LK)}, "throw"},
+      {"with forward", {cmd(1, 0, LP | LK)}, "throw"},
+      {"with back", {cmd(-1, 0, LP | LK)}, "back_throw"},
+      {"kick a step after the punch", {cmd(0, 0, LP), cmd(0, 0, LP | LK)}, "throw"},
+      {"three steps apart", {cmd(0, 0, LP), cmd(0, 0, LP), cmd(0, 0, LP), cmd(0, 0, LP | LK)}, "jab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fight::FightSim sim(thrower, thrower, stage_);
+    sim.reset(1);
+    for (const InputCommand& command : c.commands) sim.step(command, cmd());
+    ASSERT_GE(sim.fighter(1).move, 0);
+    EXPECT_EQ(thrower.moves[static_cast<std::size_t>(sim.fighter(1).move)].id, c.expected);
+  }
 }
 
 TEST_F(MovesInputTest, BothPunchesWithinTwoStepsWithFullGaugeStartTheSuper) {
