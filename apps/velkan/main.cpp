@@ -157,7 +157,8 @@ void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
   velkan::AutoplayPlayer::parseMode(modeName, mode);
   engine::GameObject& player = app.createObject("Autoplay");
   player.addComponent<velkan::AutoplayPlayer>(mode, fights, std::cout);
-  player.addComponent<velkan::BattleAutopilot>();
+  // A player who has the gems pays the revive with them.
+  player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
 }
 
 int runGame(const CommandLine& cmd, engine::AppOptions options) {

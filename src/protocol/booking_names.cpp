@@ -8,7 +8,7 @@ namespace protocol {
 
 namespace {
 
-constexpr std::array<CodeName, 13> kEvents{{
+constexpr std::array<CodeName, 14> kEvents{{
     {1, "QUICK_ARCADE"},
     {2, "QUICK_TIME"},
     {3, "QUICK_CHECKPOINT"},
@@ -19,6 +19,7 @@ constexpr std::array<CodeName, 13> kEvents{{
     {43, "POLE_UNLOCK"},
     {45, "COLOR_UNLOCK"},
     {51, "ACHIEVE_CLAIM"},
+    {61, "AD_REWARD"},
     {71, "REVIVE_QUICK"},
     {72, "REVIVE_LEVEL"},
     {76, "BOOSTER_BUY"},

@@ -30,7 +30,7 @@ std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir,
   if (!options.serverUrl.empty()) appOptions.settings.set("server", options.serverUrl);
   auto app = std::make_unique<engine::App>(appOptions);
   engine::GameObject& root = app->createObject("Main");
-  root.addComponent<VelkanGameConfig>(GameConfigData{});
+  root.addComponent<VelkanGameConfig>(options.gameData ? *options.gameData : GameConfigData{});
   root.addComponent<DBController>();
   startGameStores();
   return app;

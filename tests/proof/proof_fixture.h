@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "game/config/game_config_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkan::proof {
@@ -20,6 +21,8 @@ struct PlayerAppOptions {
   // A window-mode App never waits in its HTTP poll; a headless one may.
   bool headless = true;
   std::uint64_t seed = 5;
+  // The game data the holder is given (none: an empty set).
+  std::shared_ptr<const velkan::GameConfigData> gameData = nullptr;
 };
 
 // A killed process loses nothing that sits in the page cache, so the crash

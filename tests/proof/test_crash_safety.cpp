@@ -1,8 +1,12 @@
 // Crash safety of the player database: a child process makes currency
-// changes and attempt updates through the game's stores and reports each one
-// on a pipe once it has returned (committed); the parent kills it with
-// SIGKILL at random moments, reopens the database and checks that nothing it
-// was told about is missing and that the ledger still adds up.
+// changes (plain ones, gem revives, achievement claims and booster
+// purchases, the last two each a transaction over two tables) and attempt
+// updates through the game's stores and reports each one on a pipe once it
+// has returned (committed); the parent kills it with SIGKILL at random
+// moments, reopens the database and checks that nothing it was told about is
+// missing, that the ledger still adds up to every balance, that every
+// claimed tier has exactly its one ledger row and every owned booster its
+// one paid purchase.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,7 +28,11 @@
 #include <thread>
 
 #include "engine/random.h"
+#include "game/data/achieve_claim.h"
+#include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
+#include "game/data/data_items.h"
+#include "game/data/item_purchase.h"
 #include "game/data/data_levels_try.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
@@ -47,6 +55,8 @@ struct Reported {
   std::map<std::int64_t, Change> changes;        // ledger row id
   std::map<std::int64_t, std::int32_t> attempts;  // attempt id -> level
   std::map<std::int64_t, Result> results;         // attempt id -> last result
+  std::int32_t claimedTiers = 0;                  // tiers of kAchieve reported claimed
+  std::int64_t purchases = 0;
   std::size_t lines = 0;
 };
 
@@ -58,6 +68,24 @@ std::string readText(const std::filesystem::path& file) {
 }
 
 constexpr std::int64_t kServerIdBase = 1'000'000;
+constexpr std::int32_t kAchieve = 1;  // the level-pass achievement, with many small tiers
+
+// One achievement with a tier every 3 progress points, worth 1 to 5 gems.
+std::shared_ptr<const GameConfigData> claimGameData() {
+  auto data = std::make_shared<GameConfigData>();
+  AchieveConfig config;
+  config.type = kAchieve;
+  config.countType = AchieveCountType::SUM;
+  for (std::int32_t i = 0; i < 5000; ++i) config.subList.push_back({i, "", "", 3 * (i + 1), 1 + i % 5});
+  data->AchievesConfig.push_back(config);
+  return data;
+}
+
+// The report of the gem change just committed (the newest ledger row).
+std::string ledgerLine(std::int64_t balance, std::int64_t delta) {
+  const std::int64_t id = DBController::con().execAndGet("SELECT MAX(id) FROM t_booking").getInt64();
+  return "B " + std::to_string(id) + " 1 " + std::to_string(delta) + " " + std::to_string(balance);
+}
 
 void report(int fd, const std::string& line) {
   // One write of a short line: a pipe delivers it whole or not at all.
@@ -70,7 +98,7 @@ void report(int fd, const std::string& line) {
   const int log = ::open((dir / "child.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (log >= 0) ::dup2(log, STDERR_FILENO);
   try {
-    auto app = openPlayerApp(dir, {.seed = seed});
+    auto app = openPlayerApp(dir, {.seed = seed, .gameData = claimGameData()});
     DataPlayer& player = DataPlayer::getInstance();
     DataLevelsTry& attempts = DataLevelsTry::getInstance();
     DataBooking& ledger = DataBooking::getInstance();
@@ -85,7 +113,23 @@ void report(int fd, const std::string& line) {
     std::int64_t lastAttempt = 0;
     for (int op = 0; op < 200000; ++op) {
       const std::uint32_t kind = random.below(100);
-      if (kind < 70) {
+      if (kind < 8) {
+        // Progress, then a claim of the next tier when it is reached.
+        DataAchieve::getInstance().Post(kAchieve, random.range(1, 8));
+        const std::int32_t tier = AchieveClaim::claimableTier(kAchieve);
+        if (tier < 0 || AchieveClaim::claim(kAchieve, tier) != AchieveClaim::Result::Claimed) continue;
+        report(fd, ledgerLine(player.getNumGem(), 1 + tier % 5));
+        report(fd, "A " + std::to_string(tier));
+      } else if (kind < 14) {
+        const std::int32_t price = random.range(1, 25);
+        if (!ItemPurchase::buy(random.range(1, 5), price)) continue;
+        report(fd, ledgerLine(player.getNumGem(), -price));
+        report(fd, "P 0");
+      } else if (kind < 20) {
+        // A gem revive: 20 gems, numbered per level.
+        if (!player.AddGem(-20, BookingEventType::REVIVE_LEVEL, "203_" + std::to_string(op))) continue;
+        report(fd, ledgerLine(player.getNumGem(), -20));
+      } else if (kind < 70) {
         const bool gem = kind < 30;
         const std::int32_t delta = random.range(-60, 101);
         const std::string note = "op" + std::to_string(op);
@@ -141,6 +185,10 @@ void parseLine(const std::string& line, Reported& reported) {
     Reported::Result result;
     in >> result.pass >> result.score;
     reported.results[id] = result;
+  } else if (kind == 'A') {
+    reported.claimedTiers = std::max(reported.claimedTiers, static_cast<std::int32_t>(id) + 1);
+  } else if (kind == 'P') {
+    ++reported.purchases;
   }
   ++reported.lines;
 }
@@ -165,6 +213,32 @@ std::size_t readLines(int fd, std::string& pending, Reported& reported, std::siz
   return got;
 }
 
+std::int64_t single(SQLite::Database& db, const std::string& sql) {
+  SQLite::Statement query(db, sql);
+  return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+// Claimed tiers are the ledger's claim rows, one per tier in order, at least
+// as many as reported; owned boosters are the paid purchases.
+void checkClaimsAndPurchases(SQLite::Database& db, const Reported& reported, std::vector<std::string>& missing) {
+  const std::int64_t claimIdx = single(db, "SELECT claim_idx FROM t_achieve WHERE id = 1");
+  const std::int64_t claimRows = single(db, "SELECT COUNT(*) FROM t_booking WHERE event = 51");
+  const std::int64_t distinct = single(db, "SELECT COUNT(DISTINCT note) FROM t_booking WHERE event = 51");
+  if (claimIdx != claimRows || distinct != claimRows)
+    missing.push_back("tiers claimed " + std::to_string(claimIdx) + ", claim rows " + std::to_string(claimRows) +
+                      " (" + std::to_string(distinct) + " distinct)");
+  if (claimIdx < reported.claimedTiers)
+    missing.push_back("reported tiers " + std::to_string(reported.claimedTiers) + ", stored " + std::to_string(claimIdx));
+  if (claimIdx > 0 && single(db, "SELECT COUNT(*) FROM t_booking WHERE event = 51 AND note = '1_" +
+                                     std::to_string(claimIdx - 1) + "'") != 1)
+    missing.push_back("the last claimed tier has no claim row of its own");
+  const std::int64_t owned = single(db, "SELECT IFNULL(SUM(num), 0) FROM t_item");
+  const std::int64_t paid = single(db, "SELECT COUNT(*) FROM t_booking WHERE event = 76 AND type = 1");
+  if (owned != paid) missing.push_back("boosters owned " + std::to_string(owned) + ", paid " + std::to_string(paid));
+  if (paid < reported.purchases)
+    missing.push_back("reported purchases " + std::to_string(reported.purchases) + ", paid " + std::to_string(paid));
+}
+
 // Everything reported so far is in the database as it was reported.
 std::vector<std::string> missingReports(const std::filesystem::path& file, const LedgerAudit& audit,
                                         const Reported& reported) {
@@ -182,6 +256,7 @@ std::vector<std::string> missingReports(const std::filesystem::path& file, const
     }
   }
   SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  checkClaimsAndPurchases(db, reported, missing);
   SQLite::Statement query(db, "SELECT level, pass, score, upload FROM t_level_try WHERE id = ?");
   for (const auto& [id, level] : reported.attempts) {
     query.reset();
@@ -253,8 +328,13 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNothingItReported) {
   EXPECT_GT(uploaded, 0) << "no upload was ever stored";
   // The children did real work: thousands of committed changes were reported.
   EXPECT_GE(reported.lines, 2000u);
-  std::printf("[ proof ] %d kills, %zu reported changes (%zu ledger rows, %zu attempts)\n", killed, reported.lines,
-              reported.changes.size(), reported.attempts.size());
+  // Kills landed among claims and purchases too.
+  EXPECT_GE(reported.claimedTiers, 50);
+  EXPECT_GE(reported.purchases, 50);
+  std::printf("[ proof ] %d kills, %zu reported changes (%zu ledger rows, %zu attempts, %d tiers claimed, %lld "
+              "boosters bought)\n",
+              killed, reported.lines, reported.changes.size(), reported.attempts.size(), reported.claimedTiers,
+              static_cast<long long>(reported.purchases));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "fight/session/keyboard_input_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/velkan_battle.h"
+#include "game/data/data_player.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/ads/ad_network_service.h"
 #include "sdk/ads/rewarded_ad.h"
@@ -83,32 +84,49 @@ void BattleAutopilot::update() {
   // A patient player lets every ad run its length, then closes it.
   if (AdController::instance) sdk::AdNetworkService::current().closeIfEnded();
   VelkanBattle* battle = VelkanBattle::instance;
-  engine::GameObject* panel = battle ? battle->revivePanel.get() : nullptr;
-  const bool offered = panel && panel->activeInHierarchy();
+  if (fightCounted_.get() != battle) {
+    fightCounted_ = battle;
+    fightRevives_ = 0;
+  }
+  const bool offered = battle && battle->reviveOfferOpen();
   if (!offered) {
     offerAnswered_ = false;
     return;
   }
   if (!answerReviveOffer) return;
-  AdController* ads = AdController::instance;
   if (offerAnswered_) {
-    // An ad closed without its reward leaves the offer open: answer again
-    // once no ad is up any more.
-    const bool adUp = ads && sdk::AdNetworkService::current().overlay().has_value();
+    // An ad closed without its reward leaves the offer open: answer again a
+    // while after the ad went down (a rewarded one revives just after).
+    const bool adUp = AdController::instance && sdk::AdNetworkService::current().overlay().has_value();
+    if (adUp) answeredAt_ = engine::Time::realtime();
     if (adUp || engine::Time::realtime() - answeredAt_ < kRetrySeconds) return;
     offerAnswered_ = false;
   }
+  answerOffer();
+}
+
+void BattleAutopilot::answered(std::int32_t& counter) {
+  ++counter;
+  offerAnswered_ = true;
+  answeredAt_ = engine::Time::realtime();
+}
+
+void BattleAutopilot::answerOffer() {
+  AdController* ads = AdController::instance;
   const auto ad = ads ? ads->getRewardedAd() : nullptr;
-  if (reviveByAd && ad && ad->isLoaded()) {
+  const bool more = fightRevives_ < maxRevivesPerFight;
+  if (more && reviveByGems && DataPlayer::getInstance().getNumGem() >= VelkanBattle::REVIVE_GEM_PRICE) {
+    if (engine::tapButton(app(), "ReviveGemButton")) {
+      ++fightRevives_;
+      answered(gemRevives_);
+    }
+  } else if (more && reviveByAd && ad && ad->isLoaded()) {
     if (engine::tapButton(app(), "ReviveButton")) {
-      ++adRevives_;
-      offerAnswered_ = true;
-      answeredAt_ = engine::Time::realtime();
+      ++fightRevives_;
+      answered(adRevives_);
     }
   } else if (engine::tapButton(app(), "GiveupButton")) {
-    ++giveUps_;
-    offerAnswered_ = true;
-    answeredAt_ = engine::Time::realtime();
+    answered(giveUps_);
   }
 }
 

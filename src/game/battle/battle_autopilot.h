@@ -4,21 +4,27 @@
 // through player 1's human input: every fixed step, before the battle
 // driver steps the fighters, it decides player 1's command and holds the
 // matching keys of player 1's key table, exactly as a person at the
-// keyboard would. At a revive offer it watches the rewarded ad when one is
-// loaded and gives up otherwise; an ad that is up is closed once its length
-// has run. Put it on a root created before the battle scene, so its fixed
+// keyboard would. At a revive offer it pays the gem revive when allowed and
+// the gems cover it, else watches the rewarded ad when one is loaded, and
+// gives up otherwise or after maxRevivesPerFight revives; an ad that is up
+// is closed once its length has run, and the offer is answered again only
+// a while after the ad went down (its revive comes a moment after the
+// close). Put it on a root created before the battle scene, so its fixed
 // step comes first.
 
 #include <cstdint>
 #include <optional>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "fight/ai/ai_difficulty.h"
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/sim/input_command.h"
 #include "fight/sim/input_script.h"
 
 namespace velkan {
+
+class VelkanBattle;
 
 class BattleAutopilot : public engine::Component {
  public:
@@ -32,6 +38,11 @@ class BattleAutopilot : public engine::Component {
   // At a revive offer: watch the rewarded ad when one is loaded (off: give
   // up at once).
   bool reviveByAd = true;
+  // At a revive offer: pay the gem revive when the balance covers it (before
+  // trying an ad).
+  bool reviveByGems = false;
+  // Revives asked for in one fight before the autopilot gives up.
+  std::int32_t maxRevivesPerFight = 2;
   // A scripted player 1 instead of the fuzzy AI (the simulation tool's
   // --p1-inputs); it goes on from where it is.
   std::optional<fight::InputScript> script;
@@ -40,6 +51,7 @@ class BattleAutopilot : public engine::Component {
   const fight::InputCommand& lastCommand() const { return last_; }
   // Revive offers answered, by watching an ad and by giving up.
   std::int32_t adRevivesAsked() const { return adRevives_; }
+  std::int32_t gemRevivesAsked() const { return gemRevives_; }
   std::int32_t giveUps() const { return giveUps_; }
 
   // The keys of player 1's table that give `command`, held; all others up.
@@ -52,6 +64,8 @@ class BattleAutopilot : public engine::Component {
 
  private:
   void prepareLogic();
+  void answerOffer();
+  void answered(std::int32_t& counter);
 
   fight::FuzzyAiLogic logic_;
   const void* preparedFor_ = nullptr;
@@ -59,6 +73,10 @@ class BattleAutopilot : public engine::Component {
   bool offerAnswered_ = false;
   double answeredAt_ = 0.0;
   std::int32_t adRevives_ = 0;
+  std::int32_t gemRevives_ = 0;
+  // The fight the revives are counted for, and how many it had.
+  engine::Handle<VelkanBattle> fightCounted_;
+  std::int32_t fightRevives_ = 0;
   std::int32_t giveUps_ = 0;
 };
 

@@ -28,7 +28,7 @@ void BoosterApplier::update() {
       fighterOps_.clear();
     }
   }
-  if (!applied_ && live->hasStarted()) {
+  if (!applied_ && live->fightStarted()) {
     applied_ = true;
     apply(*live);
   }
@@ -37,6 +37,7 @@ void BoosterApplier::update() {
 
 void BoosterApplier::apply(VelkanBattle& battle) {
   last_ = BoosterLoadout::getInstance().takeForFight(battle._tryId);
+  for (const auto& [id, count] : last_.used) battle.boostersUsed.push_back(id);
   fighterOps_ = last_.player1Ops();
   applyToFighter(battle);
   if (last_.extraRoundSeconds <= 0) return;

@@ -2,11 +2,17 @@
 
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/ui/ui_label.h"
 
 namespace velkan {
 
-void RevivePanel::showTipAdLoading() {
-  if (engine::GameObject* tip = tipAdLoading.get()) tip->setActive(true);
+void RevivePanel::showTipAdLoading() { showTip(kTipAdLoading); }
+
+void RevivePanel::showTip(const std::string& text) {
+  if (engine::GameObject* tip = tipAdLoading.get()) {
+    if (auto* label = tip->getComponent<engine::UiLabel>()) label->setText(text);
+    tip->setActive(true);
+  }
   tipAdLoadingCdMs = kTipMs;
 }
 

@@ -5,6 +5,7 @@
 // to the battle driver by the scene; this widget only runs the tip.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -18,6 +19,9 @@ namespace velkan {
 class RevivePanel : public engine::Component {
  public:
   static constexpr std::int32_t kTipMs = 3000;
+  static constexpr const char* kTipAdLoading = "The ad is still loading...";
+  static constexpr const char* kTipNotEnoughGems = "Not enough gems: 20 needed";
+  static constexpr const char* kTipNotSaved = "Could not save: the device storage is full";
 
   // The tip object; assigned by the scene.
   engine::Handle<engine::GameObject> tipAdLoading;
@@ -26,6 +30,8 @@ class RevivePanel : public engine::Component {
   std::int32_t tipAdLoadingCdMs = 0;
 
   void showTipAdLoading();
+  // The same tip object with another text (a refused revive).
+  void showTip(const std::string& text);
 
  protected:
   void update() override;

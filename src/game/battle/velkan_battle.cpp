@@ -146,8 +146,16 @@ void VelkanBattle::start() {
   levelCode = globals().currentLevelCode;
   if (levelCode > 0) {
     if (EventController::instance) EventController::instance->levelStart(levelCode);
-    _tryId = DataLevelsTry::getInstance().Insert(levelCode);
+    try {
+      _tryId = DataLevelsTry::getInstance().Insert(levelCode);
+    } catch (const std::exception& e) {
+      // The fight goes on; its result waits for the database (FightResultStore).
+      engine::Log::error(std::string("VelkanBattle: the attempt row could not be stored: ") + e.what());
+      _tryId = 0;
+    }
   }
+  snapshotAchievements();
+  fightStarted_ = true;
   PauseGame(false);
 }
 
@@ -283,6 +291,8 @@ void VelkanBattle::onAction(const fight::DelayedAction& action) {
 }
 
 void VelkanBattle::PauseGame(bool pause) {
+  // One menu at a time: no pause menu over the revive offer or the result.
+  if (pause && (reviveOfferOpen_ || attemptEnded_)) return;
   // Already stopped (paused, or held by the training aids): nothing to do.
   if (pause && engine::Time::timeScale() <= 0.0) return;
   BattleTime& time = BattleTime::getInstance();

@@ -130,7 +130,17 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   // Set by the reward event; safe to share with any thread.
   std::atomic<bool> isRewardedAdFinished{false};
 
+  // Item ids of the boosters this fight took (BoosterApplier).
+  std::vector<std::int32_t> boostersUsed;
+
   const std::vector<BattleRoundResult>& RoundsResult() const { return roundsResult; }
+  // The fight was set up completely (fighters, stage, attempt row): boosters
+  // may be consumed by it.
+  bool fightStarted() const { return fightStarted_; }
+  // The attempt has ended (won, given up or left); it is never stored again.
+  bool attemptEnded() const { return attemptEnded_; }
+  // The revive offer is open: a revive or giving up is possible.
+  bool reviveOfferOpen() const { return reviveOfferOpen_; }
 
   // --- battle hub: what the framework reads ---
   fight::FighterController* GetFighter(int player) const override;
@@ -198,8 +208,12 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   void buildStage();
   fight::FighterController* createFighter(int player, std::shared_ptr<fight::CharacterInfo>& record);
   void applyMirrorCostume();
-  engine::Task RewardedAdClosedLater();
+  engine::Task RewardedAdClosedLater(std::int32_t offer);
+  void snapshotAchievements();
+  void fillOutcome(std::int32_t star, const std::string& storageError);
   void detachRewardedAdHandlers();
+  // The revive panel's tip: why a revive did not happen.
+  void showReviveTip(const char* text);
   double stepSeconds() const;
 
   bool gameRunning_ = true;
@@ -209,6 +223,15 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   bool roundFighting_ = false;
   std::int64_t durationSteps_ = 0;
   bool rewardHandlersAttached_ = false;
+  bool fightStarted_ = false;
+  bool attemptEnded_ = false;
+  bool reviveOfferOpen_ = false;
+  // Counts the revive offers of this fight; an ad's revive belongs to the
+  // offer it was pressed for.
+  std::int32_t reviveOffer_ = 0;
+  std::int32_t adOffer_ = -1;
+  // Achievement progress when the fight started (type -> progress).
+  std::map<std::int32_t, std::int32_t> achieveAtStart_;
 };
 
 }  // namespace velkan

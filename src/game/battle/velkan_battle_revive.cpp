@@ -23,6 +23,7 @@ void VelkanBattle::HideRevivePanel(engine::GameObject* panel, engine::GameObject
 }
 
 void VelkanBattle::PressReviveButton() {
+  if (!reviveOfferOpen_) return;
   EventController* events = EventController::instance;
   if (events) events->rewardAdTouch(eventKey);
   AdController* ads = AdController::instance;
@@ -30,9 +31,7 @@ void VelkanBattle::PressReviveButton() {
   if (!ad || !ad->isLoaded()) {
     reviveCant += 1;
     if (events) events->rewardAdCantWatch(eventKey);
-    if (engine::GameObject* panel = revivePanel.get()) {
-      if (RevivePanel* widget = panel->getComponent<RevivePanel>()) widget->showTipAdLoading();
-    }
+    showReviveTip(RevivePanel::kTipAdLoading);
     return;
   }
   // Each showing gets its own subscriptions: the controller replaces the ad
@@ -46,8 +45,17 @@ void VelkanBattle::PressReviveButton() {
     if (VelkanBattle* battle = self.get()) battle->HandleRewardedAdClosed();
   });
   rewardHandlersAttached_ = true;
+  // This showing's reward serves this offer only.
+  adOffer_ = reviveOffer_;
+  isRewardedAdFinished.store(false);
   ads->ShowRewardedAd();
   reviveCant = 0;
+}
+
+void VelkanBattle::showReviveTip(const char* text) {
+  if (engine::GameObject* panel = revivePanel.get()) {
+    if (RevivePanel* widget = panel->getComponent<RevivePanel>()) widget->showTip(text);
+  }
 }
 
 void VelkanBattle::detachRewardedAdHandlers() {
@@ -68,31 +76,49 @@ void VelkanBattle::HandleRewardedAdWatchComplete(const sdk::Reward& /*reward*/) 
 void VelkanBattle::HandleRewardedAdClosed() {
   engine::Log::info("VelkanBattle.HandleRewardedAdClosed event received");
   // A reward that arrives just after the close still counts.
-  startTask(RewardedAdClosedLater());
+  // The offer the ad was pressed for (the open one when no press was seen).
+  startTask(RewardedAdClosedLater(adOffer_ >= 0 ? adOffer_ : reviveOffer_));
 }
 
-engine::Task VelkanBattle::RewardedAdClosedLater() {
+engine::Task VelkanBattle::RewardedAdClosedLater(std::int32_t offer) {
   co_await engine::waitRealSeconds(kRewardGraceRealSeconds);
   reviveAd += 1;
-  if (isRewardedAdFinished.exchange(false)) DoRevive();
+  // Only the offer the ad was shown for, and only while it is still open:
+  // not after giving up, a gem revive or the fight's end.
+  const bool rewarded = isRewardedAdFinished.exchange(false);
+  if (rewarded && reviveOfferOpen_ && offer == reviveOffer_) DoRevive();
 }
 
 void VelkanBattle::PressReviveButtonGem() {
+  if (!reviveOfferOpen_) return;  // a second tap, or after the end: nothing to pay for
   const std::string remark = std::to_string(levelCode) + "_" + std::to_string(reviveNum + 1);
-  if (DataPlayer::getInstance().AddGem(-REVIVE_GEM_PRICE, BookingEventType::REVIVE_LEVEL, remark)) {
+  bool paid = false;
+  try {
+    paid = DataPlayer::getInstance().AddGem(-REVIVE_GEM_PRICE, BookingEventType::REVIVE_LEVEL, remark);
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("VelkanBattle: the gem revive could not be stored: ") + e.what());
+    showReviveTip(RevivePanel::kTipNotSaved);
+  }
+  if (paid) {
     DoRevive();
     reviveGem += REVIVE_GEM_PRICE;
+  } else if (DataPlayer::getInstance().getNumGem() < REVIVE_GEM_PRICE) {
+    showReviveTip(RevivePanel::kTipNotEnoughGems);
   }
   if (SoundController::instance) SoundController::instance->playButton();
 }
 
 void VelkanBattle::PressGiveupButton() {
+  if (!reviveOfferOpen_) return;
+  reviveOfferOpen_ = false;
   GameEnd(0);
   HideRevivePanel(revivePanel.get(), nullptr);
   if (SoundController::instance) SoundController::instance->playGameOver();
 }
 
 void VelkanBattle::DoRevive() {
+  if (!reviveOfferOpen_ || attemptEnded_) return;
+  reviveOfferOpen_ = false;
   reviveNum += 1;
   HideRevivePanel(revivePanel.get(), opNode.get());
   gameState_ = State::InGame;

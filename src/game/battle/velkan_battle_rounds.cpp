@@ -12,7 +12,6 @@
 #include "fight/session/fighter_controller.h"
 #include "game/battle/battle_time.h"
 #include "game/battle/velkan_battle.h"
-#include "game/data/data_levels.h"
 
 namespace velkan {
 namespace {
@@ -90,16 +89,17 @@ void VelkanBattle::FireGameEnds(fight::CharacterInfo* winner, fight::CharacterIn
     GameOver();
     return;
   }
-  std::int32_t stars = 3;
-  if (globals().gameMode == fight::GameMode::StoryMode) {
-    stars = CalcStars(roundsResult);
-    // A story fight without a chosen level has no level to record.
-    if (globals().currentLevelCode > 0) DataLevels::getInstance().Pass(globals().currentLevelCode, stars, roundsResult);
-  }
+  // The level is recorded as passed by GameEnd (FightResultStore).
+  const std::int32_t stars = globals().gameMode == fight::GameMode::StoryMode ? CalcStars(roundsResult) : 3;
   GameEnd(stars);
 }
 
 void VelkanBattle::GameOver() {
+  if (attemptEnded_) return;
+  reviveOfferOpen_ = true;
+  ++reviveOffer_;
+  // A reward left over from an earlier offer's ad does not pay for this one.
+  isRewardedAdFinished.store(false);
   if (engine::GameObject* panel = revivePanel.get()) panel->setActive(true);
   OnNewAlert(std::nullopt, nullptr);
 }

@@ -65,7 +65,7 @@ engine::GameObject& buildRevivePanel(engine::GameObject& canvas) {
   engine::GameObject& tip = panel.createChild("TipAdLoading");
   engine::RectTransform::of(tip).place({0.5f, 0.5f}, {600.0f, 60.0f}, {0.0f, 220.0f});
   tip.addComponent<engine::UiPanel>(kTipBack, 12.0f);
-  tip.addComponent<engine::UiLabel>("The ad is still loading...", 26.0f);
+  tip.addComponent<engine::UiLabel>(RevivePanel::kTipAdLoading, 26.0f);
   tip.setActive(false);
   panel.addComponent<RevivePanel>().tipAdLoading = &tip;
   return panel;

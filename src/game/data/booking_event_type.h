@@ -17,7 +17,8 @@ enum class BookingEventType : int32_t {
   CAR_UPGRADE = 42,
   POLE_UNLOCK = 43,
   COLOR_UNLOCK = 45,
-  ACHIEVE_CLAIM = 51,
+  ACHIEVE_CLAIM = 51,  // an achievement tier's reward; note = achievement type "_" tier index
+  AD_REWARD = 61,      // gems granted by a rewarded ad watched in the shop
   REVIVE_QUICK = 71,
   REVIVE_LEVEL = 72,  // a revive paid with gems; note = level code "_" revive number
   BOOSTER_BUY = 76,   // a booster bought with gems

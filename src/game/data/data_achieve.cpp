@@ -58,7 +58,8 @@ void DataAchieve::Post(int32_t type, int32_t valOrDelta) {
         if (valOrDelta > progress) progress = valOrDelta;
         break;
       case AchieveCountType::SMALL:
-        if (valOrDelta < progress) progress = valOrDelta;
+        // Progress 0 is no value yet: the first value posted is the smallest so far.
+        if (progress == 0 || valOrDelta < progress) progress = valOrDelta;
         break;
       case AchieveCountType::SUM:
         progress = static_cast<int32_t>(static_cast<int64_t>(progress) + valOrDelta);

@@ -40,6 +40,12 @@ int32_t DataLevels::getStar(int32_t level) const {
   return item ? item->star : 0;
 }
 
+int32_t DataLevels::getTotalStars() const {
+  int32_t total = 0;
+  for (const auto& [level, item] : items) total += item.star;
+  return total;
+}
+
 bool DataLevels::hasPassedLevel(int32_t level) const { return items.count(level) != 0; }
 
 bool DataLevels::hasPassedChapter(int32_t chapter) const {

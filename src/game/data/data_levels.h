@@ -40,6 +40,8 @@ class DataLevels {
   bool hasPassedChapter(int32_t chapter) const;
   bool isLevelUnlocked(int32_t level) const;
   int32_t getNumPassedLevels() const { return static_cast<int32_t>(items.size()); }
+  // The best stars of every passed level, added up.
+  int32_t getTotalStars() const;
 
   // Records a won story fight; keeps the best stars. A first pass may advance LEVEL_PASS.
   void Pass(int32_t level, int32_t star, const std::vector<BattleRoundResult>& roundsResult);

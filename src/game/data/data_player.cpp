@@ -148,6 +148,21 @@ bool DataPlayer::changeBalance(int64_t& balance, MoneyType type, const char* row
   return true;
 }
 
+void DataPlayer::reloadBalances() {
+  SQLite::Statement rows(DBController::con(), "SELECT name, val FROM t_player WHERE name IN ('gem', 'coin')");
+  int64_t gem = numGem;
+  int64_t coin = numCoin;
+  while (rows.executeStep()) {
+    (rows.getColumn(0).getString() == COL_GEM ? gem : coin) = rows.getColumn(1).getInt64();
+  }
+  const bool gemChanged = gem != numGem;
+  const bool coinChanged = coin != numCoin;
+  numGem = gem;
+  numCoin = coin;
+  if (gemChanged) StoreEvents::getInstance().announce(NOTI_GEM_CHANGE);
+  if (coinChanged) StoreEvents::getInstance().announce(NOTI_COIN_CHANGE);
+}
+
 bool DataPlayer::Modify(std::string_view name, int64_t val) {
   SQLite::Statement& update = DBController::statement(kUpdateVal);
   update.bind(1, val);

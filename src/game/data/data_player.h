@@ -53,6 +53,9 @@ class DataPlayer {
   bool SubGem(int32_t delta, BookingEventType eventType, const std::string& note);
   bool AddCoin(int32_t delta, BookingEventType eventType, const std::string& note);
   bool SubCoin(int32_t delta, BookingEventType eventType, const std::string& note);
+  // Reads both balances back from their rows (after a caller's transaction around a balance
+  // change was rolled back) and announces a balance that changed.
+  void reloadBalances();
 
   int64_t Uid() const { return uid; }
   void setUid(int64_t value);

@@ -208,7 +208,10 @@ SQLite::Statement& DBController::cached(const std::string& sql) {
     it = cache_.emplace(sql, std::make_unique<SQLite::Statement>(getCon(), sql)).first;
   }
   SQLite::Statement& stmt = *it->second;
-  stmt.reset();
+  // A statement whose last run failed (a full disk) reports that old error
+  // on its reset; it is ready again all the same, and must not stay unusable
+  // once the database takes writes again.
+  stmt.tryReset();
   stmt.clearBindings();
   return stmt;
 }

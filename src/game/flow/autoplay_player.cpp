@@ -11,12 +11,18 @@
 #include "engine/ui/ui_page_view.h"
 #include "engine/ui/ui_tap.h"
 #include "fight/records/character_info.h"
-#include "fight/screens/congratulations_screen.h"
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "game/flow/booster_screen.h"
-#include "game/flow/story_fail_screen.h"
+#include "game/flow/results_screen.h"
+#include "game/flow/achievements_screen.h"
+#include "game/flow/shop_screen.h"
+#include "game/flow/booster_item.h"
+#include "game/data/achieve_claim.h"
+#include "game/data/data_items.h"
+#include "game/data/data_player.h"
+#include "game/ads/ad_controller.h"
 #include "game/battle/velkan_battle.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_levels.h"
@@ -26,6 +32,7 @@
 #include "game/flow/levels_screen.h"
 #include "game/flow/main_menu_screen.h"
 #include "game/flow/screen_switcher.h"
+#include "sdk/ads/ad_network_service.h"
 
 namespace velkan {
 
@@ -109,26 +116,98 @@ bool AutoplayPlayer::chooseLevel() {
   return engine::tapButton(app(), "Level_" + std::to_string(target));
 }
 
+bool AutoplayPlayer::claimPending() {
+  for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
+    if (AchieveClaim::claimableTier(config.type) >= 0) return true;
+  }
+  return false;
+}
+
+bool AutoplayPlayer::onMainMenu() {
+  if (fightsDone_ >= fights_) {
+    engine::Log::info("Autoplay: " + std::to_string(fightsDone_) + " fights played");
+    app().quit(0);
+    return true;
+  }
+  if (mode_ == Mode::Story && claimPending()) return engine::tapButton(app(), "AchievementsButton");
+  if (mode_ == Mode::Story && !shopVisited_) return engine::tapButton(app(), "ShopButton");
+  return engine::tapButton(app(), mode_ == Mode::Story ? "StoryButton" : "TrainingButton");
+}
+
+bool AutoplayPlayer::onAchievements() {
+  // Every tier it can, one tap at a time, then back.
+  for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
+    const std::string button = "ClaimButton_" + std::to_string(config.type);
+    if (engine::isTappable(app(), button)) return engine::tapButton(app(), button);
+  }
+  return engine::tapButton(app(), "BackButton");
+}
+
+bool AutoplayPlayer::onShop() {
+  // One ad per visit while one is ready; then back.
+  AdController* ads = AdController::instance;
+  if (!shopAdWatched_ && ads && ads->isShopRewardedAdLoaded()) {
+    shopAdWatched_ = true;
+    return engine::tapButton(app(), "WatchAdButton");
+  }
+  if (ads && sdk::AdNetworkService::current().overlay().has_value()) return false;  // the ad is up
+  shopVisited_ = true;
+  return engine::tapButton(app(), "BackButton");
+}
+
+bool AutoplayPlayer::onBoosters(BoosterScreen& screen) {
+  if (dialogUp()) return engine::tapButton(app(), "ConfirmButton");
+  if (screen.markedItems().empty()) {
+    // Take an owned booster, else buy the cheapest one the gems cover.
+    BoosterItem* pick = nullptr;
+    for (const auto& handle : screen.items) {
+      BoosterItem* item = handle.get();
+      if (item == nullptr) continue;
+      if (DataItems::getInstance().getNum(item->itemId) > 0) {
+        pick = item;
+        break;
+      }
+      if (DataPlayer::getInstance().getNumGem() >= item->itemCfg.getPrice() &&
+          (pick == nullptr || item->itemCfg.getPrice() < pick->itemCfg.getPrice())) {
+        pick = item;
+      }
+    }
+    if (pick != nullptr && !boosterTried_) {
+      boosterTried_ = true;
+      return engine::tapButton(app(), pick->gameObject().name());
+    }
+  }
+  return engine::tapButton(app(), "FightButton");
+}
+
+bool AutoplayPlayer::dialogUp() { return engine::isTappable(app(), "ConfirmButton"); }
+
 bool AutoplayPlayer::actOnScreen() {
   fight::GameScreen* screen = ScreenSwitcher::currentScreen.get();
   if (screen == nullptr || screen->wasHidden()) return false;
-  if (dynamic_cast<MainMenuScreen*>(screen)) {
-    if (fightsDone_ >= fights_) {
-      engine::Log::info("Autoplay: " + std::to_string(fightsDone_) + " fights played");
-      app().quit(0);
-      return true;
-    }
-    return engine::tapButton(app(), mode_ == Mode::Story ? "StoryButton" : "TrainingButton");
+  if (dynamic_cast<MainMenuScreen*>(screen)) return onMainMenu();
+  if (dynamic_cast<AchievementsScreen*>(screen)) return onAchievements();
+  if (dynamic_cast<ShopScreen*>(screen)) return onShop();
+  if (dynamic_cast<LevelsScreen*>(screen)) {
+    // Chores first: the menus after a fight go through the main menu.
+    if (claimPending() || !shopVisited_) return engine::tapButton(app(), "BackButton");
+    return chooseLevel();
   }
-  if (dynamic_cast<LevelsScreen*>(screen)) return chooseLevel();
-  if (dynamic_cast<HeroSelectionScreen*>(screen)) return engine::tapButton(app(), "FightButton");
-  if (dynamic_cast<BoosterScreen*>(screen)) return engine::tapButton(app(), "FightButton");
+  if (dynamic_cast<HeroSelectionScreen*>(screen)) {
+    boosterTried_ = false;
+    return engine::tapButton(app(), "FightButton");
+  }
+  if (auto* boosters = dynamic_cast<BoosterScreen*>(screen)) return onBoosters(*boosters);
   if (auto* free = dynamic_cast<HeroSelectionFreeScreen*>(screen)) {
     if (free->heroId == 0 || free->opponentId == 0) return false;  // choices not applied yet
     return engine::tapButton(app(), "FightButton");
   }
-  if (dynamic_cast<fight::CongratulationsScreen*>(screen)) return engine::tapButton(app(), "BackToMainButton");
-  if (dynamic_cast<StoryModeFailScreen*>(screen)) return engine::tapButton(app(), "LeaveButton");
+  if (dynamic_cast<ResultsScreen*>(screen)) {
+    shopVisited_ = false;
+    shopAdWatched_ = false;
+    return engine::tapButton(app(), "MapButton");
+  }
+  if (dynamic_cast<fight::StoryScreen*>(screen)) return engine::tapButton(app(), "BackToMainButton");
   return false;
 }
 

@@ -3,10 +3,13 @@
 // taps the menus' buttons by name through the UI input dispatcher, as a
 // person would, waiting for every fade: story: Story, the first unlocked
 // level not yet won (else the last unlocked one; it swipes the chapter pager
-// to reach it), Fight, Fight on the booster screen; free: Training, Fight
-// once the stored choices are applied. The fight itself is played by the
-// battle's autopilot (player 1 through its human input; revive offers and
-// ads). After the result it returns to the main menu. Each finished fight
+// to reach it), Fight, on the booster screen a booster it owns or can buy
+// with its gems, then Fight; free: Training, Fight once the stored choices
+// are applied. The fight itself is played by the battle's autopilot (player
+// 1 through its human input; revive offers, paid with gems when it has
+// them, and ads). After the result it takes the map back to the main menu,
+// where it first claims every achievement tier it can (achievements screen)
+// and watches the shop's rewarded ad once (shop screen). Each finished fight
 // prints one JSON line:
 //   {"event":"fight_end","mode":"story","level":101,"winner":1,"stars":3,"rounds_won":[2,0],"steps":5412}
 // After K fights it quits the app from the main menu. Put it on a root made
@@ -26,6 +29,7 @@ struct CharacterInfo;
 namespace velkan {
 
 class VelkanBattle;
+class BoosterScreen;
 
 class AutoplayPlayer : public engine::Component {
  public:
@@ -51,6 +55,13 @@ class AutoplayPlayer : public engine::Component {
   void onGameEnds(fight::CharacterInfo* winner);
   bool actOnScreen();
   bool chooseLevel();
+  bool onMainMenu();
+  bool onAchievements();
+  bool onShop();
+  bool onBoosters(BoosterScreen& screen);
+  bool dialogUp();
+  // A tier of an achievement can be claimed now.
+  static bool claimPending();
 
   Mode mode_;
   int fights_;
@@ -62,6 +73,11 @@ class AutoplayPlayer : public engine::Component {
   const void* lastScreen_ = nullptr;
   double screenSince_ = 0.0;
   double lastActionAt_ = -1.0;
+  // Since the last fight: the shop was visited, its ad watched; a booster
+  // was tried on the booster screen of this fight.
+  bool shopVisited_ = true;  // nothing to do there before the first fight
+  bool shopAdWatched_ = false;
+  bool boosterTried_ = false;
 };
 
 }  // namespace velkan

@@ -9,10 +9,10 @@
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_picture.h"
 #include "game/config/velkan_game_config.h"
-#include "game/data/booking_event_type.h"
 #include "game/data/data_items.h"
 #include "game/data/data_player.h"
 #include "game/data/generic_dictionary.h"
+#include "game/data/item_purchase.h"
 #include "game/services/notification_center.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/texture_names.h"
@@ -102,11 +102,20 @@ void BoosterItem::TouchBuy() {
 }
 
 void BoosterItem::Buy() {
-  if (!DataPlayer::getInstance().AddGem(-itemCfg.getPrice(), BookingEventType::BOOSTER_BUY, "")) {
+  // The payment and the owned unit land together (one transaction).
+  bool bought = false;
+  try {
+    bought = ItemPurchase::buy(itemId, itemCfg.getPrice());
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("BoosterItem.Buy: the purchase could not be stored: ") + e.what());
+    if (UIController::instance) UIController::instance->ShowMsgDialog(kNotSaved, 3);
+    RefreshStatus();
+    return;
+  }
+  if (!bought) {
     NotificationCenter::getInstance().Notify(NOTI_GEM_NOT_ENOUGH);
     return;
   }
-  DataItems::getInstance().Add(itemId, 1);
   TouchUse();
 }
 

@@ -23,6 +23,7 @@ class BoosterItem : public engine::Component {
  public:
   static constexpr const char* NOTI_GEM_NOT_ENOUGH = "gem_not_enough";
   static constexpr const char* NOTI_BUY_ITEM_USE = "buy_item_use";
+  static constexpr const char* kNotSaved = "Could not save the purchase: the device storage is full";
 
   // The widget's template: a tappable card with "Icon", "TextDesc",
   // "TextPrice", "TextOwn", "TextUsing", "BuyButton" and "UseButton".

@@ -5,6 +5,8 @@
 #include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/ads/ad_controller.h"
+#include "game/flow/achievements_screen.h"
+#include "game/flow/shop_screen.h"
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
 #include "game/ui/menu_widgets.h"
@@ -27,19 +29,24 @@ void MainMenuScreen::build(engine::GameObject& root) {
       {"StoryButton", "Story", &MainMenuScreen::GoToStoryModeScreen},
       {"TrainingButton", "Free Fight", &MainMenuScreen::GoToTrainingModeScreen},
       {"UpgradeButton", "Upgrade", &MainMenuScreen::GoToUpgradeScreen},
+      {"AchievementsButton", "Achievements", &MainMenuScreen::GoToAchievementsScreen},
+      {"ShopButton", "Shop", &MainMenuScreen::GoToShopScreen},
       {"OptionsButton", "Options", &MainMenuScreen::GoToOptionsScreen},
       {"QuitButton", "Quit", &MainMenuScreen::Quit},
   };
-  float y = 260.0f;
-  for (const Entry& entry : entries) {
-    auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {640.0f, y}, [self, action] {
+  // Two columns, the last entry alone in the middle; all above the banner.
+  constexpr std::size_t kCount = sizeof(entries) / sizeof(entries[0]);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const bool last = i + 1 == kCount;
+    const float x = last ? 640.0f : (i % 2 == 0 ? 440.0f : 840.0f);
+    const float y = 250.0f + 88.0f * static_cast<float>(i / 2);
+    auto action = entries[i].action;
+    fight::addButton(root, entries[i].name, entries[i].caption, {x, y}, [self, action] {
       if (MainMenuScreen* s = self.get()) {
         menu::playButton();
         (s->*action)();
       }
     }, {360.0f, 68.0f});
-    y += 88.0f;
   }
   CoinNode::build(root, {960.0f, 44.0f});
   GemNode::build(root, {1165.0f, 44.0f});
@@ -59,6 +66,11 @@ void MainMenuScreen::GoToTrainingModeScreen() {
   fight::FightMain::SetGameMode(fight::GameMode::TrainingRoom);
   ScreenSwitcher::StartCharacterSelectionFreeScreen(ScreenSwitcher::gui().screenFadeDuration);
 }
+
+void MainMenuScreen::GoToAchievementsScreen() {
+  AchievementsScreen::StartAchievementsScreen(ScreenSwitcher::gui().screenFadeDuration);
+}
+void MainMenuScreen::GoToShopScreen() { ShopScreen::StartShopScreen(ScreenSwitcher::gui().screenFadeDuration); }
 
 void MainMenuScreen::GoToNetworkPlayScreen() { ScreenSwitcher::StartNetworkGameScreen(); }
 void MainMenuScreen::GoToOptionsScreen() { StartOptionsScreen(); }

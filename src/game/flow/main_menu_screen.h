@@ -1,7 +1,7 @@
 #pragma once
 // MainMenuScreen: the hub every return to the menu scene lands on. Its
 // buttons lead to story play, free mode (training), the upgrade screen, the
-// options screen, or quit; the versus and network entries exist for the
+// achievements, the shop, the options screen, or quit; the versus and network entries exist for the
 // framework's screens, which are inert in this game. Each main menu asks the
 // ad controller for the banner when it starts. The coin and gem balances sit
 // in the top corner.
@@ -17,7 +17,8 @@ namespace velkan {
 class MainMenuScreen : public fight::GameScreen {
  public:
   // The template: title, "StoryButton", "TrainingButton", "UpgradeButton",
-  // "OptionsButton", "QuitButton", and the balance boxes.
+  // "AchievementsButton", "ShopButton", "OptionsButton", "QuitButton", and
+  // the balance boxes.
   static void build(engine::GameObject& root);
 
   virtual void Quit();
@@ -28,6 +29,8 @@ class MainMenuScreen : public fight::GameScreen {
   virtual void GoToTrainingModeScreen();
   virtual void GoToNetworkPlayScreen();
   virtual void GoToOptionsScreen();
+  virtual void GoToAchievementsScreen();
+  virtual void GoToShopScreen();
 
   // The menu's own two-phase change to the framework's options screen.
   static void StartOptionsScreen();

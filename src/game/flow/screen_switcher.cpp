@@ -365,7 +365,30 @@ void ScreenSwitcher::ShowConnectionLostScreen(float t) {
 // --- story entry ---
 
 void ScreenSwitcher::StartStoryMode() {
-  const float fadeTime = gui().screenFadeDuration;
+  resetStoryState();
+  StartLevelsScreen(gui().screenFadeDuration);
+}
+
+void ScreenSwitcher::StartStoryLevel() {
+  resetStoryState();
+  StartCharacterSelectionStoryScreen(gui().screenFadeDuration);
+}
+
+void ScreenSwitcher::StartEntryScreen() {
+  const MenuEntry entry = pendingEntry_;
+  pendingEntry_ = MenuEntry::MainMenu;
+  switch (entry) {
+    case MenuEntry::Levels:
+      return StartStoryMode();
+    case MenuEntry::StoryLevel:
+      return StartStoryLevel();
+    case MenuEntry::MainMenu:
+      break;
+  }
+  StartMainMenuScreen();
+}
+
+void ScreenSwitcher::resetStoryState() {
   fight::FightGlobals& g = fight::FightGlobals::getInstance();
   g.player1WonLastBattle = true;
   g.gameMode = fight::GameMode::StoryMode;
@@ -378,7 +401,6 @@ void ScreenSwitcher::StartStoryMode() {
   story.currentBattle = -1;
   story.currentBattleInformation = nullptr;
   story.defeatedOpponents.clear();
-  StartLevelsScreen(fadeTime);
 }
 
 void ScreenSwitcher::WonStoryModeBattle() { WonStoryModeBattle(gui().screenFadeDuration); }

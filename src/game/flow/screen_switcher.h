@@ -131,6 +131,18 @@ class ScreenSwitcher {
   // Story state reset (story mode, player 2 under computer control), then
   // the level selection.
   static void StartStoryMode();
+  // The same reset, then the story hero selection of the current level.
+  static void StartStoryLevel();
+
+  // --- the menu the menu scene opens with ---
+  // The results screen leaves the battle for a menu deeper than the main
+  // menu: the next main-menu request of the menu scene's start opens it
+  // instead (once).
+  enum class MenuEntry { MainMenu, Levels, StoryLevel };
+  static void setPendingEntry(MenuEntry entry) { pendingEntry_ = entry; }
+  static MenuEntry pendingEntry() { return pendingEntry_; }
+  // The pending menu (and clears it), or the main menu.
+  static void StartEntryScreen();
   static void WonStoryModeBattle();
   static void WonStoryModeBattle(float fadeTime);
 
@@ -152,6 +164,8 @@ class ScreenSwitcher {
 
  private:
   enum class InputRule { OffOn, Unchanged, Off };
+  static void resetStoryState();
+  static inline MenuEntry pendingEntry_ = MenuEntry::MainMenu;
   // First phase: fade out over fadeTime x 0.5, then `secondPhase(fadeTime x 0.5)`.
   static void fadeOut(float fadeTime, InputRule input, std::function<void(float)> secondPhase);
   // Start of every second phase: fade in over `t`, hide the current screen.

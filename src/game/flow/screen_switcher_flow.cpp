@@ -14,7 +14,7 @@ void ScreenSwitcherFlow::install() { fight::FightGlobals::getInstance().screenFl
 
 fight::GameScreen* ScreenSwitcherFlow::currentScreen() const { return ScreenSwitcher::currentScreen.get(); }
 void ScreenSwitcherFlow::HideScreen(fight::GameScreen* screen) { ScreenSwitcher::HideScreen(screen); }
-void ScreenSwitcherFlow::StartMainMenuScreen() { ScreenSwitcher::StartMainMenuScreen(); }
+void ScreenSwitcherFlow::StartMainMenuScreen() { ScreenSwitcher::StartEntryScreen(); }
 void ScreenSwitcherFlow::StartMainMenuScreen(float fadeTime) { ScreenSwitcher::StartMainMenuScreen(fadeTime); }
 void ScreenSwitcherFlow::StartStoryModeCongratulationsScreen() {
   ScreenSwitcher::StartStoryModeCongratulationsScreen();

@@ -4,13 +4,13 @@
 #include "fight/screens/generic_screens.h"
 #include "game/flow/loading_battle_screen.h"
 #include "game/flow/pause_screen.h"
-#include "game/flow/story_fail_screen.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/hero_selection_free_screen.h"
 #include "game/flow/hero_selection_screen.h"
 #include "game/flow/intro_screen.h"
 #include "game/flow/levels_screen.h"
 #include "game/flow/main_menu_screen.h"
+#include "game/flow/results_screen.h"
 #include "game/flow/upgrade_screen.h"
 
 namespace velkan {
@@ -25,7 +25,9 @@ void installVelkanScreens(fight::GameGUI& gui) {
   gui.upgradeScreen = {"UpgradeScreen", &UpgradeScreen::build};
   gui.loadingBattleScreen = {"LoadingBattleScreen", &LoadingBattleScreen::build};
   gui.pauseScreen = {"PauseScreen", &PauseScreen::build};
-  gui.storyModeFailScreen = {"StoryModeFailScreen", &StoryModeFailScreen::build};
+  // One results screen after every story fight, won or lost.
+  gui.storyModeCongratulationsScreen = {"ResultsScreen", &ResultsScreen::build};
+  gui.storyModeFailScreen = {"ResultsScreen", &ResultsScreen::build};
   fight::installGenericScreens(gui);
 }
 

@@ -49,7 +49,10 @@ void TimeManager::applyReply(const std::string& text) {
   // Only the exact pattern counts: a "T" separator, another field order or
   // surrounding blanks leave the clock as it is.
   if (std::optional<engine::DateTime> parsed = engine::DateTime::parse(*time)) {
-    dateTime = *parsed;
+    // The stamps the stores take from this clock never go backwards: a reply
+    // behind the tracked time (a headless run outpaces the wall clock, or the
+    // reply travelled long) leaves the clock where it is.
+    if (!dateTimeInited || !(*parsed < dateTime)) dateTime = *parsed;
     dateTimeInited = true;
   }
 }

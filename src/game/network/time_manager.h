@@ -4,7 +4,8 @@
 // the last server time by each frame's game time in whole milliseconds (so
 // it stands still while the game is paused). The stores read it through the
 // ServerClock interface; until the first good reply it reads
-// 1970-01-01 00:00:00.
+// 1970-01-01 00:00:00. The clock never goes backwards: a reply earlier than
+// the tracked time is not taken.
 #pragma once
 
 #include "engine/component.h"

@@ -45,7 +45,7 @@ void BattleTest::open(const BattleOptions& options) {
   app.reset();
   dir = std::make_unique<test_support::TempDir>();
   engine::AppOptions appOptions;
-  appOptions.dataDir = dir->path();
+  appOptions.dataDir = options.dataDir.empty() ? dir->path() : options.dataDir;
   appOptions.seed = 11;
   appOptions.headless = true;
   appOptions.fixedStepSeconds = options.stepSeconds;

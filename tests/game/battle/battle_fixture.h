@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ struct BattleOptions {
   double stepSeconds = 1.0 / 60.0;
   bool ads = false;
   std::map<std::string, std::string> settings;
+  // Where the data lives; empty: a fresh temporary directory.
+  std::filesystem::path dataDir = {};
 };
 
 class BattleTest : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log.h"
 #include "game/battle/battle_sim_runner.h"
 #include "tests/support/temp_dir.h"
@@ -44,32 +46,64 @@ TEST(BattleSimRunner, TheSameSeedGivesTheSameSummaryApartFromTiming) {
   EXPECT_NE(other.dump(), first.dump());
 }
 
+// The stars a won story fight deserves, worked out here from the rounds the
+// attempt row stored: 3, one off when a round was lost, one off when a round
+// was won below half life.
+int starsOfStoredRounds(const std::string& roundsJson) {
+  const nlohmann::json rounds = nlohmann::json::parse(roundsJson).at("rounds");
+  int stars = 3;
+  bool lost = false;
+  bool low = false;
+  for (const auto& round : rounds) {
+    if (round.at("winner").get<int>() != 1) lost = true;
+    if (round.at("winner").get<int>() == 1 && round.at("hp").get<int>() < 50) low = true;
+  }
+  return stars - (lost ? 1 : 0) - (low ? 1 : 0);
+}
+
 TEST(BattleSimRunner, StoryLevelFightsLeaveFinishedAttemptRowsAndProgressForWins) {
   test_support::TempDir dir;
   velkan::BattleSimOptions options;
-  options.fights = 3;
+  options.fights = 4;
   options.seed = 3;
   options.level = 101;
   options.dataDir = dir.path();
+  // Player 1 strong, player 2 weak: wins (and so stars) are certain to be seen.
+  options.p1Difficulty = 4;
+  options.difficulty = 0;
   const velkan::BattleSimSummary summary = runSim(options);
+  ASSERT_GT(summary.wins[0], 0) << "no won fight: the stars below would not be checked";
   SQLite::Database db((dir / "velkan").string());
-  SQLite::Statement tries(db, "SELECT level, pass, upload, end_time_local FROM t_level_try ORDER BY id");
+  SQLite::Statement tries(db, "SELECT level, pass, upload, end_time_local, win_me, win_op FROM t_level_try "
+                              "ORDER BY id");
   int rows = 0;
   int bestStars = 0;
   for (int i = 0; tries.executeStep(); ++i, ++rows) {
+    const velkan::BattleSimFight& fight = summary.results[static_cast<std::size_t>(i)];
     EXPECT_EQ(tries.getColumn(0).getInt(), 101);
-    EXPECT_EQ(tries.getColumn(1).getInt(), summary.results[static_cast<std::size_t>(i)].stars);
+    const int stored = tries.getColumn(1).getInt();
+    EXPECT_EQ(stored, fight.stars) << "fight " << i;
+    if (fight.winner == 1) {
+      EXPECT_GE(stored, 1);
+      EXPECT_GT(tries.getColumn(4).getInt(), tries.getColumn(5).getInt());
+      if (tries.getColumn(5).getInt() > 0) {
+        EXPECT_LE(stored, 2) << "a lost round costs a star";
+      }
+    } else {
+      EXPECT_EQ(stored, 0);
+    }
     EXPECT_EQ(tries.getColumn(2).getInt(), 1);
     EXPECT_NE(tries.getColumn(3).getString(), "1970-01-01");
-    bestStars = std::max(bestStars, summary.results[static_cast<std::size_t>(i)].stars);
+    bestStars = std::max(bestStars, stored);
   }
-  EXPECT_EQ(rows, 3);
-  SQLite::Statement level(db, "SELECT COUNT(*), MAX(star) FROM t_level WHERE level = 101");
+  EXPECT_EQ(rows, 4);
+  SQLite::Statement level(db, "SELECT COUNT(*), MAX(star), MAX(rounds_result) FROM t_level WHERE level = 101");
   ASSERT_TRUE(level.executeStep());
-  EXPECT_EQ(level.getColumn(0).getInt(), summary.wins[0] > 0 ? 1 : 0);
-  if (summary.wins[0] > 0) {
-    EXPECT_EQ(level.getColumn(1).getInt(), bestStars);
-  }
+  EXPECT_EQ(level.getColumn(0).getInt(), 1);
+  EXPECT_EQ(level.getColumn(1).getInt(), bestStars);
+  // The best result's stars are what its own stored rounds give.
+  EXPECT_EQ(level.getColumn(1).getInt(), starsOfStoredRounds(level.getColumn(2).getString()))
+      << level.getColumn(2).getString();
 }
 
 TEST(BattleSimRunner, AnUnknownHeroIsAProblemAndNoFight) {

@@ -39,7 +39,9 @@ TEST_F(Achievements, EachCountingRuleAppliesPostedValues) {
   const Case cases[] = {
       {AchieveCountType::BIG, {101, 102, 101}, 102},
       {AchieveCountType::SUM, {1, 2}, 3},
-      {AchieveCountType::SMALL, {5, 3}, 0},   // progress starts at 0 and nothing smaller arrives
+      // Progress 0 is no value yet: the first value counts, then only smaller ones.
+      {AchieveCountType::SMALL, {5, 3, 4}, 3},
+      {AchieveCountType::SMALL, {42}, 42},
       {AchieveCountType::SMALL, {-2, 4}, -2},
   };
   for (const Case& c : cases) {

@@ -55,6 +55,7 @@ TEST(LedgerChecksum, TheSharedNameTablesHoldExactlyTheClientsEnumerations) {
       {BookingEventType::LEVEL_TRY, "LEVEL_TRY"},         {BookingEventType::CAR_UNLOCK, "CAR_UNLOCK"},
       {BookingEventType::CAR_UPGRADE, "CAR_UPGRADE"},     {BookingEventType::POLE_UNLOCK, "POLE_UNLOCK"},
       {BookingEventType::COLOR_UNLOCK, "COLOR_UNLOCK"},   {BookingEventType::ACHIEVE_CLAIM, "ACHIEVE_CLAIM"},
+      {BookingEventType::AD_REWARD, "AD_REWARD"},
       {BookingEventType::REVIVE_QUICK, "REVIVE_QUICK"},   {BookingEventType::REVIVE_LEVEL, "REVIVE_LEVEL"},
       {BookingEventType::BOOSTER_BUY, "BOOSTER_BUY"},
   };

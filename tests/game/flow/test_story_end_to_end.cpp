@@ -1,7 +1,7 @@
 // Story play from the main menu to the stored result and back, through the
 // real scenes and by taps on named buttons; and the battle-side screens:
-// pause to the main menu, the lost-fight screen's retry and leave, the
-// loading screen. Player 1 is played by the battle's autopilot through its
+// pause to the main menu, the results screen's map, retry and next level,
+// the loading screen. Player 1 is played by the battle's autopilot through its
 // human input where a fight has to be won.
 
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@
 #include "engine/time.h"
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
-#include "fight/screens/congratulations_screen.h"
 #include "fight/main/fight_main.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/flow/pause_screen.h"
-#include "game/flow/story_fail_screen.h"
+#include "game/flow/results_screen.h"
+#include "engine/ui/ui_label.h"
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_levels.h"
 #include "game/data/db_controller.h"
@@ -57,6 +57,11 @@ class StoryEndToEndTest : public testing::UiFixture {
     text << in.rdbuf();
     return text.str();
   }
+  std::string labelText(const std::string& name) {
+    engine::GameObject* object = find(name);
+    auto* label = object ? object->getComponent<engine::UiLabel>() : nullptr;
+    return label ? label->text() : "<missing " + name + ">";
+  }
   std::size_t bannerRequests() { return log.startingWith(engine::LogLevel::Info, "EventController.bannerAd").size(); }
 };
 
@@ -66,7 +71,7 @@ TEST_F(StoryEndToEndTest, AWonLevelIsStoredAndTheMenusShowItOnTheWayBack) {
   startLevel101();
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE level = 101"), 1);
   // Fight to the won-fight screen.
-  ASSERT_TRUE(app->runUntil([this] { return screen<fight::CongratulationsScreen>() != nullptr; }, 60 * 60 * 8));
+  ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 60 * 60 * 8));
   EXPECT_TRUE(DataLevels::getInstance().hasPassedLevel(101));
   const int stars = DataLevels::getInstance().getStar(101);
   EXPECT_GE(stars, 1);
@@ -76,13 +81,22 @@ TEST_F(StoryEndToEndTest, AWonLevelIsStoredAndTheMenusShowItOnTheWayBack) {
   EXPECT_NE(analytics().find("\"level_end\""), std::string::npos);
 
   runSeconds(1.2);
-  ASSERT_TRUE(tap("BackToMainButton"));
-  ASSERT_TRUE(app->runUntil([this] { return screen<MainMenuScreen>() != nullptr; }, 600));
+  // The results: won, this attempt's stars lit, the best so far, the stats.
+  EXPECT_EQ(labelText("Title"), "Victory");
+  EXPECT_EQ(labelText("LevelText"), "Level 1-1");
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(find("Star" + std::to_string(i))->activeInHierarchy(), i <= stars) << i;
+  EXPECT_EQ(labelText("BestText"), "Best so far: " + std::to_string(stars) + (stars == 1 ? " star" : " stars"));
+  EXPECT_NE(labelText("StatsText").find("Time left "), std::string::npos);
+  EXPECT_NE(labelText("StatsText").find("Life left "), std::string::npos);
+  EXPECT_TRUE(isActive("NextButton"));  // 102 is unlocked now
+  EXPECT_EQ(labelText("StorageText"), "");
+
+  ASSERT_TRUE(tap("MapButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screen<LevelsScreen>() != nullptr; }, 600));
   runSeconds(1.2);
-  EXPECT_GT(bannerRequests(), bannersBefore + 1);  // the menu asked again
+  EXPECT_GT(bannerRequests(), bannersBefore);
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
 
-  ASSERT_TRUE(tapAndSettle("StoryButton"));
   engine::GameObject* starsNode = find("Level_101")->findDescendant("StarsNode");
   EXPECT_TRUE(starsNode->activeInHierarchy());
   EXPECT_FALSE(find("Level_102")->findChild("LockIcon")->activeInHierarchy());
@@ -119,7 +133,7 @@ class LostFightTest : public StoryEndToEndTest {
     startLevel101();
     ASSERT_TRUE(app->runUntil([this] { return isActive("GiveupButton"); }, 60 * 60 * 8));
     ASSERT_TRUE(tap("GiveupButton"));
-    ASSERT_TRUE(app->runUntil([this] { return screen<StoryModeFailScreen>() != nullptr; }, 600));
+    ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 600));
     runSeconds(1.2);
   }
 };
@@ -133,10 +147,16 @@ TEST_F(LostFightTest, RetryInsertsASecondAttemptForTheSameLevel) {
   EXPECT_EQ(fight::FightGlobals::getInstance().currentLevelCode, 101);
 }
 
-TEST_F(LostFightTest, LeaveReturnsToTheMainMenuAndStoresNothingMore) {
+TEST_F(LostFightTest, TheResultsSayWhatTheNextStarNeedsAndTheMapStoresNothingMore) {
   loseAndReachTheFailScreen();
-  ASSERT_TRUE(tap("LeaveButton"));
-  ASSERT_TRUE(app->runUntil([this] { return screen<MainMenuScreen>() != nullptr; }, 600));
+  EXPECT_EQ(labelText("Title"), "Defeated");
+  EXPECT_EQ(labelText("NextStarText"), "Next star: win the fight");
+  EXPECT_EQ(labelText("BestText"), "Best so far: 0 stars");
+  EXPECT_FALSE(isActive("NextButton"));
+  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(find("Star" + std::to_string(i))->activeInHierarchy());
+  ASSERT_TRUE(tap("MapButton"));
+  tap("RetryButton");  // a second way out in the same moment is refused
+  ASSERT_TRUE(app->runUntil([this] { return screen<LevelsScreen>() != nullptr; }, 600));
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try"), 1);
   EXPECT_EQ(count("SELECT pass FROM t_level_try"), 0);
   EXPECT_EQ(engine::Time::timeScale(), 1.0);

@@ -72,6 +72,28 @@ TEST_F(TimeManagerTest, AsksAgain30SecondsAfterAReplyAnd15AfterANetworkError) {
   EXPECT_NEAR(errors[2] - errors[1], 15.0, 0.2);
 }
 
+TEST_F(TimeManagerTest, AReplyBehindTheTrackedTimeNeverSendsTheStampsBack) {
+  // The server answers the same time again 30 s later, as a wall clock does
+  // to a headless run that outpaces it; a reply ahead is taken.
+  server.setReply("/time", {.body = R"({"time":"2019-05-01 08:00:00"})"});
+  app->setHeadlessFrameSeconds(0.02);
+  TimeManager& manager = add<TimeManager>("TimeManager");
+  runUntil([&] { return manager.isDateTimeInited(); });
+  engine::DateTime last = manager.getDateTime();
+  bool wentBack = false;
+  for (int frame = 0; frame < 3200; ++frame) {  // two more replies
+    app->runFrames(1);
+    wentBack = wentBack || manager.getDateTime() < last;
+    last = manager.getDateTime();
+  }
+  ASSERT_GE(server.requests("/time").size(), 3u);
+  EXPECT_FALSE(wentBack);
+  EXPECT_GT(manager.getDateTime(), at("2019-05-01 08:01:00"));
+  server.setReply("/time", {.body = R"({"time":"2030-01-01 00:00:00"})"});
+  runUntil([&] { return manager.getDateTime() >= at("2030-01-01 00:00:00"); });
+  EXPECT_LT(manager.getDateTime(), at("2030-01-01 00:00:31"));
+}
+
 TEST_F(TimeManagerTest, StandsStillAndAsksNothingWhilePaused) {
   server.setReply("/time", {.body = R"({"time":"2019-05-01 08:00:00"})"});
   TimeManager& manager = add<TimeManager>("TimeManager");

@@ -1,0 +1,158 @@
+#include "game/flow/achievements_screen.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_panel.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/achieve_claim.h"
+#include "game/data/data_achieve.h"
+#include "game/flow/screen_switcher.h"
+#include "game/ui/gem_node.h"
+#include "game/ui/menu_widgets.h"
+#include "game/ui/ui_controller.h"
+
+namespace velkan {
+namespace {
+
+constexpr engine::Vec2 kCardSize{600.0f, 92.0f};
+constexpr engine::Color kClaimed = menu::kGold;
+constexpr engine::Color kReached{90, 200, 110, 255};
+constexpr engine::Color kOpen{70, 72, 96, 255};
+
+engine::Vec2 cardCenter(std::size_t index) {
+  const float column = static_cast<float>(index % 2);
+  const float row = static_cast<float>(index / 2);
+  return {330.0f + column * 620.0f, 184.0f + row * 96.0f};
+}
+
+std::string cardName(std::int32_t type) { return "Achieve_" + std::to_string(type); }
+
+void setText(engine::GameObject& card, const std::string& name, const std::string& text) {
+  if (engine::GameObject* object = card.findDescendant(name)) {
+    if (auto* label = object->getComponent<engine::UiLabel>()) label->setText(text);
+  }
+}
+
+void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> screen, const AchieveConfig& config,
+               std::size_t index) {
+  engine::GameObject& card =
+      menu::addBox(root, cardName(config.type), cardCenter(index), kCardSize, menu::kPanelColor, 12.0f);
+  menu::addText(card, "CardTitle", config.title, {150.0f, 22.0f}, {280.0f, 32.0f}, 24.0f, menu::kGold)
+      .setAlignment(engine::TextAlign::Left);
+  menu::addText(card, "CardDesc", "", {205.0f, 52.0f}, {390.0f, 26.0f}, 18.0f).setAlignment(engine::TextAlign::Left);
+  menu::addText(card, "CardProgress", "", {100.0f, 78.0f}, {180.0f, 22.0f}, 18.0f)
+      .setAlignment(engine::TextAlign::Left);
+  for (std::size_t i = 0; i < config.subList.size(); ++i) {
+    menu::addBox(card, "Tier_" + std::to_string(config.type) + "_" + std::to_string(i),
+                 {230.0f + 22.0f * static_cast<float>(i), 78.0f}, {16.0f, 16.0f}, kOpen, 8.0f);
+  }
+  menu::addText(card, "CardReward", "", {470.0f, 24.0f}, {240.0f, 28.0f}, 20.0f, menu::kGold);
+  const std::int32_t type = config.type;
+  fight::addButton(card, "ClaimButton_" + std::to_string(type), "Claim", {510.0f, 62.0f}, [screen, type] {
+    if (AchievementsScreen* s = screen.get()) {
+      menu::playButton();
+      s->ClaimNext(type);
+    }
+  }, {150.0f, 44.0f});
+  menu::addText(card, "CardStatus", "", {510.0f, 62.0f}, {160.0f, 30.0f}, 18.0f);
+}
+
+}  // namespace
+
+void AchievementsScreen::build(engine::GameObject& root) {
+  fight::addBackdrop(root, engine::Color{20, 24, 40, 255});
+  fight::addTitle(root, "Achievements");
+  AchievementsScreen& screen = root.addComponent<AchievementsScreen>();
+  engine::Handle<AchievementsScreen> self(&screen);
+  const auto& list = VelkanGameConfig::config().AchievesConfig;
+  for (std::size_t i = 0; i < list.size() && i < 10; ++i) buildCard(root, self, list[i], i);
+  GemNode::build(root, {1165.0f, 44.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
+    if (AchievementsScreen* s = self.get()) s->GoBack();
+  }, {200.0f, 60.0f});
+}
+
+const fight::ScreenTemplate& AchievementsScreen::screenTemplate() {
+  static const fight::ScreenTemplate kTemplate("AchievementsScreen", &AchievementsScreen::build);
+  return kTemplate;
+}
+
+void AchievementsScreen::StartAchievementsScreen(float fadeTime) {
+  fight::FightMain::setInputEnabled(false);
+  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
+    fight::FightMain::setInputEnabled(true);
+    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime * 0.5f, 0.0f, nullptr);
+    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
+    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
+  });
+}
+
+std::string AchievementsScreen::progressText(const AchieveConfig& config, std::int32_t progress, std::int32_t idx) {
+  const AchieveSubConfig* tier = config.getSub(idx);
+  if (config.countType == AchieveCountType::SMALL) {
+    const std::string best = progress == 0 ? "-" : std::to_string(progress);
+    return tier ? "best " + best + ", goal " + std::to_string(tier->goal) : "best " + best;
+  }
+  return tier ? std::to_string(progress) + " / " + std::to_string(tier->goal) : std::to_string(progress);
+}
+
+void AchievementsScreen::start() { Refresh(); }
+
+void AchievementsScreen::Refresh() {
+  for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) refreshCard(config);
+}
+
+void AchievementsScreen::refreshCard(const AchieveConfig& config) {
+  engine::GameObject* card = gameObject().findDescendant(cardName(config.type));
+  const DataAchieveItem* item = DataAchieve::getInstance().getItem(config.type);
+  if (card == nullptr) return;
+  const std::int32_t progress = item ? item->progress : 0;
+  const std::int32_t next = item ? item->claimIdx : 0;
+  const AchieveSubConfig* tier = config.getSub(next);
+  setText(*card, "CardDesc", tier ? tier->desc : "Every tier claimed");
+  setText(*card, "CardProgress", progressText(config, progress, next));
+  setText(*card, "CardReward", tier ? std::to_string(tier->reward) + " gems" : "");
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(config.subList.size()); ++i) {
+    engine::GameObject* mark = card->findDescendant("Tier_" + std::to_string(config.type) + "_" + std::to_string(i));
+    auto* panel = mark ? mark->getComponent<engine::UiPanel>() : nullptr;
+    if (panel == nullptr) continue;
+    panel->setColor(i < next ? kClaimed : AchieveClaim::reached(config, progress, i) ? kReached : kOpen);
+  }
+  const bool claimable = item != nullptr && AchieveClaim::reached(config, progress, next);
+  if (engine::GameObject* button = card->findDescendant("ClaimButton_" + std::to_string(config.type))) {
+    button->setActive(claimable);
+  }
+  setText(*card, "CardStatus", claimable ? "" : tier ? "In progress" : "Done");
+}
+
+bool AchievementsScreen::ClaimNext(std::int32_t type) {
+  const DataAchieveItem* item = DataAchieve::getInstance().getItem(type);
+  const std::int32_t idx = item ? item->claimIdx : -1;
+  // The goal is checked here: the store's Claim only keeps the order.
+  if (idx < 0 || AchieveClaim::claimableTier(type) != idx) return false;
+  bool claimed = false;
+  try {
+    claimed = AchieveClaim::claim(type, idx) == AchieveClaim::Result::Claimed;
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("AchievementsScreen: ") + kNotSaved + e.what());
+    if (UIController::instance) UIController::instance->ShowMsgDialog(std::string(kNotSaved) + e.what(), 3);
+  }
+  Refresh();
+  return claimed;
+}
+
+void AchievementsScreen::GoBack() {
+  if (closing_) return;
+  closing_ = true;
+  ScreenSwitcher::StartMainMenuScreen();
+}
+
+}  // namespace velkan

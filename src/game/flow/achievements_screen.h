@@ -1,0 +1,50 @@
+#pragma once
+// AchievementsScreen: every configured achievement as a card
+// ("Achieve_<type>"): its title, the next tier's text, its tier marks
+// ("Tier_<type>_<idx>": claimed, reached or still to reach), the progress
+// against the next tier's goal, its reward, and a claim button
+// ("ClaimButton_<type>") once the progress has reached that goal. A claim
+// credits the tier's gems and marks the tier in one transaction
+// (AchieveClaim); the screen checks the goal itself, the store's Claim does
+// not. A claim that cannot be stored tells the player and changes nothing.
+// Back returns to the main menu. Reached from the main menu.
+
+#include <cstdint>
+
+#include "fight/ports/game_screen.h"
+#include "fight/ports/screen_template.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace velkan {
+
+struct AchieveConfig;
+
+class AchievementsScreen : public fight::GameScreen {
+ public:
+  static constexpr const char* kNotSaved = "Could not save the claim: ";
+
+  static void build(engine::GameObject& root);
+  static const fight::ScreenTemplate& screenTemplate();
+  // A two-phase change to this screen, as the switcher's.
+  static void StartAchievementsScreen(float fadeTime);
+
+  // "7 / 10" (a SMALL achievement: "best 42 s, goal 30 s"; none yet: "-").
+  static std::string progressText(const AchieveConfig& config, std::int32_t progress, std::int32_t idx);
+
+  // Claims the next tier of achievement `type` when its goal is reached.
+  bool ClaimNext(std::int32_t type);
+  void Refresh();
+  void GoBack();
+
+ protected:
+  void start() override;
+
+ private:
+  void refreshCard(const AchieveConfig& config);
+  bool closing_ = false;
+};
+
+}  // namespace velkan

@@ -1,0 +1,166 @@
+#include "game/flow/results_screen.h"
+
+#include <array>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_label.h"
+#include "fight/records/fight_globals.h"
+#include "fight/main/fight_main.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/screens/screen_widgets.h"
+#include "game/battle/fight_outcome.h"
+#include "game/battle/velkan_battle.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_levels.h"
+#include "game/flow/screen_switcher.h"
+#include "game/ui/menu_widgets.h"
+
+namespace velkan {
+namespace {
+
+constexpr engine::Color kBackdrop{14, 16, 30, 255};
+constexpr engine::Color kWarning{255, 120, 110, 255};
+// Below the battle HUD (bars, names, timer, pause button end at y 180).
+constexpr float kTitleY = 232.0f;
+
+std::string levelName(std::int32_t level) {
+  return "Level " + std::to_string(LevelConfig::chapterOf(level)) + "-" + std::to_string(level % 100);
+}
+
+engine::UiLabel& line(engine::GameObject& root, const char* name, engine::Vec2 center, engine::Vec2 size,
+                      float fontSize, engine::Color color = engine::colors::kWhite) {
+  engine::UiLabel& label = menu::addText(root, name, "", center, size, fontSize, color);
+  label.setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+void ResultsScreen::build(engine::GameObject& root) {
+  fight::addBackdrop(root, kBackdrop);
+  fight::addCaption(root, "Title", "", {640.0f, kTitleY}, 56.0f);
+  line(root, "LevelText", {640.0f, 60.0f}, {500.0f, 40.0f}, 30.0f, menu::kGold);
+  std::array<engine::GameObject*, 3> marks{};
+  menu::addStarRow(root, "StarsRow", {640.0f, 130.0f}, 64.0f, marks);
+  line(root, "BestText", {640.0f, 186.0f}, {500.0f, 30.0f}, 22.0f);
+  line(root, "StatsText", {360.0f, 350.0f}, {520.0f, 130.0f}, 24.0f);
+  line(root, "RewardsText", {920.0f, 350.0f}, {520.0f, 130.0f}, 24.0f, menu::kGold);
+  line(root, "NextStarText", {640.0f, 452.0f}, {1000.0f, 40.0f}, 24.0f, engine::Color{150, 210, 255, 255});
+  line(root, "StorageText", {640.0f, 500.0f}, {1100.0f, 40.0f}, 22.0f, kWarning);
+  ResultsScreen& screen = root.addComponent<ResultsScreen>();
+  engine::Handle<ResultsScreen> self(&screen);
+  struct Entry {
+    const char* name;
+    const char* caption;
+    float x;
+    void (ResultsScreen::*action)();
+  };
+  const Entry entries[] = {{"MapButton", "Map", 340.0f, &ResultsScreen::GoToMap},
+                           {"RetryButton", "Retry", 640.0f, &ResultsScreen::RepeatBattle},
+                           {"NextButton", "Next level", 940.0f, &ResultsScreen::GoToNextLevel}};
+  for (const Entry& entry : entries) {
+    auto action = entry.action;
+    fight::addButton(root, entry.name, entry.caption, {entry.x, 585.0f}, [self, action] {
+      if (ResultsScreen* s = self.get()) {
+        menu::playButton();
+        (s->*action)();
+      }
+    }, {260.0f, 70.0f});
+  }
+}
+
+std::int32_t ResultsScreen::nextLevelOf(std::int32_t level) {
+  bool found = false;
+  for (const ChapterConfig& chapter : VelkanGameConfig::config().GetChaptersConfig()) {
+    for (const LevelConfig& config : chapter.getLevels()) {
+      if (found) return config.level;
+      found = config.level == level;
+    }
+  }
+  return 0;
+}
+
+std::string ResultsScreen::statsText(const FightOutcome& o) {
+  std::string text = "Rounds " + std::to_string(o.roundsWon) + " - " + std::to_string(o.roundsLost) + "\n";
+  text += "Time left " + std::to_string(o.timeLeftSeconds) + " s\n";
+  text += "Life left " + std::to_string(o.lifeLeftPercent) + " %";
+  if (o.revives > 0) {
+    text += "\nRevives " + std::to_string(o.revives);
+    if (o.reviveGems > 0) text += " (" + std::to_string(o.reviveGems) + " gems)";
+  }
+  return text;
+}
+
+std::string ResultsScreen::rewardsText(const FightOutcome& o) {
+  std::string text;
+  for (const FightOutcome::Reward& reward : o.rewards) text += reward.text + "\n";
+  for (const std::string& booster : o.boostersUsed) text += "Booster used: " + booster + "\n";
+  if (text.empty()) return "No new reward this time";
+  text.pop_back();
+  return text;
+}
+
+void ResultsScreen::start() { fill(); }
+
+void ResultsScreen::fill() {
+  const FightOutcome& o = LastFightOutcome::getInstance().outcome;
+  engine::GameObject& root = gameObject();
+  auto set = [&root](const char* name, const std::string& text) {
+    if (engine::GameObject* object = root.findDescendant(name)) {
+      if (auto* label = object->getComponent<engine::UiLabel>()) label->setText(text);
+    }
+  };
+  set("Title", o.won ? "Victory" : "Defeated");
+  set("LevelText", o.levelCode > 0 ? levelName(o.levelCode) : "");
+  for (int i = 1; i <= 3; ++i) {
+    if (engine::GameObject* star = root.findDescendant("Star" + std::to_string(i))) star->setActive(o.stars >= i);
+  }
+  set("BestText", "Best so far: " + std::to_string(o.bestStars) + (o.bestStars == 1 ? " star" : " stars"));
+  set("StatsText", statsText(o));
+  set("RewardsText", rewardsText(o));
+  set("NextStarText", o.stars < 3 ? FightOutcome::nextStarHint(o.bestStars) : "");
+  set("StorageText", o.storageError.empty() ? ""
+                                            : "Could not save the result (" + o.storageError +
+                                                  "). It is kept and saved as soon as there is space.");
+  nextLevel_ = o.won ? nextLevelOf(o.levelCode) : 0;
+  const bool nextOpen = nextLevel_ > 0 && DataLevels::getInstance().isLevelUnlocked(nextLevel_);
+  if (engine::GameObject* next = root.findDescendant("NextButton")) next->setActive(nextOpen);
+}
+
+void ResultsScreen::RepeatBattle() {
+  if (leaving_) return;  // one way out
+  leaving_ = true;
+  const fight::GameGUI& gui = ScreenSwitcher::gui();
+  const float fadeTime = gui.screenFadeDuration;
+  fight::ScreenFader::Fade(gui.gameFadeColor, false, fadeTime * 0.5f, 0.0f,
+                           [fadeTime] { fight::FightMain::StartGame(fadeTime * 0.5f); });
+}
+
+void ResultsScreen::GoToMap() {
+  if (leaving_) return;
+  ScreenSwitcher::setPendingEntry(ScreenSwitcher::MenuEntry::Levels);
+  leaveToMenus();
+}
+
+void ResultsScreen::GoToNextLevel() {
+  if (leaving_ || nextLevel_ <= 0) return;
+  fight::FightGlobals& g = fight::FightGlobals::getInstance();
+  g.currentLevelCode = nextLevel_;
+  g.currentChapter = LevelConfig::chapterOf(nextLevel_);
+  ScreenSwitcher::setPendingEntry(ScreenSwitcher::MenuEntry::StoryLevel);
+  leaveToMenus();
+}
+
+void ResultsScreen::leaveToMenus() {
+  leaving_ = true;
+  if (VelkanBattle* battle = VelkanBattle::instance) battle->PauseGame(false);
+  const fight::GameGUI& gui = ScreenSwitcher::gui();
+  fight::ScreenFader::Fade(gui.gameFadeColor, true, gui.screenFadeDuration * 0.5f, 0.0f, nullptr);
+  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
+  engine::App::current().loadScene(fight::FightMain::kMainScene);
+}
+
+}  // namespace velkan
