@@ -108,15 +108,48 @@ goal_row('... against the 400 ms phones ask of a launch to its first frame', col
 goal_row('Headless frame over 1000 idle components', ms('bench_engine_frame', 'BM_EmptyFrame1000Components/1000'), 1000 / 60.0,
          '< 16.7 ms (one 60 Hz frame)')
 
-p50 = counter('bench_frontend_frame', 'BM_FightFrame', 'p50_ms')
-p99 = counter('bench_frontend_frame', 'BM_FightFrame', 'p99_ms')
+p50 = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'p50_ms')
+p99 = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'p99_ms')
 windowed = counter('bench_frontend_frame', 'BM_FightFrame', 'windowed')
 where = 'in a window' if windowed else 'off-screen, no display'
 goal_row(f'Fight frame drawn by the front-end ({where}), 99th percentile', p99, 4.0, '< 4 ms of the 16.7 ms frame')
 goal_row(f'Fight frame drawn by the front-end ({where}), median', p50, 4.0, '< 4 ms of the 16.7 ms frame')
-front_peak_mb = counter('bench_frontend_frame', 'BM_FightFrame', 'peak_rss_mb')
+front_peak_mb = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'peak_rss_mb')
 goal_row(f'Peak memory of the front-end ({where})', front_peak_mb, 100.0, '< 100 MB',
          f'{front_peak_mb:.1f} MB' if front_peak_mb is not None else None)
+
+front_anon_mb = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'anon_rss_mb')
+goal_row(f'Own anonymous memory of the front-end ({where}, default preset)', front_anon_mb, 30.0, '< 30 MB',
+         f'{front_anon_mb:.1f} MB' if front_anon_mb is not None else None)
+
+# Figures against floors measured in the same run: (measure, figure, floor, ratio, goal, verdict).
+floors = []
+def floor_row(measure, value, floor, unit, goal, floor_name):
+    if value is None or floor is None or floor <= 0:
+        floors.append((measure, 'not measured', floor_name, '-', f'<= {goal:g} x', '-'))
+        return
+    ratio = value / floor
+    floors.append((measure, f'{value:.3g} {unit}', f'{floor:.3g} {unit} ({floor_name})', f'{ratio:.2f}',
+                   f'<= {goal:g} x', 'met' if ratio <= goal else 'MISSED'))
+
+floor_row('Battle scene step, headless fight (10 fights, seed 1)',
+          counter('bench_battle_sim', 'BM_SceneStepVsBare/iterations:1', 'scene_us_per_step'),
+          counter('bench_battle_sim', 'BM_SceneStepVsBare/iterations:1', 'bare_us_per_step'), 'us', 3,
+          'bare simulation of the same fights')
+PRESETS = ['Fastest', 'Simple', 'Fantastic']
+empty = {k: counter('bench_frontend_frame', 'BM_EmptyFrame/iterations:600', f'{k}_ms') for k in ('p50', 'p99')}
+for q, preset in enumerate(PRESETS):
+    fight = f'BM_FightFrame/{q}/iterations:600'
+    same = f'BM_FloorFrame/{q}/iterations:600'
+    default = ' (the default preset)' if preset == 'Simple' else ''
+    for k, label in (('p50', 'median'), ('p99', '99th percentile')):
+        value = counter('bench_frontend_frame', fight, f'{k}_ms')
+        floor_row(f'Fight frame {preset}{default}, {label} ({where})', value, empty[k], 'ms', 3, 'empty SDL window')
+        floor_row(f'Fight frame {preset}{default}, {label} ({where})', value,
+                  counter('bench_frontend_frame', same, f'{k}_ms'), 'ms', 3,
+                  'bare SDL window sending the same triangles, texts and textures')
+for measure, value, floor, ratio, goal, verdict in floors:
+    print(f'{measure}: {value} against {floor}: {ratio} x (goal {goal}) {verdict}')
 
 hostile = []
 for line in open(os.path.join(out, 'hostile.txt')):
@@ -159,9 +192,19 @@ lines.append('')
 peak = counter('bench_cold_start', 'BM_ColdStartToMainMenu', 'peak_rss_mb')
 lines.append('Peak memory of the cold-start benchmark process (resident set, every start-up of the run): ' +
              (f'{peak:.1f} MB.' if peak is not None else 'not measured.'))
-front_peak = counter('bench_frontend_frame', 'BM_FightFrame', 'peak_rss_mb')
+front_peak = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'peak_rss_mb')
 lines.append('Peak memory of the front-end frame benchmark (' + where + '): ' +
              (f'{front_peak:.1f} MB.' if front_peak is not None else 'not measured.'))
+lines.append('')
+lines.append('## Against floors measured in the same run')
+lines.append('')
+lines.append('Each figure beside the floor a user would compare it with, measured by the same benchmark run; '
+             'ratio = figure / floor.')
+lines.append('')
+lines.append('| Measure | Figure | Floor | Ratio | Goal | |')
+lines.append('|---|---|---|---|---|---|')
+for r in floors:
+    lines.append('| ' + ' | '.join(r) + ' |')
 lines.append('')
 lines.append('## Frames with a hostile server')
 lines.append('')

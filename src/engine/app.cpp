@@ -119,6 +119,8 @@ Device& App::device() { return *device_; }
 Resources& App::resources() { return *resources_; }
 HttpClient& App::http() { return *http_; }
 Renderer& App::renderer() { return *renderer_; }
+
+std::uint64_t App::layoutVersion() const { return layoutChanges_ + lifecycle_->treeVersion(); }
 Audio& App::audio() { return *audio_; }
 Input& App::input() { return *input_; }
 
@@ -133,6 +135,7 @@ void App::setInput(std::unique_ptr<Input> input) {
 }
 
 GameObject& App::createObject(std::string name, bool active) {
+  lifecycle_->treeChanged();
   return scene_->createRoot(std::move(name), active);
 }
 
@@ -274,7 +277,8 @@ void App::frame(double realSeconds, bool windowed) {
 
   // 6. Draw.
   guarded("Renderer.beginFrame", [&] { renderer_->beginFrame(colors::kBlack); });
-  lifecycle_->walk(Lifecycle::Walk::Draw, renderer_.get());
+  // A renderer that draws nothing is not worth walking the tree for.
+  if (!renderer_->drawsNothing()) lifecycle_->walk(Lifecycle::Walk::Draw, renderer_.get());
   guarded("Renderer.endFrame", [&] { renderer_->endFrame(); });
 
   // 7. End of frame.

@@ -85,6 +85,12 @@ class App {
   Scene& scene() { return *scene_; }
 
   // --- backends (null ones until a front-end installs real ones) ---
+  // Changes whenever anything a UI placement depends on may have changed
+  // (a RectTransform, a clip, the tree, activity, enabled states), so
+  // placements are computed once per change instead of once per draw.
+  std::uint64_t layoutVersion() const;
+  void layoutChanged() { ++layoutChanges_; }
+
   Renderer& renderer();
   Audio& audio();
   Input& input();
@@ -162,6 +168,7 @@ class App {
   Singletons singletons_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Lifecycle> lifecycle_;
+  std::uint64_t layoutChanges_ = 0;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Device> device_;

@@ -26,6 +26,8 @@ void Component::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
   expireHandles();
+  object_->forgetLookups();
+  app().lifecycle_->treeChanged();
   auto& list = object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
   if (it == list.end()) return;

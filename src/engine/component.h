@@ -22,6 +22,8 @@ class Component : public Trackable {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *object_; }
+  // False until the component is attached to an object.
+  bool attached() const { return object_ != nullptr; }
   App& app() const;
   // Name of the owning object (what logs and finds use).
   const std::string& name() const;
@@ -58,14 +60,17 @@ class Component : public Trackable {
  protected:
   virtual void awake() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
+  // The defaults of update, fixedUpdate and draw do nothing and tell the
+  // walks that this component need not be walked for that hook again (an
+  // override never calls them).
+  virtual void update() { idleHooks_ |= kIdleUpdate; }
+  virtual void fixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
   // Drawing pass: called for every active and enabled component, parents
   // before children and in component order, after the frame's updates.
-  virtual void draw(Renderer&) {}
+  virtual void draw(Renderer&) { idleHooks_ |= kIdleDraw; }
 
  private:
   friend class GameObject;
@@ -78,6 +83,11 @@ class Component : public Trackable {
   bool destroyed_ = false;
   // True while onEnable has run without a matching onDisable.
   bool enabledNotified_ = false;
+  // Hooks found not overridden (kIdle* bits), skipped by the walks.
+  static constexpr unsigned char kIdleUpdate = 1;
+  static constexpr unsigned char kIdleFixedUpdate = 2;
+  static constexpr unsigned char kIdleDraw = 4;
+  unsigned char idleHooks_ = 0;
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ GameObject& GameObject::createChild(std::string name, bool active) {
     ref.expireHandles();
   }
   children_.push_back(std::move(owned));
+  app_->lifecycle_->treeChanged();
   return ref;
 }
 
@@ -129,12 +130,14 @@ void GameObject::destroy() {
     stack.pop_back();
     o->destroyed_ = true;
     o->expireHandles();
+    o->forgetLookups();
     for (const auto& c : o->components_) {
       c->destroyed_ = true;
       c->expireHandles();
     }
     for (const auto& ch : o->children_) stack.push_back(ch.get());
   }
+  app_->lifecycle_->treeChanged();
   if (owned) app_->lifecycle_->defer(std::move(owned));
 }
 
@@ -142,6 +145,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.object_ = this;
   components_.push_back(std::move(component));
+  forgetLookups();
   if (destroyed_) {
     ref.destroyed_ = true;
     ref.expireHandles();

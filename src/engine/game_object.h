@@ -80,7 +80,9 @@ class GameObject : public Trackable {
   // Creates a component by its registered type name (ComponentRegistry);
   // nullptr (and an error line) when the name is unknown.
   Component* addComponentByName(std::string_view typeName);
-  // First component of type T (or derived), skipping destroyed ones.
+  // First component of type T (or derived), skipping destroyed ones. The
+  // answer per type is remembered until the object's components change, so
+  // repeated lookups cost a short scan of pointers, not a cast per component.
   template <class T>
   T* getComponent() const;
   template <class T>
@@ -96,12 +98,26 @@ class GameObject : public Trackable {
   friend class Component;
 
   Component& attach(std::unique_ptr<Component> component);
+  // Drops the remembered lookups; called whenever components_ changes or one
+  // of them is destroyed.
+  void forgetLookups() const { lookups_.clear(); }
+  // One address per component type, the key of a remembered lookup.
+  template <class T>
+  static const void* lookupKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct Lookup {
+    const void* type;
+    void* found;  // a T*, or nullptr when the object has no T
+  };
 
   App* app_;
   std::string name_;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when it joins the tree
   bool surviveSceneLoad_ = false;
@@ -119,11 +135,20 @@ T& GameObject::addComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::getComponent() const {
+  const void* key = lookupKey<std::remove_cv_t<T>>();
+  for (const Lookup& l : lookups_) {
+    if (l.type == key) return static_cast<T*>(l.found);
+  }
+  T* found = nullptr;
   for (const auto& c : components_) {
     if (c->isDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      found = t;
+      break;
+    }
   }
-  return nullptr;
+  lookups_.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
+  return found;
 }
 
 template <class T>

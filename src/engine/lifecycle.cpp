@@ -35,6 +35,7 @@ void Lifecycle::call(Component& component, std::string_view hook, void (Componen
 }
 
 void Lifecycle::attached(Component& component) {
+  treeChanged();
   GameObject& object = component.gameObject();
   if (!object.activeInHierarchy_ || object.destroyed_) return;
   component.awoken_ = true;
@@ -49,6 +50,7 @@ void Lifecycle::attached(Component& component) {
 void Lifecycle::setComponentEnabled(Component& component, bool enabled) {
   if (component.enabled_ == enabled) return;
   component.enabled_ = enabled;
+  treeChanged();
   if (component.destroyed_ || !component.awoken_) return;
   if (enabled && component.gameObject().activeInHierarchy_ && !component.enabledNotified_) {
     component.enabledNotified_ = true;
@@ -60,6 +62,8 @@ void Lifecycle::setComponentEnabled(Component& component, bool enabled) {
 }
 
 void Lifecycle::refreshActivity(GameObject& object) {
+  // Also the end of every re-parenting: the tree order may have changed.
+  treeChanged();
   if (object.destroyed_) return;
   bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
   bool active = parentActive && object.activeSelf_;
@@ -67,6 +71,7 @@ void Lifecycle::refreshActivity(GameObject& object) {
 }
 
 void Lifecycle::propagate(GameObject& object, bool active) {
+  treeChanged();
   object.activeInHierarchy_ = active;
   // Hooks may add or destroy components and children: walk snapshots and
   // skip what died meanwhile. Components added meanwhile ran their own hooks.
@@ -94,9 +99,13 @@ void Lifecycle::propagate(GameObject& object, bool active) {
   }
 }
 
-void Lifecycle::defer(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void Lifecycle::defer(std::unique_ptr<GameObject> object) {
+  treeChanged();
+  objects_.push_back(std::move(object));
+}
 
 void Lifecycle::defer(std::unique_ptr<Component> component) {
+  treeChanged();
   components_.push_back(std::move(component));
 }
 
@@ -109,12 +118,18 @@ void Lifecycle::collect(GameObject& object, std::vector<Component*>& out) {
 }
 
 void Lifecycle::walk(Walk which, Renderer* renderer) {
-  // A walk never re-enters itself; a local list keeps a nested call safe.
+  // The outermost walk reuses the kept list (collecting again only after a
+  // change); a walk nested in a hook collects a list of its own, leaving
+  // the outer walk's list as it was.
   std::vector<Component*> local;
-  std::vector<Component*>& list = walkDepth_ == 0 ? scratch_ : local;
+  const bool outer = walkDepth_ == 0;
+  std::vector<Component*>& list = outer ? collected_ : local;
+  if (!outer || collectedVersion_ != treeVersion_) {
+    list.clear();
+    for (GameObject* root : app_.scene().roots()) collect(*root, list);
+    if (outer) collectedVersion_ = treeVersion_;
+  }
   ++walkDepth_;
-  list.clear();
-  for (GameObject* root : app_.scene().roots()) collect(*root, list);
 
   for (Component* c : list) {
     if (!c->started_ && c->isActiveAndEnabled()) {
@@ -122,8 +137,11 @@ void Lifecycle::walk(Walk which, Renderer* renderer) {
       call(*c, "start", &Component::start);
     }
   }
+  const unsigned char idle = which == Walk::FixedUpdate ? Component::kIdleFixedUpdate
+                             : which == Walk::Update    ? Component::kIdleUpdate
+                                                        : Component::kIdleDraw;
   for (Component* c : list) {
-    if (!c->started_ || !c->isActiveAndEnabled()) continue;
+    if ((c->idleHooks_ & idle) != 0 || !c->started_ || !c->isActiveAndEnabled()) continue;
     switch (which) {
       case Walk::FixedUpdate:
         call(*c, "fixedUpdate", &Component::fixedUpdate);
@@ -144,7 +162,6 @@ void Lifecycle::walk(Walk which, Renderer* renderer) {
         break;
     }
   }
-  list.clear();
   --walkDepth_;
 }
 

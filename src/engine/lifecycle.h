@@ -6,6 +6,7 @@
 // before parents). Every hook runs guarded: an exception is logged as an
 // error and the caller goes on. Internal to the engine.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ class Lifecycle {
   // before parents; components destroyed by those hooks too).
   void flushDestructions();
 
+  // The tree's structure, an object's activity or a component's enabled
+  // state changed: the next walk collects its components again.
+  void treeChanged() { ++treeVersion_; }
+  std::uint64_t treeVersion() const { return treeVersion_; }
+
   // Runs a component hook guarded; `hook` names it in the error line.
   void call(Component& component, std::string_view hook, void (Component::*fn)());
 
@@ -52,7 +58,14 @@ class Lifecycle {
   App& app_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::vector<Component*> scratch_;
+  // The components of the last collect, kept while the tree is unchanged
+  // (collectedVersion_ == treeVersion_). A walk goes over this list as it
+  // was when the walk began: what joins the tree meanwhile waits for the
+  // next walk, what dies meanwhile is skipped (and freed only at the end of
+  // the frame, after every walk).
+  std::vector<Component*> collected_;
+  std::uint64_t treeVersion_ = 1;
+  std::uint64_t collectedVersion_ = 0;
   int walkDepth_ = 0;
 };
 

@@ -4,7 +4,9 @@
 // tests can check what a frame would have shown. Text is measured by a
 // function the caller may set (the front-end plugs in its real font
 // metrics); the default gives a fixed advance per character. Without a
-// texture provider every texture name counts as known.
+// texture provider every texture name counts as known. In Discard mode it
+// records nothing and says it draws nothing, so the App skips drawing (the
+// headless simulation's renderer).
 
 #include <cstddef>
 #include <functional>
@@ -47,6 +49,11 @@ class NullRenderer : public Renderer {
   // Width per character (in font-size units) of the default measure.
   static constexpr float kDefaultAdvance = 0.5f;
 
+  enum class Mode { Record, Discard };
+  explicit NullRenderer(Mode mode = Mode::Record) : mode_(mode) {}
+
+  bool drawsNothing() const override { return mode_ == Mode::Discard; }
+
   void beginFrame(Color clear) override;
   void endFrame() override;
   void fillRect(const Rect& rect, Color color) override;
@@ -84,6 +91,7 @@ class NullRenderer : public Renderer {
  private:
   void record(DrawKind kind, const Rect& rect, Color color, std::string text = {});
 
+  Mode mode_;
   std::vector<DrawCall> calls_;
   std::vector<Rect> clips_;  // effective (intersected) clips
   std::set<std::string, std::less<>> warnedTextures_;

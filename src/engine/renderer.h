@@ -44,6 +44,10 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
 
+  // True for a renderer whose output nobody sees or records: the App then
+  // skips the draw walk altogether.
+  virtual bool drawsNothing() const { return false; }
+
   // Starts a frame and clears the canvas (and the bars around it) to `clear`.
   virtual void beginFrame(Color clear) = 0;
   // Presents the frame (window) or keeps it as the last frame (off-screen).

@@ -39,6 +39,7 @@ class MeshBuilder {
             float feather);
 
   std::size_t vertexCount() const { return vertices_.size(); }
+  std::size_t triangleCount() const { return indices_.size() / 3; }
 
  private:
   int vertex(engine::Vec2 p, engine::Color c);

@@ -172,6 +172,7 @@ void SdlRenderer::beginFrame(Color clear) {
   if (window_) ++frames_;
   quality_ = qualityOverride_.value_or(currentQuality());
   mesh_.clear();
+  stats_ = {};
   clips_.clear();
   if (window_ && !keepFrames_) {
     // Straight into the window: bars first, then the canvas area.
@@ -241,6 +242,7 @@ void SdlRenderer::endFrame() {
   } else {
     SDL_RenderFlush(renderer_);
   }
+  lastStats_ = stats_;
   evictText();
 }
 
@@ -419,6 +421,7 @@ void SdlRenderer::drawText(std::string_view text, const Rect& box, const engine:
       SDL_SetTextureColorMod(t->texture, style.color.r, style.color.g, style.color.b);
       SDL_SetTextureAlphaMod(t->texture, style.color.a);
       SDL_RenderCopyF(renderer_, t->texture, nullptr, &dest);
+      ++stats_.texts;
     }
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -509,6 +512,7 @@ void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tin
   SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t->texture, tint.a);
   SDL_RenderCopyF(renderer_, t->texture, &src, &d);
+  ++stats_.textures;
 }
 
 // --- clips ---

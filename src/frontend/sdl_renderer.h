@@ -96,6 +96,18 @@ class SdlRenderer : public engine::Renderer {
   // cheaper. On by default; off when no screenshot is wanted.
   void setKeepFrames(bool keep) { keepFrames_ = keep; }
 
+  // What a drawn frame sent to SDL: triangles (in geometry batches), text
+  // lines and texture copies. Benchmarks draw the same amount with bare
+  // SDL calls as the floor of a frame.
+  struct FrameStats {
+    std::size_t triangles = 0;
+    std::size_t batches = 0;
+    std::size_t texts = 0;
+    std::size_t textures = 0;
+  };
+  // The last frame drawn (in a window, the last one presented).
+  const FrameStats& lastFrameStats() const { return lastStats_; }
+
  private:
   struct Transform {
     float scale = 1.0f;
@@ -122,7 +134,12 @@ class SdlRenderer : public engine::Renderer {
     return {r.x * tf_.scale + tf_.offset.x, r.y * tf_.scale + tf_.offset.y, r.w * tf_.scale, r.h * tf_.scale};
   }
   float feather() const { return quality_ == Quality::Fastest ? 0.0f : 1.0f; }
-  void flush() { mesh_.flush(renderer_); }
+  void flush() {
+    if (mesh_.empty()) return;
+    stats_.triangles += mesh_.triangleCount();
+    ++stats_.batches;
+    mesh_.flush(renderer_);
+  }
   void applyClip();
   CachedText* textLine(std::string_view line, int pixelSize);
   CachedTexture* texture(std::string_view name);
@@ -165,6 +182,8 @@ class SdlRenderer : public engine::Renderer {
   engine::Color lastClear_ = engine::colors::kBlack;
   bool replaying_ = false;
   bool replayed_ = false;
+  FrameStats stats_;
+  FrameStats lastStats_;
 };
 
 }  // namespace frontend

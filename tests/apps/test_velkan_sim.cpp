@@ -28,7 +28,7 @@ struct SimRun {
   std::string err;  // standard error
 };
 
-std::string quoted(const std::string& arg) {
+std::string shellQuoted(const std::string& arg) {
   std::string q = "'";
   for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
@@ -48,9 +48,9 @@ class VelkanSim : public ::testing::Test {
   }
   SimRun run(const std::vector<std::string>& args) {
     const std::filesystem::path err = dir_ / "stderr.txt";
-    std::string command = quoted(kSim.string()) + " --assets " + quoted(VELKAN_SOURCE_ASSETS);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " 2>" + quoted(err.string()) + " </dev/null";
+    std::string command = shellQuoted(kSim.string()) + " --assets " + shellQuoted(VELKAN_SOURCE_ASSETS);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += " 2>" + shellQuoted(err.string()) + " </dev/null";
     SimRun r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;

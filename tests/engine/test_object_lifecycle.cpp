@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/handle.h"
 #include "test_app_fixture.h"
 
@@ -263,6 +265,79 @@ TEST_F(ObjectTree, GetComponentFindsDerivedTypesAndSkipsDestroyed) {
   EXPECT_EQ(derived.getComponent<Derived>(), &derived);
   derived.destroy();
   EXPECT_EQ(child.getComponent<Base>(), nullptr);
+}
+
+TEST_F(ObjectTree, GetComponentAnswersFollowEveryAddAndRemoval) {
+  struct Base : engine::Component {};
+  struct Derived : Base {};
+  struct Other : engine::Component {};
+  auto& object = app->createObject("Object");
+  EXPECT_EQ(object.getComponent<Base>(), nullptr);  // a remembered miss
+  auto& first = object.addComponent<Derived>();
+  EXPECT_EQ(object.getComponent<Base>(), &first);
+  EXPECT_EQ(object.getComponent<Other>(), nullptr);
+  auto& second = object.addComponent<Base>();
+  EXPECT_EQ(object.getComponent<Base>(), &first) << "still the first in order";
+  first.destroy();
+  EXPECT_EQ(object.getComponent<Base>(), &second);
+  EXPECT_EQ(object.getComponent<Derived>(), nullptr);
+  auto& other = object.addComponent<Other>();
+  EXPECT_EQ(object.getComponent<const Other>(), &other);
+  app->stepFrame();
+  EXPECT_EQ(object.getComponent<Base>(), &second);
+  object.destroy();
+  EXPECT_EQ(object.getComponent<Base>(), nullptr);
+  EXPECT_EQ(object.getComponent<Other>(), nullptr);
+}
+
+// The walk's list of components is kept between frames; every change
+// between two frames must show in the next frame's walk.
+TEST_F(ObjectTree, TheWalkFollowsEveryChangeMadeBetweenFrames) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& a, GameObject& b, Probe& pa, Probe& pb)> change;
+    Events updates;
+  };
+  const Case cases[] = {
+      {"nothing", [](GameObject&, GameObject&, Probe&, Probe&) {}, {"a.update", "b.update"}},
+      {"a component disabled", [](GameObject&, GameObject&, Probe& pa, Probe&) { pa.setEnabled(false); },
+       {"b.update"}},
+      {"an object deactivated", [](GameObject&, GameObject& b, Probe&, Probe&) { b.setActive(false); },
+       {"a.update"}},
+      {"moved under an inactive object",
+       [](GameObject& a, GameObject& b, Probe&, Probe&) {
+         a.setActive(false);
+         b.setParent(&a);
+       },
+       {}},
+      {"moved first in the tree order",
+       [](GameObject& a, GameObject& b, Probe&, Probe&) {
+         a.setParent(&b);
+       },
+       {"b.update", "a.update"}},
+      {"a component added to a walked object",
+       [this](GameObject& a, GameObject&, Probe&, Probe&) { addProbe(a, "a2"); }, {"a.update", "a2.update", "b.update"}},
+      {"a component destroyed", [](GameObject&, GameObject&, Probe&, Probe& pb) { pb.destroy(); }, {"a.update"}},
+      {"an object destroyed", [](GameObject& a, GameObject&, Probe&, Probe&) { a.destroy(); }, {"b.update"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& a = app->createObject("A");
+    auto& b = app->createObject("B");
+    Probe& pa = addProbe(a, "a");
+    Probe& pb = addProbe(b, "b");
+    app->stepFrame();
+    app->stepFrame();
+    c.change(a, b, pa, pb);
+    app->stepFrame();  // starts whatever was added, flushes what died
+    events.clear();
+    app->stepFrame();
+    EXPECT_EQ(only(events, "update"), c.updates);
+    if (!a.isDestroyed()) a.destroy();
+    if (!b.isDestroyed()) b.destroy();
+    app->stepFrame();
+    events.clear();
+  }
 }
 
 TEST_F(ObjectTree, ObjectDestroyedInItsOwnAwakeNeverEnablesOrStarts) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/null_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_layout_group.h"
+#include "engine/ui/ui_panel.h"
 #include "test_ui_fixture.h"
 
 namespace {
@@ -172,6 +175,83 @@ TEST_F(UiLayout, ALayoutGroupPlacesChildrenAddedDuringAFrameBeforeTheyAreDrawn) 
   const auto& calls = dynamic_cast<engine::NullRenderer&>(app.renderer()).calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_TRUE(rectNear(calls[0].rect, {100, 0, 100, 100}));
+}
+
+// Placements are kept between draws; each change after a draw must show in
+// the next one.
+TEST_F(UiLayout, ADrawnElementFollowsEveryLaterChangeOfItsLayout) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::GameObject& frame, engine::GameObject& item)> change;
+    Rect drawn;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"nothing", [](engine::GameObject&, engine::GameObject&) {}, {110, 120, 50, 40}, std::nullopt},
+      {"the parent moved",
+       [](engine::GameObject& frame, engine::GameObject&) {
+         RectTransform::of(frame).setAnchoredPosition({300, 200});
+       },
+       {310, 220, 50, 40}, std::nullopt},
+      {"the parent scaled",
+       [](engine::GameObject& frame, engine::GameObject&) { RectTransform::of(frame).setLocalScale({2, 2}); },
+       {120, 140, 100, 80}, std::nullopt},
+      {"the item resized",
+       [](engine::GameObject&, engine::GameObject& item) { RectTransform::of(item).setSizeDelta({20, 10}); },
+       {110, 120, 20, 10}, std::nullopt},
+      {"the parent clips",
+       [](engine::GameObject& frame, engine::GameObject&) {
+         frame.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 0}).setClipsChildren(true);
+       },
+       {110, 120, 50, 40}, Rect{100, 100, 200, 200}},
+      {"moved to another parent",
+       [this](engine::GameObject&, engine::GameObject& item) { item.setParent(canvas); },
+       {10, 20, 50, 40}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& frame = ui_test::at(canvas->createChild("Frame"), {100, 100, 200, 200});
+    engine::GameObject& item = ui_test::at(frame.createChild("Item"), {10, 20, 50, 40});
+    item.addComponent<engine::UiPanel>(engine::Color{9, 9, 9, 255});
+    app.stepFrame();
+    c.change(frame, item);
+    app.stepFrame();
+    std::vector<engine::DrawCall> drawn;
+    for (const engine::DrawCall& call : renderer().calls()) {
+      if (call.color == engine::Color{9, 9, 9, 255}) drawn.push_back(call);
+    }
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(rectNear(drawn[0].rect, c.drawn));
+    EXPECT_EQ(drawn[0].clip.has_value(), c.clip.has_value());
+    if (c.clip && drawn[0].clip) {
+      EXPECT_TRUE(rectNear(*drawn[0].clip, *c.clip));
+    }
+    item.destroy();
+    frame.destroy();
+    app.stepFrame();
+  }
+}
+
+// A renderer that draws nothing is not walked: no component draws, the
+// rest of the frame runs as usual.
+TEST_F(UiLayout, NothingIsDrawnForARendererThatDrawsNothing) {
+  struct Counter : engine::Component {
+    int updates = 0;
+    int draws = 0;
+    void update() override { ++updates; }
+    void draw(engine::Renderer&) override { ++draws; }
+  };
+  Counter& counter = canvas->createChild("Counter").addComponent<Counter>();
+  app.stepFrame();
+  EXPECT_EQ(counter.draws, 1);
+  app.setRenderer(std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Discard));
+  EXPECT_TRUE(app.renderer().drawsNothing());
+  app.stepFrame();
+  app.stepFrame();
+  EXPECT_EQ(counter.updates, 3);
+  EXPECT_EQ(counter.draws, 1);
+  renderer().fillRect({0, 0, 1, 1}, engine::Color{1, 1, 1, 255});
+  EXPECT_TRUE(renderer().calls().empty());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct HostileCase {
   Hostile mode;
 };
 
-const HostileCase kCases[] = {
+const HostileCase kHostileCases[] = {
     {"NeverAnswers", Hostile::NeverAnswers},       {"TricklesAByteASecond", Hostile::Trickles},
     {"ResetsMidBody", Hostile::ResetsMidBody},     {"Error500WithGarbage", Hostile::Error500Garbage},
     {"EnormousBody", Hostile::EnormousBody},       {"StoresAndDropsTheReply", Hostile::StoresAndDropsReply},
@@ -191,7 +191,7 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
   std::printf("[ proof ] network code %s: longest HTTP poll %.3f ms\n", GetParam().name, hostilePollMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileServers, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, HostileServers, ::testing::ValuesIn(kHostileCases),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace

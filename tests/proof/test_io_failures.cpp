@@ -28,7 +28,7 @@ struct IoFailureCase {
   bool throws;
 };
 
-const IoFailureCase kCases[] = {
+const IoFailureCase kIoFailureCases[] = {
     {"LedgerWriteFails", Operation::AddCoin, {FileKind::Wal, FileCall::Write, 0, SQLITE_IOERR_WRITE, false}, true},
     {"DiskFullOnTheChange", Operation::AddGem, {FileKind::Wal, FileCall::Write, 0, SQLITE_FULL, false}, true},
     {"LaterPageOfTheChangeFails", Operation::AddCoin, {FileKind::Wal, FileCall::Write, 1, SQLITE_IOERR_WRITE, false},
@@ -124,7 +124,7 @@ TEST_P(IoFailures, ChangeFailsWholeAndTheDatabaseStaysSound) {
   EXPECT_EQ(DataPlayer::getInstance().getNumGem(), audit.gem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IoFailures, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, IoFailures, ::testing::ValuesIn(kIoFailureCases),
                          [](const ::testing::TestParamInfo<IoFailureCase>& info) { return info.param.name; });
 
 }  // namespace

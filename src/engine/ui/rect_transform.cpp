@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/ui/ui_canvas.h"
 
@@ -24,30 +25,40 @@ RectTransform& RectTransform::of(GameObject& object) {
   return object.addComponent<RectTransform>();
 }
 
+RectTransform& RectTransform::changed() {
+  if (attached()) app().layoutChanged();
+  return *this;
+}
+
 RectTransform& RectTransform::setAnchors(Vec2 min, Vec2 max) {
+  if (min == anchorMin_ && max == anchorMax_) return *this;
   anchorMin_ = min;
   anchorMax_ = max;
-  return *this;
+  return changed();
 }
 
 RectTransform& RectTransform::setPivot(Vec2 pivot) {
+  if (pivot == pivot_) return *this;
   pivot_ = pivot;
-  return *this;
+  return changed();
 }
 
 RectTransform& RectTransform::setAnchoredPosition(Vec2 position) {
+  if (position == anchoredPosition_) return *this;
   anchoredPosition_ = position;
-  return *this;
+  return changed();
 }
 
 RectTransform& RectTransform::setSizeDelta(Vec2 delta) {
+  if (delta == sizeDelta_) return *this;
   sizeDelta_ = delta;
-  return *this;
+  return changed();
 }
 
 RectTransform& RectTransform::setLocalScale(Vec2 scale) {
+  if (scale == scale_) return *this;
   scale_ = scale;
-  return *this;
+  return changed();
 }
 
 // With A the anchor box, the corners are
@@ -60,14 +71,14 @@ Vec2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * 
 RectTransform& RectTransform::setOffsets(Vec2 offsetMin, Vec2 offsetMax) {
   sizeDelta_ = offsetMax - offsetMin;
   anchoredPosition_ = offsetMin + sizeDelta_ * pivot_;
-  return *this;
+  return changed();
 }
 
 RectTransform& RectTransform::place(Vec2 anchorAndPivot, Vec2 size, Vec2 position) {
   anchorMin_ = anchorMax_ = pivot_ = anchorAndPivot;
   sizeDelta_ = size;
   anchoredPosition_ = position;
-  return *this;
+  return changed();
 }
 
 RectTransform& RectTransform::stretch(float margin) {
@@ -85,9 +96,11 @@ Rect RectTransform::worldRect() const { return uiPlacement(gameObject()).rect; }
 
 UiPlacement uiPlacement(const GameObject& object) {
   if (object.parent() == nullptr && object.getComponent<UiCanvas>() != nullptr) return kFullCanvas;
-  UiPlacement parent = parentPlacement(object);
   const RectTransform* rt = object.getComponent<RectTransform>();
-  if (rt == nullptr) return parent;
+  if (rt == nullptr) return parentPlacement(object);
+  const std::uint64_t version = object.app().layoutVersion();
+  if (rt->placedVersion_ == version) return rt->placed_;
+  UiPlacement parent = parentPlacement(object);
 
   Vec2 parentSize = unscaledSize(parent);
   Vec2 boxMin = rt->anchorMin() * parentSize;
@@ -102,6 +115,8 @@ UiPlacement uiPlacement(const GameObject& object) {
   out.rect = {parent.rect.x + localMin.x * parent.scale.x, parent.rect.y + localMin.y * parent.scale.y,
               scaledSize.x * parent.scale.x, scaledSize.y * parent.scale.y};
   out.scale = parent.scale * rt->localScale();
+  rt->placedVersion_ = version;
+  rt->placed_ = out;
   return out;
 }
 

@@ -6,12 +6,21 @@
 // places and that the scale keeps fixed. A root UiCanvas fills the 1280x720
 // reference canvas. An object without a RectTransform fills its parent.
 
+#include <cstdint>
+
 #include "engine/component.h"
 #include "engine/geometry.h"
 
 namespace engine {
 
 class GameObject;
+
+// Layout of any object: where it lies on the canvas and the product of the
+// scales above and on it. Objects without a RectTransform fill their parent.
+struct UiPlacement {
+  Rect rect;
+  Vec2 scale{1.0f, 1.0f};
+};
 
 class RectTransform : public Component {
  public:
@@ -56,6 +65,15 @@ class RectTransform : public Component {
   Rect worldRect() const;
 
  private:
+  friend UiPlacement uiPlacement(const GameObject& object);
+  // Every setter ends here: placements are computed again after a change.
+  RectTransform& changed();
+
+  // The placement of the last uiPlacement, valid while the App's layout
+  // version is placedVersion_.
+  mutable std::uint64_t placedVersion_ = 0;
+  mutable UiPlacement placed_;
+
   Vec2 anchorMin_{0.0f, 0.0f};
   Vec2 anchorMax_{1.0f, 1.0f};
   Vec2 pivot_{0.5f, 0.5f};
@@ -64,12 +82,6 @@ class RectTransform : public Component {
   Vec2 scale_{1.0f, 1.0f};
 };
 
-// Layout of any object: where it lies on the canvas and the product of the
-// scales above and on it. Objects without a RectTransform fill their parent.
-struct UiPlacement {
-  Rect rect;
-  Vec2 scale{1.0f, 1.0f};
-};
 UiPlacement uiPlacement(const GameObject& object);
 inline Rect uiRect(const GameObject& object) { return uiPlacement(object).rect; }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_element.h"
 
+#include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -13,8 +14,9 @@ namespace {
 std::optional<Rect> ancestorClip(const GameObject& object) {
   std::optional<Rect> clip;
   for (const GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
-    for (const UiElement* e : o->getComponents<UiElement>()) {
-      if (!e->clipsChildren() || !e->isActiveAndEnabled()) continue;
+    for (const Component* c : o->components()) {
+      const auto* e = dynamic_cast<const UiElement*>(c);
+      if (e == nullptr || !e->clipsChildren() || !e->isActiveAndEnabled()) continue;
       Rect r = uiRect(*o);
       clip = clip ? clip->intersect(r) : r;
       break;
@@ -27,10 +29,29 @@ std::optional<Rect> ancestorClip(const GameObject& object) {
 
 Rect UiElement::rect() const { return uiRect(gameObject()); }
 
+void UiElement::setClipsChildren(bool clip) {
+  if (clip == clipChildren_) return;
+  clipChildren_ = clip;
+  if (attached()) app().layoutChanged();
+}
+
+const UiElement::Placement& UiElement::placement() {
+  const std::uint64_t version = app().layoutVersion();
+  if (placedVersion_ == version) return placed_;
+  placed_.onCanvas = UiCanvas::enclosing(gameObject()) != nullptr;
+  if (placed_.onCanvas) {
+    placed_.rect = rect();
+    placed_.clip = ancestorClip(gameObject());
+  }
+  placedVersion_ = version;
+  return placed_;
+}
+
 void UiElement::draw(Renderer& renderer) {
-  if (UiCanvas::enclosing(gameObject()) == nullptr) return;
-  Rect r = rect();
-  std::optional<Rect> clip = ancestorClip(gameObject());
+  const Placement& p = placement();
+  if (!p.onCanvas) return;
+  const Rect& r = p.rect;
+  const std::optional<Rect>& clip = p.clip;
   if (!clip) {
     drawElement(renderer, r);
     return;

@@ -4,6 +4,7 @@
 // clip of every clipping ancestor, and says whether it catches taps (a
 // raycast target). Drawing follows tree order, so later siblings lie on top.
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/component.h"
@@ -23,7 +24,7 @@ class UiElement : public Component {
 
   // Children are drawn and hit only inside this element's rectangle.
   bool clipsChildren() const { return clipChildren_; }
-  void setClipsChildren(bool clip) { clipChildren_ = clip; }
+  void setClipsChildren(bool clip);
 
   // This object's rectangle on the canvas.
   Rect rect() const;
@@ -35,8 +36,20 @@ class UiElement : public Component {
   virtual bool defaultRaycastTarget() const { return true; }
 
  private:
+  // Where the last draw found this element: below a canvas or not, its
+  // rectangle and the clip of its ancestors, valid while the App's layout
+  // version is placedVersion_.
+  struct Placement {
+    bool onCanvas = false;
+    Rect rect;
+    std::optional<Rect> clip;
+  };
+  const Placement& placement();
+
   std::optional<bool> raycastOverride_;
   bool clipChildren_ = false;
+  std::uint64_t placedVersion_ = 0;
+  Placement placed_;
 };
 
 }  // namespace engine

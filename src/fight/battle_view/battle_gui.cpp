@@ -25,7 +25,6 @@
 namespace fight {
 namespace {
 
-FightGlobals& globals() { return FightGlobals::getInstance(); }
 const LanguageOptions& texts() { return globals().config.selectedLanguage; }
 
 const engine::Color kBarBack{30, 30, 40, 220};
@@ -404,17 +403,24 @@ void BattleGUI::update() {
   refreshWidgets();
 }
 
+engine::GameObject* BattleGUI::widget(const std::string& name) {
+  auto it = widgets_.find(name);
+  if (it != widgets_.end() && it->second) return it->second.get();
+  engine::GameObject* found = gameObject().findDescendant(name);
+  if (found) widgets_[name] = found;
+  return found;
+}
+
 void BattleGUI::refreshWidgets() {
-  engine::GameObject& root = gameObject();
   const bool hasGauge = globals().config.gameGUI.hasGauge;
   for (int p = 1; p <= 2; ++p) {
-    setFill(root.findDescendant(side(p) + "LifeFill"), lifeFill(p), p == 1);
-    setVisible(root.findDescendant(side(p) + "GaugeBack"), hasGauge);
-    setFill(root.findDescendant(side(p) + "GaugeFill"), gaugeFill(p), p == 1);
+    setFill(widget(side(p) + "LifeFill"), lifeFill(p), p == 1);
+    setVisible(widget(side(p) + "GaugeBack"), hasGauge);
+    setFill(widget(side(p) + "GaugeFill"), gaugeFill(p), p == 1);
     const int won = roundsWon(p);
     const int needed = std::clamp(globals().config.roundOptions.totalRounds / 2 + 1, 1, kMaxRoundMarkers);
     for (int r = 1; r <= kMaxRoundMarkers; ++r) {
-      engine::GameObject* marker = root.findDescendant(side(p) + "Round" + std::to_string(r));
+      engine::GameObject* marker = widget(side(p) + "Round" + std::to_string(r));
       setVisible(marker, r <= needed);
       if (marker) {
         if (auto* panel = marker->getComponent<engine::UiPanel>()) panel->setColor(r <= won ? kMarkerOn : kMarkerOff);
@@ -422,19 +428,19 @@ void BattleGUI::refreshWidgets() {
     }
     // Names also when the HUD came after the game begin.
     if (const FighterController* f = hub_ ? hub_->GetFighter(p) : nullptr) {
-      if (f->character()) setText(root.findDescendant(side(p) + "Name"), f->character()->characterName);
+      if (f->character()) setText(widget(side(p) + "Name"), f->character()->characterName);
     }
-    engine::GameObject* sideAlert = root.findDescendant(side(p) + "Alert");
+    engine::GameObject* sideAlert = widget(side(p) + "Alert");
     const std::string& sideText = sideAlert_[static_cast<std::size_t>(p - 1)];
     setVisible(sideAlert, !sideText.empty());
     if (!sideText.empty()) setText(sideAlert, sideText);
-    engine::GameObject* combo = root.findDescendant(side(p) + "Combo");
+    engine::GameObject* combo = widget(side(p) + "Combo");
     const int hits = comboHits(p);
     setVisible(combo, hits >= 2);
     if (hits >= 2) setText(combo, formatText(texts().combo, "%number%", std::to_string(hits)));
   }
-  setText(root.findDescendant("Timer"), timerText());
-  engine::GameObject* alert = root.findDescendant("Alert");
+  setText(widget("Timer"), timerText());
+  engine::GameObject* alert = widget("Alert");
   setVisible(alert, !alert_.empty());
   if (!alert_.empty()) setText(alert, alert_);
 }

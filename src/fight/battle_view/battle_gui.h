@@ -12,10 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/step_latch.h"
 #include "fight/ports/game_screen.h"
@@ -83,6 +85,8 @@ class BattleGUI : public GameScreen {
   void unsubscribe();
   void showAlert(std::string text);
   void refreshWidgets();
+  // The HUD widget of that name below this object, remembered while it lives.
+  engine::GameObject* widget(const std::string& name);
   int playerOf(const CharacterInfo* character) const;
 
   void onLifePoints(float life, CharacterInfo* player);
@@ -117,6 +121,7 @@ class BattleGUI : public GameScreen {
   const engine::Input* keysInput_ = nullptr;
   bool pauseHeld_ = false;
   engine::Handle<GameScreen> pauseScreen_;
+  std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> widgets_;
 };
 
 }  // namespace fight

@@ -113,4 +113,9 @@ class FightGlobals {
   engine::Random fightSeeds_;
 };
 
+// Shorthands for the live globals and their screen flow, used across the
+// framework and the game (one definition, so unity builds see no duplicates).
+inline FightGlobals& globals() { return FightGlobals::getInstance(); }
+inline ScreenFlow* screenFlow() { return FightGlobals::getInstance().screenFlow; }
+
 }  // namespace fight

@@ -11,7 +11,6 @@
 namespace fight {
 namespace {
 
-FightGlobals& globals() { return FightGlobals::getInstance(); }
 int stageCount() { return static_cast<int>(globals().config.stages.size()); }
 
 }  // namespace

@@ -8,12 +8,6 @@
 #include "fight/screens/screen_widgets.h"
 
 namespace fight {
-namespace {
-
-ScreenFlow* flow() { return FightGlobals::getInstance().screenFlow; }
-
-}  // namespace
-
 void VersusModeAfterBattleScreen::build(engine::GameObject& root) {
   const LanguageOptions& t = FightGlobals::getInstance().config.selectedLanguage;
   addBackdrop(root);
@@ -40,16 +34,16 @@ void VersusModeAfterBattleScreen::onEnable() {
 }
 
 void VersusModeAfterBattleScreen::RepeatBattle() {
-  if (ScreenFlow* f = flow()) f->StartLoadingBattleScreen();
+  if (ScreenFlow* f = screenFlow()) f->StartLoadingBattleScreen();
 }
 void VersusModeAfterBattleScreen::GoToCharacterSelection() {
-  if (ScreenFlow* f = flow()) f->StartCharacterSelectionScreen();
+  if (ScreenFlow* f = screenFlow()) f->StartCharacterSelectionScreen();
 }
 void VersusModeAfterBattleScreen::GoToStageSelection() {
-  if (ScreenFlow* f = flow()) f->StartStageSelectionScreen();
+  if (ScreenFlow* f = screenFlow()) f->StartStageSelectionScreen();
 }
 void VersusModeAfterBattleScreen::GoToMainMenu() {
-  if (ScreenFlow* f = flow()) f->StartMainMenuScreen();
+  if (ScreenFlow* f = screenFlow()) f->StartMainMenuScreen();
 }
 
 }  // namespace fight

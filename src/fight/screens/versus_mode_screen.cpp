@@ -6,12 +6,6 @@
 #include "fight/screens/screen_widgets.h"
 
 namespace fight {
-namespace {
-
-ScreenFlow* flow() { return FightGlobals::getInstance().screenFlow; }
-
-}  // namespace
-
 void VersusModeScreen::build(engine::GameObject& root) {
   const LanguageOptions& t = FightGlobals::getInstance().config.selectedLanguage;
   addBackdrop(root);
@@ -33,16 +27,16 @@ void VersusModeScreen::build(engine::GameObject& root) {
 }
 
 void VersusModeScreen::PlayerVersusPlayer() {
-  if (ScreenFlow* f = flow()) f->StartPlayerVersusPlayer();
+  if (ScreenFlow* f = screenFlow()) f->StartPlayerVersusPlayer();
 }
 void VersusModeScreen::PlayerVersusCpu() {
-  if (ScreenFlow* f = flow()) f->StartPlayerVersusCpu();
+  if (ScreenFlow* f = screenFlow()) f->StartPlayerVersusCpu();
 }
 void VersusModeScreen::CpuVersusCpu() {
-  if (ScreenFlow* f = flow()) f->StartCpuVersusCpu();
+  if (ScreenFlow* f = screenFlow()) f->StartCpuVersusCpu();
 }
 void VersusModeScreen::GoBack() {
-  if (ScreenFlow* f = flow()) f->StartMainMenuScreen();
+  if (ScreenFlow* f = screenFlow()) f->StartMainMenuScreen();
 }
 
 }  // namespace fight

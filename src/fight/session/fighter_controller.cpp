@@ -21,7 +21,6 @@
 namespace fight {
 namespace {
 
-FightGlobals& globals() { return FightGlobals::getInstance(); }
 GlobalConfig& config() { return globals().config; }
 BattleHub* hub() { return BattleHub::instance(); }
 

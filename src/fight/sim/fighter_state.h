@@ -79,4 +79,14 @@ inline constexpr std::int32_t kSuperCost = 100;
 
 static_assert(std::is_trivially_copyable_v<FighterState>);
 
+// Ends the combo a fighter was taking: its counts, damage, clock and moves.
+inline void endCombo(FighterState& f) {
+  f.comboHits = 0;
+  f.juggleHits = 0;
+  f.comboDamage = 0;
+  f.comboSteps = 0;
+  f.comboMoveCount = 0;
+  for (std::uint8_t& m : f.comboMoves) m = 0;
+}
+
 }  // namespace fight

@@ -17,15 +17,6 @@ constexpr float kPushbackFriction = 0.8f;
 // Steps after blockstun and after waking up in which a throw misses.
 constexpr std::uint8_t kThrowProtectSteps = 6;
 
-// Ends the combo a fighter was taking.
-void endCombo(FighterState& f) {
-  f.comboHits = 0;
-  f.juggleHits = 0;
-  f.comboDamage = 0;
-  f.comboSteps = 0;
-  f.comboMoveCount = 0;
-  for (std::uint8_t& m : f.comboMoves) m = 0;
-}
 }  // namespace
 
 FighterStepper::FighterStepper(FightSim& sim, int index, const FightState& before)

@@ -19,15 +19,6 @@ constexpr float kSlideFactor = 5.0f;
 constexpr float kTechPush = 6.0f;
 constexpr std::uint8_t kTechThrowProtectSteps = 10;
 
-void endCombo(FighterState& f) {
-  f.comboHits = 0;
-  f.juggleHits = 0;
-  f.comboDamage = 0;
-  f.comboSteps = 0;
-  f.comboMoveCount = 0;
-  for (std::uint8_t& m : f.comboMoves) m = 0;
-}
-
 // Uses of `key` already recorded in the combo `d` is taking.
 int usesInCombo(const FighterState& d, std::uint8_t key) {
   int n = 0;

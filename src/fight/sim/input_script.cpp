@@ -14,7 +14,7 @@ struct ButtonName {
   std::string_view name;
   Button button;
 };
-constexpr ButtonName kButtons[] = {
+constexpr ButtonName kScriptButtons[] = {
     {"lp", Button::LightPunch}, {"hp", Button::HeavyPunch}, {"lk", Button::LightKick},
     {"hk", Button::HeavyKick},  {"sp", Button::Special},
 };
@@ -39,7 +39,7 @@ bool parseButtons(std::string_view text, std::uint8_t& out, std::string& bad) {
     const std::size_t plus = text.find('+');
     const std::string_view part = text.substr(0, plus);
     bool found = false;
-    for (const ButtonName& b : kButtons) {
+    for (const ButtonName& b : kScriptButtons) {
       if (b.name == part) {
         out = static_cast<std::uint8_t>(out | buttonBit(b.button));
         found = true;

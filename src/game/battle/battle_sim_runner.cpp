@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/app.h"
 #include "engine/clocks.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/null_renderer.h"
 #include "engine/prefs.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
@@ -235,6 +237,8 @@ BattleSimSummary BattleSimRunner::run() {
     appOptions.headless = true;
     appOptions.headlessFrameSeconds = appOptions.fixedStepSeconds * std::max(1, options_.stepsPerFrame);
     engine::App app(std::move(appOptions));
+    // Nobody looks at a simulated fight: nothing is drawn.
+    app.setRenderer(std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Discard));
     startGame(app);
     std::int32_t p1 = 1;
     std::int32_t p2 = 2;

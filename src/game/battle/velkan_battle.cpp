@@ -37,7 +37,7 @@ engine::Handle<fight::InputController> VelkanBattle::p2FuzzyAI;
 
 namespace {
 
-fight::FightGlobals& globals() { return fight::FightGlobals::getInstance(); }
+using fight::globals;
 
 }  // namespace
 

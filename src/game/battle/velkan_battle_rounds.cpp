@@ -16,7 +16,7 @@
 namespace velkan {
 namespace {
 
-fight::FightGlobals& globals() { return fight::FightGlobals::getInstance(); }
+using fight::globals;
 
 }  // namespace
 

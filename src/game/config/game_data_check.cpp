@@ -21,8 +21,6 @@ std::string fileText(const std::filesystem::path& path, bool& ok) {
   return text.str();
 }
 
-std::string at(std::string_view base, size_t i) { return std::string(base) + "[" + std::to_string(i) + "]"; }
-
 bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 bool isAchieveType(int32_t code) {
@@ -34,7 +32,7 @@ void checkChapters(const GameConfigData& data, const std::vector<int>& fighterId
                    const std::string& levels, std::vector<std::string>& problems) {
   for (size_t c = 0; c < data.chapterConfigs.size(); ++c) {
     const ChapterConfig& chapter = data.chapterConfigs[c];
-    const std::string where = levels + ": " + at("LevelData", c);
+    const std::string where = levels + ": " + jsonPathAt("LevelData", c);
     if (chapter.chapter != static_cast<int32_t>(c) + 1) {
       problems.push_back(where + ": chapter " + std::to_string(chapter.chapter) + " stands at position " +
                          std::to_string(c + 1) + " (chapters are listed 1, 2, 3, ...)");
@@ -64,7 +62,7 @@ void checkHeroes(const GameConfigData& data, const std::vector<int>& fighterIds,
   std::set<int32_t> seenHeroes;
   for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
     const int32_t id = data.heroesConfig[h].id;
-    const std::string where = heroes + ": " + at("HeroesData", h);
+    const std::string where = heroes + ": " + jsonPathAt("HeroesData", h);
     if (!seenHeroes.insert(id).second) problems.push_back(where + ": hero id " + std::to_string(id) + " is listed twice");
     if (!fighterIds.empty() && !contains(fighterIds, id)) {
       problems.push_back(where + ": hero " + std::to_string(id) + " has no fighter");
@@ -91,7 +89,7 @@ void checkItemsAndAchievements(const GameConfigData& data, const std::string& it
   for (size_t a = 0; a < data.AchievesConfig.size(); ++a) {
     const AchieveConfig& achieve = data.AchievesConfig[a];
     if (!isAchieveType(achieve.type)) {
-      problems.push_back(achieves + ": " + at("AchievesData", a) + ": type_code " + std::to_string(achieve.type) +
+      problems.push_back(achieves + ": " + jsonPathAt("AchievesData", a) + ": type_code " + std::to_string(achieve.type) +
                          " is not an achievement type");
     }
   }
@@ -137,7 +135,7 @@ void checkAmounts(const GameConfigData& data, const std::string& heroes, const s
   };
   for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
     const HeroConfig& hero = data.heroesConfig[h];
-    const std::string where = heroes + ": " + at("HeroesData", h);
+    const std::string where = heroes + ": " + jsonPathAt("HeroesData", h);
     // A price of 0 is a hero given away (the first one).
     if (hero.price < 0) problems.push_back(where + ": price " + std::to_string(hero.price) + " is below 0");
     for (const auto& [type, prices] : hero.upgradesPrice)
@@ -157,7 +155,7 @@ void checkAmounts(const GameConfigData& data, const std::string& heroes, const s
   for (size_t a = 0; a < data.AchievesConfig.size(); ++a)
     for (const AchieveSubConfig& sub : data.AchievesConfig[a].subList)
       if (sub.reward <= 0)
-        refuse(achieves + ": " + at("AchievesData", a) + ".list[" + std::to_string(sub.idx) + "]", "reward",
+        refuse(achieves + ": " + jsonPathAt("AchievesData", a) + ".list[" + std::to_string(sub.idx) + "]", "reward",
                sub.reward);
 }
 

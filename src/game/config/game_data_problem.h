@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace velkan {
 
@@ -16,6 +17,11 @@ struct GameDataProblem {
   // "where: message", or the message alone when the problem concerns the whole document.
   std::string text() const { return where.empty() ? message : where + ": " + message; }
 };
+
+// The JSON path of element i of the array at base: "LevelData[2]".
+inline std::string jsonPathAt(std::string_view base, std::size_t i) {
+  return std::string(base) + "[" + std::to_string(i) + "]";
+}
 
 struct GameDataError {
   std::string document;

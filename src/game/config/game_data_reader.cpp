@@ -8,10 +8,6 @@ namespace velkan {
 
 namespace {
 
-std::string at(std::string_view base, size_t i) {
-  return std::string(base) + "[" + std::to_string(i) + "]";
-}
-
 // True when the element is an object; records a problem otherwise.
 bool expectObject(JsonFieldReader& reader, const nlohmann::json& value, const std::string& where) {
   if (value.is_object()) return true;
@@ -71,7 +67,7 @@ bool GameDataReader::readLevels(std::string_view text) {
   JsonFieldReader reader(std::string(LEVELS_DOC), problems_);
   for (size_t c = 0; c < chapters->size(); ++c) {
     const nlohmann::json& obj = (*chapters)[c];
-    const std::string where = at("LevelData", c);
+    const std::string where = jsonPathAt("LevelData", c);
     if (!expectObject(reader, obj, where)) continue;
     ChapterConfig chapter;
     chapter.chapter = reader.readInt(obj, "chapter", where);
@@ -79,7 +75,7 @@ bool GameDataReader::readLevels(std::string_view text) {
     const nlohmann::json& levels = reader.readArray(obj, "levels", where);
     if (levels.size() > 99) reader.problem(where, "more than 99 levels in one chapter");
     for (size_t i = 0; i < levels.size(); ++i) {
-      const std::string levelWhere = at(where + ".levels", i);
+      const std::string levelWhere = jsonPathAt(where + ".levels", i);
       LevelConfig level;
       level.level = chapter.chapter * 100 + static_cast<int32_t>(i) + 1;
       if (expectObject(reader, levels[i], levelWhere)) {
@@ -102,7 +98,7 @@ bool GameDataReader::readAvatars(std::string_view text) {
   if (!avatars) return false;
   JsonFieldReader reader(std::string(AVATARS_DOC), problems_);
   for (size_t i = 0; i < avatars->size(); ++i) {
-    const std::string where = at("AvatarsData", i);
+    const std::string where = jsonPathAt("AvatarsData", i);
     if (!expectObject(reader, (*avatars)[i], where)) continue;
     AvatarConfig avatar;
     avatar.id = reader.readInt((*avatars)[i], "id", where);
@@ -119,7 +115,7 @@ bool GameDataReader::readHeroes(std::string_view text) {
   JsonFieldReader reader(std::string(HEROES_DOC), problems_);
   for (size_t h = 0; h < heroes->size(); ++h) {
     const nlohmann::json& obj = (*heroes)[h];
-    const std::string where = at("HeroesData", h);
+    const std::string where = jsonPathAt("HeroesData", h);
     if (!expectObject(reader, obj, where)) continue;
     HeroConfig hero;
     hero.id = reader.readInt(obj, "id", where);
@@ -151,7 +147,7 @@ bool GameDataReader::readHeroes(std::string_view text) {
       const std::string name = HeroConfig::UpgradeType2Str(static_cast<int32_t>(type));
       const nlohmann::json& list = reader.readArray(upgrades, name, where + ".upgrade_price");
       for (size_t i = 0; i < list.size(); ++i) {
-        prices.push_back(reader.toInt(list[i], at(where + ".upgrade_price." + name, i)));
+        prices.push_back(reader.toInt(list[i], jsonPathAt(where + ".upgrade_price." + name, i)));
       }
     }
     data_.heroesConfig.push_back(hero);
@@ -166,7 +162,7 @@ bool GameDataReader::readAchieves(std::string_view text) {
   JsonFieldReader reader(std::string(ACHIEVES_DOC), problems_);
   for (size_t a = 0; a < achieves->size(); ++a) {
     const nlohmann::json& obj = (*achieves)[a];
-    const std::string where = at("AchievesData", a);
+    const std::string where = jsonPathAt("AchievesData", a);
     if (!expectObject(reader, obj, where)) continue;
     AchieveConfig achieve;
     achieve.type = reader.readInt(obj, "type_code", where);
@@ -176,7 +172,7 @@ bool GameDataReader::readAchieves(std::string_view text) {
     achieve.desc = reader.readText(obj, "desc", where);
     const nlohmann::json& tiers = reader.readArray(obj, "list", where);
     for (size_t i = 0; i < tiers.size(); ++i) {
-      const std::string tierWhere = at(where + ".list", i);
+      const std::string tierWhere = jsonPathAt(where + ".list", i);
       AchieveSubConfig tier;
       tier.idx = static_cast<int32_t>(i);
       tier.title = achieve.title;
@@ -201,7 +197,7 @@ bool GameDataReader::readItems(std::string_view text) {
   JsonFieldReader reader(std::string(ITEMS_DOC), problems_);
   for (size_t n = 0; n < items->size(); ++n) {
     const nlohmann::json& obj = (*items)[n];
-    const std::string where = at("ItemsData", n);
+    const std::string where = jsonPathAt("ItemsData", n);
     if (!expectObject(reader, obj, where)) continue;
     ItemConfig item;
     item.id = reader.readInt(obj, "id", where);
@@ -212,7 +208,7 @@ bool GameDataReader::readItems(std::string_view text) {
       reader.problem(where + ".price_list", "needs at least one entry");
     }
     for (size_t i = 0; i < prices.size(); ++i) {
-      const std::string priceWhere = at(where + ".price_list", i);
+      const std::string priceWhere = jsonPathAt(where + ".price_list", i);
       ItemPrice price;
       if (expectObject(reader, prices[i], priceWhere)) {
         price.num = reader.readInt(prices[i], "num", priceWhere);
