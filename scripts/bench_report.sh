@@ -250,6 +250,12 @@ for bench in failed:
     lines.append(f'| {bench} | (failed to run) | | | | |')
 lines.append('')
 text = '\n'.join(lines)
+# The game server's load section is written by scripts/load_report.sh: kept as it is.
+import re
+old = open(target).read() if os.path.exists(target) else ''
+kept = re.search(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', old, flags=re.S)
+if kept:
+    text = text.rstrip('\n') + '\n\n' + kept.group(0)
 open(target, 'w').write(text)
 print(text)
 PY

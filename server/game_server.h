@@ -46,6 +46,8 @@ class GameServer {
   // Serves on a background thread until stop() or destruction.
   void start();
   void stop();
+  // Makes listen() return soon; safe in a signal handler.
+  void interrupt() { front_.interrupt(); }
   std::size_t openConnections() { return front_.openConnections(); }
 
   // Fault injection for tests: when it answers true for a request path, the

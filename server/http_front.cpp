@@ -463,6 +463,11 @@ void HttpFront::setReplyCutter(ReplyCutter cutter) {
   cutter_ = std::move(shared);
 }
 
+void HttpFront::interrupt() {
+  stopping_ = true;
+  if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
+}
+
 std::size_t HttpFront::openConnections() {
   std::lock_guard lock(mutex_);
   return open_.size();

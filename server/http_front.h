@@ -55,6 +55,8 @@ class HttpFront {
   void serve();
   // Stops accepting, closes every connection and waits for their threads.
   void stop();
+  // Ends serve() soon; safe in a signal handler (stop() follows on a thread).
+  void interrupt();
   // May be set while serving.
   void setReplyCutter(ReplyCutter cutter);
 

@@ -49,8 +49,19 @@ bool ServerDatabase::isPostgresTarget(const std::string& target) {
 
 ServerDatabase::ServerDatabase(const std::string& target, std::size_t connections)
     : pool_(sessionFactory(target), connections) {
+  {
+    SessionPool::Lease session = pool_.acquire();
+    migrate(*session);
+  }
+  if (dialect() == SqlDialect::Sqlite) writer_ = std::make_unique<GroupWriter>(pool_.open());
+}
+
+void ServerDatabase::write(const GroupWriter::Write& write) {
+  if (writer_) return writer_->run(write);
   SessionPool::Lease session = pool_.acquire();
-  migrate(*session);
+  SqlTransaction transaction(*session);
+  write(*session);
+  transaction.commit();
 }
 
 LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const std::optional<Credentials>& presented,
@@ -58,14 +69,14 @@ LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const 
   const auto& rules = loginFields();
   const std::int64_t asked = values[fieldIndex(rules, "uid")].number;
   const std::string& deviceKey = values[fieldIndex(rules, "did")].text;
-  SessionPool::Lease session = pool_.acquire();
-  SqlTransaction transaction(*session);
   LoginOutcome outcome;
-  outcome.uid = loginUser(*session, asked, deviceKey, presented, now, outcome);
-  if (outcome.refused) return outcome;
-  outcome.token = newUserToken();
-  outcome.did = upsertDevice(*session, outcome.uid, values, tokenDigest(outcome.token), now);
-  transaction.commit();
+  write([&](SqlSession& session) {
+    outcome = LoginOutcome{};
+    outcome.uid = loginUser(session, asked, deviceKey, presented, now, outcome);
+    if (outcome.refused) return;
+    outcome.token = newUserToken();
+    outcome.did = upsertDevice(session, outcome.uid, values, tokenDigest(outcome.token), now);
+  });
   return outcome;
 }
 
@@ -129,27 +140,26 @@ std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
 
 bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now) {
   const auto& rules = snapshotFields();
-  SessionPool::Lease session = pool_.acquire();
-  SqlTransaction transaction(*session);
   SqlParams update;
   for (const char* key : {"gem", "charge_gem", "coin", "uname", "avatar"})
     update.push_back(param(values[fieldIndex(rules, key)]));
   update.push_back(now);
   update.push_back(uid);
-  if (session
-          ->run("UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, snapshot_time = ? "
-                "WHERE uid = ? RETURNING uid",
-                update)
-          .empty())
-    return false;
   SqlParams insert = bound(uid);
   for (const FieldValue& value : values) insert.push_back(param(value));
   insert.push_back(now);
-  session->run("INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " +
-                   marks(rules.size()) + ", ?)",
-               insert);
-  transaction.commit();
-  return true;
+  const std::string insertSql = "INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " +
+                                marks(rules.size()) + ", ?)";
+  bool known = false;
+  write([&](SqlSession& session) {
+    known = !session
+                 .run("UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, "
+                      "snapshot_time = ? WHERE uid = ? RETURNING uid",
+                      update)
+                 .empty();
+    if (known) session.run(insertSql, insert);
+  });
+  return known;
 }
 
 StoredRow ServerDatabase::storeBooking(const std::vector<FieldValue>& values, bool checksumMatches,
@@ -171,28 +181,28 @@ StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRul
   SqlParams identity = bound(param(values[fieldIndex(rules, "uid")]), param(values[fieldIndex(rules, "did")]),
                              param(values[fieldIndex(rules, "id")]));
 
-  SessionPool::Lease session = pool_.acquire();
-  SqlTransaction transaction(*session);
-  SqlRows added = session->run(std::string("INSERT INTO ") + table + " (" + columns + ", " + extraColumns +
-                                   ") VALUES (" + marks(insert.size()) +
-                                   ") ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id",
-                               insert);
+  const std::string insertSql = std::string("INSERT INTO ") + table + " (" + columns + ", " + extraColumns +
+                                ") VALUES (" + marks(insert.size()) +
+                                ") ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id";
+  const std::string selectSql = std::string("SELECT id, ") + columns + " FROM " + table +
+                                " WHERE uid = ? AND did = ? AND local_id = ?";
   StoredRow stored;
-  if (!added.empty()) {
-    stored.id = added[0].integer(0);
-  } else {
+  write([&](SqlSession& session) {
+    stored = StoredRow{};
+    SqlRows added = session.run(insertSql, insert);
+    if (!added.empty()) {
+      stored.id = added[0].integer(0);
+      return;
+    }
     // The row is there already (stored by this process or another one that
     // won the race): the same values are a resend, others a conflict.
-    SqlRows existing = session->run(std::string("SELECT id, ") + columns + " FROM " + table +
-                                        " WHERE uid = ? AND did = ? AND local_id = ?",
-                                    identity);
+    SqlRows existing = session.run(selectSql, identity);
     if (existing.empty()) throw std::runtime_error(std::string(table) + " row missing after a conflict");
     stored.id = existing[0].integer(0);
     stored.outcome = RowOutcome::Duplicate;
     for (std::size_t i = 0; i < values.size(); ++i)
       if (existing[0].text(i + 1) != storedText(values[i])) stored.outcome = RowOutcome::Conflict;
-  }
-  transaction.commit();
+  });
   return stored;
 }
 
@@ -204,6 +214,18 @@ std::int64_t ServerDatabase::countRows(const std::string& table) {
     return session->run(std::string("SELECT COUNT(*) FROM ") + name, {}).at(0).integer(0);
   }
   throw std::invalid_argument("unknown table " + table);
+}
+
+std::vector<ServerDatabase::RowIdentity> ServerDatabase::storedRows(const std::string& table, std::int64_t uid) {
+  if (table != "bookings" && table != "levels") throw std::invalid_argument("no uploaded rows in " + table);
+  SessionPool::Lease session = pool_.acquire();
+  SqlRows rows = session->run(std::string("SELECT did, local_id, id FROM ") + (table == "bookings" ? "bookings" : "levels") +
+                                  " WHERE uid = ? ORDER BY id",
+                              bound(uid));
+  std::vector<RowIdentity> identities;
+  identities.reserve(rows.size());
+  for (const SqlRow& row : rows) identities.push_back({row.integer(0), row.integer(1), row.integer(2)});
+  return identities;
 }
 
 std::optional<bool> ServerDatabase::bookingChecksumMatches(std::int64_t id) {

@@ -4,8 +4,9 @@
 // database; each uploaded ledger row and attempt is stored once, by a unique
 // index on the client's row identity (uid, device id, local row id), so a
 // resend - to this process or another - gets the first row's id. Every
-// statement binds its values. Safe to call from many threads: each call
-// borrows one connection of the pool.
+// statement binds its values. Safe to call from many threads: each read
+// borrows one connection of the pool; writes run in a transaction of their
+// own on PostgreSQL and in the GroupWriter's next group on SQLite.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "server/group_writer.h"
 #include "server/session_pool.h"
 #include "server/user_token.h"
 #include "server/value_forms.h"
@@ -76,8 +78,15 @@ class ServerDatabase {
   // `values` in the order of levelFields().
   StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& now);
 
-  // Read-outs for the operator and tests.
+  // Read-outs for the operator, tests and the load test.
   std::int64_t countRows(const std::string& table);
+  struct RowIdentity {
+    std::int64_t did = 0;
+    std::int64_t localId = 0;
+    std::int64_t id = 0;  // id_in_server
+  };
+  // The stored rows of one user in "bookings" or "levels".
+  std::vector<RowIdentity> storedRows(const std::string& table, std::int64_t uid);
   std::optional<bool> bookingChecksumMatches(std::int64_t id);
 
  private:
@@ -85,10 +94,13 @@ class ServerDatabase {
                          const std::optional<Credentials>& presented, const std::string& now, LoginOutcome& outcome);
   std::int64_t upsertDevice(SqlSession& session, std::int64_t uid, const std::vector<FieldValue>& values,
                             const std::string& tokenHash, const std::string& now);
+  // Runs `write` in a write transaction (see the class comment).
+  void write(const GroupWriter::Write& write);
   StoredRow storeRow(const char* table, const std::vector<FieldRule>& rules, const std::vector<FieldValue>& values,
                      SqlParams extra, const char* extraColumns);
 
   SessionPool pool_;
+  std::unique_ptr<GroupWriter> writer_;  // SQLite only
 };
 
 }  // namespace velkan_server

@@ -36,6 +36,8 @@ class SessionPool {
   // Waits until a connection is free (or may be opened).
   Lease acquire();
   std::size_t size() const { return size_; }
+  // A connection of its own, outside the pool.
+  std::unique_ptr<SqlSession> open() const { return factory_(); }
   SqlDialect dialect() const { return dialect_; }
 
  private:

@@ -24,8 +24,10 @@ namespace {
 
 velkan_server::GameServer* gServer = nullptr;
 
+// Only what is safe in a signal handler: listen() returns, and the server
+// stops (closing its connections) on the main thread.
 void onSignal(int) {
-  if (gServer) gServer->stop();
+  if (gServer) gServer->interrupt();
 }
 
 // --drop-replies PATH=N, each into the budget of replies to cut off for
@@ -73,8 +75,8 @@ int main(int argc, char** argv) {
   velkan_server::GameServerSettings settings;
   int forceUpdate = -1;
   int showRank = -1;
-  cli.add_option("--port", port, "port on 127.0.0.1 (0 picks a free one)")->check(velkan_cli::wholeNumberFrom(0, 65535));
-  std::size_t connections = 16;
+  cli.add_option("--port", port, "port to listen on (0 picks a free one)")->check(velkan_cli::wholeNumberFrom(0, 65535));
+  std::size_t connections = 64;
   cli.add_option("--db", dbPath, "SQLite database file, or a postgresql://... connection URI")->capture_default_str();
   cli.add_option("--db-connections", connections, "database connections of this process")
       ->check(CLI::Range(1, 512))
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
               << std::endl;
     server.listen();
     gServer = nullptr;
+    server.stop();
   } catch (const std::exception& e) {
     std::cerr << "velkan-server: " << e.what() << std::endl;
     return 1;

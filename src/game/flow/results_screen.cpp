@@ -24,7 +24,7 @@ namespace {
 constexpr engine::Color kBackdrop{14, 16, 30, 255};
 constexpr engine::Color kWarning{255, 120, 110, 255};
 // Below the battle HUD (bars, names, timer, pause button end at y 180).
-constexpr float kTitleY = 232.0f;
+constexpr float kTitleY = 220.0f;
 
 std::string levelName(std::int32_t level) {
   return "Level " + std::to_string(LevelConfig::chapterOf(level)) + "-" + std::to_string(level % 100);
@@ -42,14 +42,14 @@ engine::UiLabel& line(engine::GameObject& root, const char* name, engine::Vec2 c
 void ResultsScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, kBackdrop);
   fight::addCaption(root, "Title", "", {640.0f, kTitleY}, 56.0f);
-  line(root, "LevelText", {640.0f, 60.0f}, {500.0f, 40.0f}, 30.0f, menu::kGold);
+  line(root, "LevelText", {640.0f, 276.0f}, {500.0f, 36.0f}, 28.0f, menu::kGold);
   std::array<engine::GameObject*, 3> marks{};
-  menu::addStarRow(root, "StarsRow", {640.0f, 130.0f}, 64.0f, marks);
-  line(root, "BestText", {640.0f, 186.0f}, {500.0f, 30.0f}, 22.0f);
-  line(root, "StatsText", {360.0f, 350.0f}, {520.0f, 130.0f}, 24.0f);
-  line(root, "RewardsText", {920.0f, 350.0f}, {520.0f, 130.0f}, 24.0f, menu::kGold);
-  line(root, "NextStarText", {640.0f, 452.0f}, {1000.0f, 40.0f}, 24.0f, engine::Color{150, 210, 255, 255});
-  line(root, "StorageText", {640.0f, 500.0f}, {1100.0f, 40.0f}, 22.0f, kWarning);
+  menu::addStarRow(root, "StarsRow", {640.0f, 330.0f}, 56.0f, marks);
+  line(root, "BestText", {640.0f, 378.0f}, {500.0f, 28.0f}, 22.0f);
+  line(root, "StatsText", {360.0f, 460.0f}, {520.0f, 110.0f}, 22.0f);
+  line(root, "RewardsText", {920.0f, 460.0f}, {520.0f, 110.0f}, 22.0f, menu::kGold);
+  line(root, "NextStarText", {640.0f, 536.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
+  line(root, "StorageText", {640.0f, 568.0f}, {1100.0f, 30.0f}, 20.0f, kWarning);
   ResultsScreen& screen = root.addComponent<ResultsScreen>();
   engine::Handle<ResultsScreen> self(&screen);
   struct Entry {
@@ -63,12 +63,12 @@ void ResultsScreen::build(engine::GameObject& root) {
                            {"NextButton", "Next level", 940.0f, &ResultsScreen::GoToNextLevel}};
   for (const Entry& entry : entries) {
     auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {entry.x, 585.0f}, [self, action] {
+    fight::addButton(root, entry.name, entry.caption, {entry.x, 624.0f}, [self, action] {
       if (ResultsScreen* s = self.get()) {
         menu::playButton();
         (s->*action)();
       }
-    }, {260.0f, 70.0f});
+    }, {260.0f, 60.0f});
   }
 }
 

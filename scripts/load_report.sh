@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The game server's load test, as BENCHMARKS.md reports it: velkan-load's
+# simulated players against the cpp-httplib floor, one SQLite server process
+# and 1, 2 and 4 server processes on one PostgreSQL (a throwaway cluster in a
+# temporary directory, run as "nobody" when this runs as root), at 16, 64 and
+# 256 connections, then one SQLite process again with a million rows stored.
+# Every run checks that each acknowledged row is stored exactly once. Writes
+# the "Game server under load" section of BENCHMARKS.md (bench_report.sh keeps
+# it).
+#   scripts/load_report.sh                      full run (about 4 minutes)
+#   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=build-bench
+seconds="${LOAD_SECONDS:-8}"
+jobs="${BENCH_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+cmake -S . -B "$build" -DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+    -DVELKAN_BUILD_BENCH=ON > /dev/null
+cmake --build "$build" -j "$jobs" --target velkan-server velkan-load
+server="$root/$build/bin/velkan-server"
+load="$root/$build/bin/velkan-load"
+
+# Databases and the cluster live here: TMPDIR=/dev/shm measures the servers, not the disk.
+work=$(mktemp -d "${TMPDIR:-/tmp}/velkan-load-XXXXXX")
+results="$work/results.txt"
+pids=()
+as_owner=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [[ -n "${pg_ctl:-}" && -d "$work/pg" ]]; then "${as_owner[@]}" "$pg_ctl" -D "$work/pg" -m immediate -w stop >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_port() { for _ in $(seq 200); do (echo > "/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.05; done; return 1; }
+start_servers() {  # count db -> base URLs in $urls, pids in $run_pids
+  urls=(); run_pids=()
+  for _ in $(seq "$1"); do
+    local port; port=$(free_port)
+    "$server" --port "$port" --db "$2" > "$work/server-$port.log" 2>&1 &
+    run_pids+=($!); pids+=($!)
+    wait_port "$port"
+    urls+=(--server "http://127.0.0.1:$port")
+  done
+}
+stop_servers() { for pid in "${run_pids[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null || true; done; }
+
+# PostgreSQL: initdb and pg_ctl from PATH or Debian's versioned folder.
+pg_bin=$(dirname "$(readlink -f "$(command -v initdb 2>/dev/null || ls -d /usr/lib/postgresql/*/bin/initdb | sort -V | tail -1)")")
+pg_ctl="$pg_bin/pg_ctl"
+if [[ $(id -u) -eq 0 ]]; then chown nobody "$work"; as_owner=(runuser -u nobody --); fi
+"${as_owner[@]}" "$pg_bin/initdb" -D "$work/pg" -U velkan --auth=trust --no-sync > "$work/initdb.log"
+pg_port=$(free_port)
+# synchronous_commit=off: a commit is durable a moment later, as SQLite's
+# synchronous=NORMAL; a crash loses the last moment, never consistency.
+"${as_owner[@]}" "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
+  "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=600 -c synchronous_commit=off -c shared_buffers=256MB" start > /dev/null
+# A fresh database per run: new_pg NAME prints its URI.
+new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE $1" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/$1"; }
+
+for c in 16 64 256; do
+  echo "== $c connections"
+  port=$(free_port)
+  "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
+  wait_port "$port"
+  "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | tee -a "$results"
+  kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
+  db="$work/sqlite-$c.db"
+  start_servers 1 "$db"
+  "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | tee -a "$results"
+  stop_servers
+  for n in 1 2 4; do
+    uri=$(new_pg "load_${c}_$n")
+    start_servers "$n" "$uri"
+    "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n" | tee -a "$results"
+    stop_servers
+  done
+done
+echo "== a million rows stored"
+db="$work/sqlite-full.db"
+"$load" prefill --db "$db" --rows 1000000
+start_servers 1 "$db"
+"$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$db" --label "sqlite-1-full" | tee -a "$results"
+stop_servers
+
+fs=$(df -T "$work" | awk 'NR==2 {print $2}')
+python3 - "$results" BENCHMARKS.md "$seconds" "$fs" <<'PY'
+import sys, re, datetime, os
+results, target, seconds, fs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+runs = []
+for line in open(results):
+    if line.startswith('label='):
+        runs.append(dict(kv.split('=', 1) for kv in line.split()))
+def get(label, c):
+    for r in runs:
+        if r['label'] == label and r['connections'] == str(c):
+            return r
+    return None
+f = lambda r, k: float(r[k])
+names = {'floor': 'cpp-httplib floor (stores nothing)', 'sqlite-1': 'SQLite, 1 process',
+         'postgres-1': 'PostgreSQL, 1 process', 'postgres-2': 'PostgreSQL, 2 processes',
+         'postgres-4': 'PostgreSQL, 4 processes', 'sqlite-1-full': 'SQLite, 1 process, 1,000,000 rows stored'}
+L = ['<!-- velkan-load -->', '## Game server under load', '',
+     f'Generated by `scripts/load_report.sh` on {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC ({os.cpu_count()} CPUs, '
+     f'load average {os.getloadavg()[0]:.1f} at the end; the machine is shared, so the floor is measured in the same run). '
+     f'`velkan-load run`: each connection is one simulated player on a keep-alive connection that logs in, then repeats '
+     f'ledger row, attempt, ledger row, time, snapshot, ledger row, attempt, time for {seconds} s; write requests are the '
+     f'rows and snapshots. Every run checked afterwards that each acknowledged row is stored exactly once under its id. '
+     f'PostgreSQL runs with synchronous_commit=off (durable a moment after the reply, as SQLite\'s synchronous=NORMAL). '
+     f'Both keep their files on a {fs} file system here. All processes (servers, PostgreSQL, the players) share the machine.', '',
+     '| Server | Connections | req/s | write req/s | p50 ms | p99 ms | write p99 ms | errors | rows acknowledged | wrong rows | req/s vs floor |',
+     '|---|---|---|---|---|---|---|---|---|---|---|']
+for c in (16, 64, 256):
+    floor = get('floor', c)
+    for label in ('floor', 'sqlite-1', 'postgres-1', 'postgres-2', 'postgres-4'):
+        r = get(label, c)
+        if not r: continue
+        ratio = f"{f(r,'rps')/f(floor,'rps'):.2f}" if floor else ''
+        rows = r['acked_rows'] if r['checked'] == 'yes' else '-'
+        wrong = r['wrong_rows'] if r['checked'] == 'yes' else '-'
+        L.append(f"| {names[label]} | {c} | {f(r,'rps'):.0f} | {f(r,'write_rps'):.0f} | {r['p50_ms']} | {r['p99_ms']} | "
+                 f"{r['write_p99_ms']} | {r['errors']} | {rows} | {wrong} | {ratio} |")
+L += ['', 'PostgreSQL as processes are added (write req/s, and the ratio to one process):', '',
+      '| Connections | 1 process | 2 processes | 4 processes | x with 2 | x with 4 |', '|---|---|---|---|---|---|']
+for c in (16, 64, 256):
+    p = [get(f'postgres-{n}', c) for n in (1, 2, 4)]
+    if not all(p): continue
+    w = [f(r, 'write_rps') for r in p]
+    L.append(f'| {c} | {w[0]:.0f} | {w[1]:.0f} | {w[2]:.0f} | {w[1]/w[0]:.2f} | {w[2]/w[0]:.2f} |')
+goals = []
+s64, full, p1, p4 = get('sqlite-1', 64), get('sqlite-1-full', 64), get('postgres-1', 64), get('postgres-4', 64)
+def goal(text, measured, aim, ok):
+    goals.append(f'| {text} | {measured} | {aim} | {"met" if ok else "MISSED"} |')
+if s64:
+    goal('SQLite, 1 process, 64 connections: write req/s', f"{f(s64,'write_rps'):.0f}", '>= 5000', f(s64,'write_rps') >= 5000)
+    goal('... its write p99', f"{s64['write_p99_ms']} ms", '< 20 ms', f(s64,'write_p99_ms') < 20)
+if s64 and full:
+    ratio = f(full, 'write_rps') / f(s64, 'write_rps')
+    goal('... with 1,000,000 rows stored: write req/s against the empty database', f"{f(full,'write_rps'):.0f} ({ratio:.2f} x)", '>= 0.9 x (flat)', ratio >= 0.9)
+    goal('... with 1,000,000 rows stored: write p99', f"{full['write_p99_ms']} ms", '< 20 ms', f(full,'write_p99_ms') < 20)
+if p1 and p4:
+    ratio = f(p4, 'write_rps') / f(p1, 'write_rps')
+    goal('PostgreSQL, 4 processes against 1, 64 connections: write req/s', f'{ratio:.2f} x', '>= 3 x', ratio >= 3)
+wrong = sum(int(r['wrong_rows']) for r in runs)
+goal('Acknowledged rows not stored exactly once, all runs', str(wrong), '0', wrong == 0)
+L += ['', '| Goal | Measured | Aim | |', '|---|---|---|---|'] + goals + ['<!-- /velkan-load -->', '']
+section = '\n'.join(L)
+text = open(target).read() if os.path.exists(target) else '# Benchmarks\n'
+if '<!-- velkan-load -->' in text:
+    text = re.sub(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', section, text, flags=re.S)
+else:
+    text = text.rstrip('\n') + '\n\n' + section
+open(target, 'w').write(text)
+print(section)
+PY
