@@ -3,14 +3,15 @@
 namespace fight {
 
 namespace {
-// reaction, fumble, block, combo, anti-air, think
+// reaction, fumble, block, combo, anti-air, think: close steps, so each
+// level beats the one below in about two fights of three.
 constexpr AiDifficultyParams kRows[kAiDifficultyCount] = {
-    {30, 0.30f, 0.15f, 0.25f, 0.10f, 24},  // very easy
-    {20, 0.20f, 0.35f, 0.45f, 0.30f, 18},  // easy
-    {14, 0.12f, 0.55f, 0.65f, 0.50f, 12},  // normal
-    {9, 0.06f, 0.75f, 0.80f, 0.70f, 8},    // hard
-    {5, 0.03f, 0.88f, 0.92f, 0.85f, 5},    // very hard
-    {2, 0.00f, 0.97f, 1.00f, 0.95f, 3},    // impossible
+    {20, 0.14f, 0.38f, 0.48f, 0.33f, 16},  // very easy
+    {19, 0.13f, 0.42f, 0.52f, 0.37f, 15},  // easy
+    {15, 0.09f, 0.54f, 0.64f, 0.49f, 12},  // normal
+    {11, 0.06f, 0.65f, 0.75f, 0.60f, 9},   // hard
+    {8, 0.04f, 0.75f, 0.85f, 0.70f, 7},    // very hard
+    {7, 0.03f, 0.80f, 0.90f, 0.75f, 6},    // impossible
 };
 }  // namespace
 

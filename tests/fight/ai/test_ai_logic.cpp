@@ -92,7 +92,8 @@ TEST(FuzzySetsTest, BehaviourWeightsOffensiveAgainstDefensiveActions) {
 }
 
 TEST(AiDifficultyTest, ReactionStepsPerDifficulty) {
-  const int expected[] = {30, 20, 14, 9, 5, 2};
+  // Close steps, so that each level beats the one below about two times in three.
+  const int expected[] = {20, 19, 15, 11, 8, 7};
   for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
     EXPECT_EQ(fight::aiDifficultyParams(static_cast<AiDifficulty>(d)).reactionSteps, expected[d]);
   }
@@ -143,7 +144,9 @@ TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
 }
 
 TEST(AiPlannerTest, EveryFightersComboCancelsInsideItsWindow) {
-  const auto& params = fight::aiDifficultyParams(AiDifficulty::Impossible);
+  // A planner that always finishes its combos.
+  fight::AiDifficultyParams params = fight::aiDifficultyParams(AiDifficulty::Impossible);
+  params.comboReliability = 1.0f;
   for (const fight::FighterData& f : shippedRoster().fighters()) {
     SCOPED_TRACE(f.name);
     int combos = 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <httplib.h>
 
 #include "engine/device.h"
@@ -164,7 +166,22 @@ TEST_F(ProfileControllerTest, TheUserQueryGoesOutBeforeTheSnapshot) {
   runUntil([&] { return server.requests("/snapshot").size() == 1 && server.requests("/queryuser").size() == 1; });
   std::vector<std::string> order;
   for (const auto& request : server.requests()) order.push_back(request.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"/login", "/queryuser", "/snapshot"}));
+  // The query and the snapshot leave in the same frame, query first, on two
+  // connections: the server may take them in either order, so only the login's
+  // lead and the query's log line before the snapshot's reply are the client's order.
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], "/login");
+  EXPECT_EQ(std::count(order.begin(), order.end(), "/queryuser"), 1);
+  EXPECT_EQ(std::count(order.begin(), order.end(), "/snapshot"), 1);
+  runUntil([&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Snapshot Received: ").size() == 1; });
+  std::size_t query = 0, snapshot = 0;
+  const auto lines = log.lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text.rfind("ProfileController.QueryUser : ", 0) == 0 && !query) query = i + 1;
+    if (lines[i].text.rfind("ProfileController.Snapshot Received: ", 0) == 0 && !snapshot) snapshot = i + 1;
+  }
+  EXPECT_GT(query, 0u);
+  EXPECT_LT(query, snapshot);
 }
 
 // What the server needs to know the requests come from this player: the token of the
