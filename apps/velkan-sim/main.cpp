@@ -21,6 +21,7 @@
 #include "game/battle/battle_sim_runner.h"
 #include "heat_map.h"
 #include "matrix_run.h"
+#include "replay_run.h"
 
 namespace {
 
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--jobs", c.jobs, "With --matrix: worker processes (default: one per core)")
       ->check(CLI::NonNegativeNumber);
+  std::string replayFile;
+  cli.add_option("--replay", replayFile,
+                 "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
+      ->type_name("FILE");
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   options.dataDir = c.dataDir;
   options.assetsDir = c.assets;
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
   // --verbose to standard error).
   engine::Log::setStderrEnabled(c.verbose);
   if (!c.logFile.empty()) engine::Log::setFile(c.logFile);
+  if (!replayFile.empty()) return runReplayCheck(replayFile, c.assets);
   if (!loadScript(c.p1Inputs, options.p1Script) || !loadScript(c.p2Inputs, options.p2Script)) return 2;
 
   try {

@@ -16,9 +16,11 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/instance_lock.h"
+#include "engine/key_script.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/stop_signals.h"
+#include "fight/sim/replay.h"
 #include "frontend/frontend.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/battle_time.h"
@@ -26,6 +28,7 @@
 #include "game/config/game_assets_check.h"
 #include "game/config/setting_keys.h"
 #include "game/flow/autoplay_player.h"
+#include "game/flow/replay_opener.h"
 #include "game/flow/velkan_main_scene.h"
 
 namespace {
@@ -51,6 +54,8 @@ struct CommandLine {
   int fights = 1;
   std::string screenshot;
   bool checkData = false;
+  std::string keys;
+  std::string replay;
 };
 
 // The rotating log: velkan.log in the data directory when one is given on
@@ -102,6 +107,10 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
+  cli.add_option("--keys", cmd.keys,
+                 "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
+      ->type_name("FILE");
+  cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
   cli.add_flag("--check-data", cmd.checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
   cli.footer("The log goes to " + logPath(cmd).string() +
@@ -161,7 +170,27 @@ void addAutoplay(engine::App& app, const std::string& modeName, int fights) {
   player.addComponent<velkan::BattleAutopilot>().reviveByGems = true;
 }
 
-int runGame(const CommandLine& cmd, engine::AppOptions options) {
+// What --keys and --replay name, read before anything starts; false (after
+// saying why on standard error) when a file cannot be used.
+struct Inputs {
+  std::optional<engine::KeyScript> keys;
+  std::optional<fight::Replay> replay;
+};
+
+bool readInputs(const CommandLine& cmd, Inputs& inputs) {
+  std::string error;
+  if (!cmd.keys.empty() && !(inputs.keys = engine::KeyScript::load(cmd.keys, error))) {
+    std::cerr << "velkan: " << error << "\n";
+    return false;
+  }
+  if (!cmd.replay.empty() && !(inputs.replay = fight::Replay::load(cmd.replay, error))) {
+    std::cerr << "velkan: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning; a display that does not answer ends the start.
   frontend::FrontendOptions frontOptions;
@@ -185,6 +214,8 @@ int runGame(const CommandLine& cmd, engine::AppOptions options) {
   stopper.setSurviveSceneLoad(true);
   stopper.addComponent<engine::StopOnSignal>();
   if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
+  if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
+  if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
   app.loadScene("Velkan_Main");
   int code = app.run(cmd.frames.value_or(0));
   if (!front.finish() && code == 0) code = 1;
@@ -225,6 +256,8 @@ int main(int argc, char** argv) {
     std::cerr << "velkan: " << *problem << "\n";
     return 2;
   }
+  Inputs inputs;
+  if (!readInputs(cmd, inputs)) return 2;
   engine::InstanceLock lock(dataDir);
   if (!lock.held()) {
     std::cerr << "velkan: " << lock.problem() << "\n";
@@ -233,7 +266,7 @@ int main(int argc, char** argv) {
   setUpLog(cmd, options.settings, cli.count("--log-level") > 0);
   engine::StopSignals::install();
   try {
-    return runGame(cmd, std::move(options));
+    return runGame(cmd, std::move(options), std::move(inputs));
   } catch (const std::exception& e) {
     engine::Log::error(std::string("Velkan failed to start: ") + e.what());
     return 1;

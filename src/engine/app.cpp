@@ -232,11 +232,20 @@ bool App::guarded(std::string_view what, const std::function<void()>& hook) {
   return false;
 }
 
+std::size_t App::addFrameStartHook(std::function<void()> hook) {
+  const std::size_t id = nextFrameHookId_++;
+  frameStartHooks_[id] = std::move(hook);
+  return id;
+}
+
+void App::removeFrameStartHook(std::size_t id) { frameStartHooks_.erase(id); }
+
 void App::frame(double realSeconds, bool windowed) {
   ++frameCount_;
   scheduler_->setFrame(frameCount_);
   input_->pollEvents();
   if (windowed && input_->quitRequested()) quit(0);
+  for (auto& [id, hook] : std::map(frameStartHooks_)) guarded("frame start hook", hook);
 
   frameRealSeconds_ = realSeconds > 0 ? realSeconds : 0.0;
   const std::int64_t realMicros = toMicros(frameRealSeconds_);

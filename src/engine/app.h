@@ -142,6 +142,12 @@ class App {
   void quit(int exitCode = 0);
   bool quitRequested() const { return quitRequested_; }
 
+  // Runs `hook` at the start of every frame, right after the devices are
+  // polled (a key script presses its keys here). Returns an id for
+  // removeFrameStartHook.
+  std::size_t addFrameStartHook(std::function<void()> hook);
+  void removeFrameStartHook(std::size_t id);
+
   // Called first thing at teardown, in registration order (the ad network
   // stops its thread here).
   void addTeardownHook(std::function<void()> hook);
@@ -182,6 +188,8 @@ class App {
   std::string pendingScene_;
   bool sceneRequested_ = false;
   std::vector<std::function<void()>> teardownHooks_;
+  std::map<std::size_t, std::function<void()>> frameStartHooks_;
+  std::size_t nextFrameHookId_ = 1;
 
   double timeScale_ = 1.0;
   double frameRealSeconds_ = 0.0;

@@ -7,6 +7,7 @@ void Input::keyDown(Key key) {
   auto i = index(key);
   if (!down_[i]) ++presses_[i];  // key repeat is not a new press
   down_[i] = true;
+  lastDevice_ = InputDevice::Keyboard;
 }
 
 void Input::keyUp(Key key) {
@@ -14,7 +15,33 @@ void Input::keyUp(Key key) {
   down_[index(key)] = false;
 }
 
-void Input::releaseAllKeys() { down_.fill(false); }
+void Input::releaseAllKeys() {
+  down_.fill(false);
+  padDown_.fill(false);
+}
+
+void Input::padDown(PadButton button) {
+  const auto i = static_cast<std::size_t>(button);
+  if (i >= padDown_.size()) return;
+  if (!padDown_[i]) ++padPresses_[i];
+  padDown_[i] = true;
+  lastDevice_ = InputDevice::Gamepad;
+}
+
+void Input::padUp(PadButton button) {
+  const auto i = static_cast<std::size_t>(button);
+  if (i < padDown_.size()) padDown_[i] = false;
+}
+
+bool Input::isPadDown(PadButton button) const {
+  const auto i = static_cast<std::size_t>(button);
+  return i < padDown_.size() && padDown_[i];
+}
+
+std::uint64_t Input::padPressCount(PadButton button) const {
+  const auto i = static_cast<std::size_t>(button);
+  return i < padPresses_.size() ? padPresses_[i] : 0;
+}
 
 bool Input::isKeyDown(Key key) const { return key < Key::Count && down_[index(key)]; }
 
@@ -25,6 +52,7 @@ void Input::pushPointer(const PointerEvent& event) {
   switch (event.phase) {
     case PointerPhase::Down:
       pointersDown_[event.id] = event.position;
+      lastDevice_ = InputDevice::Pointer;
       if (event.id != kMousePointerId) touchSeen_ = true;
       break;
     case PointerPhase::Move:

@@ -20,6 +20,16 @@ namespace engine {
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
+// The kind of device a player used last: it decides whether the UI shows a
+// keyboard focus (keys and pads) or not (mouse and touch).
+enum class InputDevice { None, Keyboard, Gamepad, Pointer };
+
+// The buttons of any game controller that the menus read (the fight reads
+// its pads through its own controller layer). Directions are the d-pad or
+// the left stick pushed past its dead zone.
+enum class PadButton : std::uint8_t { Up, Down, Left, Right, A, B, X, Y, Start, Back, Count };
+inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Down;
   int id = 0;        // finger id; the mouse is kMousePointerId
@@ -50,6 +60,21 @@ class Input {
   // remembers the count sees presses it has not seen yet.
   std::uint64_t pressCount(Key key) const;
 
+  // --- game-controller buttons, merged over every pad (menus) ---
+  void padDown(PadButton button);
+  void padUp(PadButton button);
+  bool isPadDown(PadButton button) const;
+  std::uint64_t padPressCount(PadButton button) const;
+
+  // The device of the last key press, pad press or pointer down.
+  InputDevice lastDevice() const { return lastDevice_; }
+  void setLastDevice(InputDevice device) { lastDevice_ = device; }
+
+  // --- window focus (the fight pauses when it is lost) ---
+  // Counts the times the window lost its focus or was minimised.
+  void windowFocusLost() { ++focusLosses_; releaseAllKeys(); }
+  std::uint64_t focusLossCount() const { return focusLosses_; }
+
   // --- pointers ---
   // Queues an event and tracks which pointers are down.
   void pushPointer(const PointerEvent& event);
@@ -73,6 +98,10 @@ class Input {
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
   std::array<bool, kKeyCount> down_{};
+  std::array<bool, kPadButtonCount> padDown_{};
+  std::array<std::uint64_t, kPadButtonCount> padPresses_{};
+  InputDevice lastDevice_ = InputDevice::None;
+  std::uint64_t focusLosses_ = 0;
   std::array<std::uint64_t, kKeyCount> presses_{};
   std::deque<PointerEvent> pointerQueue_;
   std::map<int, Vec2> pointersDown_;

@@ -45,6 +45,10 @@ std::optional<Key> keyFromName(std::string_view name) {
   static constexpr Alias kAliases[] = {
       {"enter", Key::Return}, {"esc", Key::Escape}, {"shift", Key::LeftShift},
       {"ctrl", Key::LeftCtrl}, {"alt", Key::LeftAlt},
+      // SDL's key names.
+      {"left shift", Key::LeftShift}, {"right shift", Key::RightShift},
+      {"left ctrl", Key::LeftCtrl}, {"right ctrl", Key::RightCtrl},
+      {"left alt", Key::LeftAlt}, {"right alt", Key::RightAlt}, {"keypad enter", Key::Return},
   };
   for (const Alias& a : kAliases) {
     if (equalsIgnoreCase(a.name, name)) return a.key;

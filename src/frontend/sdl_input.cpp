@@ -32,15 +32,47 @@ void SdlInput::pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas) 
   pushPointer(event);
 }
 
+std::optional<engine::PadButton> SdlInput::menuButton(int sdlButton) {
+  using engine::PadButton;
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::Right;
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    default: return std::nullopt;
+  }
+}
+
+void SdlInput::forwardPad(const SDL_Event& e) {
+  using engine::PadButton;
+  if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
+    if (auto b = menuButton(e.cbutton.button)) e.type == SDL_CONTROLLERBUTTONDOWN ? padDown(*b) : padUp(*b);
+    return;
+  }
+  if (e.type != SDL_CONTROLLERAXISMOTION) return;
+  // The left stick pushed past the dead zone is a d-pad press.
+  const int v = e.caxis.value;
+  auto direction = [this](PadButton negative, PadButton positive, int value) {
+    value < -Gamepads::kDeadZone ? padDown(negative) : padUp(negative);
+    value > Gamepads::kDeadZone ? padDown(positive) : padUp(positive);
+  };
+  if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) direction(PadButton::Left, PadButton::Right, v);
+  if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) direction(PadButton::Up, PadButton::Down, v);
+}
+
 engine::Vec2 SdlInput::canvasAt(float windowX, float windowY) const {
   return renderer_ ? renderer_->windowToCanvas(windowX, windowY) : engine::Vec2{};
 }
 
 void SdlInput::handle(const SDL_Event& e) {
   if (gamepads_.handle(e)) {
-    // Start pauses like Escape.
-    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) keyDown(engine::Key::Escape);
-    if (e.type == SDL_CONTROLLERBUTTONUP && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) keyUp(engine::Key::Escape);
+    forwardPad(e);
     return;
   }
   switch (e.type) {
@@ -76,7 +108,7 @@ void SdlInput::handle(const SDL_Event& e) {
 }
 
 void SdlInput::handleWindow(const SDL_WindowEvent& window) {
-  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST || window.event == SDL_WINDOWEVENT_MINIMIZED) windowFocusLost();
   if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
     if (engine::App* app = engine::App::currentOrNull()) app->device().setScreenSize(window.data1, window.data2);
   }

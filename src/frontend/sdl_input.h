@@ -2,11 +2,15 @@
 // SdlInput: engine::Input fed from SDL's event queue in a window: keys
 // (F11 or Alt+Enter toggles fullscreen), the mouse as pointer 0, each
 // finger as its own pointer (a finger is never also reported as the mouse),
-// game controllers, window focus (keys released when it is lost), resizes
+// game controllers (also as the menus' pad buttons, the left stick as the
+// d-pad), window focus (keys released and the loss counted when it is lost or the
+// window is minimised, so a fight pauses), resizes
 // and the close request. Positions become canvas positions through the
 // renderer's letter-box. Taps go to the ad overlay first while an ad is up.
 
 #include <SDL.h>
+
+#include <optional>
 
 #include "engine/input.h"
 #include "frontend/ad_overlay_view.h"
@@ -33,6 +37,8 @@ class SdlInput : public engine::Input {
 
  private:
   void pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas);
+  static std::optional<engine::PadButton> menuButton(int sdlButton);
+  void forwardPad(const SDL_Event& event);
   void handleWindow(const SDL_WindowEvent& window);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   // The left mouse button as pointer 0; touch-emulated mouse events are

@@ -112,6 +112,21 @@ const BrokenAssets kBroken[] = {
        writeText(file, "{\"id\": 2, \"name\": ");
        return file;
      }},
+    {"CutLanguageFile",
+     [](const std::filesystem::path& assets) {
+       const auto file = assets / "lang" / "spanish.json";
+       writeText(file, readBytes(file).substr(0, 300));
+       return file;
+     }},
+    {"LanguageFileMissingAKey",
+     [](const std::filesystem::path& assets) {
+       const auto file = assets / "lang" / "spanish.json";
+       std::string text = readBytes(file);
+       const auto at = text.find("\"fight\"");
+       text.erase(at, text.find('\n', at) - at + 1);
+       writeText(file, text);
+       return file;
+     }},
     {"HeroWithoutARuleSetForABehaviour",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "fighters" / "kaito.json";

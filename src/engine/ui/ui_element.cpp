@@ -1,6 +1,7 @@
 #include "engine/ui/ui_element.h"
 
 #include "engine/app.h"
+#include "engine/color.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -54,12 +55,21 @@ void UiElement::draw(Renderer& renderer) {
   const std::optional<Rect>& clip = p.clip;
   if (!clip) {
     drawElement(renderer, r);
+    if (focusRing_) drawFocusRing(renderer, r);
     return;
   }
   if (clip->intersect(r).empty()) return;  // scrolled out of view
   renderer.pushClip(*clip);
   drawElement(renderer, r);
+  if (focusRing_) drawFocusRing(renderer, r);
   renderer.popClip();
+}
+
+void UiElement::drawFocusRing(Renderer& renderer, const Rect& r) const {
+  // Outside the element, so it shows on a button of any colour.
+  constexpr float kGap = 4.0f;
+  const Rect ring{r.x - kGap, r.y - kGap, r.w + 2 * kGap, r.h + 2 * kGap};
+  renderer.strokeRoundedRect(ring, 14.0f, Color{255, 214, 64, 255}, 4.0f);
 }
 
 }  // namespace engine

@@ -14,6 +14,14 @@ namespace engine {
 
 class Renderer;
 
+// What keyboard and pad navigation makes of a focusable element (a button,
+// toggle or slider). Auto: an ordinary stop of the focus, and the screen's
+// back action when its object is named "BackButton", "CloseButton" or
+// "CancelButton". Primary: where the focus starts on its screen or dialog.
+// Back: pressed by Escape / Backspace / pad B. Skip: never focused (the
+// fight's HUD, whose keys belong to the fighters).
+enum class UiNavRole { Auto, Primary, Back, Skip };
+
 class UiElement : public Component {
  public:
   // Whether taps that land on this element stop here (and go to the nearest
@@ -28,6 +36,12 @@ class UiElement : public Component {
 
   // This object's rectangle on the canvas.
   Rect rect() const;
+
+  UiNavRole navRole() const { return navRole_; }
+  UiElement& setNavRole(UiNavRole role) { navRole_ = role; return *this; }
+  // Drawn with the keyboard focus ring (set by the UiNavigator).
+  bool focusRingShown() const { return focusRing_; }
+  void setFocusRingShown(bool shown) { focusRing_ = shown; }
 
  protected:
   void draw(Renderer& renderer) final;
@@ -45,11 +59,14 @@ class UiElement : public Component {
     std::optional<Rect> clip;
   };
   const Placement& placement();
+  void drawFocusRing(Renderer& renderer, const Rect& rect) const;
 
   std::optional<bool> raycastOverride_;
   bool clipChildren_ = false;
   std::uint64_t placedVersion_ = 0;
   Placement placed_;
+  UiNavRole navRole_ = UiNavRole::Auto;
+  bool focusRing_ = false;
 };
 
 }  // namespace engine

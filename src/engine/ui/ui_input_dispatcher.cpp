@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_hit_test.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_pointer_handler.h"
 
 namespace engine {
@@ -40,7 +41,21 @@ void UiInputDispatcher::setInputEnabled(bool enabled) {
 
 bool UiInputDispatcher::accepting() const { return inputEnabled_ && isActiveAndEnabled(); }
 
-void UiInputDispatcher::update() { dispatchPending(); }
+UiInputDispatcher::UiInputDispatcher() = default;
+UiInputDispatcher::~UiInputDispatcher() = default;
+
+UiNavigator& UiInputDispatcher::navigator() {
+  if (!navigator_) navigator_ = std::make_unique<UiNavigator>(app());
+  return *navigator_;
+}
+
+void UiInputDispatcher::awake() { navigator(); }
+
+void UiInputDispatcher::update() {
+  dispatchPending();
+  UiNavigator& nav = navigator();
+  App::guarded("UiNavigator", [&] { nav.update(accepting()); });
+}
 
 void UiInputDispatcher::onDisable() { cancelAll(); }
 

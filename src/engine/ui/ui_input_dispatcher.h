@@ -3,9 +3,12 @@
 // once per frame (and at once when asked). It can be switched off: events
 // then are taken and dropped, so every tap on the UI is ignored, and any
 // gesture in progress is cancelled. One dispatcher serves every canvas of
-// the scene; it usually sits on the main UI object.
+// the scene; it usually sits on the main UI object. It also runs the
+// scene's keyboard and pad navigation (UiNavigator) after the taps of each
+// frame, so switching input off stops keys on the UI as it stops taps.
 
 #include <map>
+#include <memory>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -17,9 +20,13 @@ class App;
 class Component;
 class UiPointerHandler;
 class UiDragHandler;
+class UiNavigator;
 
 class UiInputDispatcher : public Component {
  public:
+  UiInputDispatcher();
+  ~UiInputDispatcher() override;
+
   bool inputEnabled() const { return inputEnabled_; }
   void setInputEnabled(bool enabled);
 
@@ -29,10 +36,14 @@ class UiInputDispatcher : public Component {
   // Delivers one event through the hit test (dropped when off or inactive).
   void dispatch(const PointerEvent& event);
 
+  // The keyboard and pad navigation of the UI this dispatcher serves.
+  UiNavigator& navigator();
+
   // The first active and enabled dispatcher of the app's scene, or nullptr.
   static UiInputDispatcher* find(App& app);
 
  protected:
+  void awake() override;
   void update() override;
   void onDisable() override;
 
@@ -55,6 +66,7 @@ class UiInputDispatcher : public Component {
   void cancelAll();
   bool accepting() const;
 
+  std::unique_ptr<UiNavigator> navigator_;
   bool inputEnabled_ = true;
   bool dispatching_ = false;
   std::map<int, Gesture> gestures_;

@@ -113,6 +113,8 @@ void BattleGUI::build(engine::GameObject& root) {
   engine::RectTransform::of(pause).place({0.5f, 0.0f}, {64.0f, 40.0f}, {0.0f, 140.0f});
   engine::UiButton& button = pause.addComponent<engine::UiButton>();
   button.setLabel("II", 24.0f);
+  // The fighters' keys must never press it; Escape and Start pause instead.
+  button.setNavRole(engine::UiNavRole::Skip);
   BattleGUI& gui = root.addComponent<BattleGUI>();
   button.onClick.add([handle = engine::Handle<BattleGUI>(&gui)] {
     if (BattleGUI* g = handle.get()) g->pressPause();
@@ -122,6 +124,7 @@ void BattleGUI::build(engine::GameObject& root) {
 void BattleGUI::awake() {
   keys_ = std::make_unique<engine::StepLatch>(app().input());
   keys_->resync();
+  padStartsSeen_ = app().input().padPressCount(engine::PadButton::Start);
   keysInput_ = &app().input();
 }
 
@@ -353,12 +356,17 @@ void BattleGUI::DoFixedUpdate() {
     keys_->resync();
     keysInput_ = &app().input();
   }
-  // Escape or P toggles the pause, once per press.
-  // Both latches are taken, so a press of the other key is not left for later.
+  // Escape, P or a pad's Start toggles the pause, once per press.
+  // Every latch is taken, so a press of another key is not left for later.
+  const engine::Input& input = app().input();
+  const std::uint64_t starts = input.padPressCount(engine::PadButton::Start);
+  const bool startPressed = starts != padStartsSeen_;
+  padStartsSeen_ = starts;
   const bool escapePressed = keys_->take(engine::Key::Escape);
   const bool pPressed = keys_->take(engine::Key::P);
-  const bool pressed = escapePressed || pPressed;
-  const bool down = app().input().isKeyDown(engine::Key::Escape) || app().input().isKeyDown(engine::Key::P);
+  const bool pressed = escapePressed || pPressed || startPressed;
+  const bool down = input.isKeyDown(engine::Key::Escape) || input.isKeyDown(engine::Key::P) ||
+                    input.isPadDown(engine::PadButton::Start);
   if (pressed && !pauseHeld_) pressPause();
   pauseHeld_ = down;
 }

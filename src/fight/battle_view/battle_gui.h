@@ -120,6 +120,7 @@ class BattleGUI : public GameScreen {
   std::unique_ptr<engine::StepLatch> keys_;
   const engine::Input* keysInput_ = nullptr;
   bool pauseHeld_ = false;
+  std::uint64_t padStartsSeen_ = 0;
   engine::Handle<GameScreen> pauseScreen_;
   std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> widgets_;
 };

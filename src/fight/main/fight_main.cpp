@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_input_dispatcher.h"
+#include "engine/ui/ui_navigator.h"
 #include "fight/session/fuzzy_ai_controller.h"
 #include "fight/ports/game_screen.h"
 #include "fight/screens/generic_screens.h"
@@ -209,6 +210,10 @@ void FightMain::awake() {
     engine::UiInputDispatcher* dispatcher = engine::UiInputDispatcher::find(app());
     if (!dispatcher) dispatcher = &g.mainCanvas->addComponent<engine::UiInputDispatcher>();
     g.inputDispatcher = dispatcher;
+  }
+  // In a fight, Start pauses and resumes (the battle's HUD reads it).
+  if (auto* dispatcher = engine::UiInputDispatcher::find(app()); dispatcher && !opensMainMenu_) {
+    dispatcher->navigator().setStartConfirms(false);
   }
   ScreenFader::ensure(app());
   registerFightComponents();

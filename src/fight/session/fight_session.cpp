@@ -30,6 +30,11 @@ FightSession::FightSession(std::shared_ptr<CharacterInfo> player1, std::shared_p
       stageData_(stageOf(stage)),
       sim_(*data1_, *data2_, *stageData_) {
   sim_.reset(seed);
+  replay_.seed = seed;
+  replay_.fighter1 = data1_->id;
+  replay_.fighter2 = data2_->id;
+  replay_.stage = stageData_->id;
+  sim_.setRecorder(&replay_);
 }
 
 void FightSession::syncLocks(bool inputsLocked, bool movementsLocked, bool damageLocked) {
@@ -45,6 +50,7 @@ bool FightSession::submit(int player, InputCommand command, FighterController* p
   reportPending(player1, player2);
   const FightState before = sim_.state();
   if (!sim_.submit(player, command)) return false;
+  replay_.recordHash(sim_.hash());
   before_ = before;
   reported_ = 0;
   reportedStep_ = sim_.state().step;

@@ -3,12 +3,15 @@
 // two fighter controllers of the battle scene. It keeps the fighters'
 // definitions and the stage alive for the simulation, syncs the battle's
 // locks into it before a step, and hands each step's events to the fighter
-// controller they are about, in the order they happened.
+// controller they are about, in the order they happened. It records the
+// fight as a Replay from its first ControlOp on (commands, ops and the
+// checksum after every step), which the game saves when the fight ends.
 
 #include <cstdint>
 #include <memory>
 
 #include "fight/sim/fight_sim.h"
+#include "fight/sim/replay.h"
 
 namespace fight {
 
@@ -18,6 +21,8 @@ struct StageOptions;
 
 class FightSession {
  public:
+  FightSession(const FightSession&) = delete;
+  FightSession& operator=(const FightSession&) = delete;
   FightSession(std::shared_ptr<CharacterInfo> player1, std::shared_ptr<CharacterInfo> player2,
                std::shared_ptr<StageOptions> stage, std::uint64_t seed);
 
@@ -33,6 +38,9 @@ class FightSession {
   // step's events to the two controllers. Returns whether the step ran.
   bool submit(int player, InputCommand command, FighterController* player1, FighterController* player2);
 
+  // The fight so far as a replay (its final hash not yet set).
+  const Replay& replay() const { return replay_; }
+
   // The simulation state just before the last step ran (what a hit landed on).
   const FightState& stateBeforeStep() const { return before_; }
 
@@ -47,6 +55,7 @@ class FightSession {
   std::shared_ptr<const FighterData> data2_;
   std::shared_ptr<const StageData> stageData_;
   FightSim sim_;
+  Replay replay_;
   FightState before_{};
   std::size_t reported_ = 0;
   std::uint32_t reportedStep_ = 0;

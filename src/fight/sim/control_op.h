@@ -23,6 +23,8 @@ enum class ControlKind : std::uint8_t {
   SetGauge,          // player's gauge = value
   SetDamageTaken,    // player takes value per mille of every blow's damage for the fight
   ArmLowLifeRecovery,  // flag: player recovers life once when it runs low (off: never)
+  PlaceFighters,     // both fighters stand again, life kept: value 0 at the round start, -1 / 1
+                     // with `player` in the left / right corner and the other in front (training)
 };
 
 std::string_view controlKindName(ControlKind kind);

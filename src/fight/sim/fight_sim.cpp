@@ -213,7 +213,28 @@ void FightSim::apply(const ControlOp& op) {
     case ControlKind::ArmLowLifeRecovery:
       f.lowLifeRecovery = op.flag ? LowLifeRecovery::Ready : LowLifeRecovery::None;
       break;
+    case ControlKind::PlaceFighters:
+      placeFighters(i, op.value);
+      break;
   }
+}
+
+void FightSim::placeFighters(int cornered, std::int32_t corner) {
+  resetFighter(0, true, false);
+  resetFighter(1, true, false);
+  state_.projectiles[0] = ProjectileState{};
+  state_.projectiles[1] = ProjectileState{};
+  if (corner == 0) return;
+  // The cornered fighter against the wall, the other a start gap in front.
+  const float gap = stage_->startX2 - stage_->startX1;
+  const float wall = corner < 0 ? stage_->left : stage_->right;
+  const float away = corner < 0 ? 1.0f : -1.0f;
+  FighterState& back = state_.fighters[cornered];
+  FighterState& front = state_.fighters[1 - cornered];
+  back.x = wall;
+  front.x = wall + away * gap;
+  front.facing = static_cast<std::int8_t>(corner < 0 ? -1 : 1);
+  back.facing = static_cast<std::int8_t>(-front.facing);
 }
 
 std::uint64_t FightSim::hash() const { return stateHash(state_); }

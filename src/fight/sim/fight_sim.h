@@ -109,6 +109,9 @@ class FightSim {
   void freezeStep(InputCommand player1, InputCommand player2);
   void emit(const SimEvent& event) { events_.push_back(event); }
   void resetFighter(int index, bool resetPosition, bool refillLife);
+  // PlaceFighters: fighter `cornered` (0 or 1) at a wall (`corner` -1 left,
+  // 1 right) or both at their start (0).
+  void placeFighters(int cornered, std::int32_t corner);
   // What a round reset and a revive keep of a fighter: the AI's memory, the
   // gauge and the fight-long modifiers.
   static void keepAcrossRounds(FighterState& fresh, const FighterState& kept);

@@ -14,10 +14,10 @@ constexpr std::array<std::string_view, 18> kEvents = {
     "MoveStarted", "BasicMove", "ButtonPressed", "Hit", "Block", "KnockOut", "BodyVisibility",
     "ParticleEffect", "ProjectileThrown", "ProjectileClash", "ProjectileGone", "IntroFinished",
     "Landed", "Jumped", "LifeRecovered", "Throw", "ThrowTech", "Hitstop"};
-constexpr std::array<std::string_view, 13> kControls = {
+constexpr std::array<std::string_view, 14> kControls = {
     "LockInputs", "LockMovements", "LockDamage", "StartIntro", "ResetRound", "Revive",
     "StartOutro", "StopMoves", "ClearProjectiles", "SetLife", "SetGauge", "SetDamageTaken",
-    "ArmLowLifeRecovery"};
+    "ArmLowLifeRecovery", "PlaceFighters"};
 }  // namespace
 
 std::string_view buttonName(Button button) { return kButtons[static_cast<std::size_t>(button)]; }

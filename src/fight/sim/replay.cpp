@@ -1,6 +1,8 @@
 #include "fight/sim/replay.h"
 
+#include <cstdio>
 #include <fstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -12,29 +14,129 @@ namespace fight {
 using nlohmann::json;
 
 namespace {
-constexpr int kReplayVersion = 1;
+
+constexpr int kOldestVersion = 1;
+constexpr std::size_t kHashDigits = 8;
+
+std::string hexHashes(const std::vector<std::uint32_t>& hashes) {
+  std::string out;
+  out.reserve(hashes.size() * kHashDigits);
+  char buffer[kHashDigits + 1];
+  for (std::uint32_t h : hashes) {
+    std::snprintf(buffer, sizeof buffer, "%08x", h);
+    out.append(buffer, kHashDigits);
+  }
+  return out;
 }
 
-std::uint64_t Replay::playInto(FightSim& sim) const {
-  sim.setRecorder(nullptr);
-  sim.reset(seed);
-  std::size_t nextOp = 0;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    while (nextOp < ops.size() && ops[nextOp].beforeStep <= i) sim.apply(ops[nextOp++].op);
-    sim.step(steps[i].p1, steps[i].p2);
+bool parseHexHashes(const std::string& text, std::vector<std::uint32_t>& out) {
+  if (text.size() % kHashDigits != 0) return false;
+  out.reserve(text.size() / kHashDigits);
+  for (std::size_t i = 0; i < text.size(); i += kHashDigits) {
+    std::uint32_t value = 0;
+    for (std::size_t j = i; j < i + kHashDigits; ++j) {
+      const char c = text[j];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    out.push_back(value);
   }
-  while (nextOp < ops.size()) sim.apply(ops[nextOp++].op);
+  return true;
+}
+
+json infoToJson(const ReplayInfo& info) {
+  return {{"fighter1Name", info.fighter1Name}, {"fighter2Name", info.fighter2Name},
+          {"stageName", info.stageName},       {"date", info.date},
+          {"mode", info.mode},                 {"level", info.level},
+          {"winner", info.winner},             {"roundsWon", {info.roundsWon[0], info.roundsWon[1]}},
+          {"player2Human", info.player2Human}};
+}
+
+ReplayInfo infoFromJson(const json& j) {
+  ReplayInfo info;
+  if (!j.is_object()) return info;
+  info.fighter1Name = j.value("fighter1Name", std::string());
+  info.fighter2Name = j.value("fighter2Name", std::string());
+  info.stageName = j.value("stageName", std::string());
+  info.date = j.value("date", std::string());
+  info.mode = j.value("mode", std::string());
+  info.level = j.value("level", 0);
+  info.winner = j.value("winner", 0);
+  if (auto it = j.find("roundsWon"); it != j.end() && it->is_array() && it->size() == 2) {
+    info.roundsWon[0] = (*it)[0].get<int>();
+    info.roundsWon[1] = (*it)[1].get<int>();
+  }
+  info.player2Human = j.value("player2Human", false);
+  return info;
+}
+
+// The version a document declares; an error when it cannot be read.
+bool readVersion(const json& doc, int& version, std::string& error) {
+  auto it = doc.find("version");
+  if (it == doc.end() || !it->is_number_integer()) {
+    error = "replay: not a replay file (no format version)";
+    return false;
+  }
+  version = it->get<int>();
+  if (version > Replay::kFormatVersion) {
+    error = "replay: format version " + std::to_string(version) + " is newer than this game reads (up to " +
+            std::to_string(Replay::kFormatVersion) + "); a newer Velkan made it";
+    return false;
+  }
+  if (version < kOldestVersion) {
+    error = "replay: unknown format version " + std::to_string(version);
+    return false;
+  }
+  if (version >= 2 && doc.value("format", std::string()) != Replay::kFormatName) {
+    error = "replay: not a replay file (format is not \"" + std::string(Replay::kFormatName) + "\")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t Replay::playInto(FightSim& sim) const {
+  Cursor cursor(*this, sim);
+  while (cursor.stepOnce()) {
+  }
+  cursor.finish();
   return sim.hash();
+}
+
+Replay::Cursor::Cursor(const Replay& replay, FightSim& sim) : replay_(replay), sim_(sim) {
+  sim_.setRecorder(nullptr);
+  sim_.reset(replay_.seed);
+}
+
+bool Replay::Cursor::stepOnce() {
+  if (finished()) return false;
+  while (nextOp_ < replay_.ops.size() && replay_.ops[nextOp_].beforeStep <= next_) sim_.apply(replay_.ops[nextOp_++].op);
+  sim_.step(replay_.steps[next_].p1, replay_.steps[next_].p2);
+  ++next_;
+  return true;
+}
+
+void Replay::Cursor::finish() {
+  while (nextOp_ < replay_.ops.size()) sim_.apply(replay_.ops[nextOp_++].op);
+}
+
+bool Replay::Cursor::lastStepAgrees() const {
+  if (next_ == 0 || next_ > replay_.stepHashes.size()) return true;
+  return replay_.stepHashes[next_ - 1] == static_cast<std::uint32_t>(sim_.hash());
 }
 
 std::string Replay::toText() const {
   json doc;
-  doc["version"] = kReplayVersion;
+  doc["format"] = kFormatName;
+  doc["version"] = kFormatVersion;
   // As text: a 64-bit value does not survive every JSON reader as a number.
   doc["seed"] = std::to_string(seed);
   doc["fighter1"] = fighter1;
   doc["fighter2"] = fighter2;
   doc["stage"] = stage;
+  doc["info"] = infoToJson(info);
   doc["finalHash"] = std::to_string(finalHash);
   json list = json::array();
   for (const Step& s : steps) list.push_back(s.p1.encode() | (s.p2.encode() << 9));
@@ -49,26 +151,27 @@ std::string Replay::toText() const {
                       {"value", o.op.value}});
   }
   doc["ops"] = std::move(opList);
+  // Eight hex digits per step, one string: small, and easy to diff.
+  doc["stepHashes"] = hexHashes(stepHashes);
   return doc.dump();
 }
 
 std::optional<Replay> Replay::fromText(const std::string& text, std::string& error) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    error = "replay: not a JSON object";
+    error = "replay: not a JSON object (the file is damaged or not a replay)";
     return std::nullopt;
   }
   try {
-    if (doc.value("version", 0) != kReplayVersion) {
-      error = "replay: unsupported version";
-      return std::nullopt;
-    }
+    int version = 0;
+    if (!readVersion(doc, version, error)) return std::nullopt;
     Replay r;
     r.seed = std::stoull(doc.at("seed").get<std::string>());
     r.fighter1 = doc.at("fighter1").get<int>();
     r.fighter2 = doc.at("fighter2").get<int>();
     r.stage = doc.at("stage").get<int>();
     r.finalHash = std::stoull(doc.value("finalHash", std::string("0")));
+    r.info = infoFromJson(doc.value("info", json::object()));
     for (const json& s : doc.at("steps")) {
       const auto code = s.get<std::uint32_t>();
       if (code >= (1u << 18)) {
@@ -95,21 +198,40 @@ std::optional<Replay> Replay::fromText(const std::string& text, std::string& err
       }
       r.ops.push_back(op);
     }
+    const std::string hashes = doc.value("stepHashes", std::string());
+    if (!parseHexHashes(hashes, r.stepHashes) || (!r.stepHashes.empty() && r.stepHashes.size() != r.steps.size())) {
+      error = "replay: damaged step checksums (" + std::to_string(hashes.size()) + " digits for " +
+              std::to_string(r.steps.size()) + " steps)";
+      return std::nullopt;
+    }
     return r;
   } catch (const std::exception& e) {
-    error = std::string("replay: ") + e.what();
+    error = std::string("replay: damaged file (") + e.what() + ")";
     return std::nullopt;
   }
 }
 
 bool Replay::save(const std::filesystem::path& file, std::string& error) const {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "replay: cannot write " + file.string();
-    return false;
+  // Written beside the target and renamed over it, so a crash never leaves
+  // half a replay under the real name.
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "replay: cannot write " + file.string();
+      return false;
+    }
+    out << toText();
+    if (!out.flush()) {
+      error = "replay: cannot write " + file.string();
+      return false;
+    }
   }
-  out << toText();
-  if (!out.flush()) {
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
     error = "replay: cannot write " + file.string();
     return false;
   }

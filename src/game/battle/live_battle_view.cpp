@@ -4,6 +4,7 @@
 #include "fight/session/battle_hub.h"
 #include "fight/session/fight_session.h"
 #include "fight/session/fighter_controller.h"
+#include "game/battle/replay_player.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -19,7 +20,7 @@ fight::FighterController* fighterOf(int player) {
 
 const fight::FightSim* LiveBattleView::sim() const {
   fight::FighterController* one = fighterOf(1);
-  if (!one || !one->session()) return nullptr;
+  if (!one || !one->session()) return ReplayPlayer::instance ? ReplayPlayer::instance->sim() : nullptr;
   return &one->session()->sim();
 }
 

@@ -1,6 +1,7 @@
 // LiveBattleView: the BattleView of whatever battle is running: the
 // simulation of player 1's fighter, the camera of the battle driver and the
-// pause screen of its HUD; none of them outside a fight.
+// pause screen of its HUD; outside a fight, the replay being played (if
+// any), seen without a battle camera.
 #pragma once
 
 #include "game/battle/battle_view.h"

@@ -15,8 +15,11 @@
 #include "fight/session/touch_controls.h"
 #include "fight/session/touch_controls_bridge.h"
 #include "game/battle/battle_ad_port.h"
+#include "game/battle/focus_pause.h"
 #include "game/battle/logging_screen_flow.h"
+#include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
+#include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -98,6 +101,9 @@ void buildVelkanBattleScene(engine::App& app) {
   engine::GameObject& driverObject = app.createObject("VelkanBattle", false);
   engine::GameObject& gameEngine = driverObject.createChild("GameEngine");
   VelkanBattle& battle = driverObject.addComponent<VelkanBattle>();
+  driverObject.addComponent<ReplayRecorder>();
+  driverObject.addComponent<FocusPause>();
+  if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
 

@@ -3,6 +3,7 @@
 #include "engine/resources.h"
 #include "fight/records/roster.h"
 #include "game/config/game_data_check.h"
+#include "game/config/language_check.h"
 
 namespace velkan {
 
@@ -38,6 +39,7 @@ int GameAssetsCheck::run(const std::filesystem::path& assetsDir, std::ostream& o
                      },
                      problems);
   }
+  LanguageCheck::run(assetsDir / "lang", problems);
   for (const std::string& problem : problems) out << problem << "\n";
   out << (problems.empty() ? "Game data OK" : std::to_string(problems.size()) + " problem(s) in the game data")
       << std::endl;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_layout_group.h"
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
@@ -32,7 +33,7 @@ void BoosterScreen::build(engine::GameObject& root) {
   engine::Handle<BoosterScreen> self(&screen);
   fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f}, [self] {
     if (BoosterScreen* s = self.get()) s->StartBattle();
-  }, {260.0f, 70.0f});
+  }, {260.0f, 70.0f}).setNavRole(engine::UiNavRole::Primary);
   fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
     if (BoosterScreen* s = self.get()) s->GoBack();
   }, {200.0f, 60.0f});

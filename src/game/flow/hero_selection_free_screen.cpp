@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui_label.h"
@@ -18,6 +19,7 @@
 #include "game/flow/hero_selection_free_item.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
+#include "game/battle/training_room.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {
@@ -25,9 +27,9 @@ namespace velkan {
 namespace {
 
 template <class Screen>
-void bindButton(engine::GameObject& parent, const char* name, const char* caption, engine::Vec2 center,
+engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const char* caption, engine::Vec2 center,
                 engine::Vec2 size, engine::Handle<Screen> self, void (Screen::*action)()) {
-  fight::addButton(parent, name, caption, center, [self, action] {
+  return fight::addButton(parent, name, caption, center, [self, action] {
     if (Screen* s = self.get()) (s->*action)();
   }, size);
 }
@@ -72,8 +74,13 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   screen.heroItemTemplate = &HeroSelectionFreeItem::build;
   screen.moveCursorSound = kMoveCursorSound;
   bindButton(root, "FightButton", "Fight", {640.0f, 660.0f}, {260.0f, 70.0f}, self,
-             &HeroSelectionFreeScreen::StartBattle);
+             &HeroSelectionFreeScreen::StartBattle)
+      .setNavRole(engine::UiNavRole::Primary);
   bindButton(root, "BackButton", "Back", {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);
+  bindButton(root, "OpponentModeButton", "Opponent: CPU", {1010.0f, 660.0f}, {440.0f, 60.0f}, self,
+             &HeroSelectionFreeScreen::CycleOpponentMode)
+      .setLabel("Opponent: CPU", 22.0f);
+  screen.showOpponentMode();
 }
 
 void HeroSelectionFreeScreen::SelectHero(std::int32_t id) {
@@ -183,10 +190,34 @@ void HeroSelectionFreeScreen::StartBattle() {
   fight::FightMain::SetPlayerByIndex(2, opponentId - 1);
   fight::FightMain::SetStageByIndex(stageHoverIndex);
   fight::FightMain::SetCPU(1, false);
-  fight::FightMain::SetCPU(2, true);
+  // Player 2 is a person on this machine, the training dummy or the CPU.
+  fight::FightMain::SetCPU(2, opponentMode() != kOpponentPlayer2);
   fight::FightMain::SetAIDifficulty(fight::AIDifficultyLevel::VeryHard);
   closing = true;
   fight::FightMain::StartGame(ScreenSwitcher::gui().screenFadeDuration);
+}
+
+std::string HeroSelectionFreeScreen::opponentMode() {
+  const std::string mode = engine::App::current().prefs().getString(TrainingRoom::kOpponentPref, kOpponentCpu);
+  return mode == kOpponentDummy || mode == kOpponentPlayer2 ? mode : kOpponentCpu;
+}
+
+void HeroSelectionFreeScreen::CycleOpponentMode() {
+  const std::string mode = opponentMode();
+  const char* next = mode == kOpponentCpu ? kOpponentDummy : mode == kOpponentDummy ? kOpponentPlayer2 : kOpponentCpu;
+  engine::App::current().prefs().setString(TrainingRoom::kOpponentPref, next);
+  showOpponentMode();
+}
+
+void HeroSelectionFreeScreen::showOpponentMode() {
+  engine::GameObject* o = gameObject().findDescendant("OpponentModeButton");
+  auto* button = o ? o->getComponent<engine::UiButton>() : nullptr;
+  engine::UiLabel* label = button ? button->label() : nullptr;
+  if (!label) return;
+  const std::string mode = opponentMode();
+  label->setText(mode == kOpponentDummy     ? "Opponent: training dummy"
+                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (keys F H T G, 1-5)"
+                                            : "Opponent: CPU");
 }
 
 void HeroSelectionFreeScreen::GoBack() {

@@ -66,9 +66,17 @@ class HeroSelectionFreeScreen : public fight::GameScreen {
   // Ignored (with a note in the log) until both ids are set.
   void StartBattle();
   void GoBack();
+  // Who player 2 is: "cpu", "dummy" (a training session) or "player2" (a
+  // person on this machine), stored under "free_opponent".
+  static constexpr const char* kOpponentCpu = "cpu";
+  static constexpr const char* kOpponentDummy = "dummy";
+  static constexpr const char* kOpponentPlayer2 = "player2";
+  static std::string opponentMode();
+  void CycleOpponentMode();
   void OnShow() override;
   void NotifySelectHero(const GenericDictionary* param);
   void NotifySelectOpponent(const GenericDictionary* param);
+  void showOpponentMode();
 
  protected:
   void start() override;

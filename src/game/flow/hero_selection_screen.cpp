@@ -5,6 +5,7 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui_layout_group.h"
 #include "engine/ui/ui_picture.h"
@@ -38,7 +39,7 @@ void HeroSelectionScreen::build(engine::GameObject& root) {
   engine::Handle<HeroSelectionScreen> self(&screen);
   fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f}, [self] {
     if (HeroSelectionScreen* s = self.get()) s->StartBattle();
-  }, {260.0f, 70.0f});
+  }, {260.0f, 70.0f}).setNavRole(engine::UiNavRole::Primary);
   fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
     if (HeroSelectionScreen* s = self.get()) s->GoBack();
   }, {200.0f, 60.0f});

@@ -57,6 +57,11 @@ void LevelItem::InitWithConfig(std::int32_t chapterNumber, const LevelConfig& le
     }
   }
   if (engine::GameObject* lock = lockIcon.get()) lock->setActive(!levels.isLevelUnlocked(level));
+  // The keyboard focus starts on the next level to win.
+  if (auto* button = gameObject().getComponent<engine::UiButton>()) {
+    const bool next = levels.isLevelUnlocked(level) && !levels.hasPassedLevel(level);
+    button->setNavRole(next ? engine::UiNavRole::Primary : engine::UiNavRole::Auto);
+  }
 }
 
 void LevelItem::OnClick() {

@@ -1,6 +1,7 @@
 #include "game/flow/loading_battle_screen.h"
 
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "fight/main/fight_main.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
@@ -15,7 +16,7 @@ void LoadingBattleScreen::build(engine::GameObject& root) {
   engine::Handle<LoadingBattleScreen> self(&screen);
   fight::addButton(root, "StartButton", "Fight!", {640.0f, 560.0f}, [self] {
     if (LoadingBattleScreen* s = self.get()) s->StartBattle();
-  });
+  }).setNavRole(engine::UiNavRole::Primary);
 }
 
 void LoadingBattleScreen::start() { startTask(startWhenReady()); }

@@ -1,6 +1,7 @@
 #include "game/flow/main_menu_screen.h"
 
 #include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
@@ -10,6 +11,7 @@
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
 #include "game/ui/menu_widgets.h"
+#include "game/flow/replays_screen.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {
@@ -29,24 +31,27 @@ void MainMenuScreen::build(engine::GameObject& root) {
       {"StoryButton", "Story", &MainMenuScreen::GoToStoryModeScreen},
       {"TrainingButton", "Free Fight", &MainMenuScreen::GoToTrainingModeScreen},
       {"UpgradeButton", "Upgrade", &MainMenuScreen::GoToUpgradeScreen},
+      {"ReplaysButton", "Replays", &MainMenuScreen::GoToReplaysScreen},
       {"AchievementsButton", "Achievements", &MainMenuScreen::GoToAchievementsScreen},
       {"ShopButton", "Shop", &MainMenuScreen::GoToShopScreen},
       {"OptionsButton", "Options", &MainMenuScreen::GoToOptionsScreen},
       {"QuitButton", "Quit", &MainMenuScreen::Quit},
   };
-  // Two columns, the last entry alone in the middle; all above the banner.
+  // Two columns, an odd last entry alone in the middle; all above the banner.
   constexpr std::size_t kCount = sizeof(entries) / sizeof(entries[0]);
   for (std::size_t i = 0; i < kCount; ++i) {
-    const bool last = i + 1 == kCount;
+    const bool last = i + 1 == kCount && kCount % 2 == 1;
     const float x = last ? 640.0f : (i % 2 == 0 ? 440.0f : 840.0f);
     const float y = 250.0f + 88.0f * static_cast<float>(i / 2);
     auto action = entries[i].action;
-    fight::addButton(root, entries[i].name, entries[i].caption, {x, y}, [self, action] {
+    engine::UiButton& button = fight::addButton(root, entries[i].name, entries[i].caption, {x, y}, [self, action] {
       if (MainMenuScreen* s = self.get()) {
         menu::playButton();
         (s->*action)();
       }
     }, {360.0f, 68.0f});
+    // Enter alone leads into the story.
+    if (action == &MainMenuScreen::GoToStoryModeScreen) button.setNavRole(engine::UiNavRole::Primary);
   }
   CoinNode::build(root, {960.0f, 44.0f});
   GemNode::build(root, {1165.0f, 44.0f});
@@ -74,6 +79,7 @@ void MainMenuScreen::GoToShopScreen() { ShopScreen::StartShopScreen(ScreenSwitch
 
 void MainMenuScreen::GoToNetworkPlayScreen() { ScreenSwitcher::StartNetworkGameScreen(); }
 void MainMenuScreen::GoToOptionsScreen() { StartOptionsScreen(); }
+void MainMenuScreen::GoToReplaysScreen() { ReplaysScreen::Start(); }
 
 void MainMenuScreen::StartOptionsScreen() {
   const float t = ScreenSwitcher::gui().screenFadeDuration;

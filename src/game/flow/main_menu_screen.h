@@ -31,6 +31,8 @@ class MainMenuScreen : public fight::GameScreen {
   virtual void GoToOptionsScreen();
   virtual void GoToAchievementsScreen();
   virtual void GoToShopScreen();
+  // The list of saved replays.
+  virtual void GoToReplaysScreen();
 
   // The menu's own two-phase change to the framework's options screen.
   static void StartOptionsScreen();

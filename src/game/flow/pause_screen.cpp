@@ -5,6 +5,7 @@
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
+#include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
 #include "game/flow/screen_switcher.h"
 
@@ -21,6 +22,12 @@ void PauseScreen::build(engine::GameObject& root) {
   fight::addButton(root, "MainMenuButton", "Main Menu", {640.0f, 430.0f}, [self] {
     if (PauseScreen* s = self.get()) s->GoToMainMenu();
   });
+  // In a training session: the dummy's settings, resets and the move list.
+  if (TrainingRoom::instance) {
+    fight::addButton(root, "TrainingButton", "Training", {640.0f, 530.0f}, [] {
+      if (TrainingRoom* room = TrainingRoom::instance) room->openMenu();
+    });
+  }
 }
 
 void PauseScreen::ResumeGame() {

@@ -320,3 +320,35 @@ TEST_F(BattleTest, MirrorMatchDressesPlayerTwoInTheFirstAlternativeCostumeWhenTh
 
 }  // namespace
 }  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+TEST_F(BattleTest, LosingTheWindowFocusPausesTheFightUntilThePlayerResumes) {
+  open();
+  configure(1, 2, 1, fight::GameMode::TrainingRoom);
+  loadBattle();
+  step(120);
+  ASSERT_FALSE(battle().isPaused());
+  const std::uint32_t before = sim().state().step;
+  app->input().windowFocusLost();
+  step(2);
+  EXPECT_TRUE(battle().isPaused());
+  EXPECT_EQ(log.count(engine::LogLevel::Info, "Fight paused: the window lost its focus"), 1u);
+  // Nothing moves while the window is away, however long.
+  const std::uint32_t paused = sim().state().step;
+  EXPECT_LE(paused - before, 2u);
+  step(600);
+  EXPECT_EQ(sim().state().step, paused);
+  EXPECT_TRUE(battle().isPaused());
+  // The player's Escape resumes it.
+  app->input().keyDown(engine::Key::Escape);
+  step(1);
+  app->input().keyUp(engine::Key::Escape);
+  step(5);
+  EXPECT_FALSE(battle().isPaused());
+  EXPECT_GT(sim().state().step, paused);
+}
+
+}  // namespace
+}  // namespace battle_test

@@ -1,0 +1,125 @@
+#include "engine/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+std::string trim(const std::string& text) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  auto begin = std::find_if(text.begin(), text.end(), notSpace);
+  auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+  return begin < end ? std::string(begin, end) : std::string();
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<PadButton> padFromName(const std::string& name) {
+  struct Row {
+    const char* name;
+    PadButton button;
+  };
+  static constexpr Row kPad[] = {
+      {"pad a", PadButton::A},         {"pad b", PadButton::B},       {"pad x", PadButton::X},
+      {"pad y", PadButton::Y},         {"pad start", PadButton::Start}, {"pad back", PadButton::Back},
+      {"pad up", PadButton::Up},       {"pad down", PadButton::Down}, {"pad left", PadButton::Left},
+      {"pad right", PadButton::Right},
+  };
+  const std::string key = lower(name);
+  for (const Row& r : kPad) {
+    if (key == r.name) return r.button;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& error) {
+  KeyScript script;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    const std::string where = "key script line " + std::to_string(number) + ": ";
+    std::size_t digits = 0;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits == 0 || digits > 12 || digits == line.size() || !std::isspace(static_cast<unsigned char>(line[digits]))) {
+      error = where + "expected \"FRAME KEY\", got \"" + line + "\"";
+      return std::nullopt;
+    }
+    ScriptedPress press;
+    press.frame = std::stoull(line.substr(0, digits));
+    press.name = trim(line.substr(digits));
+    if (press.frame == 0) {
+      error = where + "frames count from 1";
+      return std::nullopt;
+    }
+    if (auto pad = padFromName(press.name)) {
+      press.pad = true;
+      press.padButton = *pad;
+    } else if (auto key = keyFromName(press.name); key && *key != Key::Unknown) {
+      press.key = *key;
+    } else {
+      error = where + "unknown key \"" + press.name + "\"";
+      return std::nullopt;
+    }
+    script.presses_.push_back(std::move(press));
+  }
+  std::stable_sort(script.presses_.begin(), script.presses_.end(),
+                   [](const ScriptedPress& a, const ScriptedPress& b) { return a.frame < b.frame; });
+  return script;
+}
+
+std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key script " + file.string();
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse(text.str(), error);
+}
+
+void KeyScriptPlayer::awake() {
+  gameObject().setSurviveSceneLoad(true);
+  hookId_ = app().addFrameStartHook([this] { beforeFrame(); });
+}
+
+void KeyScriptPlayer::onDestroy() {
+  if (hookId_ != 0) app().removeFrameStartHook(hookId_);
+  hookId_ = 0;
+}
+
+void KeyScriptPlayer::beforeFrame() {
+  Input& input = app().input();
+  for (const ScriptedPress& p : toRelease_) p.pad ? input.padUp(p.padButton) : input.keyUp(p.key);
+  toRelease_.clear();
+  const std::uint64_t frame = app().frameCount();
+  const auto& presses = script_.presses();
+  while (next_ < presses.size() && presses[next_].frame <= frame) {
+    const ScriptedPress& p = presses[next_++];
+    // A press already down (two lines for one frame) is released first.
+    if (p.pad ? input.isPadDown(p.padButton) : input.isKeyDown(p.key)) {
+      p.pad ? input.padUp(p.padButton) : input.keyUp(p.key);
+    }
+    p.pad ? input.padDown(p.padButton) : input.keyDown(p.key);
+    Log::info("Key script: frame " + std::to_string(frame) + " presses " + p.name);
+    toRelease_.push_back(p);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "game/flow/replays_screen.h"
+
+#include <string>
+
+#include "engine/app.h"
+#include "engine/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_label.h"
+#include "fight/ports/screen_template.h"
+#include "fight/presentation/screen_fader.h"
+#include "fight/main/fight_main.h"
+#include "fight/screens/screen_widgets.h"
+#include "game/flow/replay_viewer_screen.h"
+#include "game/flow/screen_switcher.h"
+#include "game/ui/menu_widgets.h"
+
+namespace velkan {
+namespace {
+
+constexpr float kFirstRowY = 170.0f;
+constexpr float kRowStep = 66.0f;
+
+std::string rowName(std::size_t row) { return "Replay_" + std::to_string(row + 1); }
+
+std::string resultText(const fight::ReplayInfo& info) {
+  const std::string score = std::to_string(info.roundsWon[0]) + "-" + std::to_string(info.roundsWon[1]);
+  if (info.winner == 1) return info.fighter1Name + " won " + score;
+  if (info.winner == 2) return info.fighter2Name + " won " + score;
+  return "no winner " + score;
+}
+
+}  // namespace
+
+std::string ReplaysScreen::describe(const fight::Replay& replay) {
+  const fight::ReplayInfo& info = replay.info;
+  const std::string date = info.date.size() >= 16 ? info.date.substr(0, 16) : info.date;
+  std::string text = date + "   " + info.fighter1Name + " vs " + info.fighter2Name;
+  if (!info.stageName.empty()) text += "  (" + info.stageName + ")";
+  return text + "   " + resultText(info);
+}
+
+void ReplaysScreen::build(engine::GameObject& root) {
+  fight::addBackdrop(root, engine::Color{14, 18, 32, 255});
+  fight::addTitle(root, "Replays");
+  ReplaysScreen& screen = root.addComponent<ReplaysScreen>();
+  engine::Handle<ReplaysScreen> self(&screen);
+  for (std::size_t row = 0; row < kRows; ++row) {
+    engine::UiButton& button = fight::addButton(root, rowName(row), "", {640.0f, kFirstRowY + kRowStep * row}, [self, row] {
+      if (ReplaysScreen* s = self.get()) s->Play(s->page_ * kRows + row);
+    }, {1040.0f, 56.0f});
+    button.setLabel("", 22.0f);
+    button.gameObject().setActive(false);
+  }
+  fight::addCaption(root, "EmptyHint", "No replays yet: every fight you play is saved here.", {640.0f, 360.0f}, 28.0f);
+  fight::addCaption(root, "PageLabel", "", {640.0f, 660.0f}, 22.0f);
+  fight::addButton(root, "PreviousPage", "<", {470.0f, 660.0f}, [self] {
+    if (ReplaysScreen* s = self.get()) s->PreviousPage();
+  }, {80.0f, 56.0f});
+  fight::addButton(root, "NextPage", ">", {810.0f, 660.0f}, [self] {
+    if (ReplaysScreen* s = self.get()) s->NextPage();
+  }, {80.0f, 56.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
+    if (ReplaysScreen* s = self.get()) s->GoBack();
+  }, {200.0f, 60.0f});
+}
+
+const fight::ScreenTemplate& ReplaysScreen::screenTemplate() {
+  static const fight::ScreenTemplate kTemplate("ReplaysScreen", &ReplaysScreen::build);
+  return kTemplate;
+}
+
+void ReplaysScreen::Start() {
+  const float t = ScreenSwitcher::gui().screenFadeDuration;
+  fight::FightMain::setInputEnabled(false);
+  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
+    fight::FightMain::setInputEnabled(true);
+    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, t * 0.5f, 0.0f, nullptr);
+    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
+    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
+  });
+}
+
+void ReplaysScreen::start() {
+  entries_ = ReplayArchive(app().dataDir()).list();
+  showPage();
+}
+
+void ReplaysScreen::showPage() {
+  engine::GameObject& root = gameObject();
+  const std::size_t pages = entries_.empty() ? 1 : (entries_.size() + kRows - 1) / kRows;
+  if (page_ >= pages) page_ = pages - 1;
+  for (std::size_t row = 0; row < kRows; ++row) {
+    engine::GameObject* object = root.findDescendant(rowName(row));
+    if (!object) continue;
+    const std::size_t index = page_ * kRows + row;
+    object->setActive(index < entries_.size());
+    if (index >= entries_.size()) continue;
+    const ReplayArchive::Entry& entry = entries_[index];
+    auto* button = object->getComponent<engine::UiButton>();
+    // The newest fight first: that is what a player comes to watch.
+    button->setNavRole(index == 0 ? engine::UiNavRole::Primary : engine::UiNavRole::Auto);
+    button->setInteractable(entry.replay.has_value());
+    button->setLabel(entry.replay ? describe(*entry.replay) : entry.file.filename().string() + ": " + entry.error, 22.0f);
+  }
+  if (engine::GameObject* hint = root.findDescendant("EmptyHint")) hint->setActive(entries_.empty());
+  if (engine::GameObject* label = root.findDescendant("PageLabel")) {
+    if (auto* text = label->getComponent<engine::UiLabel>()) {
+      text->setText("Page " + std::to_string(page_ + 1) + " of " + std::to_string(pages));
+    }
+  }
+  if (engine::GameObject* prev = root.findDescendant("PreviousPage")) prev->setActive(page_ > 0);
+  if (engine::GameObject* next = root.findDescendant("NextPage")) next->setActive(page_ + 1 < pages);
+}
+
+void ReplaysScreen::NextPage() {
+  if ((page_ + 1) * kRows < entries_.size()) ++page_;
+  showPage();
+}
+
+void ReplaysScreen::PreviousPage() {
+  if (page_ > 0) --page_;
+  showPage();
+}
+
+void ReplaysScreen::Play(std::size_t index) {
+  if (index >= entries_.size() || !entries_[index].replay) return;
+  ReplayViewerScreen::Open(*entries_[index].replay);
+}
+
+void ReplaysScreen::GoBack() { ScreenSwitcher::StartMainMenuScreen(); }
+
+}  // namespace velkan
