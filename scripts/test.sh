@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (tests and benchmarks included) into build-test/ and runs
 # every test through CTest; arguments go to ctest (for example -L unit).
-# Built for a quick turnaround: -O1 without debug information, unity units,
+# Built for a quick turnaround: -O1 without debug information (VELKAN_UNITY=ON for unity units),
 # precompiled headers, ccache when it is installed, warnings as errors. A
 # configure or build that fails, or a run that finds no tests, fails.
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g0 -DNDEBUG"
-       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-ON}")
+       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-OFF}")
 if command -v ccache > /dev/null; then
   flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Paths below the checkout count relative to it, so another clone hits the

@@ -11,14 +11,14 @@
 namespace engine {
 namespace {
 
-std::string trim(const std::string& text) {
+std::string trimKeyLine(const std::string& text) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
   auto begin = std::find_if(text.begin(), text.end(), notSpace);
   auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
   return begin < end ? std::string(begin, end) : std::string();
 }
 
-std::string lower(std::string text) {
+std::string lowerKeyText(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -34,7 +34,7 @@ std::optional<PadButton> padFromName(const std::string& name) {
       {"pad up", PadButton::Up},       {"pad down", PadButton::Down}, {"pad left", PadButton::Left},
       {"pad right", PadButton::Right},
   };
-  const std::string key = lower(name);
+  const std::string key = lowerKeyText(name);
   for (const Row& r : kPad) {
     if (key == r.name) return r.button;
   }
@@ -51,7 +51,7 @@ std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& 
   while (std::getline(lines, line)) {
     ++number;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    line = trim(line);
+    line = trimKeyLine(line);
     if (line.empty()) continue;
     const std::string where = "key script line " + std::to_string(number) + ": ";
     std::size_t digits = 0;
@@ -62,7 +62,7 @@ std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& 
     }
     ScriptedPress press;
     press.frame = std::stoull(line.substr(0, digits));
-    press.name = trim(line.substr(digits));
+    press.name = trimKeyLine(line.substr(digits));
     if (press.frame == 0) {
       error = where + "frames count from 1";
       return std::nullopt;

@@ -25,23 +25,23 @@ namespace {
 
 const std::filesystem::path kBin = std::filesystem::path(VELKAN_BINARY_DIR) / "bin";
 
-struct ProgramRun {
+struct KeysProgramRun {
   int exitCode = -1;
   std::string out;  // standard output
   std::string err;  // standard error
 };
 
-std::string quoted(const std::string& arg) {
+std::string keysQuoted(const std::string& arg) {
   std::string q = "'";
   for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
-ProgramRun run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& errFile) {
-  std::string command = quoted((kBin / program).string());
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " 2>" + quoted(errFile.string()) + " </dev/null";
-  ProgramRun r;
+KeysProgramRun run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& errFile) {
+  std::string command = keysQuoted((kBin / program).string());
+  for (const std::string& arg : args) command += " " + keysQuoted(arg);
+  command += " 2>" + keysQuoted(errFile.string()) + " </dev/null";
+  KeysProgramRun r;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
   std::array<char, 4096> buffer{};
@@ -77,7 +77,7 @@ TEST_F(ProgramsTest, KeysAloneLeadFromTheMainMenuIntoTheNextStoryFight) {
   // level, Fight on the hero selection, Fight on the boosters.
   std::ofstream(dir / "keys.txt") << "# main menu to the first story fight\n"
                                      "200 Return\n400 Return\n600 Return\n800 Return\n1000 Return\n";
-  const ProgramRun r = run("velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "1700", "--log",
+  const KeysProgramRun r = run("velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "1700", "--log",
                                     (dir / "log.txt").string()}),
                     dir / "err.txt");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -93,13 +93,13 @@ TEST_F(ProgramsTest, KeysAloneLeadFromTheMainMenuIntoTheNextStoryFight) {
 }
 
 TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRefused) {
-  const ProgramRun played = run("velkan", game({"--autoplay", "story", "--fights", "1"}), dir / "err.txt");
+  const KeysProgramRun played = run("velkan", game({"--autoplay", "story", "--fights", "1"}), dir / "err.txt");
   ASSERT_EQ(played.exitCode, 0) << played.err;
   std::vector<std::filesystem::path> replays;
   for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "replays")) replays.push_back(e.path());
   ASSERT_EQ(replays.size(), 1u);
 
-  const ProgramRun checked = run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS},
+  const KeysProgramRun checked = run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS},
                           dir / "err.txt");
   EXPECT_EQ(checked.exitCode, 0) << checked.err;
   const auto report = nlohmann::json::parse(checked.out);
@@ -132,12 +132,12 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
     SCOPED_TRACE(c.name);
     const std::filesystem::path file = dir / (c.name + ".json");
     std::ofstream(file, std::ios::trunc) << c.content;
-    const ProgramRun r = run("velkan-sim", {"--replay", file.string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
+    const KeysProgramRun r = run("velkan-sim", {"--replay", file.string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
     // The game refuses the same files before it opens a window.
     if (c.exitCode == 2) {
-      const ProgramRun g = run("velkan", game({"--replay", file.string(), "--frames", "5"}), dir / "err.txt");
+      const KeysProgramRun g = run("velkan", game({"--replay", file.string(), "--frames", "5"}), dir / "err.txt");
       EXPECT_EQ(g.exitCode, 2);
       EXPECT_EQ(g.err.rfind("velkan: replay: ", 0), 0u) << g.err;
     }

@@ -19,7 +19,7 @@ namespace {
 
 using velkan::ReplayArchive;
 
-const fight::Roster& roster() {
+const fight::Roster& replayRoster() {
   static const fight::Roster r = [] {
     std::vector<std::string> problems;
     return fight::Roster::load(VELKAN_SOURCE_ASSETS, problems);
@@ -63,7 +63,7 @@ TEST_F(RealFightReplays, EachFightIsSavedWithItsDescriptionAndPlaysBackToItsChec
     EXPECT_EQ(r.info.roundsWon[r.info.winner - 1], 2);
     EXPECT_EQ(r.stepHashes.size(), r.steps.size());
     EXPECT_GT(r.steps.size(), 300u);
-    const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, roster());
+    const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, replayRoster());
     EXPECT_TRUE(report.ok) << report.message;
     EXPECT_EQ(report.replayedHash, r.finalHash);
     EXPECT_EQ(report.steps, r.steps.size());
@@ -79,7 +79,7 @@ TEST_F(RealFightReplays, AChangedCommandIsFoundAtTheStepItChanged) {
   const fight::InputCommand crouchKick = fight::makeCommand(0, -1, fight::buttonBit(fight::Button::HeavyKick));
   const fight::InputCommand jump = fight::makeCommand(0, 1);
   r.steps[changed].p1 = r.steps[changed].p1 == crouchKick ? jump : crouchKick;
-  const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, roster());
+  const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, replayRoster());
   EXPECT_FALSE(report.ok);
   ASSERT_TRUE(report.firstMismatch);
   EXPECT_GE(*report.firstMismatch, changed + 1);
@@ -89,7 +89,7 @@ TEST_F(RealFightReplays, AChangedCommandIsFoundAtTheStepItChanged) {
   // Without per-step checksums only the final one can disagree.
   fight::Replay old = r;
   old.stepHashes.clear();
-  const velkan::ReplayCheckReport final = velkan::ReplayCheck::run(old, roster());
+  const velkan::ReplayCheckReport final = velkan::ReplayCheck::run(old, replayRoster());
   if (final.replayedHash != old.finalHash) {
     EXPECT_FALSE(final.ok);
     EXPECT_FALSE(final.firstMismatch);
@@ -102,7 +102,7 @@ TEST(ReplayCheckTest, AReplayOfFightersThisGameLacksIsRefused) {
   r.fighter1 = 1;
   r.fighter2 = 999;
   r.stage = 1;
-  const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, roster());
+  const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, replayRoster());
   EXPECT_FALSE(report.ok);
   EXPECT_EQ(report.message, "replay: names a fighter or stage this game does not have (fighters 1 and 999, stage 1)");
   EXPECT_EQ(report.toJson()["replay"], "error");
