@@ -114,6 +114,96 @@ int seenDistance(const AiMemory& m) {
   return dx < 0 ? -dx : dx;
 }
 
+// A forward jump with its air attack pressed at the top of the jump.
+void planJumpIn(PlanWriter& w, const FighterData& data) {
+  const std::uint8_t lk = buttonBit(Button::LightKick);
+  const std::uint8_t hk = buttonBit(Button::HeavyKick);
+  // Pressed at the top of the jump, the kick is out on the way down.
+  const float air = 2 * data.jumpVelocity / data.gravity;
+  const int kickAt = 3 + static_cast<int>(air * 0.5f);
+  const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
+  w.push(1, 1);
+  w.push(1, 0, 0, kickAt - 1);
+  w.push(0, 0, static_cast<std::uint8_t>(jumpAttack));
+  w.push(0, 0, 0, 3);
+}
+
+// One quick normal, standing or crouching, held through its recovery.
+void planPoke(PlanWriter& w, const FighterData& data, AiMemory& m) {
+  const std::uint8_t lp = buttonBit(Button::LightPunch);
+  static constexpr std::uint8_t kPokes[] = {buttonBit(Button::LightPunch), buttonBit(Button::LightKick),
+                                            buttonBit(Button::HeavyKick), buttonBit(Button::LightKick)};
+  const int pick = m.rng.range(0, 4);
+  const bool crouch = pick == 3;
+  const int idx = findNormal(data, kPokes[pick], crouch ? MoveStance::Crouch : MoveStance::Stand);
+  if (idx < 0) {
+    w.push(0, 0, lp);
+    return;
+  }
+  const Move& mv = data.moves[static_cast<std::size_t>(idx)];
+  w.push(0, crouch ? -1 : 0, kPokes[pick]);
+  w.push(0, crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 18));
+}
+
+// A starter and, unless the difficulty fumbles it, a follow-up it cancels
+// into.
+void planCombo(PlanWriter& w, const FighterData& data, const FighterState& self,
+               const AiDifficultyParams& params, AiMemory& m) {
+  const std::uint8_t lp = buttonBit(Button::LightPunch);
+  const std::uint8_t hp = buttonBit(Button::HeavyPunch);
+  const int starter = comboStarter(data, m);
+  if (starter < 0) {
+    w.push(0, 0, lp);
+    w.push(0, 0, 0, 6);
+    w.push(0, 0, hp);
+    return;
+  }
+  const Move& mv = data.moves[static_cast<std::size_t>(starter)];
+  pushInput(w, data, starter);
+  if (!m.rng.chance(params.comboReliability)) {
+    w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
+    return;
+  }
+  // Prefer a follow-up fast enough to land while the hit still stuns,
+  // and enter it so that its last command falls inside the cancel
+  // window, just after the hit.
+  int fast[8];
+  int fastCount = 0;
+  for (std::int16_t c : mv.cancels) {
+    const Move& next = data.moves[static_cast<std::size_t>(c)];
+    if (next.input.super && self.gauge < kSuperCost) continue;
+    const int reach = next.projectile ? next.projectile->spawnStep + 2 : next.startup;
+    if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
+  }
+  const int followUp = fastCount > 0
+      ? fast[m.rng.range(0, fastCount)]
+      : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
+  const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
+  w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
+  pushInput(w, data, followUp);
+  w.push(0, 0, 0, 4);
+}
+
+// Into reach, then a throw.
+void planThrow(PlanWriter& w, const FighterData& data, AiMemory& m) {
+  const std::uint8_t lp = buttonBit(Button::LightPunch);
+  const std::uint8_t lk = buttonBit(Button::LightKick);
+  // Walk into reach, then light punch and light kick (back now and then
+  // for the back throw, or the fighter's command throw).
+  const int walk = std::clamp(static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
+  w.push(1, 0, 0, walk);
+  int command = -1;
+  for (std::int16_t i : data.specials) {
+    if (data.moves[static_cast<std::size_t>(i)].grab) command = i;
+  }
+  if (command >= 0 && m.rng.chance(0.4)) {
+    pushInput(w, data, command);
+  } else {
+    w.push(m.rng.chance(0.3) ? -1 : 0, 0, lp | lk);
+  }
+  w.push(0, 0, 0, 6);
+}
+
 }  // namespace
 
 int AiPlanner::projectileMove(const FighterData& data) {
@@ -158,8 +248,6 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
                      const AiDifficultyParams& params, AiMemory& m) {
   PlanWriter w(m);
   m.action = static_cast<std::uint8_t>(action);
-  const std::uint8_t lp = buttonBit(Button::LightPunch), hp = buttonBit(Button::HeavyPunch);
-  const std::uint8_t lk = buttonBit(Button::LightKick), hk = buttonBit(Button::HeavyKick);
   switch (action) {
     case AiAction::Wait:
       w.push(0, 0, 0, m.rng.rangeInclusive(3, 8));
@@ -173,66 +261,15 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
     case AiAction::Block:
       w.push(-1, m.rng.chance(0.5) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
       break;
-    case AiAction::JumpIn: {
-      // Pressed at the top of the jump, the kick is out on the way down.
-      const float air = 2 * data.jumpVelocity / data.gravity;
-      const int kickAt = 3 + static_cast<int>(air * 0.5f);
-      const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
-      w.push(1, 1);
-      w.push(1, 0, 0, kickAt - 1);
-      w.push(0, 0, static_cast<std::uint8_t>(jumpAttack));
-      w.push(0, 0, 0, 3);
+    case AiAction::JumpIn:
+      planJumpIn(w, data);
       break;
-    }
-    case AiAction::Poke: {
-      static constexpr std::uint8_t kPokes[] = {buttonBit(Button::LightPunch), buttonBit(Button::LightKick),
-                                                buttonBit(Button::HeavyKick), buttonBit(Button::LightKick)};
-      const int pick = m.rng.range(0, 4);
-      const bool crouch = pick == 3;
-      const int idx = findNormal(data, kPokes[pick], crouch ? MoveStance::Crouch : MoveStance::Stand);
-      if (idx < 0) {
-        w.push(0, 0, lp);
-        break;
-      }
-      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
-      w.push(0, crouch ? -1 : 0, kPokes[pick]);
-      w.push(0, crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 18));
+    case AiAction::Poke:
+      planPoke(w, data, m);
       break;
-    }
-    case AiAction::Combo: {
-      const int starter = comboStarter(data, m);
-      if (starter < 0) {
-        w.push(0, 0, lp);
-        w.push(0, 0, 0, 6);
-        w.push(0, 0, hp);
-        break;
-      }
-      const Move& mv = data.moves[static_cast<std::size_t>(starter)];
-      pushInput(w, data, starter);
-      if (!m.rng.chance(params.comboReliability)) {
-        w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
-        break;
-      }
-      // Prefer a follow-up fast enough to land while the hit still stuns,
-      // and enter it so that its last command falls inside the cancel
-      // window, just after the hit.
-      int fast[8];
-      int fastCount = 0;
-      for (std::int16_t c : mv.cancels) {
-        const Move& next = data.moves[static_cast<std::size_t>(c)];
-        if (next.input.super && self.gauge < kSuperCost) continue;
-        const int reach = next.projectile ? next.projectile->spawnStep + 2 : next.startup;
-        if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
-      }
-      const int followUp = fastCount > 0
-          ? fast[m.rng.range(0, fastCount)]
-          : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
-      const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
-      w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
-      pushInput(w, data, followUp);
-      w.push(0, 0, 0, 4);
+    case AiAction::Combo:
+      planCombo(w, data, self, params, m);
       break;
-    }
     case AiAction::Special: {
       const int idx = rushMove(data);
       if (idx >= 0) pushInput(w, data, idx);
@@ -255,23 +292,9 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       if (data.superMove >= 0) pushInput(w, data, data.superMove);
       w.push(0, 0, 0, 10);
       break;
-    case AiAction::Throw: {
-      // Walk into reach, then light punch and light kick (back now and then
-      // for the back throw, or the fighter's command throw).
-      const int walk = std::clamp(static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
-      w.push(1, 0, 0, walk);
-      int command = -1;
-      for (std::int16_t i : data.specials) {
-        if (data.moves[static_cast<std::size_t>(i)].grab) command = i;
-      }
-      if (command >= 0 && m.rng.chance(0.4)) {
-        pushInput(w, data, command);
-      } else {
-        w.push(m.rng.chance(0.3) ? -1 : 0, 0, lp | lk);
-      }
-      w.push(0, 0, 0, 6);
+    case AiAction::Throw:
+      planThrow(w, data, m);
       break;
-    }
     case AiAction::Low:
     case AiAction::Overhead:
     case AiAction::Sweep: {

@@ -216,60 +216,20 @@ void FighterController::onSimEvent(const SimEvent& event) {
       if (h) h->FireButton(event.code, self);
       break;
     case SimEventKind::Hit:
-    case SimEventKind::Block: {
-      const Move* move = moveAt(event.move);
-      const HitBox* box = nullptr;
-      if (move && event.hitBox >= 0 && event.hitBox < static_cast<int>(move->hitBoxes.size())) {
-        box = &move->hitBoxes[static_cast<std::size_t>(event.hitBox)];
-      }
-      if (h) {
-        if (event.kind == SimEventKind::Hit) {
-          h->FireHit(box, move, self);
-        } else {
-          h->FireBlock(box, move, self);
-        }
-      }
-      // The defender's life changed now: report it before anything else.
-      if (FighterController* other = opponent()) other->afterStep();
-      if (event.kind == SimEventKind::Hit && !firstHitAnnounced_) {
-        firstHitAnnounced_ = true;
-        if (FighterController* other = opponent()) other->firstHitAnnounced_ = true;
-        if (h) h->FireAlert(config().selectedLanguage.firstHit, self);
-      } else if (event.kind == SimEventKind::Hit && h && event.counter) {
-        h->FireAlert(config().selectedLanguage.counterHit, self);
-      }
-      if (event.projectile) dropProjectileViews();
+    case SimEventKind::Block:
+      onContact(event);
       break;
-    }
     case SimEventKind::KnockOut:
       // Handled once both fighters' events of the step are in (a double
       // knock-out shows only then).
       afterStep();
       break;
-    case SimEventKind::BodyVisibility: {
-      const Move* move = moveAt(event.move);
-      const MoveEffect* effect = nullptr;
-      if (move) {
-        for (const MoveEffect& e : move->effects) {
-          if (e.kind == MoveEffect::Kind::Visibility && static_cast<int>(e.bone) == event.code &&
-              e.visible == (event.value != 0)) {
-            effect = &e;
-            break;
-          }
-        }
-      }
-      if (h) h->FireBodyVisibilityChange(move, self, effect, nullptr);
+    case SimEventKind::BodyVisibility:
+      onBodyVisibility(event);
       break;
-    }
-    case SimEventKind::ParticleEffect: {
-      const Move* move = moveAt(event.move);
-      const MoveEffect* effect = nullptr;
-      if (move && event.code >= 0 && event.code < static_cast<int>(move->effects.size())) {
-        effect = &move->effects[static_cast<std::size_t>(event.code)];
-      }
-      if (h) h->FireParticleEffects(move, self, effect);
+    case SimEventKind::ParticleEffect:
+      onParticleEffect(event);
       break;
-    }
     case SimEventKind::IntroFinished:
       if (h) h->CastNewRound();
       break;
@@ -297,6 +257,64 @@ void FighterController::onSimEvent(const SimEvent& event) {
     case SimEventKind::Jumped:
       break;
   }
+}
+
+// A hit or block of this fighter: reported with its box and move, then the
+// defender's life, the fight's first hit or a counter hit.
+void FighterController::onContact(const SimEvent& event) {
+  BattleHub* h = hub();
+  CharacterInfo* self = character_.get();
+  const Move* move = moveAt(event.move);
+  const HitBox* box = nullptr;
+  if (move && event.hitBox >= 0 && event.hitBox < static_cast<int>(move->hitBoxes.size())) {
+    box = &move->hitBoxes[static_cast<std::size_t>(event.hitBox)];
+  }
+  if (h) {
+    if (event.kind == SimEventKind::Hit) {
+      h->FireHit(box, move, self);
+    } else {
+      h->FireBlock(box, move, self);
+    }
+  }
+  // The defender's life changed now: report it before anything else.
+  if (FighterController* other = opponent()) other->afterStep();
+  if (event.kind == SimEventKind::Hit && !firstHitAnnounced_) {
+    firstHitAnnounced_ = true;
+    if (FighterController* other = opponent()) other->firstHitAnnounced_ = true;
+    if (h) h->FireAlert(config().selectedLanguage.firstHit, self);
+  } else if (event.kind == SimEventKind::Hit && h && event.counter) {
+    h->FireAlert(config().selectedLanguage.counterHit, self);
+  }
+  if (event.projectile) dropProjectileViews();
+}
+
+// A bone shown or hidden by a move's effect.
+void FighterController::onBodyVisibility(const SimEvent& event) {
+  BattleHub* h = hub();
+  CharacterInfo* self = character_.get();
+  const Move* move = moveAt(event.move);
+  const MoveEffect* effect = nullptr;
+  if (move) {
+    for (const MoveEffect& e : move->effects) {
+      if (e.kind == MoveEffect::Kind::Visibility && static_cast<int>(e.bone) == event.code &&
+          e.visible == (event.value != 0)) {
+        effect = &e;
+        break;
+      }
+    }
+  }
+  if (h) h->FireBodyVisibilityChange(move, self, effect, nullptr);
+}
+
+void FighterController::onParticleEffect(const SimEvent& event) {
+  BattleHub* h = hub();
+  CharacterInfo* self = character_.get();
+  const Move* move = moveAt(event.move);
+  const MoveEffect* effect = nullptr;
+  if (move && event.code >= 0 && event.code < static_cast<int>(move->effects.size())) {
+    effect = &move->effects[static_cast<std::size_t>(event.code)];
+  }
+  if (h) h->FireParticleEffects(move, self, effect);
 }
 
 void FighterController::schedule(ActionKind kind, double seconds) {

@@ -138,6 +138,9 @@ class FighterController : public PresentedFighter {
   void gameEnd();
   void resetForRound();
   void reportLife();
+  void onContact(const SimEvent& event);
+  void onBodyVisibility(const SimEvent& event);
+  void onParticleEffect(const SimEvent& event);
   void spawnProjectileView();
   void dropProjectileViews();
   const Move* moveAt(int index) const;
