@@ -12,12 +12,17 @@ find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 find_package(SDL2_image REQUIRED)
-include(GoogleTest)
 
 find_package(date REQUIRED)
+
+# Tests and benchmarks only (scripts/setup.sh test installs them): playing
+# builds without them.
+find_package(GTest)
+find_package(benchmark)
+if(GTest_FOUND)
+  include(GoogleTest)
+endif()

@@ -3,6 +3,14 @@
 
 set(VELKAN_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
 
+# Install layout (cmake/Install.cmake): the assets under share/velkan, and
+# the path from the programs' folder to them, which the programs use to find
+# their assets wherever the prefix is moved.
+include(GNUInstallDirs)
+set(VELKAN_INSTALL_ASSETS_DIR "${CMAKE_INSTALL_DATADIR}/velkan/assets")
+file(RELATIVE_PATH VELKAN_INSTALLED_ASSETS_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+  "${CMAKE_INSTALL_FULL_DATADIR}/velkan/assets")
+
 # The layer table (cmake/layers.txt): for every row NAME FOLDER USES...,
 # VELKAN_LAYER_<NAME>_FOLDER and VELKAN_LAYER_<NAME>_USES, and VELKAN_LAYERS
 # lists the names in order.
@@ -82,8 +90,27 @@ function(velkan_library name dir)
   endif()
 endfunction()
 
+# CTest labels by test folder (below tests/): "integration" for suites that
+# start programs, servers or windows, "slow" for the crash, hostile-server and
+# bad-input proofs; every other folder is "unit", the fast set
+# (ctest -L unit). The layer check is labelled "layers" (tools/).
+set(VELKAN_INTEGRATION_TEST_FOLDERS apps server frontend game/network)
+set(VELKAN_SLOW_TEST_FOLDERS proof)
+
+function(velkan_test_label dir out)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${dir}")
+  set(label unit)
+  if(folder IN_LIST VELKAN_INTEGRATION_TEST_FOLDERS)
+    set(label integration)
+  elseif(folder IN_LIST VELKAN_SLOW_TEST_FOLDERS)
+    set(label slow)
+  endif()
+  set(${out} ${label} PARENT_SCOPE)
+endfunction()
+
 # velkan_tests(NAME DIR [LIBS...]): one GoogleTest executable of every .cpp in
-# DIR, registered with CTest. Nothing is made while DIR has no tests.
+# DIR, registered with CTest under the folder's label. Nothing is made while
+# DIR has no tests.
 function(velkan_tests name dir)
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT srcs)
@@ -97,7 +124,9 @@ function(velkan_tests name dir)
   target_compile_definitions(${name} PRIVATE
     VELKAN_SOURCE_ASSETS="${VELKAN_ASSETS_DIR}"
     VELKAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Each test carries its suite's name as a label: ctest -L test_engine runs one suite.
+  # Each test carries its folder's label and its suite's name: ctest -L unit
+  # runs the fast set, ctest -L test_engine one suite.
+  velkan_test_label("${dir}" label)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${name})
+    PROPERTIES TIMEOUT 300 LABELS "${label};${name}")
 endfunction()

@@ -4,7 +4,11 @@
 // may share.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "apps/common/cli_checks.h"
 #include "server/game_server.h"
 #include "server/server_database.h"
 
@@ -50,16 +55,27 @@ void dropReplies(velkan_server::GameServer& server, std::map<std::string, int> b
   });
 }
 
+// The database's default place: $XDG_DATA_HOME/velkan-server (else
+// ~/.local/share/velkan-server), never the folder the server was started in.
+std::string defaultDatabase() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path base = xdg && *xdg == '/' ? std::filesystem::path(xdg)
+                                                        : std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+  return (base / "velkan-server" / "velkan-server.db").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"velkan-server: the reference game server"};
+  velkan_cli::setUp(cli, "velkan-server");
   int port = 8780;
-  std::string dbPath = "velkan-server.db";
+  std::string dbPath = defaultDatabase();
   velkan_server::GameServerSettings settings;
   int forceUpdate = -1;
   int showRank = -1;
-  cli.add_option("--port", port, "port to listen on (0 picks a free one)")->check(CLI::Range(0, 65535))->capture_default_str();
+  cli.add_option("--port", port, "port to listen on (0 picks a free one)")->check(velkan_cli::wholeNumberFrom(0, 65535));
   std::size_t connections = 64;
   cli.add_option("--db", dbPath, "SQLite database file, or a postgresql://... connection URI")->capture_default_str();
   cli.add_option("--db-connections", connections, "database connections of this process")
@@ -86,17 +102,30 @@ int main(int argc, char** argv) {
   std::vector<std::string> drops;
   cli.add_option("--drop-replies", drops,
                  "Fault injection for tests: store the first N requests to PATH but cut their replies off")
-      ->type_name("PATH=N");
-  CLI11_PARSE(cli, argc, argv);
+      ->type_name("PATH=N")
+      ->default_str("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
+  if (!velkan_server::ServerDatabase::isPostgresTarget(dbPath)) {
+    const std::filesystem::path folder = std::filesystem::absolute(dbPath).parent_path();
+    if (auto problem = velkan_cli::writableFolderProblem("--db", folder, "the folder of the server's SQLite database")) {
+      std::cerr << "velkan-server: " << *problem << std::endl;
+      return 2;
+    }
+  }
   if (forceUpdate >= 0) settings.forceUpdate = forceUpdate;
   if (showRank >= 0) settings.showRank = showRank;
 
   try {
     velkan_server::ServerDatabase database(dbPath, connections);
     velkan_server::GameServer server(database, settings);
+    errno = 0;
     int bound = server.bind(port);
     if (bound < 0) {
-      std::cerr << "velkan-server: cannot listen on " << settings.host << ":" << port << std::endl;
+      // No SO_REUSEPORT: a port another server holds is refused, not shared.
+      const int error = errno;
+      std::cerr << "velkan-server: cannot listen on " << settings.host << ":" << port
+                << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << std::endl;
       return 1;
     }
     if (!drops.empty()) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "apps/common/cli_checks.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scratch_dir.h"
@@ -115,10 +116,11 @@ int main(int argc, char** argv) {
   CLI::App cli{"velkan-sim: headless fights through the battle scene"};
   Cli c;
   velkan::BattleSimOptions& options = c.options;
+  velkan_cli::setUp(cli, "velkan-sim");
   cli.add_option("--fights", options.fights, "Fights to run (per pairing with --matrix)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  cli.add_option("--seed", options.seed, "Seed of every random stream")->capture_default_str();
+  cli.add_option("--seed", options.seed, "Seed of every random stream")->check(velkan_cli::nonNegative64());
   cli.add_option("--p1", options.p1, "Player 1's hero id");
   cli.add_option("--p2", options.p2, "Player 2's hero id (story: the chapter's hero)");
   cli.add_option("--stage", options.stage, "Stage id (story: the level's stage)");
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
   cli.add_option("--replay", replayFile,
                  "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
       ->type_name("FILE");
-  CLI11_PARSE(cli, argc, argv);
+  if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   options.dataDir = c.dataDir;
   options.assetsDir = c.assets;
   // Standard output carries the result; the log goes to --log (and with

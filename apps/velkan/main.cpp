@@ -1,38 +1,50 @@
-// velkan: the game. Parses the command line, sets up the App and runs the
+// velkan: the game. Parses and checks the command line, takes the data
+// directory's lock, sets up the log, the App and the front-end and runs the
 // "Velkan_Main" scene, in a window or headless.
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/common/cli_checks.h"
 #include "engine/app.h"
+#include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/instance_lock.h"
 #include "engine/key_script.h"
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "game/config/game_assets_check.h"
+#include "engine/stop_signals.h"
+#include "fight/sim/replay.h"
+#include "frontend/frontend.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/battle_time.h"
 #include "game/battle/live_battle_view.h"
-#include "fight/sim/replay.h"
+#include "game/config/game_assets_check.h"
+#include "game/config/setting_keys.h"
 #include "game/flow/autoplay_player.h"
 #include "game/flow/replay_opener.h"
-#include "frontend/frontend.h"
 #include "game/flow/velkan_main_scene.h"
 
 namespace {
 
 constexpr const char* kDefaultServer = "http://127.0.0.1:8780";
+constexpr const char* kLogFileName = "velkan.log";
+constexpr const char* kAssetsExpected = "the game's assets folder, with config/, fighters/, stages/ and lang/ in it";
+constexpr const char* kDataExpected = "the folder of the player's database, preferences and log";
 
 struct CommandLine {
   std::string dataDir;
   std::string assets;
   std::string server = kDefaultServer;
   std::string logFile;
+  std::string logLevel = "info";
+  bool verbose = false;
   bool headless = false;
   std::optional<std::uint64_t> frames;
   std::optional<std::uint64_t> seed;
@@ -46,27 +58,51 @@ struct CommandLine {
   std::string replay;
 };
 
+// The rotating log: velkan.log in the data directory when one is given on
+// the command line or in $VELKAN_DATA_DIR (a separate player keeps a separate
+// log), else in $XDG_STATE_HOME/velkan.
+std::filesystem::path logPath(const CommandLine& cmd) {
+  if (!cmd.dataDir.empty()) return std::filesystem::path(cmd.dataDir) / kLogFileName;
+  const char* env = std::getenv("VELKAN_DATA_DIR");
+  if (env && *env) return std::filesystem::path(env) / kLogFileName;
+  return engine::Device::resolveStateDir() / kLogFileName;
+}
+
 void addOptions(CLI::App& cli, CommandLine& cmd) {
-  cli.set_version_flag("--version", std::string(VELKAN_VERSION), "Print the version and exit");
-  cli.add_option("--data-dir", cmd.dataDir, "Where the database, preferences and logs live");
-  cli.add_option("--assets", cmd.assets, "The assets folder");
-  cli.add_option("--server", cmd.server, "The game server's base address")
-      ->capture_default_str();
+  velkan_cli::setUp(cli, "velkan");
+  cli.add_option("--data-dir", cmd.dataDir, "Where the database, preferences and lock file live")
+      ->type_name("DIR")
+      ->default_str(engine::Device::resolveDataDir(std::nullopt).string());
+  cli.add_option("--assets", cmd.assets, "The assets folder")
+      ->type_name("DIR")
+      ->default_str(engine::Resources::resolveAssetsDir(std::nullopt).string());
+  cli.add_option("--server", cmd.server, "The game server's base address")->type_name("URL");
   cli.add_flag("--headless", cmd.headless, "No window: null renderer and audio, fixed frame time");
-  cli.add_option("--frames", cmd.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-  cli.add_option("--seed", cmd.seed, "Seed of every random stream");
-  cli.add_option("--log", cmd.logFile, "Also write the log to FILE");
-  cli.add_option("--set", cmd.sets, "Set a setting, KEY=VALUE (repeatable)")
+  cli.add_option("--frames", cmd.frames, "Stop after N frames (default: run until quit)")
+      ->check(velkan_cli::wholeNumberFrom(1))
+      ->type_name("N");
+  cli.add_option("--seed", cmd.seed, "Seed of every random stream (default: drawn and logged)")
+      ->check(velkan_cli::nonNegative64())
+      ->type_name("N");
+  cli.add_option("--log", cmd.logFile, "Also write the log to FILE (emptied first)")->type_name("FILE");
+  cli.add_option("--log-level", cmd.logLevel,
+                 "Lowest level the log file keeps: info, warning or error (also the setting log_level)")
+      ->check(CLI::IsMember({"info", "warning", "error"}))
+      ->type_name("LEVEL");
+  cli.add_flag("--verbose", cmd.verbose, "Print every log line on standard error, not only warnings and errors");
+  cli.add_option("--set", cmd.sets, "Set a setting, KEY=VALUE (repeatable; an unknown key lists the known ones)")
       ->type_name("KEY=VALUE")
+      ->default_str("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->allow_extra_args(false);
   cli.add_option("--opened-from-notification", cmd.openedFromNotification,
                  "Start as if a tap on the notification titled TITLE opened the game")
       ->type_name("TITLE");
-  cli.add_option("--autoplay", cmd.autoplay,
-                 "A scripted player taps through the menus and plays: story or free")
-      ->check(CLI::IsMember({"story", "free"}));
+  cli.add_option("--autoplay", cmd.autoplay, "A scripted player taps through the menus and plays: story or free")
+      ->check(CLI::IsMember({"story", "free"}))
+      ->type_name("MODE");
   cli.add_option("--fights", cmd.fights, "With --autoplay: play K fights, then quit")
-      ->check(CLI::PositiveNumber)
+      ->check(velkan_cli::wholeNumberFrom(1))
       ->type_name("K");
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
@@ -77,25 +113,50 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
   cli.add_flag("--check-data", cmd.checkData,
                "Read every game-data document, fighter and stage; print each problem; exit 1 if any");
+  cli.footer("The log goes to " + logPath(cmd).string() +
+             " ($XDG_STATE_HOME/velkan/velkan.log, else ~/.local/state/velkan/velkan.log; velkan.log in the "
+             "data directory when --data-dir or VELKAN_DATA_DIR names one), kept to " +
+             std::to_string(engine::Log::kRotatingFileCount) + " older files of at most " +
+             std::to_string(engine::Log::kRotatingFileBytes / 1024) + " KiB.");
 }
 
-// The App's options from the command line; none (after saying why on
-// standard error) when a --set is not KEY=VALUE.
-std::optional<engine::AppOptions> appOptions(const CommandLine& cmd) {
-  engine::AppOptions options;
-  options.dataDir = cmd.dataDir;
-  options.assetsDir = cmd.assets;
-  options.logFile = cmd.logFile;
-  options.seed = cmd.seed;
-  options.settings.set("server", cmd.server);
-  if (cmd.openedFromNotification) options.settings.set("opened_from_notification", *cmd.openedFromNotification);
+// The settings from the command line; a problem text when one is refused.
+std::optional<std::string> fillSettings(const CommandLine& cmd, engine::AppSettings& settings) {
+  settings.set("server", cmd.server);
+  if (cmd.openedFromNotification) settings.set("opened_from_notification", *cmd.openedFromNotification);
   for (const std::string& assignment : cmd.sets) {
-    if (!options.settings.setFromAssignment(assignment)) {
-      std::cerr << "--set expects KEY=VALUE, got \"" << assignment << "\"\n";
-      return std::nullopt;
+    engine::AppSettings one;
+    if (!one.setFromAssignment(assignment)) return "--set expects KEY=VALUE, got \"" + assignment + "\"";
+    const std::string key = one.all().begin()->first;
+    if (!velkan::SettingKeys::known(key)) {
+      return "--set: unknown setting \"" + key + "\"; the known settings are:\n" + velkan::SettingKeys::describe();
+    }
+    settings.setFromAssignment(assignment);
+  }
+  if (settings.has("log_level") && !engine::parseLogLevel(settings.getString("log_level"))) {
+    return "--set log_level: expects info, warning or error, got \"" + settings.getString("log_level") + "\"";
+  }
+  return std::nullopt;
+}
+
+// The folder checks; a problem text when one fails.
+std::optional<std::string> checkFolders(const CommandLine& cmd, const std::filesystem::path& dataDir) {
+  if (!cmd.assets.empty()) {
+    if (auto problem = velkan_cli::existingFolderProblem("--assets", cmd.assets, "config", kAssetsExpected)) {
+      return problem;
     }
   }
-  return options;
+  return velkan_cli::writableFolderProblem(cmd.dataDir.empty() ? "the data directory" : "--data-dir", dataDir,
+                                           kDataExpected);
+}
+
+// The log: warnings and errors on the console unless --verbose, the rotating
+// file from the chosen level up.
+void setUpLog(const CommandLine& cmd, const engine::AppSettings& settings, bool levelGiven) {
+  engine::Log::setConsoleLevel(cmd.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  std::string level = cmd.logLevel;
+  if (!levelGiven && settings.has("log_level")) level = settings.getString("log_level");
+  engine::Log::setRotatingFile(logPath(cmd), engine::parseLogLevel(level).value_or(engine::LogLevel::Info));
 }
 
 // The scripted player; made before the menu scene, so its steps come first
@@ -131,33 +192,35 @@ bool readInputs(const CommandLine& cmd, Inputs& inputs) {
 
 int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   // A window unless --headless; without a display the game falls back to
-  // headless with a warning.
+  // headless with a warning; a display that does not answer ends the start.
   frontend::FrontendOptions frontOptions;
   frontOptions.window = !cmd.headless;
   frontOptions.screenshot = cmd.screenshot;
   frontend::Frontend front(frontOptions);
+  if (!front.displayProblem().empty()) {
+    engine::Log::error("velkan: " + front.displayProblem());
+    return 1;
+  }
   options.headless = !front.windowOpen();
   // What the front-end draws of a fight; it outlives the App.
   const velkan::LiveBattleView battleView;
-
-  try {
-    engine::App app(std::move(options));
-    engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
-    engine::Log::info("Data directory: " + app.dataDir().string());
-    front.install(app, battleView, velkan::BattleTime::getInstance());
-    velkan::registerScenes(app);
-    if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
-    if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
-    if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
-    app.loadScene("Velkan_Main");
-    int code = app.run(cmd.frames.value_or(0));
-    if (!front.finish() && code == 0) code = 1;
-    engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
-    return code;
-  } catch (const std::exception& e) {
-    engine::Log::error(std::string("Velkan failed to start: ") + e.what());
-    return 1;
-  }
+  engine::App app(std::move(options));
+  engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
+  engine::Log::info("Data directory: " + app.dataDir().string());
+  engine::Log::info("Assets: " + app.assetsDir().string());
+  front.install(app, battleView, velkan::BattleTime::getInstance());
+  velkan::registerScenes(app);
+  engine::GameObject& stopper = app.createObject("StopOnSignal");
+  stopper.setSurviveSceneLoad(true);
+  stopper.addComponent<engine::StopOnSignal>();
+  if (cmd.autoplay) addAutoplay(app, *cmd.autoplay, cmd.fights);
+  if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
+  if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
+  app.loadScene("Velkan_Main");
+  int code = app.run(cmd.frames.value_or(0));
+  if (!front.finish() && code == 0) code = 1;
+  engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
+  return code;
 }
 
 }  // namespace
@@ -166,15 +229,46 @@ int main(int argc, char** argv) {
   CLI::App cli{"Velkan: a one-against-one fighting game"};
   CommandLine cmd;
   addOptions(cli, cmd);
-  CLI11_PARSE(cli, argc, argv);
+  if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (cmd.checkData) {
+    if (!cmd.assets.empty()) {
+      if (auto problem = velkan_cli::existingFolderProblem("--assets", cmd.assets, "config", kAssetsExpected)) {
+        std::cerr << "velkan: " << *problem << "\n";
+        return 2;
+      }
+    }
     return velkan::GameAssetsCheck::run(
-        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.assets)),
+        engine::Resources::resolveAssetsDir(cmd.assets.empty() ? std::nullopt
+                                                               : std::optional<std::filesystem::path>(cmd.assets)),
         std::cout);
   }
-  std::optional<engine::AppOptions> options = appOptions(cmd);
-  if (!options) return 2;
+
+  engine::AppOptions options;
+  options.dataDir = cmd.dataDir;
+  options.assetsDir = cmd.assets;
+  options.logFile = cmd.logFile;
+  options.seed = cmd.seed;
+  const std::filesystem::path dataDir =
+      engine::Device::resolveDataDir(cmd.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.dataDir));
+  std::optional<std::string> problem = fillSettings(cmd, options.settings);
+  if (!problem) problem = checkFolders(cmd, dataDir);
+  if (problem) {
+    std::cerr << "velkan: " << *problem << "\n";
+    return 2;
+  }
   Inputs inputs;
   if (!readInputs(cmd, inputs)) return 2;
-  return runGame(cmd, std::move(*options), std::move(inputs));
+  engine::InstanceLock lock(dataDir);
+  if (!lock.held()) {
+    std::cerr << "velkan: " << lock.problem() << "\n";
+    return 1;
+  }
+  setUpLog(cmd, options.settings, cli.count("--log-level") > 0);
+  engine::StopSignals::install();
+  try {
+    return runGame(cmd, std::move(options), std::move(inputs));
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("Velkan failed to start: ") + e.what());
+    return 1;
+  }
 }

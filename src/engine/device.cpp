@@ -77,6 +77,14 @@ std::filesystem::path Device::resolveDataDir(const std::optional<std::filesystem
     return base / ".local" / "share" / "velkan";
 }
 
+std::filesystem::path Device::resolveStateDir() {
+    // A relative XDG_STATE_HOME is invalid and ignored.
+    if (std::string xdg = envOrEmpty("XDG_STATE_HOME"); !xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / "velkan";
+    std::string home = envOrEmpty("HOME");
+    if (home.empty()) home = ".";
+    return std::filesystem::path(home) / ".local" / "state" / "velkan";
+}
+
 std::string Device::version() { return VELKAN_VERSION; }
 
 void Device::setScreenSize(int width, int height) {

@@ -27,6 +27,9 @@ public:
     // $VELKAN_DATA_DIR, else $XDG_DATA_HOME/velkan, else
     // ~/.local/share/velkan. Does not create it.
     static std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>& override);
+    // The folder of the log file: $XDG_STATE_HOME/velkan, else
+    // ~/.local/state/velkan. Does not create it.
+    static std::filesystem::path resolveStateDir();
 
     // The CMake project version, e.g. "0.1.0".
     static std::string version();

@@ -41,9 +41,19 @@ std::optional<std::vector<std::string_view>> splitName(std::string_view name) {
 
 Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
+std::filesystem::path Resources::installedAssetsDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const std::filesystem::path dir = (exe.parent_path() / VELKAN_INSTALLED_ASSETS).lexically_normal();
+    if (!std::filesystem::is_directory(dir, ec)) return {};
+    return dir;
+}
+
 std::filesystem::path Resources::resolveAssetsDir(const std::optional<std::filesystem::path>& override) {
     if (override && !override->empty()) return *override;
     if (const char* dir = std::getenv("VELKAN_ASSETS_DIR"); dir && *dir) return dir;
+    if (std::filesystem::path installed = installedAssetsDir(); !installed.empty()) return installed;
     return VELKAN_SOURCE_ASSETS;
 }
 

@@ -16,8 +16,13 @@ public:
     explicit Resources(std::filesystem::path assetsDir);
 
     // `override` (--assets) when given, else $VELKAN_ASSETS_DIR, else the
-    // source tree's assets folder.
+    // installed assets next to the running program (installedAssetsDir),
+    // else the source tree's assets folder (a run from the build tree).
     static std::filesystem::path resolveAssetsDir(const std::optional<std::filesystem::path>& override);
+    // The assets an installation keeps beside its programs:
+    // <program's folder>/../share/velkan/assets (as the install rules lay
+    // it out); empty when that folder does not exist.
+    static std::filesystem::path installedAssetsDir();
 
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
 

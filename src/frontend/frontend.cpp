@@ -32,7 +32,12 @@ Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {
     return;
   }
   window_ = SdlRenderer::createWindow(options_.title, options_.width, options_.height);
-  if (!window_) engine::Log::warning("The window could not be opened; running headless");
+  if (!window_) {
+    // A display is named but none answers: said so, never a game drawn
+    // where nobody sees it.
+    displayProblem_ = "cannot open the display " + SdlSystem::displayName() + " (" + SdlSystem::lastVideoError() +
+                      "); start with --headless to play without a window";
+  }
 }
 
 Frontend::~Frontend() = default;

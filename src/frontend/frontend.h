@@ -59,6 +59,9 @@ class Frontend {
   Frontend& operator=(const Frontend&) = delete;
 
   bool windowOpen() const { return window_ != nullptr || installedWindow_; }
+  // Why a window was asked for and a display is named, but none could be
+  // opened ("cannot open the display ..."); empty otherwise.
+  const std::string& displayProblem() const { return displayProblem_; }
   // `battle` is what the fight view draws and `clock` what the training aids
   // ask to freeze the fight; both outlive the App's objects.
   void install(engine::App& app, const velkan::BattleView& battle, velkan::TrainingClock& clock);
@@ -75,6 +78,7 @@ class Frontend {
   std::unique_ptr<FontCache> fonts_;
   SdlRenderer* sdl_ = nullptr;
   bool installedWindow_ = false;
+  std::string displayProblem_;
 };
 
 // The front-end root's per-frame work outside drawing: puts the device

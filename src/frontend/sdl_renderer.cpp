@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
+#include "frontend/app_icon.h"
 
 namespace frontend {
 namespace {
@@ -35,6 +37,20 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 
 int perCorner(float radiusPx) { return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.5f) + 4, 4, 24); }
 
+// The game's icon (the installed icons' picture) on the window's title bar
+// and task switcher.
+void setWindowIcon(SDL_Window* window) {
+  std::vector<std::uint32_t> pixels = AppIcon::paint(AppIcon::kWindowSize);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), AppIcon::kWindowSize, AppIcon::kWindowSize,
+                                                         32, AppIcon::kWindowSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) {
+    engine::Log::warning(sdlError("The window icon could not be made"));
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int width, int height) {
@@ -47,6 +63,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
     engine::Log::warning(sdlError("SDL_CreateWindow failed"));
     return nullptr;
   }
+  setWindowIcon(window);
   if (!r->init(window, nullptr)) return nullptr;
   return r;
 }

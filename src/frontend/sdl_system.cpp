@@ -14,6 +14,32 @@ namespace frontend {
 namespace {
 
 int g_holders = 0;
+std::string g_videoError;
+
+bool driverAsked(const char* name) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && std::strcmp(driver, name) == 0;
+}
+
+// Starts `subsystems`; a video subsystem that came up on a driver without a
+// screen nobody asked for (SDL falls back to one when the display does not
+// answer) counts as not started.
+bool initSubsystems(std::uint32_t subsystems) {
+  if (SDL_InitSubSystem(subsystems) != 0) {
+    if (subsystems & SDL_INIT_VIDEO) g_videoError = SDL_GetError();
+    return false;
+  }
+  if (!(subsystems & SDL_INIT_VIDEO)) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+    if (driver && std::strcmp(driver, invisible) == 0 && !driverAsked(invisible)) {
+      g_videoError = std::string("no display answered; only SDL's ") + invisible + " driver started";
+      SDL_QuitSubSystem(subsystems);
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -23,11 +49,13 @@ SdlSystem::SdlSystem(std::uint32_t subsystems) : subsystems_(subsystems) {
     // Touch is delivered as touch only; a finger never also moves the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGINT and SIGTERM are the game's own (engine/stop_signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(0) != 0) engine::Log::error(std::string("SDL_Init failed: ") + SDL_GetError());
     if (TTF_WasInit() == 0 && TTF_Init() != 0) engine::Log::error(std::string("TTF_Init failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
   }
-  ok_ = subsystems == 0 || SDL_InitSubSystem(subsystems) == 0;
+  ok_ = subsystems == 0 || initSubsystems(subsystems);
   if (!ok_) engine::Log::warning(std::string("SDL could not start: ") + SDL_GetError());
 }
 
@@ -46,6 +74,24 @@ bool SdlSystem::displayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace frontend
+
+namespace frontend {
+
+std::string SdlSystem::displayName() {
+  const char* x11 = std::getenv("DISPLAY");
+  if (x11 && *x11) return std::string("\"") + x11 + "\"";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland) return std::string("\"") + wayland + "\"";
+  return "(none named)";
+}
+
+std::string SdlSystem::lastVideoError() {
+  if (!g_videoError.empty()) return g_videoError;
+  const char* sdl = SDL_GetError();
+  return sdl && *sdl ? sdl : "unknown reason";
 }
 
 }  // namespace frontend

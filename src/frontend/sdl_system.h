@@ -5,6 +5,7 @@
 // measure and a window can share the same process.
 
 #include <cstdint>
+#include <string>
 
 namespace frontend {
 
@@ -23,6 +24,11 @@ class SdlSystem {
   // True when a video driver with a display is available (not the dummy or
   // offscreen driver), checked without opening a window.
   static bool displayAvailable();
+  // The display the environment names: "\":0\"" (X11) or "wayland-0"
+  // (Wayland), quoted.
+  static std::string displayName();
+  // Why the video subsystem did not start, when it did not.
+  static std::string lastVideoError();
 
  private:
   std::uint32_t subsystems_;

@@ -185,7 +185,8 @@ TEST_P(TreeChurn, KeepsLifecycleOrderAndFreesCleanly) {
   EXPECT_GT(destroyedCount, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TreeChurn, ::testing::Values(7u, 8u, 9u, 10u, 11u));
+INSTANTIATE_TEST_SUITE_P(Seeds, TreeChurn, ::testing::Values(7u, 8u, 9u, 10u, 11u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace engine_test

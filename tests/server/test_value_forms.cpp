@@ -8,6 +8,8 @@
 #include "server/user_token.h"
 #include "server/value_forms.h"
 
+#include "tests/support/case_name.h"
+
 namespace velkan_server {
 namespace {
 
@@ -47,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{ValueForm::Date, " 2019-05-01 08:00:00", false},
                       FormCase{ValueForm::Text, "", true}, FormCase{ValueForm::Text, "'; DROP TABLE users; --", true},
                       FormCase{ValueForm::Text, std::string(kMaxTextBytes, 'x'), true},
-                      FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false}));
+                      FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false}),
+    [](const ::testing::TestParamInfo<FormCase>& info) {
+      return test_support::caseName(info.index, (info.param.accepted ? "accepts " : "refuses ") +
+                                                    std::to_string(info.param.text.size()) + " bytes " + info.param.text);
+    });
 
 TEST(BookingChecksumTest, MatchesTheClientsDigestOfNamesAndNumbers) {
   EXPECT_EQ(protocol::bookingChecksumText(72, 1, -20, 0), "REVIVE_LEVEL_GEM_-20_0");

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <filesystem>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -36,6 +38,22 @@ void requireIdentifier(std::string_view name) {
 bool isDamage(int sqliteCode) {
   const int primary = sqliteCode & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Below this much free space a failed open is put down to the full disk:
+// SQLite reports a full disk while it makes the write-ahead log's files as a
+// plain "disk I/O error".
+constexpr std::uintmax_t kFullDiskBytes = 256 * 1024;
+
+// "the disk is full (N bytes free in FOLDER)" when the failure is a full
+// disk, else empty.
+std::string diskFullText(int sqliteCode, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::space_info space = std::filesystem::space(folder.empty() ? "." : folder, ec);
+  const bool full = (sqliteCode & 0xff) == SQLITE_FULL || (!ec && space.available < kFullDiskBytes);
+  if (!full) return {};
+  return "the disk is full (" + (ec ? std::string("no free space") : std::to_string(space.available) + " bytes free") +
+         " in " + folder.string() + ")";
 }
 
 // The database's pages as one walk over every b-tree (tables, indexes, overflow chains): a
@@ -141,6 +159,12 @@ void DBController::open(const std::filesystem::path& file) {
       }
     }
   } catch (const SQLite::Exception& e) {
+    if (const std::string full = diskFullText(e.getErrorCode(), file.parent_path()); !full.empty()) {
+      engine::Log::error("DBController: cannot open the player database " + name + ": " + full + " (" + e.what() +
+                         "); it was left as it is. Free some space on that disk, then start again.");
+      app().quit(1);
+      return;
+    }
     if (!isDamage(e.getErrorCode())) {
       engine::Log::error("DBController: cannot open the player database " + name + " (" + e.what() +
                          "); it was left as it is. Check that it and its folder " + file.parent_path().string() +

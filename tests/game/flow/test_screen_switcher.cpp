@@ -17,6 +17,8 @@
 #include "game/flow/screen_switcher.h"
 #include "tests/game/fixture/ui_fixture.h"
 
+#include "tests/support/case_name.h"
+
 namespace velkan {
 namespace {
 
@@ -147,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { ScreenSwitcher::StartStoryModeGameOverScreen(); }, LogLevel::Info,
                     "Game Over Screen not found!", "MainMenuScreen"},
         MissingCase{"main menu", &fight::GameGUI::mainMenuScreen, [] { ScreenSwitcher::StartMainMenuScreen(); },
-                    LogLevel::Error, "Main Menu Screen not found!", ""}));
+                    LogLevel::Error, "Main Menu Screen not found!", ""}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return test_support::caseName(info.index, info.param.label); });
 
 TEST_F(ScreenSwitcherTest, MissingCongratulationsFallsToTheEndingWhichShowScreenReports) {
   gui().storyModeCongratulationsScreen = {};

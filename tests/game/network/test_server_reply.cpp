@@ -5,6 +5,8 @@
 #include "game/network/server_query.h"
 #include "game/network/server_reply.h"
 
+#include "tests/support/case_name.h"
+
 namespace velkan {
 namespace {
 
@@ -60,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{R"({"w":1})", false, 0, 0, nullptr, false},
         LookupCase{"OK", false, 0, 0, nullptr, false},  // not JSON: every member absent
         LookupCase{"[1,2]", false, 0, 0, nullptr, false},
-        LookupCase{"", false, 0, 0, nullptr, false}));
+        LookupCase{"", false, 0, 0, nullptr, false}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) { return test_support::caseName(info.index, info.param.body); });
 
 TEST(ServerReplyTest, TrimsWhiteSpaceForTheLog) {
   EXPECT_EQ(ServerReply::trimmed(" \r\n{\"ret\":0}\n\t "), "{\"ret\":0}");
