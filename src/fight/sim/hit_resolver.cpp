@@ -419,10 +419,10 @@ void HitResolver::hold(int attacker) {
     d.thrownBy = -1;
     return;
   }
-  const ThrowSpec& spec = *sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)].grab;
+  const ThrowSpec& throwData = *sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)].grab;
   // A tech: light punch and light kick from two steps before the grab to
   // the end of the window (a throw of the defender's own counts too).
-  if (spec.techable && d.modeSteps <= kTechWindowSteps && d.history.throwInputWithin(d.modeSteps + 2)) {
+  if (throwData.techable && d.modeSteps <= kTechWindowSteps && d.history.throwInputWithin(d.modeSteps + 2)) {
     tech(attacker);
   } else if (d.modeSteps >= kTechWindowSteps) {
     land(attacker);
@@ -459,8 +459,8 @@ void HitResolver::land(int attacker) {
   FighterState& d = s.fighters[1 - attacker];
   const FighterData& dd = *sim_.data_[1 - attacker];
   const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
-  const ThrowSpec& spec = *move.grab;
-  if (spec.back) d.x = a.x - static_cast<float>(a.facing) * std::fabs(d.x - a.x);
+  const ThrowSpec& throwData = *move.grab;
+  if (throwData.back) d.x = a.x - static_cast<float>(a.facing) * std::fabs(d.x - a.x);
   const int away = d.x > a.x ? 1 : (d.x < a.x ? -1 : a.facing);
   const std::int32_t damage =
       !s.damageLocked ? std::min(HitRules::takenDamage(move.damage, d.damageTakenPermille), d.life) : 0;
@@ -470,7 +470,7 @@ void HitResolver::land(int attacker) {
   d.comboDamage = damage;
   d.mode = FighterMode::AirHit;
   d.modeSteps = 0;
-  d.vy = spec.launch;
+  d.vy = throwData.launch;
   d.vx = static_cast<float>(away) * std::max(2.0f, move.knockback * 0.6f) / dd.weight;
   d.y = 0.01f;
   d.hitFlash = 0;
