@@ -419,7 +419,7 @@ void HitResolver::hold(int attacker) {
     d.thrownBy = -1;
     return;
   }
-  const ThrowSpec& throwData = *sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)].grab;
+  const ThrowData& throwData = *sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)].grab;
   // A tech: light punch and light kick from two steps before the grab to
   // the end of the window (a throw of the defender's own counts too).
   if (throwData.techable && d.modeSteps <= kTechWindowSteps && d.history.throwInputWithin(d.modeSteps + 2)) {
@@ -459,7 +459,7 @@ void HitResolver::land(int attacker) {
   FighterState& d = s.fighters[1 - attacker];
   const FighterData& dd = *sim_.data_[1 - attacker];
   const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
-  const ThrowSpec& throwData = *move.grab;
+  const ThrowData& throwData = *move.grab;
   if (throwData.back) d.x = a.x - static_cast<float>(a.facing) * std::fabs(d.x - a.x);
   const int away = d.x > a.x ? 1 : (d.x < a.x ? -1 : a.facing);
   const std::int32_t damage =

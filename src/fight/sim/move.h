@@ -87,7 +87,7 @@ struct MoveInput {
 // punch and light kick) within kTechWindowSteps of the grab, which pushes
 // both apart with no damage; otherwise the throw deals the move's damage and
 // knocks down.
-struct ThrowSpec {
+struct ThrowData {
   float range = 70;        // the most distance between the two fighters' positions
   bool techable = true;
   bool back = false;       // the opponent lands behind the thrower
@@ -144,7 +144,7 @@ struct Move {
   std::vector<HitBox> hitBoxes;
   std::vector<PoseKey> poses;
   std::optional<ProjectileSpec> projectile;
-  std::optional<ThrowSpec> grab;
+  std::optional<ThrowData> grab;
   std::uint8_t hitstop = 0;           // freeze on hit in steps (0: from the damage)
   std::uint8_t blockHitstop = 0;      // freeze on block in steps (0: from the hit's)
   std::vector<MoveImpulse> impulses;

@@ -240,7 +240,7 @@ void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& m
 // The grab of a throw; a throw input needs one.
 void readGrab(DataReader& r, const json& m, const std::string& path, Move& move) {
   if (const json* g = r.object(m, "grab", path)) {
-    ThrowSpec grab;
+    ThrowData grab;
     const std::string at = path + "/grab";
     grab.range = static_cast<float>(r.number(*g, "range", grab.range, at, 1, 400));
     grab.techable = r.boolean(*g, "techable", grab.techable, at);
