@@ -56,14 +56,14 @@ const fight::Roster& roster() {
 // The same fights in the bare simulation.
 Run bareFights(std::int32_t fights) {
   fight::FightSim sim(*roster().fighter(1), *roster().fighter(2), *roster().stage(1));
-  const fight::FuzzyAiLogic ai(roster().ruleSet(13), fight::AiDifficulty::VeryHard,
-                               fight::AiBehaviour::Balanced);
+  const fight::FuzzyAiLogic ai(roster().ruleSet(13), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Balanced);
   Run run;
   const auto t0 = std::chrono::steady_clock::now();
   for (std::int32_t i = 0; i < fights; ++i) {
     sim.reset(static_cast<std::uint64_t>(1 + i));
-    const fight::BareMatchResult r = fight::BareMatch(sim, {}).run(
-        [&](fight::FightSim& s, int p) { return ai.decide(s, p); }, [&](fight::FightSim& s, int p) { return ai.decide(s, p); });
+    const fight::BareMatchResult r =
+        fight::BareMatch(sim, {}).run([&](fight::FightSim& s, int p) { return ai.decide(s, p); },
+                                      [&](fight::FightSim& s, int p) { return ai.decide(s, p); });
     run.steps += r.steps;
     ++run.fights;
   }
@@ -84,7 +84,8 @@ void BM_SimFights(benchmark::State& state) {
     benchmark::DoNotOptimize(r.steps);
   }
   state.counters["ms_per_fight"] = total.fights > 0 ? total.wallMs / static_cast<double>(total.fights) : 0.0;
-  state.counters["steps_per_second"] = total.wallMs > 0.0 ? static_cast<double>(total.steps) / (total.wallMs / 1000.0) : 0.0;
+  state.counters["steps_per_second"] =
+      total.wallMs > 0.0 ? static_cast<double>(total.steps) / (total.wallMs / 1000.0) : 0.0;
   // Simulated seconds per wall second (60 steps are one simulated second).
   state.counters["times_real_time"] =
       total.wallMs > 0.0 ? static_cast<double>(total.steps) / 60.0 / (total.wallMs / 1000.0) : 0.0;

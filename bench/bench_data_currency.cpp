@@ -66,15 +66,18 @@ class Bare {
  public:
   Bare() : db_((dir_ / "bare").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
     db_.exec("PRAGMA journal_mode=WAL");
-    db_.exec("CREATE TABLE t_player (name VARCHAR(128) NOT NULL UNIQUE, val INT DEFAULT 0, str VARCHAR(128) DEFAULT '')");
-    db_.exec("CREATE TABLE t_booking (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id INT DEFAULT 0, uid INT DEFAULT 0, "
-             "device INT DEFAULT 0, event INT, type INT, delta INT, result INT, note CHARACTER(128) DEFAULT '', time "
-             "DATETIME DEFAULT '1970-01-01', time_local DATETIME DEFAULT '1970-01-01', version CHARACTER(16) NOT NULL, "
-             "checksum CHARACTER(32))");
+    db_.exec(
+        "CREATE TABLE t_player (name VARCHAR(128) NOT NULL UNIQUE, val INT DEFAULT 0, str VARCHAR(128) DEFAULT '')");
+    db_.exec(
+        "CREATE TABLE t_booking (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id INT DEFAULT 0, uid INT DEFAULT 0, "
+        "device INT DEFAULT 0, event INT, type INT, delta INT, result INT, note CHARACTER(128) DEFAULT '', time "
+        "DATETIME DEFAULT '1970-01-01', time_local DATETIME DEFAULT '1970-01-01', version CHARACTER(16) NOT NULL, "
+        "checksum CHARACTER(32))");
     db_.exec("INSERT INTO t_player (name, val) VALUES ('gem', 0)");
     insert_ = std::make_unique<SQLite::Statement>(
-        db_, "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, checksum, time, "
-             "time_local) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        db_,
+        "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, checksum, time, "
+        "time_local) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     update_ = std::make_unique<SQLite::Statement>(db_, "UPDATE t_player SET val = ? WHERE name = ?");
   }
   void change() {

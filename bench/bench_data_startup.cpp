@@ -50,10 +50,11 @@ std::filesystem::path prepareTemplate(const ScratchDir& dir, int ledgerRows) {
   velkan::startGameStores();
   SQLite::Database& db = velkan::DBController::con();
   velkan::DbTransaction tx(db, "fill");
-  SQLite::Statement insert(db, "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, "
-                               "checksum, time, time_local) VALUES (0, 0, 76, 1, -15, ?, '0.1.0', '', "
-                               "'A1F87946B6491B2C706DFEBBCC1E84E69170D13F', '1970-01-01 00:00:00', "
-                               "'2026-01-01 00:00:00')");
+  SQLite::Statement insert(db,
+                           "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, "
+                           "checksum, time, time_local) VALUES (0, 0, 76, 1, -15, ?, '0.1.0', '', "
+                           "'A1F87946B6491B2C706DFEBBCC1E84E69170D13F', '1970-01-01 00:00:00', "
+                           "'2026-01-01 00:00:00')");
   for (int i = 0; i < ledgerRows; ++i) {
     insert.reset();
     insert.bind(1, i);

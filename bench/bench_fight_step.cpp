@@ -76,11 +76,12 @@ void BM_WholeBareFight(benchmark::State& state) {
   std::int64_t steps = 0;
   for (auto _ : state) {
     sim.reset(seed++);
-    const BareMatchResult r = BareMatch(sim, {}).run(
-        [&](FightSim& s, int p) { return ai.decide(s, p); }, [&](FightSim& s, int p) { return ai.decide(s, p); });
+    const BareMatchResult r = BareMatch(sim, {}).run([&](FightSim& s, int p) { return ai.decide(s, p); },
+                                                     [&](FightSim& s, int p) { return ai.decide(s, p); });
     steps += r.steps;
   }
-  state.counters["steps_per_fight"] = benchmark::Counter(static_cast<double>(steps) / static_cast<double>(state.iterations()));
+  state.counters["steps_per_fight"] =
+      benchmark::Counter(static_cast<double>(steps) / static_cast<double>(state.iterations()));
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeBareFight)->Unit(benchmark::kMillisecond);

@@ -132,7 +132,8 @@ void BM_FightFrame(benchmark::State& state) {
         sum.textures += f.textures;
       }
     }
-    if (app.device().qualityName() != preset || (renderer && frontend::qualityFromName(preset) != renderer->quality())) {
+    if (app.device().qualityName() != preset ||
+        (renderer && frontend::qualityFromName(preset) != renderer->quality())) {
       state.SkipWithError(("the preset " + preset + " did not hold while measuring").c_str());
       return;
     }

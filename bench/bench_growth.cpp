@@ -138,8 +138,9 @@ void BM_AttemptUploadStep(benchmark::State& state) {
     attempts.UpdateServerId(row->id, serverId++);
     attempts.DeleteUploaded();
     state.PauseTiming();
-    db.exec("INSERT INTO t_level_try (level, start_time_local, ver, upload) VALUES (101, '2026-12-22 10:00:00', "
-            "'0.1.0', 1)");
+    db.exec(
+        "INSERT INTO t_level_try (level, start_time_local, ver, upload) VALUES (101, '2026-12-22 10:00:00', "
+        "'0.1.0', 1)");
     state.ResumeTiming();
   }
 }

@@ -78,9 +78,8 @@ void BM_ServerStoreBooking(benchmark::State& state) {
     velkan_server::ServerDatabase db((dir / "server.db").string());
     const auto& rules = velkan_server::bookingFields();
     std::vector<velkan_server::FieldValue> row;
-    for (const auto& rule : rules) row.push_back({rule.form, 1, rule.form == velkan_server::ValueForm::Date
-                                                                    ? "2019-05-01 08:00:00"
-                                                                    : ""});
+    for (const auto& rule : rules)
+      row.push_back({rule.form, 1, rule.form == velkan_server::ValueForm::Date ? "2019-05-01 08:00:00" : ""});
     std::size_t localId = velkan_server::fieldIndex(rules, "id");
     std::int64_t id = 0;
     for (auto _ : state) {

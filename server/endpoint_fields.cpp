@@ -15,17 +15,17 @@ constexpr std::int64_t kTop = INT64_MAX;
 
 const std::vector<FieldRule>& loginFields() {
   static const std::vector<FieldRule> kFields{
-      {"uid", F::Int64, "uid", 0, kTop},      {"ver", F::Text, "ver"},
-      {"did", F::Text, "device_key"},         {"model", F::Text, "model"},
-      {"width", F::Int32, "width", 0, kTop},  {"height", F::Int32, "height", 0, kTop},
+      {"uid", F::Int64, "uid", 0, kTop},     {"ver", F::Text, "ver"},
+      {"did", F::Text, "device_key"},        {"model", F::Text, "model"},
+      {"width", F::Int32, "width", 0, kTop}, {"height", F::Int32, "height", 0, kTop},
   };
   return kFields;
 }
 
 const std::vector<FieldRule>& snapshotFields() {
   static const std::vector<FieldRule> kFields{
-      {"gem", F::Int64, "gem", 0, kTop},     {"charge_gem", F::Int32, "charge_gem", 0, kTop},
-      {"coin", F::Int64, "coin", 0, kTop},   {"uname", F::Text, "uname"},
+      {"gem", F::Int64, "gem", 0, kTop},       {"charge_gem", F::Int32, "charge_gem", 0, kTop},
+      {"coin", F::Int64, "coin", 0, kTop},     {"uname", F::Text, "uname"},
       {"avatar", F::Int32, "avatar", 0, kTop},
   };
   return kFields;

@@ -102,9 +102,9 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
     Handler handler;
   };
   static const Route kRoutes[] = {
-      {"GET", "/login", &GameServer::handleLogin},          {"GET", "/queryuser", &GameServer::handleQueryUser},
-      {"POST", "/snapshot", &GameServer::handleSnapshot},   {"GET", "/report_booking", &GameServer::handleBooking},
-      {"GET", "/report_level", &GameServer::handleLevel},   {"GET", "/time", &GameServer::handleTime},
+      {"GET", "/login", &GameServer::handleLogin},        {"GET", "/queryuser", &GameServer::handleQueryUser},
+      {"POST", "/snapshot", &GameServer::handleSnapshot}, {"GET", "/report_booking", &GameServer::handleBooking},
+      {"GET", "/report_level", &GameServer::handleLevel}, {"GET", "/time", &GameServer::handleTime},
   };
   for (const Route& route : kRoutes) {
     if (req.path != route.path || req.method != route.method) continue;
@@ -122,8 +122,8 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
 bool GameServer::authorized(const httplib::Request& req, std::int64_t uid, httplib::Response& res) {
   std::optional<Credentials> presented = credentialsOf(req);
   if (presented && presented->uid == uid && database_.tokenMatches(uid, presented->token)) return true;
-  log_("velkan-server " + req.path + " uid " + std::to_string(uid) + " refused: " +
-       (presented ? "wrong token" : "no token"));
+  log_("velkan-server " + req.path + " uid " + std::to_string(uid) +
+       " refused: " + (presented ? "wrong token" : "no token"));
   refuse(res, 401, "token required");
   return false;
 }
@@ -151,8 +151,12 @@ void GameServer::handleQueryUser(const httplib::Request& req, httplib::Response&
   if (!uid || !authorized(req, *uid, res)) return;
   std::optional<UserRecord> user = database_.findUser(*uid);
   if (!user) return refuse(res, 404, "unknown user");
-  json record{{"uid", user->uid},   {"uname", user->uname},           {"avatar", user->avatar},
-              {"gem", user->gem},   {"charge_gem", user->chargeGem}, {"coin", user->coin},
+  json record{{"uid", user->uid},
+              {"uname", user->uname},
+              {"avatar", user->avatar},
+              {"gem", user->gem},
+              {"charge_gem", user->chargeGem},
+              {"coin", user->coin},
               {"create_time", user->createTime}};
   reply(res, 200, json{{"ret", 0}, {"user", record}});
 }

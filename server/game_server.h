@@ -19,11 +19,11 @@
 namespace velkan_server {
 
 struct GameServerSettings {
-  std::string latestVersion;         // sent as "lver" at login when not empty
-  std::optional<int> forceUpdate;    // sent as "fu" when set
-  std::optional<int> showRank;       // sent as "showrank" when set
+  std::string latestVersion;       // sent as "lver" at login when not empty
+  std::optional<int> forceUpdate;  // sent as "fu" when set
+  std::optional<int> showRank;     // sent as "showrank" when set
   std::size_t maxBodyBytes = 16 * 1024;
-  HttpLimits limits;                 // its maxBodyBytes is taken from above
+  HttpLimits limits;  // its maxBodyBytes is taken from above
   std::string host = "127.0.0.1";
 };
 

@@ -35,8 +35,7 @@ std::string marks(std::size_t count) {
 }
 
 SessionPool::Factory sessionFactory(const std::string& target) {
-  if (ServerDatabase::isPostgresTarget(target))
-    return [target] { return std::make_unique<PostgresSession>(target); };
+  if (ServerDatabase::isPostgresTarget(target)) return [target] { return std::make_unique<PostgresSession>(target); };
   auto writeLock = std::make_shared<std::mutex>();
   return [target, writeLock] { return std::make_unique<SqliteSession>(target, writeLock); };
 }
@@ -84,9 +83,11 @@ std::int64_t ServerDatabase::loginUser(SqlSession& session, std::int64_t asked, 
                                        const std::optional<Credentials>& presented, const std::string& now,
                                        LoginOutcome& outcome) {
   if (asked > 0 && !session.run("SELECT uid FROM users WHERE uid = ?", bound(asked)).empty()) {
-    const bool tokenOk = presented && presented->uid == asked &&
-                         !session.run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(asked, tokenDigest(presented->token)))
-                              .empty();
+    const bool tokenOk =
+        presented && presented->uid == asked &&
+        !session
+             .run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(asked, tokenDigest(presented->token)))
+             .empty();
     const bool knownDevice =
         !session.run("SELECT did FROM devices WHERE uid = ? AND device_key = ?", bound(asked, deviceKey)).empty();
     if (tokenOk || knownDevice) return asked;
@@ -95,8 +96,8 @@ std::int64_t ServerDatabase::loginUser(SqlSession& session, std::int64_t asked, 
   }
   // A login whose reply was lost left the device without its uid: the user
   // it logged in as last is its user.
-  SqlRows home = session.run(
-      "SELECT uid FROM devices WHERE device_key = ? ORDER BY last_login DESC, did DESC LIMIT 1", bound(deviceKey));
+  SqlRows home = session.run("SELECT uid FROM devices WHERE device_key = ? ORDER BY last_login DESC, did DESC LIMIT 1",
+                             bound(deviceKey));
   if (!home.empty()) return home[0].integer(0);
   outcome.newUser = true;
   return session.run("INSERT INTO users (create_time) VALUES (?) RETURNING uid", bound(now)).at(0).integer(0);
@@ -109,21 +110,24 @@ std::int64_t ServerDatabase::upsertDevice(SqlSession& session, std::int64_t uid,
       "INSERT INTO devices (uid, device_key, model, width, height, ver, last_login, token_hash) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid, device_key) DO UPDATE SET "
       "model = excluded.model, width = excluded.width, height = excluded.height, ver = excluded.ver, "
-      "last_login = excluded.last_login, token_hash = excluded.token_hash RETURNING did", bound(uid, param(values[fieldIndex(rules, "did")]), param(values[fieldIndex(rules, "model")]),
-       param(values[fieldIndex(rules, "width")]), param(values[fieldIndex(rules, "height")]),
-       param(values[fieldIndex(rules, "ver")]), now, tokenHash));
+      "last_login = excluded.last_login, token_hash = excluded.token_hash RETURNING did",
+      bound(uid, param(values[fieldIndex(rules, "did")]), param(values[fieldIndex(rules, "model")]),
+            param(values[fieldIndex(rules, "width")]), param(values[fieldIndex(rules, "height")]),
+            param(values[fieldIndex(rules, "ver")]), now, tokenHash));
   return rows.at(0).integer(0);
 }
 
 bool ServerDatabase::tokenMatches(std::int64_t uid, const std::string& token) {
   SessionPool::Lease session = pool_.acquire();
-  return !session->run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(uid, tokenDigest(token))).empty();
+  return !session->run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(uid, tokenDigest(token)))
+              .empty();
 }
 
 std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
   SessionPool::Lease session = pool_.acquire();
   SqlRows rows = session->run(
-      "SELECT uid, uname, avatar, gem, charge_gem, coin, create_time, snapshot_time FROM users WHERE uid = ?", bound(uid));
+      "SELECT uid, uname, avatar, gem, charge_gem, coin, create_time, snapshot_time FROM users WHERE uid = ?",
+      bound(uid));
   if (rows.empty()) return std::nullopt;
   const SqlRow& row = rows[0];
   UserRecord user;
@@ -148,14 +152,15 @@ bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValu
   SqlParams insert = bound(uid);
   for (const FieldValue& value : values) insert.push_back(param(value));
   insert.push_back(now);
-  const std::string insertSql = "INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " +
-                                marks(rules.size()) + ", ?)";
+  const std::string insertSql =
+      "INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " + marks(rules.size()) + ", ?)";
   bool known = false;
   write([&](SqlSession& session) {
     known = !session
-                 .run("UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, "
-                      "snapshot_time = ? WHERE uid = ? RETURNING uid",
-                      update)
+                 .run(
+                     "UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, "
+                     "snapshot_time = ? WHERE uid = ? RETURNING uid",
+                     update)
                  .empty();
     if (known) session.run(insertSql, insert);
   });
@@ -184,8 +189,8 @@ StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRul
   const std::string insertSql = std::string("INSERT INTO ") + table + " (" + columns + ", " + extraColumns +
                                 ") VALUES (" + marks(insert.size()) +
                                 ") ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id";
-  const std::string selectSql = std::string("SELECT id, ") + columns + " FROM " + table +
-                                " WHERE uid = ? AND did = ? AND local_id = ?";
+  const std::string selectSql =
+      std::string("SELECT id, ") + columns + " FROM " + table + " WHERE uid = ? AND did = ? AND local_id = ?";
   StoredRow stored;
   write([&](SqlSession& session) {
     stored = StoredRow{};
@@ -219,8 +224,8 @@ std::int64_t ServerDatabase::countRows(const std::string& table) {
 std::vector<ServerDatabase::RowIdentity> ServerDatabase::storedRows(const std::string& table, std::int64_t uid) {
   if (table != "bookings" && table != "levels") throw std::invalid_argument("no uploaded rows in " + table);
   SessionPool::Lease session = pool_.acquire();
-  SqlRows rows = session->run(std::string("SELECT did, local_id, id FROM ") + (table == "bookings" ? "bookings" : "levels") +
-                                  " WHERE uid = ? ORDER BY id",
+  SqlRows rows = session->run(std::string("SELECT did, local_id, id FROM ") +
+                                  (table == "bookings" ? "bookings" : "levels") + " WHERE uid = ? ORDER BY id",
                               bound(uid));
   std::vector<RowIdentity> identities;
   identities.reserve(rows.size());

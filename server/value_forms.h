@@ -18,7 +18,7 @@ enum class ValueForm { Int32, Int64, Text, Date };
 inline constexpr std::size_t kMaxTextBytes = 1024;
 
 struct FieldRule {
-  const char* key;     // query or form key
+  const char* key;  // query or form key
   ValueForm form;
   const char* column;  // the server table's column that stores it
   // Accepted range of a number (a balance, level or life is never negative).

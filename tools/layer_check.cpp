@@ -127,9 +127,8 @@ void checkFile(const fs::path& root, const Table& table, const fs::path& file, c
     const Layer* to = ownerOf(table, *target);
     if (!to || own.reach.count(to->name)) continue;
     ++counts.violations;
-    std::cout << rel << ":" << lineNo << ": includes \"" << m[1].str() << "\" of layer " << to->name
-              << ", but layer " << own.name << " may include only " << joined(own.reach) << " (rule: "
-              << tableName << ")\n";
+    std::cout << rel << ":" << lineNo << ": includes \"" << m[1].str() << "\" of layer " << to->name << ", but layer "
+              << own.name << " may include only " << joined(own.reach) << " (rule: " << tableName << ")\n";
   }
 }
 

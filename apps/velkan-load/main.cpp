@@ -53,20 +53,20 @@ struct Player {
 
 enum class Step { Booking, Level, Snapshot, Time };
 // The cycle every player repeats: three writes in four requests.
-constexpr Step kCycle[] = {Step::Booking, Step::Level, Step::Booking, Step::Time, Step::Snapshot,
-                           Step::Booking, Step::Level, Step::Time};
+constexpr Step kCycle[] = {Step::Booking,  Step::Level,   Step::Booking, Step::Time,
+                           Step::Snapshot, Step::Booking, Step::Level,   Step::Time};
 
 std::string bookingTarget(const Player& p, std::int64_t localId) {
   const std::int64_t delta = -(localId % 50) - 1;
-  return "/report_booking?uid=" + std::to_string(p.uid) + "&did=" + std::to_string(p.did) + "&id=" +
-         std::to_string(localId) + "&event=76&type=1&delta=" + std::to_string(delta) +
+  return "/report_booking?uid=" + std::to_string(p.uid) + "&did=" + std::to_string(p.did) +
+         "&id=" + std::to_string(localId) + "&event=76&type=1&delta=" + std::to_string(delta) +
          "&result=100&note=1_2&time=2026-12-25%2020:00:00&timelocal=2026-12-25%2020:00:00&sum=" +
          protocol::bookingChecksum(76, 1, delta, 100) + "&ver=0.1.0";
 }
 
 std::string levelTarget(const Player& p, std::int64_t localId) {
-  return "/report_level?uid=" + std::to_string(p.uid) + "&did=" + std::to_string(p.did) + "&id=" +
-         std::to_string(localId) +
+  return "/report_level?uid=" + std::to_string(p.uid) + "&did=" + std::to_string(p.did) +
+         "&id=" + std::to_string(localId) +
          "&level=101&pass=3&score=500&boosters=2,3~2&inter_ad=-1&win_me=2&win_op=1&remain_hp=37&revive_num=0"
          "&revive_ad=0&revive_gem=0&revive_cant=0&starttimelocal=2026-12-25%2020:00:00"
          "&endtimelocal=2026-12-25%2020:02:00&starttime=2026-12-25%2020:00:00&endtime=2026-12-25%2020:02:00&ver=0.1.0";
@@ -95,17 +95,23 @@ bool login(httplib::Client& client, Player& p, const std::string& device) {
 // Sends one step; returns the acknowledged server id of a row (0 otherwise)
 // and whether the request succeeded.
 bool sendStep(httplib::Client& client, Player& p, Step step, std::int64_t localId, std::int64_t& serverId) {
-  httplib::Headers auth{{"Authorization", httplib::make_basic_authentication_header(
-                                              std::to_string(p.uid), p.token).second}};
+  httplib::Headers auth{
+      {"Authorization", httplib::make_basic_authentication_header(std::to_string(p.uid), p.token).second}};
   auto request = [&]() -> httplib::Result {
     switch (step) {
-      case Step::Booking: return client.Get(bookingTarget(p, localId), auth);
-      case Step::Level: return client.Get(levelTarget(p, localId), auth);
+      case Step::Booking:
+        return client.Get(bookingTarget(p, localId), auth);
+      case Step::Level:
+        return client.Get(levelTarget(p, localId), auth);
       case Step::Snapshot:
         return client.Post("/snapshot?uid=" + std::to_string(p.uid), auth,
-                           httplib::Params{{"gem", std::to_string(localId)}, {"charge_gem", "0"}, {"coin", "100"},
-                                           {"uname", "load"}, {"avatar", "1"}});
-      case Step::Time: break;
+                           httplib::Params{{"gem", std::to_string(localId)},
+                                           {"charge_gem", "0"},
+                                           {"coin", "100"},
+                                           {"uname", "load"},
+                                           {"avatar", "1"}});
+      case Step::Time:
+        break;
     }
     return client.Get("/time?uid=" + std::to_string(p.uid));
   };
@@ -133,8 +139,8 @@ void play(Player& p, int index, const std::string& nonce, Clock::time_point star
     std::int64_t serverId = 0;
     const auto sent = Clock::now();
     const bool ok = sendStep(*client, p, step, localId, serverId);
-    const auto us = static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count());
+    const auto us =
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count());
     p.latencyUs.push_back(us);
     if (step != Step::Time) p.writeLatencyUs.push_back(us);
     if (!ok) {

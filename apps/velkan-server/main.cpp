@@ -60,8 +60,9 @@ void dropReplies(velkan_server::GameServer& server, std::map<std::string, int> b
 std::string defaultDatabase() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  const std::filesystem::path base = xdg && *xdg == '/' ? std::filesystem::path(xdg)
-                                                        : std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+  const std::filesystem::path base = xdg && *xdg == '/'
+                                         ? std::filesystem::path(xdg)
+                                         : std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
   return (base / "velkan-server" / "velkan-server.db").string();
 }
 
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   velkan_server::GameServerSettings settings;
   int forceUpdate = -1;
   int showRank = -1;
-  cli.add_option("--port", port, "port to listen on (0 picks a free one)")->check(velkan_cli::wholeNumberFrom(0, 65535));
+  cli.add_option("--port", port, "port to listen on (0 picks a free one)")
+      ->check(velkan_cli::wholeNumberFrom(0, 65535));
   std::size_t connections = 64;
   cli.add_option("--db", dbPath, "SQLite database file, or a postgresql://... connection URI")->capture_default_str();
   cli.add_option("--db-connections", connections, "database connections of this process")
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (!velkan_server::ServerDatabase::isPostgresTarget(dbPath)) {
     const std::filesystem::path folder = std::filesystem::absolute(dbPath).parent_path();
-    if (auto problem = velkan_cli::writableFolderProblem("--db", folder, "the folder of the server's SQLite database")) {
+    if (auto problem =
+            velkan_cli::writableFolderProblem("--db", folder, "the folder of the server's SQLite database")) {
       std::cerr << "velkan-server: " << *problem << std::endl;
       return 2;
     }

@@ -53,8 +53,7 @@ void text(frontend::FontCache& fonts, SDL_Surface* target, const std::string& li
 }  // namespace
 
 bool HeatMap::write(const std::filesystem::path& file, const std::vector<std::string>& heroes,
-                    const std::vector<std::vector<double>>& winRates, const std::string& title,
-                    std::string& error) {
+                    const std::vector<std::vector<double>>& winRates, const std::string& title, std::string& error) {
   frontend::FontCache fonts;
   if (!fonts.ok()) {
     error = "the font " + std::string(frontend::FontCache::kDefaultFontFile) + " cannot be opened";
@@ -72,7 +71,8 @@ bool HeatMap::write(const std::filesystem::path& file, const std::vector<std::st
   text(fonts, image.get(), title, 0, 0, width, kTitleHeight);
   const int top = kTitleHeight + kCell / 2;
   for (int i = 0; i < n; ++i) {
-    text(fonts, image.get(), heroes[static_cast<std::size_t>(i)], kLabelWidth + i * kCell, kTitleHeight, kCell, kCell / 2);
+    text(fonts, image.get(), heroes[static_cast<std::size_t>(i)], kLabelWidth + i * kCell, kTitleHeight, kCell,
+         kCell / 2);
     text(fonts, image.get(), heroes[static_cast<std::size_t>(i)], 0, top + i * kCell, kLabelWidth, kCell);
     for (int j = 0; j < n; ++j) {
       const double rate = static_cast<std::size_t>(i) < winRates.size() &&

@@ -15,8 +15,7 @@ class HeatMap {
  public:
   // Writes the PNG; false with `error` set when it could not be drawn or written.
   static bool write(const std::filesystem::path& file, const std::vector<std::string>& heroes,
-                    const std::vector<std::vector<double>>& winRates, const std::string& title,
-                    std::string& error);
+                    const std::vector<std::vector<double>>& winRates, const std::string& title, std::string& error);
 };
 
 }  // namespace velkan_sim

@@ -76,9 +76,12 @@ std::uint64_t MatrixRun::pairingSeed(std::uint64_t seed, int p1, int p2) {
 
 nlohmann::json MatrixRun::runPairing(int p1, int p2, std::string& problem) const {
   std::vector<std::string> args = {options_.tool.string(),
-                                   "--p1", std::to_string(p1),
-                                   "--p2", std::to_string(p2),
-                                   "--seed", std::to_string(pairingSeed(options_.seed, p1, p2))};
+                                   "--p1",
+                                   std::to_string(p1),
+                                   "--p2",
+                                   std::to_string(p2),
+                                   "--seed",
+                                   std::to_string(pairingSeed(options_.seed, p1, p2))};
   args.insert(args.end(), options_.workerArgs.begin(), options_.workerArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -147,8 +150,7 @@ nlohmann::ordered_json MatrixRun::run(std::vector<std::string>& problems) {
   const int workers = std::max(1, std::min(options_.workers, total));
   for (int i = 0; i < workers; ++i) threads.emplace_back(work);
   for (std::thread& t : threads) t.join();
-  const double wallMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   nlohmann::ordered_json out = mergePairings(results, options_.heroNames);
   const double fights = out.value("fights", 0);

@@ -107,8 +107,7 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
-  cli.add_option("--keys", cmd.keys,
-                 "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
+  cli.add_option("--keys", cmd.keys, "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
       ->type_name("FILE");
   cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
   cli.add_flag("--check-data", cmd.checkData,
@@ -248,8 +247,8 @@ int main(int argc, char** argv) {
   options.assetsDir = cmd.assets;
   options.logFile = cmd.logFile;
   options.seed = cmd.seed;
-  const std::filesystem::path dataDir =
-      engine::Device::resolveDataDir(cmd.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.dataDir));
+  const std::filesystem::path dataDir = engine::Device::resolveDataDir(
+      cmd.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(cmd.dataDir));
   std::optional<std::string> problem = fillSettings(cmd, options.settings);
   if (!problem) problem = checkFolders(cmd, dataDir);
   if (problem) {

@@ -34,32 +34,26 @@ std::int64_t toMicros(double seconds) {
 
 HttpSettings httpSettingsFrom(const AppSettings& s) {
   HttpSettings h;
-  h.connectTimeout = std::chrono::milliseconds(
-      s.getInt("http_connect_timeout_ms", h.connectTimeout.count()));
-  h.lowSpeedBytesPerSecond = static_cast<long>(
-      s.getInt("http_low_speed_bytes", h.lowSpeedBytesPerSecond));
+  h.connectTimeout = std::chrono::milliseconds(s.getInt("http_connect_timeout_ms", h.connectTimeout.count()));
+  h.lowSpeedBytesPerSecond = static_cast<long>(s.getInt("http_low_speed_bytes", h.lowSpeedBytesPerSecond));
   h.lowSpeedTime = std::chrono::seconds(s.getInt("http_low_speed_seconds", h.lowSpeedTime.count()));
-  h.maxReplyBytes = static_cast<std::size_t>(
-      s.getInt("http_max_reply_bytes", static_cast<long long>(h.maxReplyBytes)));
+  h.maxReplyBytes = static_cast<std::size_t>(s.getInt("http_max_reply_bytes", static_cast<long long>(h.maxReplyBytes)));
   return h;
 }
 }  // namespace
 
-App::App(AppOptions options)
-    : options_(std::move(options)), clocks_(!options_.headless) {
+App::App(AppOptions options) : options_(std::move(options)), clocks_(!options_.headless) {
   if (g_current) throw std::logic_error("App: only one App may exist at a time");
   g_current = this;
   try {
     if (!options_.logFile.empty()) Log::setFile(options_.logFile);
     std::uint64_t seed = Random::initGlobalSeed(options_.seed);
     Log::info("Random seed: " + std::to_string(seed));
-    dataDir_ = Device::resolveDataDir(options_.dataDir.empty()
-                                          ? std::nullopt
-                                          : std::optional<std::filesystem::path>(options_.dataDir));
+    dataDir_ = Device::resolveDataDir(
+        options_.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options_.dataDir));
     device_ = std::make_unique<Device>(dataDir_);
     assetsDir_ = Resources::resolveAssetsDir(
-        options_.assetsDir.empty() ? std::nullopt
-                                   : std::optional<std::filesystem::path>(options_.assetsDir));
+        options_.assetsDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options_.assetsDir));
     resources_ = std::make_unique<Resources>(assetsDir_);
     prefs_ = std::make_unique<Prefs>(dataDir_);
     http_ = std::make_unique<HttpClient>(httpSettingsFrom(options_.settings));
@@ -70,8 +64,7 @@ App::App(AppOptions options)
     lifecycle_ = std::make_unique<Lifecycle>(*this);
     scene_ = std::make_unique<Scene>(*this);
     // Both lengths may also come from the command line (--set KEY=VALUE).
-    options_.fixedStepSeconds =
-        options_.settings.getDouble("fixed_step_seconds", options_.fixedStepSeconds);
+    options_.fixedStepSeconds = options_.settings.getDouble("fixed_step_seconds", options_.fixedStepSeconds);
     options_.headlessFrameSeconds =
         options_.settings.getDouble("headless_frame_seconds", options_.headlessFrameSeconds);
     if (!(options_.fixedStepSeconds > 0)) options_.fixedStepSeconds = 1.0 / 60.0;
@@ -127,12 +120,8 @@ Input& App::input() { return *input_; }
 void App::setRenderer(std::unique_ptr<Renderer> renderer) {
   renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }
-void App::setAudio(std::unique_ptr<Audio> audio) {
-  audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>();
-}
-void App::setInput(std::unique_ptr<Input> input) {
-  input_ = input ? std::move(input) : std::make_unique<Input>();
-}
+void App::setAudio(std::unique_ptr<Audio> audio) { audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>(); }
+void App::setInput(std::unique_ptr<Input> input) { input_ = input ? std::move(input) : std::make_unique<Input>(); }
 
 GameObject& App::createObject(std::string name, bool active) {
   lifecycle_->treeChanged();
@@ -143,9 +132,7 @@ GameObject* App::find(std::string_view path) const { return scene_->findPath(pat
 
 GameObject* App::findByName(std::string_view name) const { return scene_->findByName(name); }
 
-void App::registerScene(std::string name, SceneBuilder builder) {
-  builders_[std::move(name)] = std::move(builder);
-}
+void App::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 bool App::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 
@@ -173,9 +160,7 @@ std::int64_t App::stepsFor(double seconds) const {
   return static_cast<std::int64_t>(std::llround(seconds / options_.fixedStepSeconds));
 }
 
-double App::deltaTime() const {
-  return inFixedStep_ ? options_.fixedStepSeconds : frameRealSeconds_ * timeScale_;
-}
+double App::deltaTime() const { return inFixedStep_ ? options_.fixedStepSeconds : frameRealSeconds_ * timeScale_; }
 
 void App::stepFrame() { frame(options_.headlessFrameSeconds, !options_.headless); }
 
@@ -276,8 +261,7 @@ void App::frame(double realSeconds, bool windowed) {
   queue_.drain();
   guarded("HttpClient.poll", [&] {
     auto wait = options_.headless
-                    ? std::chrono::milliseconds(static_cast<long long>(
-                          std::ceil(frameRealSeconds_ * 1000.0)))
+                    ? std::chrono::milliseconds(static_cast<long long>(std::ceil(frameRealSeconds_ * 1000.0)))
                     : std::chrono::milliseconds(0);
     http_->poll(wait);
   });

@@ -19,14 +19,12 @@ std::string lower(std::string_view text) {
 }
 
 void warnUnreadable(std::string_view key, std::string_view value, std::string_view kind) {
-  Log::warning("Setting \"" + std::string(key) + "\" is not " + std::string(kind) + ": \"" +
-               std::string(value) + "\"; using the default");
+  Log::warning("Setting \"" + std::string(key) + "\" is not " + std::string(kind) + ": \"" + std::string(value) +
+               "\"; using the default");
 }
 }  // namespace
 
-void AppSettings::set(std::string key, std::string value) {
-  values_[std::move(key)] = std::move(value);
-}
+void AppSettings::set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
 
 bool AppSettings::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 

@@ -4,8 +4,7 @@
 
 namespace engine {
 
-Clocks::Clocks(bool followSystemClock)
-    : followSystem_(followSystemClock), deviceBase_(systemLocalMicros()) {}
+Clocks::Clocks(bool followSystemClock) : followSystem_(followSystemClock), deviceBase_(systemLocalMicros()) {}
 
 std::int64_t Clocks::deviceMicros() const {
   if (followSystem_) return systemLocalMicros();

@@ -8,9 +8,7 @@
 namespace engine {
 namespace {
 
-std::uint8_t toByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
@@ -34,9 +32,7 @@ std::string Color::toHex() const {
   return "#" + hexEncode(std::string_view(channels, sizeof channels), HexCase::Lower);
 }
 
-Color Color::fade(float factor) const {
-  return {r, g, b, toByte(a / 255.0f * std::clamp(factor, 0.0f, 1.0f))};
-}
+Color Color::fade(float factor) const { return {r, g, b, toByte(a / 255.0f * std::clamp(factor, 0.0f, 1.0f))}; }
 
 Color Color::modulate(Color tint) const {
   auto mul = [](std::uint8_t x, std::uint8_t y) {

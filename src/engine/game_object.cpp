@@ -46,10 +46,8 @@ GameObject& GameObject::createChild(std::string name, bool active) {
 }
 
 namespace {
-std::unique_ptr<GameObject> takeFrom(std::vector<std::unique_ptr<GameObject>>& list,
-                                     GameObject& object) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const auto& p) { return p.get() == &object; });
+std::unique_ptr<GameObject> takeFrom(std::vector<std::unique_ptr<GameObject>>& list, GameObject& object) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
   if (it == list.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
@@ -68,8 +66,7 @@ void GameObject::setParent(GameObject* newParent) {
       }
     }
   }
-  std::unique_ptr<GameObject> owned =
-      parent_ ? takeFrom(parent_->children_, *this) : app_->scene().detachRoot(*this);
+  std::unique_ptr<GameObject> owned = parent_ ? takeFrom(parent_->children_, *this) : app_->scene().detachRoot(*this);
   if (!owned) return;
   parent_ = newParent;
   if (newParent) {
@@ -120,8 +117,7 @@ void GameObject::setActive(bool active) {
 
 void GameObject::destroy() {
   if (destroyed_) return;
-  std::unique_ptr<GameObject> owned =
-      parent_ ? takeFrom(parent_->children_, *this) : app_->scene().detachRoot(*this);
+  std::unique_ptr<GameObject> owned = parent_ ? takeFrom(parent_->children_, *this) : app_->scene().detachRoot(*this);
   // Mark the whole subtree at once: handles expire and no hook or task of it
   // runs again before the sweep frees it.
   std::vector<GameObject*> stack{this};
@@ -158,8 +154,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
 Component* GameObject::addComponentByName(std::string_view typeName) {
   std::unique_ptr<Component> made = ComponentRegistry::create(typeName);
   if (!made) {
-    Log::error("GameObject.addComponentByName: unknown component type \"" +
-               std::string(typeName) + "\"");
+    Log::error("GameObject.addComponentByName: unknown component type \"" + std::string(typeName) + "\"");
     return nullptr;
   }
   return &attach(std::move(made));

@@ -51,7 +51,9 @@ struct Letterbox {
   Vec2 offset;  // window position of the canvas's top-left corner
 
   static Letterbox fit(float windowWidth, float windowHeight);
-  Vec2 toCanvas(Vec2 windowPoint) const { return {(windowPoint.x - offset.x) / scale, (windowPoint.y - offset.y) / scale}; }
+  Vec2 toCanvas(Vec2 windowPoint) const {
+    return {(windowPoint.x - offset.x) / scale, (windowPoint.y - offset.y) / scale};
+  }
   Vec2 toWindow(Vec2 canvasPoint) const { return {canvasPoint.x * scale + offset.x, canvasPoint.y * scale + offset.y}; }
 };
 

@@ -10,16 +10,16 @@
 namespace engine {
 
 class HttpForm {
-public:
-    HttpForm& add(std::string_view name, std::string_view value);
-    HttpForm& add(std::string_view name, long long value);
+ public:
+  HttpForm& add(std::string_view name, std::string_view value);
+  HttpForm& add(std::string_view name, long long value);
 
-    const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
-    // "name=value&name=value", each part form-encoded.
-    std::string encoded() const;
+  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+  // "name=value&name=value", each part form-encoded.
+  std::string encoded() const;
 
-private:
-    std::vector<std::pair<std::string, std::string>> fields_;
+ private:
+  std::vector<std::pair<std::string, std::string>> fields_;
 };
 
 }  // namespace engine

@@ -32,8 +32,8 @@ inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
 
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Down;
-  int id = 0;        // finger id; the mouse is kMousePointerId
-  Vec2 position;     // canvas coordinates
+  int id = 0;     // finger id; the mouse is kMousePointerId
+  Vec2 position;  // canvas coordinates
 };
 
 class Input {
@@ -72,7 +72,10 @@ class Input {
 
   // --- window focus (the fight pauses when it is lost) ---
   // Counts the times the window lost its focus or was minimised.
-  void windowFocusLost() { ++focusLosses_; releaseAllKeys(); }
+  void windowFocusLost() {
+    ++focusLosses_;
+    releaseAllKeys();
+  }
   std::uint64_t focusLossCount() const { return focusLosses_; }
 
   // --- pointers ---

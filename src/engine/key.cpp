@@ -8,14 +8,12 @@ namespace {
 
 // Index = Key value.
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "unknown",
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "left", "right", "up", "down",
-    "space", "return", "escape", "tab", "backspace",
-    "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "unknown", "a",         "b",      "c",      "d",     "e",     "f",    "g",    "h",     "i",      "j",
+    "k",       "l",         "m",      "n",      "o",     "p",     "q",    "r",    "s",     "t",      "u",
+    "v",       "w",         "x",      "y",      "z",     "0",     "1",    "2",    "3",     "4",      "5",
+    "6",       "7",         "8",      "9",      "left",  "right", "up",   "down", "space", "return", "escape",
+    "tab",     "backspace", "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt", "f1",    "f2",     "f3",
+    "f4",      "f5",        "f6",     "f7",     "f8",    "f9",    "f10",  "f11",  "f12",
 };
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -43,12 +41,19 @@ std::optional<Key> keyFromName(std::string_view name) {
     Key key;
   };
   static constexpr Alias kAliases[] = {
-      {"enter", Key::Return}, {"esc", Key::Escape}, {"shift", Key::LeftShift},
-      {"ctrl", Key::LeftCtrl}, {"alt", Key::LeftAlt},
+      {"enter", Key::Return},
+      {"esc", Key::Escape},
+      {"shift", Key::LeftShift},
+      {"ctrl", Key::LeftCtrl},
+      {"alt", Key::LeftAlt},
       // SDL's key names.
-      {"left shift", Key::LeftShift}, {"right shift", Key::RightShift},
-      {"left ctrl", Key::LeftCtrl}, {"right ctrl", Key::RightCtrl},
-      {"left alt", Key::LeftAlt}, {"right alt", Key::RightAlt}, {"keypad enter", Key::Return},
+      {"left shift", Key::LeftShift},
+      {"right shift", Key::RightShift},
+      {"left ctrl", Key::LeftCtrl},
+      {"right ctrl", Key::RightCtrl},
+      {"left alt", Key::LeftAlt},
+      {"right alt", Key::RightAlt},
+      {"keypad enter", Key::Return},
   };
   for (const Alias& a : kAliases) {
     if (equalsIgnoreCase(a.name, name)) return a.key;

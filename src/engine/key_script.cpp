@@ -29,9 +29,9 @@ std::optional<PadButton> padFromName(const std::string& name) {
     PadButton button;
   };
   static constexpr Row kPad[] = {
-      {"pad a", PadButton::A},         {"pad b", PadButton::B},       {"pad x", PadButton::X},
+      {"pad a", PadButton::A},         {"pad b", PadButton::B},         {"pad x", PadButton::X},
       {"pad y", PadButton::Y},         {"pad start", PadButton::Start}, {"pad back", PadButton::Back},
-      {"pad up", PadButton::Up},       {"pad down", PadButton::Down}, {"pad left", PadButton::Left},
+      {"pad up", PadButton::Up},       {"pad down", PadButton::Down},   {"pad left", PadButton::Left},
       {"pad right", PadButton::Right},
   };
   const std::string key = lowerKeyText(name);
@@ -56,7 +56,8 @@ std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& 
     const std::string where = "key script line " + std::to_string(number) + ": ";
     std::size_t digits = 0;
     while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    if (digits == 0 || digits > 12 || digits == line.size() || !std::isspace(static_cast<unsigned char>(line[digits]))) {
+    if (digits == 0 || digits > 12 || digits == line.size() ||
+        !std::isspace(static_cast<unsigned char>(line[digits]))) {
       error = where + "expected \"FRAME KEY\", got \"" + line + "\"";
       return std::nullopt;
     }

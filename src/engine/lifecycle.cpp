@@ -40,8 +40,7 @@ void Lifecycle::attached(Component& component) {
   if (!object.activeInHierarchy_ || object.destroyed_) return;
   component.awoken_ = true;
   call(component, "awake", &Component::awake);
-  if (!component.destroyed_ && component.enabled_ && object.activeInHierarchy_ &&
-      !component.enabledNotified_) {
+  if (!component.destroyed_ && component.enabled_ && object.activeInHierarchy_ && !component.enabledNotified_) {
     component.enabledNotified_ = true;
     call(component, "onEnable", &Component::onEnable);
   }

@@ -23,43 +23,42 @@ std::optional<LogLevel> parseLogLevel(std::string_view name);
 // Receives every line after it is formatted. Called under the log's lock, so
 // a sink must not log itself.
 class LogSink {
-public:
-    virtual ~LogSink() = default;
-    virtual void write(LogLevel level, std::string_view text) = 0;
+ public:
+  virtual ~LogSink() = default;
+  virtual void write(LogLevel level, std::string_view text) = 0;
 };
 
 class Log {
-public:
-    static void info(std::string_view text);
-    static void warning(std::string_view text);
-    static void error(std::string_view text);
-    static void write(LogLevel level, std::string_view text);
+ public:
+  static void info(std::string_view text);
+  static void warning(std::string_view text);
+  static void error(std::string_view text);
+  static void write(LogLevel level, std::string_view text);
 
-    // Also writes every later line to `path` (truncated first). Returns false
-    // and logs a warning when the file cannot be opened.
-    static bool setFile(const std::filesystem::path& path);
-    static void closeFile();
+  // Also writes every later line to `path` (truncated first). Returns false
+  // and logs a warning when the file cannot be opened.
+  static bool setFile(const std::filesystem::path& path);
+  static void closeFile();
 
-    // Also writes every later line of `level` or above to `path` through
-    // spdlog, appended to what is there; at `maxBytes` the file becomes
-    // velkan.1.log (velkan.1.log becomes velkan.2.log, ...: the number goes
-    // before the extension), keeping `maxFiles` old files. The
-    // folder is made when missing. Returns false and logs a warning naming
-    // the path and the system's reason when it cannot be opened.
-    static bool setRotatingFile(const std::filesystem::path& path, LogLevel level,
-                                std::size_t maxBytes = kRotatingFileBytes,
-                                std::size_t maxFiles = kRotatingFileCount);
-    static void closeRotatingFile();
-    static constexpr std::size_t kRotatingFileBytes = 1024 * 1024;
-    static constexpr std::size_t kRotatingFileCount = 3;
+  // Also writes every later line of `level` or above to `path` through
+  // spdlog, appended to what is there; at `maxBytes` the file becomes
+  // velkan.1.log (velkan.1.log becomes velkan.2.log, ...: the number goes
+  // before the extension), keeping `maxFiles` old files. The
+  // folder is made when missing. Returns false and logs a warning naming
+  // the path and the system's reason when it cannot be opened.
+  static bool setRotatingFile(const std::filesystem::path& path, LogLevel level,
+                              std::size_t maxBytes = kRotatingFileBytes, std::size_t maxFiles = kRotatingFileCount);
+  static void closeRotatingFile();
+  static constexpr std::size_t kRotatingFileBytes = 1024 * 1024;
+  static constexpr std::size_t kRotatingFileCount = 3;
 
-    // stderr output is on by default; the headless tools may turn it off.
-    static void setStderrEnabled(bool enabled);
-    // Lines below `level` are not printed on stderr (default: every line).
-    static void setConsoleLevel(LogLevel level);
+  // stderr output is on by default; the headless tools may turn it off.
+  static void setStderrEnabled(bool enabled);
+  // Lines below `level` are not printed on stderr (default: every line).
+  static void setConsoleLevel(LogLevel level);
 
-    static void addSink(LogSink* sink);
-    static void removeSink(LogSink* sink);
+  static void addSink(LogSink* sink);
+  static void removeSink(LogSink* sink);
 };
 
 }  // namespace engine

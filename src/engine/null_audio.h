@@ -19,7 +19,7 @@ struct PlayedClip {
   std::string name;
   float volume;  // effective volume: channel volume times the scale
   bool loop;
-  bool known;    // false when the clip was not registered (nothing played)
+  bool known;  // false when the clip was not registered (nothing played)
 };
 
 class NullAudio : public Audio {

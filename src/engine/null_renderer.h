@@ -36,9 +36,9 @@ enum class DrawKind {
 // One recorded drawing call of the current (or last) frame.
 struct DrawCall {
   DrawKind kind;
-  Rect rect;         // the rectangle, box or destination; bounds of lines, triangles, circles
-  Color color;       // fill/line/text colour, or the tint of a texture
-  std::string text;  // the text, or the texture name
+  Rect rect;                 // the rectangle, box or destination; bounds of lines, triangles, circles
+  Color color;               // fill/line/text colour, or the tint of a texture
+  std::string text;          // the text, or the texture name
   std::optional<Rect> clip;  // the clip in force (nullopt: whole canvas)
 };
 
@@ -67,8 +67,7 @@ class NullRenderer : public Renderer {
   void drawText(std::string_view text, const Rect& box, const TextStyle& style) override;
   Vec2 measureText(std::string_view text, float size) override;
   using Renderer::drawTexture;
-  void drawTexture(std::string_view name, const Rect& dest, Color tint,
-                   const std::optional<Rect>& sourceUv) override;
+  void drawTexture(std::string_view name, const Rect& dest, Color tint, const std::optional<Rect>& sourceUv) override;
   std::optional<Vec2> textureSize(std::string_view name) override;
   void setTextureProvider(TextureProvider* provider) override { provider_ = provider; }
   void pushClip(const Rect& rect) override;

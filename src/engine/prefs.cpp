@@ -15,11 +15,11 @@ namespace {
 // The float's shortest decimal form as a double, so the file says 0.5 or
 // 0.1 rather than 0.10000000149011612 and reads back as the same float.
 double storedFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double stored = 0.0;
-    std::from_chars(buffer, result.ptr, stored);
-    return static_cast<float>(stored) == value ? stored : static_cast<double>(value);
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double stored = 0.0;
+  std::from_chars(buffer, result.ptr, stored);
+  return static_cast<float>(stored) == value ? stored : static_cast<double>(value);
 }
 
 bool isSupported(const nlohmann::json& value) { return value.is_number() || value.is_string(); }
@@ -29,94 +29,93 @@ bool isSupported(const nlohmann::json& value) { return value.is_number() || valu
 Prefs::Prefs(const std::filesystem::path& dataDir) : path_(dataDir / "prefs.json") { load(); }
 
 void Prefs::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return;
 
-    const std::optional<std::string> content = readWholeFile(path_);
-    if (!content) {
-        Log::warning("Prefs: cannot read " + path_.string() + "; using defaults");
-        return;
-    }
+  const std::optional<std::string> content = readWholeFile(path_);
+  if (!content) {
+    Log::warning("Prefs: cannot read " + path_.string() + "; using defaults");
+    return;
+  }
 
-    nlohmann::json parsed = nlohmann::json::parse(*content, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        // Moved aside, not overwritten: the next change writes a fresh file.
-        // An older copy set aside before is kept too.
-        const auto aside = setFileAside(path_);
-        Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +
-                     (aside ? ", old file kept as " + aside->string() : std::string()));
-        return;
-    }
+  nlohmann::json parsed = nlohmann::json::parse(*content, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    // Moved aside, not overwritten: the next change writes a fresh file.
+    // An older copy set aside before is kept too.
+    const auto aside = setFileAside(path_);
+    Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +
+                 (aside ? ", old file kept as " + aside->string() : std::string()));
+    return;
+  }
 
-    std::size_t ignored = 0;
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-        if (isSupported(it.value()))
-            values_[it.key()] = it.value();
-        else
-            ++ignored;
-    }
-    if (ignored > 0)
-        Log::warning("Prefs: ignored " + std::to_string(ignored) + " value(s) of unsupported type in " +
-                     path_.string());
+  std::size_t ignored = 0;
+  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+    if (isSupported(it.value()))
+      values_[it.key()] = it.value();
+    else
+      ++ignored;
+  }
+  if (ignored > 0)
+    Log::warning("Prefs: ignored " + std::to_string(ignored) + " value(s) of unsupported type in " + path_.string());
 }
 
 void Prefs::save() const {
-    const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
+  const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_integer()) return defaultValue;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        return value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(value)
-                                                                                    : defaultValue;
-    }
-    const auto value = it->get<std::int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return defaultValue;
-    return static_cast<int>(value);
+  const auto it = values_.find(key);
+  if (it == values_.end() || !it->is_number_integer()) return defaultValue;
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    return value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(value)
+                                                                                : defaultValue;
+  }
+  const auto value = it->get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return defaultValue;
+  return static_cast<int>(value);
 }
 
 float Prefs::getFloat(std::string_view key, float defaultValue) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number()) return defaultValue;
-    return static_cast<float>(it->get<double>());
+  const auto it = values_.find(key);
+  if (it == values_.end() || !it->is_number()) return defaultValue;
+  return static_cast<float>(it->get<double>());
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view defaultValue) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return std::string(defaultValue);
-    return it->get<std::string>();
+  const auto it = values_.find(key);
+  if (it == values_.end() || !it->is_string()) return std::string(defaultValue);
+  return it->get<std::string>();
 }
 
 void Prefs::setInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
-    save();
+  values_[std::string(key)] = value;
+  save();
 }
 
 void Prefs::setFloat(std::string_view key, float value) {
-    values_[std::string(key)] = storedFloat(value);
-    save();
+  values_[std::string(key)] = storedFloat(value);
+  save();
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
-    values_[std::string(key)] = std::string(value);
-    save();
+  values_[std::string(key)] = std::string(value);
+  save();
 }
 
 bool Prefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void Prefs::deleteKey(std::string_view key) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
-    save();
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  save();
 }
 
 void Prefs::deleteAll() {
-    values_ = nlohmann::json::object();
-    save();
+  values_ = nlohmann::json::object();
+  save();
 }
 
 }  // namespace engine

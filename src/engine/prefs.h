@@ -15,35 +15,35 @@
 namespace engine {
 
 class Prefs {
-public:
-    // Reads `<dataDir>/prefs.json` (a missing file is an empty store).
-    explicit Prefs(const std::filesystem::path& dataDir);
+ public:
+  // Reads `<dataDir>/prefs.json` (a missing file is an empty store).
+  explicit Prefs(const std::filesystem::path& dataDir);
 
-    // Each value keeps the type it was set with. getInt of a float or text
-    // value and getString of a number give the default; getFloat also reads
-    // an integer value.
-    int getInt(std::string_view key, int defaultValue = 0) const;
-    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
-    std::string getString(std::string_view key, std::string_view defaultValue = "") const;
+  // Each value keeps the type it was set with. getInt of a float or text
+  // value and getString of a number give the default; getFloat also reads
+  // an integer value.
+  int getInt(std::string_view key, int defaultValue = 0) const;
+  float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string getString(std::string_view key, std::string_view defaultValue = "") const;
 
-    // Each change is written through at once; a failed write is logged as an
-    // error and the value stays in memory.
-    void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
+  // Each change is written through at once; a failed write is logged as an
+  // error and the value stays in memory.
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
 
-    bool hasKey(std::string_view key) const;
-    void deleteKey(std::string_view key);
-    void deleteAll();
+  bool hasKey(std::string_view key) const;
+  void deleteKey(std::string_view key);
+  void deleteAll();
 
-    const std::filesystem::path& filePath() const { return path_; }
+  const std::filesystem::path& filePath() const { return path_; }
 
-private:
-    void load();
-    void save() const;
+ private:
+  void load();
+  void save() const;
 
-    std::filesystem::path path_;
-    nlohmann::json values_ = nlohmann::json::object();
+  std::filesystem::path path_;
+  nlohmann::json values_ = nlohmann::json::object();
 };
 
 }  // namespace engine

@@ -13,20 +13,20 @@
 namespace engine {
 
 class Random : public base::Random {
-public:
-    using base::Random::Random;
-    constexpr Random() = default;
-    Random(const base::Random& stream) : base::Random(stream) {}  // NOLINT: a stream is a Random
+ public:
+  using base::Random::Random;
+  constexpr Random() = default;
+  Random(const base::Random& stream) : base::Random(stream) {}  // NOLINT: a stream is a Random
 
-    // The stream of `purpose` under the global seed / under `seed`.
-    static Random forPurpose(std::string_view purpose);
-    static Random forPurpose(std::uint64_t seed, std::string_view purpose);
+  // The stream of `purpose` under the global seed / under `seed`.
+  static Random forPurpose(std::string_view purpose);
+  static Random forPurpose(std::uint64_t seed, std::string_view purpose);
 
-    // The global seed: `seed` when given, else one drawn from the operating
-    // system. Returns the seed in use so the caller can log it.
-    static std::uint64_t initGlobalSeed(std::optional<std::uint64_t> seed);
-    static std::uint64_t globalSeed();
-    static std::uint64_t drawOsSeed();
+  // The global seed: `seed` when given, else one drawn from the operating
+  // system. Returns the seed in use so the caller can log it.
+  static std::uint64_t initGlobalSeed(std::optional<std::uint64_t> seed);
+  static std::uint64_t globalSeed();
+  static std::uint64_t drawOsSeed();
 };
 
 }  // namespace engine

@@ -47,8 +47,7 @@ GameObject* Scene::findByName(std::string_view name) const {
 }
 
 std::unique_ptr<GameObject> Scene::detachRoot(GameObject& object) {
-  auto it = std::find_if(roots_.begin(), roots_.end(),
-                         [&](const auto& p) { return p.get() == &object; });
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &object; });
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   roots_.erase(it);

@@ -63,8 +63,7 @@ void cancelWait(TaskEntry* entry) {
   entry->wait.condition = nullptr;
   if (!entry->waiting) return;
   entry->waiting = false;
-  if (entry->wait.kind == WaitKind::Http && entry->wait.exchange &&
-      !entry->wait.exchange->isDone()) {
+  if (entry->wait.kind == WaitKind::Http && entry->wait.exchange && !entry->wait.exchange->isDone()) {
     entry->wait.exchange->cancel();
   }
 }
@@ -134,9 +133,7 @@ std::size_t Scheduler::liveCount() const {
   return n;
 }
 
-bool Scheduler::ownerAlive(const TaskEntry& e) const {
-  return e.owner == nullptr || !e.owner->isDestroyed();
-}
+bool Scheduler::ownerAlive(const TaskEntry& e) const { return e.owner == nullptr || !e.owner->isDestroyed(); }
 
 bool Scheduler::conditionHolds(const TaskEntry& e) const {
   if (!e.wait.condition) return true;

@@ -19,8 +19,7 @@ void Singletons::trackInstance(const Component* owner, std::function<void()> cle
 
 void Singletons::releaseOwner(const Component* owner) {
   std::vector<Slot> released;
-  auto it = std::stable_partition(slots_.begin(), slots_.end(),
-                                  [owner](const Slot& s) { return s.owner != owner; });
+  auto it = std::stable_partition(slots_.begin(), slots_.end(), [owner](const Slot& s) { return s.owner != owner; });
   std::move(it, slots_.end(), std::back_inserter(released));
   slots_.erase(it, slots_.end());
   for (Slot& s : released) s.clear();

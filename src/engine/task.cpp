@@ -48,19 +48,13 @@ void TaskWait::await_suspend(Task::Handle h) {
   detail::registerWait(entry_, h, request_);
 }
 
-TaskWait waitSeconds(double seconds) {
-  return TaskWait({detail::WaitKind::GameTime, seconds, nullptr, {}});
-}
+TaskWait waitSeconds(double seconds) { return TaskWait({detail::WaitKind::GameTime, seconds, nullptr, {}}); }
 
-TaskWait waitRealSeconds(double seconds) {
-  return TaskWait({detail::WaitKind::RealTime, seconds, nullptr, {}});
-}
+TaskWait waitRealSeconds(double seconds) { return TaskWait({detail::WaitKind::RealTime, seconds, nullptr, {}}); }
 
 TaskWait nextFrame() { return TaskWait({detail::WaitKind::NextFrame, 0, nullptr, {}}); }
 
-TaskWait waitHttp(HttpExchange& exchange) {
-  return TaskWait({detail::WaitKind::Http, 0, &exchange, {}});
-}
+TaskWait waitHttp(HttpExchange& exchange) { return TaskWait({detail::WaitKind::Http, 0, &exchange, {}}); }
 
 TaskWait waitUntil(std::function<bool()> condition) {
   return TaskWait({detail::WaitKind::Condition, 0, nullptr, std::move(condition)});

@@ -58,9 +58,9 @@ class Task {
   };
 
   struct promise_type {
-    detail::TaskEntry* entry = nullptr;  // the scheduler's record of the root task
+    detail::TaskEntry* entry = nullptr;    // the scheduler's record of the root task
     std::coroutine_handle<> continuation;  // the awaiting task, for a sub-task
-    std::exception_ptr error;  // a sub-task's exception, rethrown in its caller
+    std::exception_ptr error;              // a sub-task's exception, rethrown in its caller
     bool finished = false;
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }

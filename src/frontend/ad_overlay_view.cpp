@@ -69,10 +69,13 @@ void AdOverlayView::drawOverlay(engine::Renderer& r, const sdk::AdOverlayState& 
   const float turn = static_cast<float>(ad.lengthSeconds - ad.secondsLeft) * 2.0f;
   for (int i = 0; i < 6; ++i) {
     const float a = turn + static_cast<float>(i) * 1.0472f;
-    r.fillCircle(c + Vec2{std::cos(a) * 46.0f, std::sin(a) * 46.0f}, 12, Color{255, 255, 255, static_cast<std::uint8_t>(80 + 28 * i)});
+    r.fillCircle(c + Vec2{std::cos(a) * 46.0f, std::sin(a) * 46.0f}, 12,
+                 Color{255, 255, 255, static_cast<std::uint8_t>(80 + 28 * i)});
   }
   // Progress and countdown.
-  const float done = ad.lengthSeconds > 0 ? std::clamp(1.0f - static_cast<float>(ad.secondsLeft / ad.lengthSeconds), 0.0f, 1.0f) : 1.0f;
+  const float done = ad.lengthSeconds > 0
+                         ? std::clamp(1.0f - static_cast<float>(ad.secondsLeft / ad.lengthSeconds), 0.0f, 1.0f)
+                         : 1.0f;
   const Rect bar{card.x + 60, card.y + card.h - 90, card.w - 120, 14};
   r.fillRoundedRect(bar, 7, Color{255, 255, 255, 40});
   r.fillRoundedRect({bar.x, bar.y, std::max(14.0f, bar.w * done), bar.h}, 7, Color{255, 200, 60, 255});

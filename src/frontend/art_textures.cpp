@@ -60,8 +60,8 @@ void portrait(engine::Renderer& r, const fight::FighterData& data, Vec2 size, bo
     const float a0 = static_cast<float>(i) * 3.14159f / 6.0f;
     const float a1 = a0 + 3.14159f / 6.0f;
     const float len = size.x + size.y;
-    r.fillTriangle(hub, hub + Vec2{std::cos(a0) * len, std::sin(a0) * len}, hub + Vec2{std::cos(a1) * len, std::sin(a1) * len},
-                   Color{255, 255, 255, 22});
+    r.fillTriangle(hub, hub + Vec2{std::cos(a0) * len, std::sin(a0) * len},
+                   hub + Vec2{std::cos(a1) * len, std::sin(a1) * len}, Color{255, 255, 255, 22});
   }
   FighterPose pose;
   pose.bones = portraitBones(data);
@@ -75,7 +75,8 @@ void portrait(engine::Renderer& r, const fight::FighterData& data, Vec2 size, bo
     view = viewFor(pose.bones[fight::Bone::Hip].x, 0.0f, {size.x * 0.5f, size.y * 0.95f}, zoom);
   } else {
     const auto& neck = pose.bones[fight::Bone::Torso];
-    view = viewFor((neck.x + head.x) * 0.5f, (neck.y + head.y) * 0.5f - 4.0f, {size.x * 0.5f, size.y * 0.45f}, size.y / 80.0f);
+    view = viewFor((neck.x + head.x) * 0.5f, (neck.y + head.y) * 0.5f - 4.0f, {size.x * 0.5f, size.y * 0.45f},
+                   size.y / 80.0f);
   }
   FighterPainter::draw(r, view, look, pose, Quality::Fantastic);
   // A dark rim frames the tile.
@@ -139,13 +140,20 @@ ArtTextures::Parsed ArtTextures::parse(std::string_view name) {
 
 std::optional<Vec2> ArtTextures::textureSize(std::string_view name) {
   switch (parse(name).kind) {
-    case Kind::None: return std::nullopt;
-    case Kind::PortraitSmall: return kPortraitSmall;
-    case Kind::PortraitBig: return kPortraitBig;
-    case Kind::Stage: return kStagePicture;
-    case Kind::UpgradeMark: return Vec2{32, 32};
-    case Kind::Item: return Vec2{96, 96};
-    default: return Vec2{64, 64};
+    case Kind::None:
+      return std::nullopt;
+    case Kind::PortraitSmall:
+      return kPortraitSmall;
+    case Kind::PortraitBig:
+      return kPortraitBig;
+    case Kind::Stage:
+      return kStagePicture;
+    case Kind::UpgradeMark:
+      return Vec2{32, 32};
+    case Kind::Item:
+      return Vec2{96, 96};
+    default:
+      return Vec2{64, 64};
   }
 }
 
@@ -156,15 +164,32 @@ void ArtTextures::paint(std::string_view name, engine::Renderer& target) {
   const Rect box{0, 0, size->x, size->y};
   const fight::Roster* r = roster();
   switch (p.kind) {
-    case Kind::None: break;
-    case Kind::StarOn: IconPainter::star(target, box, true); break;
-    case Kind::StarOff: IconPainter::star(target, box, false); break;
-    case Kind::Lock: IconPainter::lock(target, box); break;
-    case Kind::Check: IconPainter::check(target, box); break;
-    case Kind::UpgradeMark: IconPainter::upgradeMark(target, box); break;
-    case Kind::Coin: IconPainter::coin(target, box); break;
-    case Kind::Gem: IconPainter::gem(target, box); break;
-    case Kind::Item: IconPainter::item(target, box, p.id); break;
+    case Kind::None:
+      break;
+    case Kind::StarOn:
+      IconPainter::star(target, box, true);
+      break;
+    case Kind::StarOff:
+      IconPainter::star(target, box, false);
+      break;
+    case Kind::Lock:
+      IconPainter::lock(target, box);
+      break;
+    case Kind::Check:
+      IconPainter::check(target, box);
+      break;
+    case Kind::UpgradeMark:
+      IconPainter::upgradeMark(target, box);
+      break;
+    case Kind::Coin:
+      IconPainter::coin(target, box);
+      break;
+    case Kind::Gem:
+      IconPainter::gem(target, box);
+      break;
+    case Kind::Item:
+      IconPainter::item(target, box, p.id);
+      break;
     case Kind::PortraitSmall:
     case Kind::PortraitBig:
       if (const auto* f = r ? r->fighter(p.id) : nullptr) portrait(target, *f, *size, p.kind == Kind::PortraitBig);

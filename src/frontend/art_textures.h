@@ -26,7 +26,20 @@ class ArtTextures : public engine::TextureProvider {
   void paint(std::string_view name, engine::Renderer& target) override;
 
  private:
-  enum class Kind { None, PortraitSmall, PortraitBig, Stage, StarOn, StarOff, Lock, Check, UpgradeMark, Coin, Gem, Item };
+  enum class Kind {
+    None,
+    PortraitSmall,
+    PortraitBig,
+    Stage,
+    StarOn,
+    StarOff,
+    Lock,
+    Check,
+    UpgradeMark,
+    Coin,
+    Gem,
+    Item
+  };
   struct Parsed {
     Kind kind = Kind::None;
     int id = 0;

@@ -22,8 +22,11 @@ struct Buffer {
   std::vector<float> samples;
 
   Buffer(int sampleRate, int channelCount, double seconds)
-      : rate(sampleRate), channels(std::max(1, channelCount)),
-        samples(static_cast<std::size_t>(std::max(0.0, seconds) * sampleRate) * static_cast<std::size_t>(std::max(1, channelCount)), 0.0f) {}
+      : rate(sampleRate),
+        channels(std::max(1, channelCount)),
+        samples(static_cast<std::size_t>(std::max(0.0, seconds) * sampleRate) *
+                    static_cast<std::size_t>(std::max(1, channelCount)),
+                0.0f) {}
   std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
   void add(std::size_t frame, float value, float pan = 0.0f) {
     if (frame >= frames()) return;
@@ -64,10 +67,18 @@ void tone(Buffer& b, double start, double length, double hz, double hzEnd, float
     const double p = phase - std::floor(phase);
     double v = 0.0;
     switch (shape) {
-      case 0: v = std::sin(kTau * p); break;                       // sine
-      case 1: v = 1.0 - 4.0 * std::abs(p - 0.5); break;            // triangle
-      case 2: v = p < 0.5 ? 0.6 : -0.6; break;                     // soft square
-      default: v = std::sin(kTau * p) + 0.35 * std::sin(2 * kTau * p); break;  // warm
+      case 0:
+        v = std::sin(kTau * p);
+        break;  // sine
+      case 1:
+        v = 1.0 - 4.0 * std::abs(p - 0.5);
+        break;  // triangle
+      case 2:
+        v = p < 0.5 ? 0.6 : -0.6;
+        break;  // soft square
+      default:
+        v = std::sin(kTau * p) + 0.35 * std::sin(2 * kTau * p);
+        break;  // warm
     }
     const double env = std::min(1.0, t / attack) * std::exp(-4.0 * t / length) * (1.0 - t / length);
     b.add(first + i, static_cast<float>(v * env * gain), pan);
@@ -199,11 +210,12 @@ double jingleSeconds(std::size_t notes, double step) { return step * static_cast
 std::pair<double, engine::ClipSynthesizer> jingle(std::vector<int> notes, double step, int shape, float gain) {
   const double seconds = jingleSeconds(notes.size(), step);
   return {seconds, effect(seconds, [notes, step, shape, gain](Buffer& b) {
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-      const double hz = midiHz(notes[i]);
-      tone(b, step * static_cast<double>(i), i + 1 == notes.size() ? 0.5 : step * 1.6, hz, hz, gain, 0.005, shape);
-    }
-  })};
+            for (std::size_t i = 0; i < notes.size(); ++i) {
+              const double hz = midiHz(notes[i]);
+              tone(b, step * static_cast<double>(i), i + 1 == notes.size() ? 0.5 : step * 1.6, hz, hz, gain, 0.005,
+                   shape);
+            }
+          })};
 }
 
 void add(std::vector<ClipSpec>& clips, std::string name, double seconds, engine::ClipSynthesizer s) {
@@ -274,8 +286,10 @@ void addMenuSounds(std::vector<ClipSpec>& clips) {
 void addMusic(std::vector<ClipSpec>& clips) {
   add(clips, "music_home", ClipLibrary::kThemeSeconds, theme({90, 57, {0, 2, 4, 7, 9}, {0, 3, 4, 2}, 101, false, 1}));
   add(clips, "stage_bamboo", ClipLibrary::kThemeSeconds, theme({120, 57, {0, 2, 4, 7, 9}, {0, 0, 3, 4}, 202, true, 1}));
-  add(clips, "stage_harbour", ClipLibrary::kThemeSeconds, theme({105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3}));
-  add(clips, "stage_summit", ClipLibrary::kThemeSeconds, theme({135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
+  add(clips, "stage_harbour", ClipLibrary::kThemeSeconds,
+      theme({105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3}));
+  add(clips, "stage_summit", ClipLibrary::kThemeSeconds,
+      theme({135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
   add(clips, "stage_temple", ClipLibrary::kThemeSeconds, theme({90, 50, {0, 1, 5, 7, 8}, {0, 1, 0, 3}, 505, true, 3}));
 }
 

@@ -114,8 +114,7 @@ void FightView::draw(engine::Renderer& r) {
     pose.floorY = sim->stage().floorY;
     const bool hurt = f.mode == fight::FighterMode::HitStun || f.mode == fight::FighterMode::AirHit;
     if (hurt && f.hitFlash < 5) pose.flash = 0.75f * (1.0f - static_cast<float>(f.hitFlash) / 5.0f);
-    FighterPainter::draw(r, view, FighterLook::of(sim->data(player), battle_.costume(player)), pose,
-                         quality);
+    FighterPainter::draw(r, view, FighterLook::of(sim->data(player), battle_.costume(player)), pose, quality);
     // A block shows as a brief shield in front of the guard.
     const bool blocking = f.mode == fight::FighterMode::BlockStand || f.mode == fight::FighterMode::BlockCrouch;
     if (blocking && f.modeSteps < 8) {
@@ -175,9 +174,11 @@ void FightView::drawSparks(engine::Renderer& r, const fight::CameraView& view) c
           const Vec2 d{std::cos(a), std::sin(a)};
           const Vec2 inner = c + d * (len * 0.35f);
           const Vec2 side{-d.y * size * 0.08f, d.x * size * 0.08f};
-          r.fillTriangle(inner + side, inner - side, c + d * len, Color{255, static_cast<std::uint8_t>(heavy ? 170 : 220), 60, alpha});
+          r.fillTriangle(inner + side, inner - side, c + d * len,
+                         Color{255, static_cast<std::uint8_t>(heavy ? 170 : 220), 60, alpha});
         }
-        if (rich) r.strokeCircle(c, size * (0.4f + t), Color{255, 255, 255, static_cast<std::uint8_t>(alpha * 0.6f)}, 3.0f);
+        if (rich)
+          r.strokeCircle(c, size * (0.4f + t), Color{255, 255, 255, static_cast<std::uint8_t>(alpha * 0.6f)}, 3.0f);
         break;
       }
       case SparkKind::Block: {

@@ -30,9 +30,9 @@ class FightView : public engine::Component {
   enum class SparkKind : std::uint8_t { Hit, HeavyHit, Block, Clash };
   struct Spark {
     SparkKind kind = SparkKind::Hit;
-    float x = 0;      // world units
+    float x = 0;  // world units
     float y = 0;
-    float age = 0;    // seconds
+    float age = 0;  // seconds
     float life = 0.3f;
     std::uint32_t seed = 0;
   };

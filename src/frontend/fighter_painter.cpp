@@ -75,7 +75,8 @@ struct Figure {
     // The sleeve's trim at the elbow, then the fist.
     paint::capsule(r, lerp(shoulder, elbow, 0.78f), lerp(shoulder, elbow, 0.92f), w(13.5f), col(look.trim, darken));
     disc(hand, w(7.5f), col(look.skin, darken - 0.05f));
-    r.fillCircle(hand + Vec2{static_cast<float>(pose.facing) * w(2.5f), -w(1.5f)}, w(3.5f), col(look.skin, darken + 0.12f));
+    r.fillCircle(hand + Vec2{static_cast<float>(pose.facing) * w(2.5f), -w(1.5f)}, w(3.5f),
+                 col(look.skin, darken + 0.12f));
   }
 
   void torso() const {
@@ -110,7 +111,7 @@ struct Figure {
   void head() const {
     const Vec2 neck = at(Bone::Torso);
     const Vec2 top = at(Bone::Head);
-    const Vec2 u = unit(top - neck);                                // up along the head
+    const Vec2 u = unit(top - neck);                                   // up along the head
     const Vec2 f = Vec2{-u.y, u.x} * static_cast<float>(pose.facing);  // towards the face
     const float rad = std::max(w(13.5f), 4.0f);
     const Vec2 c = lerp(neck, top, 0.55f) + u * (rad * 0.35f);

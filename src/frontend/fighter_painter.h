@@ -15,10 +15,10 @@
 namespace frontend {
 
 struct FighterPose {
-  fight::BoneEnds bones;   // world units
-  int facing = 1;          // +1 right
-  float floorY = 0.0f;     // world height of the floor under the fighter
-  float flash = 0.0f;      // 0..1 white flash after a hit
+  fight::BoneEnds bones;  // world units
+  int facing = 1;         // +1 right
+  float floorY = 0.0f;    // world height of the floor under the fighter
+  float flash = 0.0f;     // 0..1 white flash after a hit
   bool shadow = true;
 };
 

@@ -65,7 +65,8 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
     // Headless layouts are measured with the font the window draws.
     fonts_ = std::make_unique<FontCache>();
     if (fonts_->ok()) {
-      null->setTextMeasure([fonts = fonts_.get()](std::string_view text, float size) { return fonts->measure(text, size); });
+      null->setTextMeasure(
+          [fonts = fonts_.get()](std::string_view text, float size) { return fonts->measure(text, size); });
     }
   }
   app.renderer().setTextureProvider(art_.get());

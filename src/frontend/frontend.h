@@ -32,7 +32,7 @@ class App;
 namespace velkan {
 class BattleView;
 class TrainingClock;
-}
+}  // namespace velkan
 
 namespace frontend {
 
@@ -41,8 +41,8 @@ class FontCache;
 class SdlRenderer;
 
 struct FrontendOptions {
-  bool window = true;                 // try to open a window
-  std::filesystem::path screenshot;   // PNG of the last frame at the end
+  bool window = true;                // try to open a window
+  std::filesystem::path screenshot;  // PNG of the last frame at the end
   std::string title = "Velkan";
   int width = 1280;
   int height = 720;

@@ -23,17 +23,27 @@ void Gamepads::setActive(Gamepads* pads) { g_active = pads; }
 
 int Gamepads::slotOf(SDL_GameControllerButton button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadRight;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadDown;
-    case SDL_CONTROLLER_BUTTON_X: return kLp;
-    case SDL_CONTROLLER_BUTTON_Y: return kHp;
-    case SDL_CONTROLLER_BUTTON_A: return kLk;
-    case SDL_CONTROLLER_BUTTON_B: return kHk;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return kPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return kPadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return kPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return kPadDown;
+    case SDL_CONTROLLER_BUTTON_X:
+      return kLp;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return kHp;
+    case SDL_CONTROLLER_BUTTON_A:
+      return kLk;
+    case SDL_CONTROLLER_BUTTON_B:
+      return kHk;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kSp;
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return kSp;
+    default:
+      return -1;
   }
 }
 

@@ -24,11 +24,12 @@ Vec2 at(const Rect& b, float fx, float fy) { return {b.x + b.w * fx, b.y + b.h *
 void IconPainter::star(engine::Renderer& r, const Rect& b, bool lit) {
   const Vec2 c = at(b, 0.5f, 0.53f);
   const float s = std::min(b.w, b.h);
-  paint::fan(r, c, paint::starPoints(c, s * 0.49f, s * 0.22f), lit ? paint::shade(kGold, -0.55f) : Color{40, 44, 58, 255});
+  paint::fan(r, c, paint::starPoints(c, s * 0.49f, s * 0.22f),
+             lit ? paint::shade(kGold, -0.55f) : Color{40, 44, 58, 255});
   paint::fan(r, c, paint::starPoints(c, s * 0.42f, s * 0.185f), lit ? kGold : Color{92, 98, 118, 255});
   if (lit) {
-    paint::fan(r, c - Vec2{s * 0.04f, s * 0.05f}, paint::starPoints(c - Vec2{s * 0.04f, s * 0.05f}, s * 0.22f, s * 0.1f),
-               Color{255, 236, 150, 255});
+    paint::fan(r, c - Vec2{s * 0.04f, s * 0.05f},
+               paint::starPoints(c - Vec2{s * 0.04f, s * 0.05f}, s * 0.22f, s * 0.1f), Color{255, 236, 150, 255});
   }
 }
 
@@ -59,7 +60,8 @@ void IconPainter::check(engine::Renderer& r, const Rect& b) {
 void IconPainter::upgradeMark(engine::Renderer& r, const Rect& b) {
   r.fillRoundedRect(b, std::min(b.w, b.h) * 0.3f, Color{120, 50, 10, 255});
   r.fillRoundedRect({b.x + 2, b.y + 2, b.w - 4, b.h - 4}, std::min(b.w, b.h) * 0.25f, Color{255, 150, 40, 255});
-  r.fillRoundedRect({b.x + b.w * 0.2f, b.y + b.h * 0.18f, b.w * 0.6f, b.h * 0.22f}, b.h * 0.1f, Color{255, 220, 160, 200});
+  r.fillRoundedRect({b.x + b.w * 0.2f, b.y + b.h * 0.18f, b.w * 0.6f, b.h * 0.22f}, b.h * 0.1f,
+                    Color{255, 220, 160, 200});
 }
 
 void IconPainter::coin(engine::Renderer& r, const Rect& b) {
@@ -94,8 +96,9 @@ void IconPainter::item(engine::Renderer& r, const Rect& b, int itemId) {
   const Color white{255, 255, 255, 255};
   switch (itemId) {
     case 1: {  // shield
-      paint::polygon(r, {at(b, 0.28f, 0.26f), at(b, 0.72f, 0.26f), at(b, 0.7f, 0.55f), at(b, 0.5f, 0.78f), at(b, 0.3f, 0.55f)},
-                     Color{230, 236, 250, 255}, Color{150, 170, 210, 255});
+      paint::polygon(
+          r, {at(b, 0.28f, 0.26f), at(b, 0.72f, 0.26f), at(b, 0.7f, 0.55f), at(b, 0.5f, 0.78f), at(b, 0.3f, 0.55f)},
+          Color{230, 236, 250, 255}, Color{150, 170, 210, 255});
       r.drawLine(at(b, 0.5f, 0.3f), at(b, 0.5f, 0.72f), back, s * 0.05f);
       break;
     }

@@ -91,7 +91,9 @@ void MeshBuilder::convex(std::span<const Vec2> p, Color top, Color bottom, float
   }
   centre = centre * (1.0f / static_cast<float>(p.size()));
   const float span = maxY - minY;
-  auto shade = [&](float y) { return top == bottom || span <= 0.0f ? top : Color::lerp(top, bottom, (y - minY) / span); };
+  auto shade = [&](float y) {
+    return top == bottom || span <= 0.0f ? top : Color::lerp(top, bottom, (y - minY) / span);
+  };
 
   const int c = vertex(centre, shade(centre.y));
   std::vector<int> ids;

@@ -51,8 +51,7 @@ class MeshBuilder {
 
 // Outline helpers (points in order around the shape).
 void circlePoints(engine::Vec2 center, float radius, int segments, std::vector<engine::Vec2>& out);
-void roundedRectPoints(const engine::Rect& rect, float radius, int segmentsPerCorner,
-                       std::vector<engine::Vec2>& out);
+void roundedRectPoints(const engine::Rect& rect, float radius, int segmentsPerCorner, std::vector<engine::Vec2>& out);
 // Segments for a circle of `radius` pixels that looks round.
 int segmentsFor(float radius);
 

@@ -35,14 +35,16 @@ Color shade(Color c, float amount) {
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
-int perCorner(float radiusPx) { return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.5f) + 4, 4, 24); }
+int perCorner(float radiusPx) {
+  return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.5f) + 4, 4, 24);
+}
 
 // The game's icon (the installed icons' picture) on the window's title bar
 // and task switcher.
 void setWindowIcon(SDL_Window* window) {
   std::vector<std::uint32_t> pixels = AppIcon::paint(AppIcon::kWindowSize);
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), AppIcon::kWindowSize, AppIcon::kWindowSize,
-                                                         32, AppIcon::kWindowSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), AppIcon::kWindowSize, AppIcon::kWindowSize, 32,
+                                                         AppIcon::kWindowSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) {
     engine::Log::warning(sdlError("The window icon could not be made"));
     return;
@@ -86,7 +88,8 @@ bool SdlRenderer::init(SDL_Window* window, SDL_Surface* surface) {
   fonts_ = std::make_unique<FontCache>();
   if (window_) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_) {
       SDL_RendererInfo info{};
@@ -192,7 +195,8 @@ void SdlRenderer::beginFrame(Color clear) {
     SDL_SetRenderDrawColor(renderer_, bars ? 0 : clear.r, bars ? 0 : clear.g, bars ? 0 : clear.b, 255);
     SDL_RenderClear(renderer_);
     if (bars) {
-      const SDL_FRect area{letterbox_.offset.x, letterbox_.offset.y, kCanvasW * letterbox_.scale, kCanvasH * letterbox_.scale};
+      const SDL_FRect area{letterbox_.offset.x, letterbox_.offset.y, kCanvasW * letterbox_.scale,
+                           kCanvasH * letterbox_.scale};
       SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
       SDL_RenderFillRectF(renderer_, &area);
     }
@@ -408,7 +412,8 @@ void SdlRenderer::drawText(std::string_view text, const Rect& box, const engine:
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (CachedText* t = line.empty() ? nullptr : textLine(line, pixelSize)) {
       const float w = static_cast<float>(t->w) / tf_.scale;
       float x = box.x;

@@ -152,7 +152,7 @@ class SdlRenderer : public engine::Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // off-screen target
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* canvas_ = nullptr;   // windowed: the canvas at window scale
+  SDL_Texture* canvas_ = nullptr;  // windowed: the canvas at window scale
   int canvasW_ = 0;
   int canvasH_ = 0;
   engine::Letterbox letterbox_;

@@ -49,12 +49,16 @@ struct Scene {
   Vec2 m(float x, float y) const { return m(Vec2{x, y}); }
   float floorLine() const { return std::clamp(view.worldToCanvas(0.0f, 0.0f).y, 200.0f, 720.0f); }
   // Canvas x of a world x seen at a parallax depth (1 moves with the fighters).
-  float layerX(float worldX, float depth) const { return 640.0f + (worldX - view.centerX * depth) * view.zoom * (0.55f + 0.45f * depth); }
+  float layerX(float worldX, float depth) const {
+    return 640.0f + (worldX - view.centerX * depth) * view.zoom * (0.55f + 0.45f * depth);
+  }
 
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color top, Color bottom) const {
     paint::polygon(r, {m(a), m(b), m(c), m(d)}, top, bottom);
   }
-  void rect(float x, float y, float w, float h, Color c) const { r.fillRect({area.x + x * k, area.y + y * k, w * k, h * k}, c); }
+  void rect(float x, float y, float w, float h, Color c) const {
+    r.fillRect({area.x + x * k, area.y + y * k, w * k, h * k}, c);
+  }
   void grad(float x, float y, float w, float h, Color top, Color bottom) const {
     paint::gradientRect(r, {area.x + x * k, area.y + y * k, w * k, h * k}, top, bottom);
   }
@@ -125,7 +129,8 @@ void harbour(const Scene& s, float horizon) {
     const float h = 110.0f + static_cast<float>((i * 53) % 80);
     const Color wall = paint::shade(s.pal.nearC, static_cast<float>((i * 5) % 4) * 0.05f);
     s.rect(x, horizon - h, w, h, wall);
-    s.tri({x - 10, horizon - h}, {x + w + 10, horizon - h}, {x + w * 0.5f, horizon - h - 46}, paint::shade(wall, -0.3f));
+    s.tri({x - 10, horizon - h}, {x + w + 10, horizon - h}, {x + w * 0.5f, horizon - h - 46},
+          paint::shade(wall, -0.3f));
     const float flicker = 0.8f + 0.2f * static_cast<float>(std::sin(s.seconds * 3.0 + i));
     for (int wdw = 0; wdw < 2; ++wdw) {
       const Color light = paint::withAlpha(s.pal.accent, static_cast<std::uint8_t>(220 * flicker));
@@ -153,7 +158,8 @@ void pines(const Scene& s, float horizon) {
       const float top = horizon - h + static_cast<float>(t) * h * 0.25f;
       const float half = 30.0f + static_cast<float>(t) * 14.0f;
       s.tri({x, top}, {x - half, top + h * 0.38f}, {x + half, top + h * 0.38f}, c);
-      s.tri({x, top}, {x - half * 0.35f, top + h * 0.12f}, {x + half * 0.35f, top + h * 0.12f}, Color{240, 246, 250, 255});
+      s.tri({x, top}, {x - half * 0.35f, top + h * 0.12f}, {x + half * 0.35f, top + h * 0.12f},
+            Color{240, 246, 250, 255});
     }
   }
 }
@@ -223,7 +229,8 @@ void weather(const Scene& s, const std::string& pattern) {
   for (int i = 0; i < 40; ++i) {
     const float speed = 30.0f + static_cast<float>(i % 7) * 9.0f;
     const float y = std::fmod(static_cast<float>(i) * 71.0f + static_cast<float>(s.seconds) * speed, 760.0f) - 20.0f;
-    const float x = std::fmod(static_cast<float>(i) * 137.0f + 20.0f * std::sin(static_cast<float>(s.seconds) + i), 1300.0f);
+    const float x =
+        std::fmod(static_cast<float>(i) * 137.0f + 20.0f * std::sin(static_cast<float>(s.seconds) + i), 1300.0f);
     if (pattern == "snow") {
       s.disc({x, y}, 2.5f + static_cast<float>(i % 3), Color{255, 255, 255, 200});
     } else if (i % 4 == 0) {

@@ -41,8 +41,7 @@ std::span<const CodeName> moneyTypeNames() { return kMoneyTypes; }
 std::string bookingEventName(std::int64_t code) { return nameIn(kEvents, code); }
 std::string moneyTypeName(std::int64_t code) { return nameIn(kMoneyTypes, code); }
 
-std::string bookingChecksumText(std::int64_t event, std::int64_t moneyType, std::int64_t delta,
-                                std::int64_t result) {
+std::string bookingChecksumText(std::int64_t event, std::int64_t moneyType, std::int64_t delta, std::int64_t result) {
   return bookingEventName(event) + "_" + moneyTypeName(moneyType) + "_" + std::to_string(delta) + "_" +
          std::to_string(result);
 }

@@ -27,8 +27,7 @@ std::span<const CodeName> moneyTypeNames();
 std::string bookingEventName(std::int64_t code);
 std::string moneyTypeName(std::int64_t code);
 
-std::string bookingChecksumText(std::int64_t event, std::int64_t moneyType, std::int64_t delta,
-                                std::int64_t result);
+std::string bookingChecksumText(std::int64_t event, std::int64_t moneyType, std::int64_t delta, std::int64_t result);
 // 40 upper-case hexadecimal digits.
 std::string bookingChecksum(std::int64_t event, std::int64_t moneyType, std::int64_t delta, std::int64_t result);
 

@@ -100,7 +100,9 @@ const std::string kData = "(expected the folder of the player's database, prefer
 
 const RefusedCase kRefused[] = {
     {"velkan", {"--frames", "0"}, "--frames: expects a whole number at least 1, got \"0\""},
-    {"velkan", {"--seed", "-1"}, "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"-1\""},
+    {"velkan",
+     {"--seed", "-1"},
+     "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"-1\""},
     {"velkan",
      {"--seed", "18446744073709551616"},
      "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"18446744073709551616\""},
@@ -117,7 +119,9 @@ const RefusedCase kRefused[] = {
     {"velkan",
      {"--data-dir", "{dir}/plain-file/data"},
      "velkan: --data-dir: {dir}/plain-file/data: cannot make the folder: Not a directory " + kData},
-    {"velkan-sim", {"--seed", "-5"}, "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"-5\""},
+    {"velkan-sim",
+     {"--seed", "-5"},
+     "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"-5\""},
     {"velkan-server", {"--port", "70000"}, "--port: expects a whole number from 0 to 65535, got \"70000\""},
     {"velkan-server",
      {"--db", "{dir}/plain-file/server.db"},
@@ -148,8 +152,7 @@ TEST(ProgramHelp, TheGamesHelpShowsDefaultsAndWhereTheLogGoes) {
   EXPECT_NE(run.output.find("--server URL=http://127.0.0.1:8780"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("--fights K:1+=1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("--log-level LEVEL:{info,warning,error}=info"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("The log goes to " + (dir / "state" / "velkan" / "velkan.log").string()),
-            std::string::npos)
+  EXPECT_NE(run.output.find("The log goes to " + (dir / "state" / "velkan" / "velkan.log").string()), std::string::npos)
       << run.output;
 }
 
@@ -160,8 +163,8 @@ class GameStart : public ::testing::Test {
   }
   test_support::TempDir dir;
   std::vector<std::string> headless(std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--server",
-                                  "http://127.0.0.1:9", "--seed", "1"};
+    std::vector<std::string> args{"--headless", "--data-dir", (dir / "data").string(), "--server", "http://127.0.0.1:9",
+                                  "--seed",     "1"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -212,7 +215,7 @@ TEST_F(GameStart, SigtermEndsARunningGameCleanly) {
 
 TEST_F(GameStart, ADisplayThatDoesNotAnswerIsReportedNamingTheHeadlessChoice) {
   const ProgramRun run = runProgram("velkan", {"--data-dir", (dir / "data").string(), "--frames", "5"},
-                             "DISPLAY=:97 WAYLAND_DISPLAY= SDL_VIDEODRIVER=");
+                                    "DISPLAY=:97 WAYLAND_DISPLAY= SDL_VIDEODRIVER=");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("[error] velkan: cannot open the display \":97\" ("), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("); start with --headless to play without a window\n"), std::string::npos) << run.output;
@@ -270,9 +273,9 @@ TEST(Installed, TheGameRunsFromAnyPrefixWithItsOwnAssets) {
                            "share/man/man6/velkan.6", "share/velkan/assets/config/LevelsData.json"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
   }
-  const std::string command = quoted((prefix / "bin" / "velkan").string()) + " --headless --frames 5 --verbose --seed 1" +
-                              " --server http://127.0.0.1:9 --data-dir " + quoted((dir / "data").string()) +
-                              " 2>&1 </dev/null";
+  const std::string command = quoted((prefix / "bin" / "velkan").string()) +
+                              " --headless --frames 5 --verbose --seed 1" + " --server http://127.0.0.1:9 --data-dir " +
+                              quoted((dir / "data").string()) + " 2>&1 </dev/null";
   ProgramRun run;
   FILE* pipe = ::popen(("env -u VELKAN_ASSETS_DIR " + command).c_str(), "r");
   ASSERT_NE(pipe, nullptr);

@@ -37,7 +37,8 @@ std::string keysQuoted(const std::string& arg) {
   return q + "'";
 }
 
-KeysProgramRun run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& errFile) {
+KeysProgramRun run(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& errFile) {
   std::string command = keysQuoted((kBin / program).string());
   for (const std::string& arg : args) command += " " + keysQuoted(arg);
   command += " 2>" + keysQuoted(errFile.string()) + " </dev/null";
@@ -64,8 +65,15 @@ class ProgramsTest : public ::testing::Test {
     }
   }
   std::vector<std::string> game(std::vector<std::string> more) {
-    std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(), "--assets",
-                                     VELKAN_SOURCE_ASSETS, "--server", "http://127.0.0.1:9", "--seed", "3"};
+    std::vector<std::string> args = {"--headless",
+                                     "--data-dir",
+                                     (dir / "data").string(),
+                                     "--assets",
+                                     VELKAN_SOURCE_ASSETS,
+                                     "--server",
+                                     "http://127.0.0.1:9",
+                                     "--seed",
+                                     "3"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -77,9 +85,9 @@ TEST_F(ProgramsTest, KeysAloneLeadFromTheMainMenuIntoTheNextStoryFight) {
   // level, Fight on the hero selection, Fight on the boosters.
   std::ofstream(dir / "keys.txt") << "# main menu to the first story fight\n"
                                      "200 Return\n400 Return\n600 Return\n800 Return\n1000 Return\n";
-  const KeysProgramRun r = run("velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "1700", "--log",
-                                    (dir / "log.txt").string()}),
-                    dir / "err.txt");
+  const KeysProgramRun r = run(
+      "velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "1700", "--log", (dir / "log.txt").string()}),
+      dir / "err.txt");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dir / "log.txt");
   std::stringstream log;
@@ -99,14 +107,14 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
   for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "replays")) replays.push_back(e.path());
   ASSERT_EQ(replays.size(), 1u);
 
-  const KeysProgramRun checked = run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS},
-                          dir / "err.txt");
+  const KeysProgramRun checked =
+      run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
   EXPECT_EQ(checked.exitCode, 0) << checked.err;
   const auto report = nlohmann::json::parse(checked.out);
   EXPECT_EQ(report["replay"], "ok");
   EXPECT_EQ(report["stored_hash"], report["replayed_hash"]);
   const auto fightEnd = nlohmann::json::parse(played.out.substr(0, played.out.find('\n')));
-  EXPECT_EQ(report["steps"].get<long>(), fightEnd["steps"].get<long>() ) << "the whole fight is in the replay";
+  EXPECT_EQ(report["steps"].get<long>(), fightEnd["steps"].get<long>()) << "the whole fight is in the replay";
 
   std::ifstream in(replays[0]);
   std::stringstream text;
@@ -132,7 +140,8 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
     SCOPED_TRACE(c.name);
     const std::filesystem::path file = dir / (c.name + ".json");
     std::ofstream(file, std::ios::trunc) << c.content;
-    const KeysProgramRun r = run("velkan-sim", {"--replay", file.string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
+    const KeysProgramRun r =
+        run("velkan-sim", {"--replay", file.string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
     // The game refuses the same files before it opens a window.

@@ -60,8 +60,8 @@ class VelkanBinary : public ::testing::Test {
   // A headless start of a few frames on `dataDir`; the server address is a closed port, so
   // the login fails at once and stores nothing.
   ProgramRun startHeadless(const std::filesystem::path& dataDir) {
-    return runVelkan({"--headless", "--frames", "5", "--data-dir", dataDir.string(), "--assets",
-                      VELKAN_SOURCE_ASSETS, "--server", "http://127.0.0.1:9", "--seed", "1"});
+    return runVelkan({"--headless", "--frames", "5", "--data-dir", dataDir.string(), "--assets", VELKAN_SOURCE_ASSETS,
+                      "--server", "http://127.0.0.1:9", "--seed", "1"});
   }
   test_support::TempDir dir_;
 };
@@ -178,8 +178,9 @@ struct DatabaseContents {
 DatabaseContents contentsOf(const std::filesystem::path& file) {
   DatabaseContents contents;
   SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-  SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 't\\_%' ESCAPE '\\' "
-                               "ORDER BY name");
+  SQLite::Statement tables(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 't\\_%' ESCAPE '\\' "
+                           "ORDER BY name");
   while (tables.executeStep()) contents.tables.push_back(tables.getColumn(0).getString());
   contents.playerRows = db.execAndGet("SELECT COUNT(*) FROM t_player").getInt64();
   contents.coins = db.execAndGet("SELECT val FROM t_player WHERE name = 'coin'").getInt64();
@@ -190,7 +191,7 @@ TEST_F(VelkanBinary, AHeadlessStartMakesThePlayerDatabaseAndASecondStartKeepsIt)
   const std::filesystem::path data = dir_ / "data";
   const ProgramRun first = startHeadless(data);
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  const std::vector<std::string> eight = {"t_achieve", "t_booking", "t_hero", "t_hero_upgrade",
+  const std::vector<std::string> eight = {"t_achieve", "t_booking", "t_hero",      "t_hero_upgrade",
                                           "t_item",    "t_level",   "t_level_try", "t_player"};
   DatabaseContents made = contentsOf(data / "velkan");
   EXPECT_EQ(made.tables, eight);

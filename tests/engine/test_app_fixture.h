@@ -25,8 +25,7 @@ class Probe : public engine::Component {
   Probe(Events* events, std::string label) : events_(events), label_(std::move(label)) {}
 
   // Runs in the hook of that name (after the event is recorded).
-  std::function<void(Probe&)> onAwake, onStart, onUpdate, onFixedUpdate, onEnabled, onDisabled,
-      onDestroyed;
+  std::function<void(Probe&)> onAwake, onStart, onUpdate, onFixedUpdate, onEnabled, onDisabled, onDestroyed;
 
   std::string typeName() const override { return "Probe"; }
   const std::string& label() const { return label_; }

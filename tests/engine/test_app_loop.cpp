@@ -46,9 +46,8 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInOrder) {
     self.onUpdate = nullptr;
   };
   app->stepFrame();
-  EXPECT_EQ(events, (Events{"p.fixedUpdate", "doomed.fixedUpdate", "p.update", "task", "posted",
-                            "p.draw", "doomed.onDisable", "doomed.onDestroy", "p.onDisable",
-                            "p.onDestroy", "scene load"}));
+  EXPECT_EQ(events, (Events{"p.fixedUpdate", "doomed.fixedUpdate", "p.update", "task", "posted", "p.draw",
+                            "doomed.onDisable", "doomed.onDestroy", "p.onDisable", "p.onDestroy", "scene load"}));
 }
 
 struct StepCase {
@@ -144,8 +143,7 @@ TEST_P(HookExceptions, AreLoggedAsErrorsAndTheLoopGoesOn) {
   root.setActive(true);
   root.destroy();
   app->runFrames(2);
-  std::string expected = std::string("Probe.") + GetParam().hook +
-                         "() on \"Root/Thrower\" threw: boom";
+  std::string expected = std::string("Probe.") + GetParam().hook + "() on \"Root/Thrower\" threw: boom";
   EXPECT_TRUE(log.contains(LogLevel::Error, expected)) << expected;
   EXPECT_EQ(only(events, "update").size(), 3u) << "the other components kept running";
 }
@@ -153,12 +151,9 @@ TEST_P(HookExceptions, AreLoggedAsErrorsAndTheLoopGoesOn) {
 auto boom = [](Probe&) { throw std::runtime_error("boom"); };
 
 const ThrowCase kThrowCases[] = {
-    {"awake", [](Probe& p) { p.onAwake = boom; }},
-    {"onEnable", [](Probe& p) { p.onEnabled = boom; }},
-    {"start", [](Probe& p) { p.onStart = boom; }},
-    {"fixedUpdate", [](Probe& p) { p.onFixedUpdate = boom; }},
-    {"update", [](Probe& p) { p.onUpdate = boom; }},
-    {"onDisable", [](Probe& p) { p.onDisabled = boom; }},
+    {"awake", [](Probe& p) { p.onAwake = boom; }},         {"onEnable", [](Probe& p) { p.onEnabled = boom; }},
+    {"start", [](Probe& p) { p.onStart = boom; }},         {"fixedUpdate", [](Probe& p) { p.onFixedUpdate = boom; }},
+    {"update", [](Probe& p) { p.onUpdate = boom; }},       {"onDisable", [](Probe& p) { p.onDisabled = boom; }},
     {"onDestroy", [](Probe& p) { p.onDestroyed = boom; }},
 };
 
@@ -239,8 +234,7 @@ TEST_F(EngineTest, TeardownRunsInOrder) {
   app->singletons().get<Store<2>>();
   app->addTeardownHook([this] {
     // (app is already null here: unique_ptr::reset clears it first)
-    events.push_back("hook, " + std::to_string(engine::App::current().queue().pending()) +
-                     " posted");
+    events.push_back("hook, " + std::to_string(engine::App::current().queue().pending()) + " posted");
   });
   app->queue().post([this] { events.push_back("posted work ran"); });
   auto& probe = addProbe(app->createObject("Root"), "p");
@@ -253,9 +247,8 @@ TEST_F(EngineTest, TeardownRunsInOrder) {
   app->queue().post([this] { events.push_back("posted work ran"); });
   events.clear();
   app.reset();
-  EXPECT_EQ(events, (Events{"hook, 1 posted", "p.onDisable", "p.onDestroy",
-                            "0 posted at scene end", "app task freed", "store2 gone",
-                            "store1 gone"}));
+  EXPECT_EQ(events, (Events{"hook, 1 posted", "p.onDisable", "p.onDestroy", "0 posted at scene end", "app task freed",
+                            "store2 gone", "store1 gone"}));
 }
 
 }  // namespace

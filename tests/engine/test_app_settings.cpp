@@ -25,17 +25,15 @@ TEST(AppSettings, AssignmentsSplitAtTheFirstEquals) {
 
 struct TypedCase {
   const char* value;
-  long long asInt;    // with default -1
-  double asDouble;    // with default -1
-  int asBool;         // with default false; -1: unreadable
+  long long asInt;  // with default -1
+  double asDouble;  // with default -1
+  int asBool;       // with default false; -1: unreadable
 };
 
 TEST(AppSettings, TypedGettersFallBackWithOneWarning) {
   const TypedCase cases[] = {
-      {"42", 42, 42.0, -1},      {"-7", -7, -7.0, -1},     {"2.5", -1, 2.5, -1},
-      {"", -1, -1, -1},          {"12abc", -1, -1, -1},    {"true", -1, -1, 1},
-      {"OFF", -1, -1, 0},        {"1", 1, 1.0, 1},         {"0", 0, 0.0, 0},
-      {" 3", -1, -1, -1},
+      {"42", 42, 42.0, -1}, {"-7", -7, -7.0, -1}, {"2.5", -1, 2.5, -1}, {"", -1, -1, -1}, {"12abc", -1, -1, -1},
+      {"true", -1, -1, 1},  {"OFF", -1, -1, 0},   {"1", 1, 1.0, 1},     {"0", 0, 0.0, 0}, {" 3", -1, -1, -1},
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.value);
@@ -59,8 +57,8 @@ TEST(AppSettings, WarningNamesTheKeyAndValue) {
   s.set("ad_interval", "soon");
   engine::LogCapture log;
   EXPECT_EQ(s.getInt("ad_interval", 30), 30);
-  EXPECT_TRUE(log.contains(LogLevel::Warning,
-                           "Setting \"ad_interval\" is not a whole number: \"soon\"; using the default"));
+  EXPECT_TRUE(
+      log.contains(LogLevel::Warning, "Setting \"ad_interval\" is not a whole number: \"soon\"; using the default"));
 }
 
 }  // namespace

@@ -27,9 +27,8 @@ TEST(InputKeys, NamesRoundTripAndAcceptCommonSpellings) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {"A", Key::A},          {"Left", Key::Left},       {"ENTER", Key::Return}, {"esc", Key::Escape},
-      {"shift", Key::LeftShift}, {"7", Key::Num7},       {"f12", Key::F12},      {"unknown", std::nullopt},
-      {"", std::nullopt},     {"leftt", std::nullopt},
+      {"A", Key::A},    {"Left", Key::Left}, {"ENTER", Key::Return},    {"esc", Key::Escape}, {"shift", Key::LeftShift},
+      {"7", Key::Num7}, {"f12", Key::F12},   {"unknown", std::nullopt}, {"", std::nullopt},   {"leftt", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

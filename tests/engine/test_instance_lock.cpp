@@ -24,8 +24,8 @@ TEST(InstanceLock, ASecondHolderIsRefusedUntilTheFirstIsGone) {
   InstanceLock second(dir.path());
   EXPECT_FALSE(second.held());
   EXPECT_EQ(second.problem(), "another copy of the game is already running on the data directory " +
-                                  dir.path().string() + " (process " + std::to_string(::getpid()) +
-                                  "); lock file " + (dir / "velkan.lock").string());
+                                  dir.path().string() + " (process " + std::to_string(::getpid()) + "); lock file " +
+                                  (dir / "velkan.lock").string());
 
   first.reset();
   InstanceLock third(dir.path());

@@ -86,9 +86,7 @@ class Churner : public engine::Component {
     if (h.destroyed) fault("hook after onDestroy");
     return h;
   }
-  void fault(const std::string& what) {
-    world_->history[id_].faults.push_back(what);
-  }
+  void fault(const std::string& what) { world_->history[id_].faults.push_back(what); }
   void maybeAct() {
     if (world_->random.chance(0.2)) world_->act();
     if (world_->random.chance(0.1)) startTask(churnTask(world_));

@@ -79,8 +79,7 @@ const LifecycleCase kLifecycleCases[] = {
        p.setEnabled(true);
        app.stepFrame();
      },
-     {"a.awake", "a.onEnable", "a.onDisable", "--enable", "a.onEnable", "a.start",
-      "a.fixedUpdate", "a.update"}},
+     {"a.awake", "a.onEnable", "a.onDisable", "--enable", "a.onEnable", "a.start", "a.fixedUpdate", "a.update"}},
     {"DestroyRunsHooksAtEndOfFrameChildrenBeforeParents",
      [](EngineTest& t, engine::App& app, Events& ev) {
        auto& root = app.createObject("Root");
@@ -95,8 +94,7 @@ const LifecycleCase kLifecycleCases[] = {
        ev.push_back("--destroyed");
        app.stepFrame();
      },
-     {"--destroyed", "g.onDisable", "g.onDestroy", "c.onDisable", "c.onDestroy", "r.onDisable",
-      "r.onDestroy"}},
+     {"--destroyed", "g.onDisable", "g.onDestroy", "c.onDisable", "c.onDestroy", "r.onDisable", "r.onDestroy"}},
     {"NeverAwokenComponentGetsNoDestroyHook",
      [](EngineTest& t, engine::App& app, Events&) {
        auto& root = app.createObject("Root", false);
@@ -134,13 +132,11 @@ TEST_F(ObjectTree, ObjectsCreatedDuringAWalkJoinTheNextWalk) {
   app->stepFrame();
   // No update for the newcomer in the walk that made it; it is started
   // before the next walk (here the drawing pass) and then walked normally.
-  EXPECT_EQ(events, (Events{"spawner.awake", "spawner.onEnable", "spawner.start",
-                            "spawner.fixedUpdate", "spawner.update", "new.awake", "new.onEnable",
-                            "new.start"}));
+  EXPECT_EQ(events, (Events{"spawner.awake", "spawner.onEnable", "spawner.start", "spawner.fixedUpdate",
+                            "spawner.update", "new.awake", "new.onEnable", "new.start"}));
   events.clear();
   app->stepFrame();
-  EXPECT_EQ(events,
-            (Events{"spawner.fixedUpdate", "new.fixedUpdate", "spawner.update", "new.update"}));
+  EXPECT_EQ(events, (Events{"spawner.fixedUpdate", "new.fixedUpdate", "spawner.update", "new.update"}));
 }
 
 TEST_F(ObjectTree, DestroyDuringWalkStopsTheVictimAtOnce) {
@@ -187,8 +183,7 @@ TEST_F(ObjectTree, ListRebuiltInTheFrameItsOldChildrenWereDestroyed) {
   auto& rebuilder = addProbe(list, "list");
   std::vector<std::string> seenDuringRebuild;
   rebuilder.onUpdate = [&](Probe& self) {
-    if (self.gameObject().childCount() == 0 || self.gameObject().child(0)->findChild("Fresh"))
-      return;
+    if (self.gameObject().childCount() == 0 || self.gameObject().child(0)->findChild("Fresh")) return;
     for (GameObject* item : self.gameObject().children()) item->destroy();
     for (int i = 0; i < 2; ++i) {
       auto& item = self.gameObject().createChild("Item" + std::to_string(i));
@@ -218,9 +213,9 @@ TEST_F(ObjectTree, FindByNameAndPath) {
     const char* query;
     GameObject* expected;
   };
-  for (const Row& row : {Row{"Menu", &menu}, Row{"Menu/Panel", &panel}, Row{"/Menu/Panel/Ok", &ok},
-                         Row{"Other/Box/Ok", &deepOk}, Row{"Menu/Ok", nullptr},
-                         Row{"Nope", nullptr}, Row{"Menu/Panel/Ok/Deeper", nullptr}})
+  for (const Row& row :
+       {Row{"Menu", &menu}, Row{"Menu/Panel", &panel}, Row{"/Menu/Panel/Ok", &ok}, Row{"Other/Box/Ok", &deepOk},
+        Row{"Menu/Ok", nullptr}, Row{"Nope", nullptr}, Row{"Menu/Panel/Ok/Deeper", nullptr}})
     EXPECT_EQ(app->find(row.query), row.expected) << row.query;
 
   EXPECT_EQ(app->findByName("Ok"), &ok) << "roots in order, depth first";
@@ -244,8 +239,7 @@ TEST_F(ObjectTree, ReparentingMovesTheSubtreeAndUpdatesActivity) {
   EXPECT_EQ(shown.childCount(), 0u);
 
   hidden.setParent(&item);  // a cycle is refused
-  EXPECT_TRUE(log.contains(engine::LogLevel::Error,
-                           "GameObject.setParent: \"Hidden\" cannot move below itself"));
+  EXPECT_TRUE(log.contains(engine::LogLevel::Error, "GameObject.setParent: \"Hidden\" cannot move below itself"));
   EXPECT_TRUE(hidden.isRoot());
 
   item.setParent(nullptr);
@@ -300,10 +294,8 @@ TEST_F(ObjectTree, TheWalkFollowsEveryChangeMadeBetweenFrames) {
   };
   const Case cases[] = {
       {"nothing", [](GameObject&, GameObject&, Probe&, Probe&) {}, {"a.update", "b.update"}},
-      {"a component disabled", [](GameObject&, GameObject&, Probe& pa, Probe&) { pa.setEnabled(false); },
-       {"b.update"}},
-      {"an object deactivated", [](GameObject&, GameObject& b, Probe&, Probe&) { b.setActive(false); },
-       {"a.update"}},
+      {"a component disabled", [](GameObject&, GameObject&, Probe& pa, Probe&) { pa.setEnabled(false); }, {"b.update"}},
+      {"an object deactivated", [](GameObject&, GameObject& b, Probe&, Probe&) { b.setActive(false); }, {"a.update"}},
       {"moved under an inactive object",
        [](GameObject& a, GameObject& b, Probe&, Probe&) {
          a.setActive(false);
@@ -311,12 +303,11 @@ TEST_F(ObjectTree, TheWalkFollowsEveryChangeMadeBetweenFrames) {
        },
        {}},
       {"moved first in the tree order",
-       [](GameObject& a, GameObject& b, Probe&, Probe&) {
-         a.setParent(&b);
-       },
+       [](GameObject& a, GameObject& b, Probe&, Probe&) { a.setParent(&b); },
        {"b.update", "a.update"}},
       {"a component added to a walked object",
-       [this](GameObject& a, GameObject&, Probe&, Probe&) { addProbe(a, "a2"); }, {"a.update", "a2.update", "b.update"}},
+       [this](GameObject& a, GameObject&, Probe&, Probe&) { addProbe(a, "a2"); },
+       {"a.update", "a2.update", "b.update"}},
       {"a component destroyed", [](GameObject&, GameObject&, Probe&, Probe& pb) { pb.destroy(); }, {"a.update"}},
       {"an object destroyed", [](GameObject& a, GameObject&, Probe&, Probe&) { a.destroy(); }, {"b.update"}},
   };

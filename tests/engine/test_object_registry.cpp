@@ -27,8 +27,8 @@ TEST_F(Registry, CreatesComponentsByExactTypeName) {
   EXPECT_TRUE(fighter.getComponent<NamedBrain>()->awoken) << "attached like any component";
 
   EXPECT_EQ(fighter.addComponentByName("NamedBrainX"), nullptr);
-  EXPECT_TRUE(log.contains(engine::LogLevel::Error,
-                           "GameObject.addComponentByName: unknown component type \"NamedBrainX\""));
+  EXPECT_TRUE(
+      log.contains(engine::LogLevel::Error, "GameObject.addComponentByName: unknown component type \"NamedBrainX\""));
   EXPECT_EQ(fighter.components().size(), 1u);
 }
 

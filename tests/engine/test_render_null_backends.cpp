@@ -64,8 +64,9 @@ TEST(RenderLetterbox, FitsTheCanvasCentredWithBarsOnTheSpareSides) {
     Vec2 offset;
   };
   const Case cases[] = {
-      {1280, 720, 1.0f, {0, 0}},      {2560, 1440, 2.0f, {0, 0}},  {1920, 1080, 1.5f, {0, 0}},
-      {1000, 1000, 0.78125f, {0, 218.75f}}, {2000, 720, 1.0f, {360, 0}}, {0, 0, 1.0f, {0, 0}},
+      {1280, 720, 1.0f, {0, 0}},   {2560, 1440, 2.0f, {0, 0}},
+      {1920, 1080, 1.5f, {0, 0}},  {1000, 1000, 0.78125f, {0, 218.75f}},
+      {2000, 720, 1.0f, {360, 0}}, {0, 0, 1.0f, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -252,7 +253,7 @@ TEST(RenderTextWrap, BreaksBetweenWordsToFitTheWidth) {
   const Case cases[] = {
       {"Spend 5 gems to buy booster?", 100, "Spend 5\ngems to\nbuy\nbooster?"},
       {"Spend 5 gems to buy booster?", 1000, "Spend 5 gems to buy booster?"},
-      {"exactly ten", 110, "exactly ten"},                  // 110 pixels fit in 110
+      {"exactly ten", 110, "exactly ten"},                      // 110 pixels fit in 110
       {"unbreakable-word here", 50, "unbreakable-word\nhere"},  // too wide, kept whole
       {"first line\nsecond line", 60, "first\nline\nsecond\nline"},
       {"  spaced   out  ", 1000, "spaced out"},

@@ -146,8 +146,7 @@ TEST_F(TaskOwner, TaskStartedOnADestroyedComponentNeverRuns) {
 
 Task awaitExchange(engine::HttpExchange* exchange, Events* events) {
   co_await engine::waitHttp(*exchange);
-  events->push_back("resumed@" + std::to_string(engine::Time::frameCount()) + ":" +
-                    exchange->text());
+  events->push_back("resumed@" + std::to_string(engine::Time::frameCount()) + ":" + exchange->text());
 }
 
 TEST_F(TaskOwner, HttpWaitResumesInTheTaskPassAfterTheExchangeEnded) {

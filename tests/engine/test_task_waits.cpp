@@ -16,9 +16,7 @@ namespace {
 using engine::Task;
 
 // A component that owns the tasks and records nothing itself.
-Probe& silentHost(engine::App& app) {
-  return app.createObject("Host").addComponent<Probe>(nullptr, "host");
-}
+Probe& silentHost(engine::App& app) { return app.createObject("Host").addComponent<Probe>(nullptr, "host"); }
 
 // Records the frame number it resumed in.
 Task waitThenRecord(engine::TaskWait (*makeWait)(double), double seconds, std::uint64_t* resumedAt) {
@@ -194,9 +192,7 @@ TEST_F(Tasks, StoppedTaskNeverResumes) {
 }
 
 TEST_F(Tasks, TaskNeverHandedToTheSchedulerNeverRuns) {
-  {
-    Task dropped = record(&events, "dropped", 0);
-  }
+  { Task dropped = record(&events, "dropped", 0); }
   app->stepFrame();
   EXPECT_TRUE(events.empty());
 }

@@ -16,8 +16,8 @@ namespace {
 
 using engine::Rect;
 using engine::RectTransform;
-using ui_test::rectNear;
 using engine::Vec2;
+using ui_test::rectNear;
 
 struct LayoutCase {
   const char* name;
@@ -31,21 +31,40 @@ TEST_F(UiLayout, AnchorsOffsetsPivotAndScaleOnTheCanvas) {
   const LayoutCase cases[] = {
       {"default stretches over the parent", [](RectTransform&) {}, {0, 0, 1280, 720}},
       {"stretch with a margin", [](RectTransform& rt) { rt.stretch(10); }, {10, 10, 1260, 700}},
-      {"centred fixed size", [](RectTransform& rt) { rt.place({0.5f, 0.5f}, {200, 100}); }, {540, 310, 200, 100}},
-      {"top-left, moved right and down", [](RectTransform& rt) { rt.place({0, 0}, {100, 50}, {20, 30}); },
+      {"centred fixed size",
+       [](RectTransform& rt) {
+         rt.place({0.5f, 0.5f}, {200, 100});
+       },
+       {540, 310, 200, 100}},
+      {"top-left, moved right and down",
+       [](RectTransform& rt) {
+         rt.place({0, 0}, {100, 50}, {20, 30});
+       },
        {20, 30, 100, 50}},
-      {"bottom-right corner, moved inwards", [](RectTransform& rt) { rt.place({1, 1}, {100, 50}, {-10, -10}); },
+      {"bottom-right corner, moved inwards",
+       [](RectTransform& rt) {
+         rt.place({1, 1}, {100, 50}, {-10, -10});
+       },
        {1170, 660, 100, 50}},
       {"horizontal band stretched with a size delta",
-       [](RectTransform& rt) { rt.setAnchors({0, 0.5f}, {1, 0.5f}).setSizeDelta({-40, 80}); },
+       [](RectTransform& rt) {
+         rt.setAnchors({0, 0.5f}, {1, 0.5f}).setSizeDelta({-40, 80});
+       },
        {20, 320, 1240, 80}},
       {"corner offsets inside an anchor box",
-       [](RectTransform& rt) { rt.setAnchors({0.25f, 0.25f}, {0.75f, 0.75f}).setOffsets({10, 20}, {-30, -40}); },
+       [](RectTransform& rt) {
+         rt.setAnchors({0.25f, 0.25f}, {0.75f, 0.75f}).setOffsets({10, 20}, {-30, -40});
+       },
        {330, 200, 600, 300}},
       {"scale keeps the pivot in place",
-       [](RectTransform& rt) { rt.place({0.5f, 0.5f}, {100, 100}).setLocalScale({2, 2}); }, {540, 260, 200, 200}},
+       [](RectTransform& rt) {
+         rt.place({0.5f, 0.5f}, {100, 100}).setLocalScale({2, 2});
+       },
+       {540, 260, 200, 200}},
       {"scale around a top-left pivot",
-       [](RectTransform& rt) { rt.place({0, 0}, {100, 100}, {50, 50}).setLocalScale({0.5f, 2}); },
+       [](RectTransform& rt) {
+         rt.place({0, 0}, {100, 100}, {50, 50}).setLocalScale({0.5f, 2});
+       },
        {50, 50, 50, 200}},
   };
   for (const LayoutCase& c : cases) {
@@ -119,7 +138,7 @@ struct GroupCase {
   UiLayoutDirection direction;
   bool centered;
   int children;
-  int hidden;  // index of a child made inactive, or -1
+  int hidden;                  // index of a child made inactive, or -1
   std::vector<Rect> expected;  // active children's canvas rectangles, in order
   Vec2 contentSize;
 };
@@ -128,19 +147,48 @@ struct GroupCase {
 // padding 5.
 TEST_F(UiLayout, LayoutGroupsPlaceActiveChildrenInRowsColumnsAndGrids) {
   const GroupCase cases[] = {
-      {"row from the padding", UiLayoutDirection::Horizontal, false, 3, -1,
-       {{105, 225, 100, 50}, {215, 225, 100, 50}, {325, 225, 100, 50}}, {330, 60}},
-      {"centred row", UiLayoutDirection::Horizontal, true, 3, -1,
-       {{190, 225, 100, 50}, {300, 225, 100, 50}, {410, 225, 100, 50}}, {330, 60}},
-      {"a hidden child leaves no gap", UiLayoutDirection::Horizontal, false, 3, 1,
-       {{105, 225, 100, 50}, {215, 225, 100, 50}}, {220, 60}},
-      {"column", UiLayoutDirection::Vertical, false, 3, -1,
-       {{300, 105, 100, 50}, {300, 165, 100, 50}, {300, 225, 100, 50}}, {110, 180}},
-      {"grid of four columns, centred across", UiLayoutDirection::Grid, false, 5, -1,
+      {"row from the padding",
+       UiLayoutDirection::Horizontal,
+       false,
+       3,
+       -1,
+       {{105, 225, 100, 50}, {215, 225, 100, 50}, {325, 225, 100, 50}},
+       {330, 60}},
+      {"centred row",
+       UiLayoutDirection::Horizontal,
+       true,
+       3,
+       -1,
+       {{190, 225, 100, 50}, {300, 225, 100, 50}, {410, 225, 100, 50}},
+       {330, 60}},
+      {"a hidden child leaves no gap",
+       UiLayoutDirection::Horizontal,
+       false,
+       3,
+       1,
+       {{105, 225, 100, 50}, {215, 225, 100, 50}},
+       {220, 60}},
+      {"column",
+       UiLayoutDirection::Vertical,
+       false,
+       3,
+       -1,
+       {{300, 105, 100, 50}, {300, 165, 100, 50}, {300, 225, 100, 50}},
+       {110, 180}},
+      {"grid of four columns, centred across",
+       UiLayoutDirection::Grid,
+       false,
+       5,
+       -1,
        {{135, 105, 100, 50}, {245, 105, 100, 50}, {355, 105, 100, 50}, {465, 105, 100, 50}, {135, 165, 100, 50}},
        {440, 120}},
-      {"grid with fewer items than columns", UiLayoutDirection::Grid, false, 2, -1,
-       {{245, 105, 100, 50}, {355, 105, 100, 50}}, {220, 60}},
+      {"grid with fewer items than columns",
+       UiLayoutDirection::Grid,
+       false,
+       2,
+       -1,
+       {{245, 105, 100, 50}, {355, 105, 100, 50}},
+       {220, 60}},
   };
   for (const GroupCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,21 +240,30 @@ TEST_F(UiLayout, ADrawnElementFollowsEveryLaterChangeOfItsLayout) {
        [](engine::GameObject& frame, engine::GameObject&) {
          RectTransform::of(frame).setAnchoredPosition({300, 200});
        },
-       {310, 220, 50, 40}, std::nullopt},
+       {310, 220, 50, 40},
+       std::nullopt},
       {"the parent scaled",
-       [](engine::GameObject& frame, engine::GameObject&) { RectTransform::of(frame).setLocalScale({2, 2}); },
-       {120, 140, 100, 80}, std::nullopt},
+       [](engine::GameObject& frame, engine::GameObject&) {
+         RectTransform::of(frame).setLocalScale({2, 2});
+       },
+       {120, 140, 100, 80},
+       std::nullopt},
       {"the item resized",
-       [](engine::GameObject&, engine::GameObject& item) { RectTransform::of(item).setSizeDelta({20, 10}); },
-       {110, 120, 20, 10}, std::nullopt},
+       [](engine::GameObject&, engine::GameObject& item) {
+         RectTransform::of(item).setSizeDelta({20, 10});
+       },
+       {110, 120, 20, 10},
+       std::nullopt},
       {"the parent clips",
        [](engine::GameObject& frame, engine::GameObject&) {
          frame.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 0}).setClipsChildren(true);
        },
-       {110, 120, 50, 40}, Rect{100, 100, 200, 200}},
+       {110, 120, 50, 40},
+       Rect{100, 100, 200, 200}},
       {"moved to another parent",
        [this](engine::GameObject&, engine::GameObject& item) { item.setParent(canvas); },
-       {10, 20, 50, 40}, std::nullopt},
+       {10, 20, 50, 40},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -86,13 +86,10 @@ TEST_F(UiNavigation, ArrowsAndThePadMoveToTheNearestElementInTheirDirection) {
     std::string focus;
   };
   const Case cases[] = {
-      {{"Right"}, "TopRight"},
-      {{"Down"}, "BottomRight"},
-      {{"Left"}, "BottomLeft"},
-      {{"Down"}, "Wide"},
-      {{"Down"}, "TopLeft"},   // a column wraps round
-      {{"Up"}, "Wide"},
-      {{"Pad Up", "Pad Right"}, "BottomRight"},
+      {{"Right"}, "TopRight"},    {{"Down"}, "BottomRight"},
+      {{"Left"}, "BottomLeft"},   {{"Down"}, "Wide"},
+      {{"Down"}, "TopLeft"},  // a column wraps round
+      {{"Up"}, "Wide"},           {{"Pad Up", "Pad Right"}, "BottomRight"},
       {{"Right"}, "BottomRight"},  // nothing further right: stays
   };
   for (const Case& c : cases) {

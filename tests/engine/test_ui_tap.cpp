@@ -39,12 +39,20 @@ TEST(UiTapBlocking, OnlyWhatWouldStopAFingerStopsTheTap) {
   const BlockCase cases[] = {
       {"nothing in the way", [](PlayScene&) {}, true},
       {"a label drawn over the button",
-       [](PlayScene& s) { s.child(*s.canvas, "Text", {540, 310, 200, 100}).addComponent<engine::UiLabel>("Play"); },
+       [](PlayScene& s) {
+         s.child(*s.canvas, "Text", {540, 310, 200, 100}).addComponent<engine::UiLabel>("Play");
+       },
        true},
       {"a transparent container over it",
-       [](PlayScene& s) { s.panel(*s.canvas, "Holder", {0, 0, 1280, 720}, engine::colors::kTransparent); }, true},
+       [](PlayScene& s) {
+         s.panel(*s.canvas, "Holder", {0, 0, 1280, 720}, engine::colors::kTransparent);
+       },
+       true},
       {"a panel that ignores taps",
-       [](PlayScene& s) { s.panel(*s.canvas, "Glass", {0, 0, 1280, 720}).setRaycastTarget(false); }, true},
+       [](PlayScene& s) {
+         s.panel(*s.canvas, "Glass", {0, 0, 1280, 720}).setRaycastTarget(false);
+       },
+       true},
       {"a modal dialog whose children do not cover it",
        [](PlayScene& s) {
          GameObject& dialog = s.panel(*s.canvas, "Dialog", {0, 0, 300, 200}).setModal(true).gameObject();
@@ -61,11 +69,21 @@ TEST(UiTapBlocking, OnlyWhatWouldStopAFingerStopsTheTap) {
        },
        false},
       {"no dispatcher at all", [](PlayScene& s) { s.dispatcher->destroy(); }, false},
-      {"a covering panel", [](PlayScene& s) { s.panel(*s.canvas, "Cover", {0, 0, 1280, 720}); }, false},
-      {"a panel over the centre only", [](PlayScene& s) { s.panel(*s.canvas, "Badge", {630, 350, 20, 20}); },
+      {"a covering panel",
+       [](PlayScene& s) {
+         s.panel(*s.canvas, "Cover", {0, 0, 1280, 720});
+       },
+       false},
+      {"a panel over the centre only",
+       [](PlayScene& s) {
+         s.panel(*s.canvas, "Badge", {630, 350, 20, 20});
+       },
        false},
       {"a modal dialog elsewhere",
-       [](PlayScene& s) { s.panel(*s.canvas, "Dialog", {0, 0, 300, 200}).setModal(true); }, false},
+       [](PlayScene& s) {
+         s.panel(*s.canvas, "Dialog", {0, 0, 300, 200}).setModal(true);
+       },
+       false},
       {"a later canvas covering everything",
        [](PlayScene& s) {
          GameObject& fader = s.app.createObject("Fader");
@@ -190,9 +208,11 @@ TEST_F(UiTap, AReleaseCountsOnlyOverTheButtonThatWasPressed) {
       {"pressed elsewhere, released here", {{P::Down, 1, out}, {P::Move, 1, in}, {P::Up, 1, in}}, 0},
       {"cancelled by the system", {{P::Down, 1, in}, {P::Cancel, 1, in}}, 0},
       {"a release without a press", {{P::Up, 1, in}}, 0},
-      {"another finger taps elsewhere meanwhile", {{P::Down, 1, in}, {P::Down, 2, out}, {P::Up, 2, out}, {P::Up, 1, in}},
+      {"another finger taps elsewhere meanwhile",
+       {{P::Down, 1, in}, {P::Down, 2, out}, {P::Up, 2, out}, {P::Up, 1, in}},
        1},
-      {"two fingers on the button make one tap", {{P::Down, 1, in}, {P::Down, 2, in}, {P::Up, 2, in}, {P::Up, 1, in}},
+      {"two fingers on the button make one tap",
+       {{P::Down, 1, in}, {P::Down, 2, in}, {P::Up, 2, in}, {P::Up, 1, in}},
        1},
       {"a second down without an up", {{P::Down, 1, in}, {P::Down, 1, out}, {P::Up, 1, out}}, 0},
   };

@@ -5,10 +5,10 @@
 namespace {
 
 struct EncodeCase {
-    const char* input;
-    const char* value;  // urlEncode
-    const char* url;    // escapeUrl
-    const char* form;   // formEncode
+  const char* input;
+  const char* value;  // urlEncode
+  const char* url;    // escapeUrl
+  const char* form;   // formEncode
 };
 
 const EncodeCase kCases[] = {
@@ -33,29 +33,29 @@ const EncodeCase kCases[] = {
 };
 
 TEST(UrlEncode, EncodesWhatCannotStandInItsPlace) {
-    for (const EncodeCase& c : kCases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(engine::urlEncode(c.input), c.value);
-        EXPECT_EQ(engine::escapeUrl(c.input), c.url);
-        EXPECT_EQ(engine::formEncode(c.input), c.form);
-    }
+  for (const EncodeCase& c : kCases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(engine::urlEncode(c.input), c.value);
+    EXPECT_EQ(engine::escapeUrl(c.input), c.url);
+    EXPECT_EQ(engine::formEncode(c.input), c.form);
+  }
 }
 
 TEST(UrlEncode, EscapeUrlLeavesAnEncodedUrlAlone) {
-    const std::string url = "http://127.0.0.1:8780/login?uid=0&ver=0.1.0&model=" + engine::urlEncode("Linux x86_64") +
-                            "&time=" + engine::urlEncode("2019-05-01 08:00:00");
-    EXPECT_EQ(url, "http://127.0.0.1:8780/login?uid=0&ver=0.1.0&model=Linux%20x86_64&time=2019-05-01%2008:00:00");
-    EXPECT_EQ(engine::escapeUrl(url), url);
+  const std::string url = "http://127.0.0.1:8780/login?uid=0&ver=0.1.0&model=" + engine::urlEncode("Linux x86_64") +
+                          "&time=" + engine::urlEncode("2019-05-01 08:00:00");
+  EXPECT_EQ(url, "http://127.0.0.1:8780/login?uid=0&ver=0.1.0&model=Linux%20x86_64&time=2019-05-01%2008:00:00");
+  EXPECT_EQ(engine::escapeUrl(url), url);
 }
 
 TEST(UrlEncode, EveryByteOutsideAsciiIsEncoded) {
-    for (int byte = 0x80; byte <= 0xff; ++byte) {
-        const std::string text(1, static_cast<char>(byte));
-        char expected[4];
-        std::snprintf(expected, sizeof expected, "%%%02X", byte);
-        EXPECT_EQ(engine::urlEncode(text), expected);
-        EXPECT_EQ(engine::escapeUrl(text), expected);
-    }
+  for (int byte = 0x80; byte <= 0xff; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    char expected[4];
+    std::snprintf(expected, sizeof expected, "%%%02X", byte);
+    EXPECT_EQ(engine::urlEncode(text), expected);
+    EXPECT_EQ(engine::escapeUrl(text), expected);
+  }
 }
 
 }  // namespace

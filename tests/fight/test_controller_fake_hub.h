@@ -94,7 +94,7 @@ class FakeHub : public engine::Component, public fight::BattleHub {
     calls.push_back("RoundAnnounced " + std::to_string(config().currentRound));
     OnRoundBegins(config().currentRound);
     fight::FightGlobals::getInstance().delayedActions.schedule(fight::DelayedTarget::BattleHub, kStartFight, 2.0,
-                                                                app().fixedStepSeconds());
+                                                               app().fixedStepSeconds());
     newRoundCasted = true;
   }
   void ResetRoundCast() override {
@@ -160,8 +160,7 @@ class FakeHub : public engine::Component, public fight::BattleHub {
  protected:
   void start() override {
     fight::FightGlobals::getInstance().delayedActions.setHandler(
-        fight::DelayedTarget::BattleHub,
-        [handle = engine::Handle<FakeHub>(this)](const fight::DelayedAction& a) {
+        fight::DelayedTarget::BattleHub, [handle = engine::Handle<FakeHub>(this)](const fight::DelayedAction& a) {
           if (FakeHub* self = handle.get()) self->onAction(a);
         });
     fight::GlobalConfig& cfg = config();
@@ -198,9 +197,8 @@ class FakeHub : public engine::Component, public fight::BattleHub {
         config().lockInputs = true;
         calls.push_back("TimeOver");
         OnTimeOver();
-        fight::FightGlobals::getInstance().delayedActions.schedule(fight::DelayedTarget::BattleHub,
-                                                                    kTimeOverDecision, 3.0,
-                                                                    app().fixedStepSeconds());
+        fight::FightGlobals::getInstance().delayedActions.schedule(fight::DelayedTarget::BattleHub, kTimeOverDecision,
+                                                                   3.0, app().fixedStepSeconds());
       }
     }
     for (fight::FighterController* f : {p1.get(), p2.get()}) {

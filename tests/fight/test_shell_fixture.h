@@ -63,8 +63,14 @@ class FakeSound : public fight::SoundPort {
   }
   void PlayMusic(const std::string& music) override { calls.push_back("PlayMusic " + music); }
   void SetMusic(bool on) override { calls.push_back(on ? "SetMusic on" : "SetMusic off"); }
-  void setBgVolume(float v) override { bg = v; calls.push_back("setBgVolume"); }
-  void setSoundVolume(float v) override { fx = v; calls.push_back("setSoundVolume"); }
+  void setBgVolume(float v) override {
+    bg = v;
+    calls.push_back("setBgVolume");
+  }
+  void setSoundVolume(float v) override {
+    fx = v;
+    calls.push_back("setSoundVolume");
+  }
   float bgVolume() const override { return bg; }
   float soundVolume() const override { return fx; }
 };

@@ -7,7 +7,8 @@
 
 namespace frontend::testing {
 
-FrameProbe::FrameProbe(SDL_Surface* frame) : frame_(frame ? SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
+FrameProbe::FrameProbe(SDL_Surface* frame)
+    : frame_(frame ? SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
   if (frame) SDL_FreeSurface(frame);
 }
 
@@ -19,7 +20,8 @@ engine::Color FrameProbe::at(int x, int y) const {
   const auto* row = static_cast<const std::uint8_t*>(frame_->pixels) + y * frame_->pitch;
   std::uint32_t p = 0;
   std::memcpy(&p, row + x * 4, 4);
-  return engine::Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 255};
+  return engine::Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                       static_cast<std::uint8_t>(p), 255};
 }
 
 std::size_t FrameProbe::distinctColours() const {
@@ -43,7 +45,8 @@ engine::Color FrameProbe::background() const {
   }
   auto best = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
   const std::uint32_t v = best == counts.end() ? 0 : best->first;
-  return engine::Color{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v), 255};
+  return engine::Color{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                       static_cast<std::uint8_t>(v), 255};
 }
 
 float FrameProbe::differing(const engine::Rect& region, engine::Color ref, int tolerance) const {
@@ -57,7 +60,8 @@ float FrameProbe::differing(const engine::Rect& region, engine::Color ref, int t
     for (int x = x0; x < x1; x += 2) {
       const engine::Color c = at(x, y);
       ++total;
-      if (std::abs(c.r - ref.r) > tolerance || std::abs(c.g - ref.g) > tolerance || std::abs(c.b - ref.b) > tolerance) ++differ;
+      if (std::abs(c.r - ref.r) > tolerance || std::abs(c.g - ref.g) > tolerance || std::abs(c.b - ref.b) > tolerance)
+        ++differ;
     }
   }
   return total == 0 ? 0.0f : static_cast<float>(differ) / static_cast<float>(total);

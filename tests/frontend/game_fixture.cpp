@@ -61,8 +61,6 @@ bool GameFixture::enterFight(const std::string& menuButton, std::uint32_t steps)
 
 FrameProbe GameFixture::capture() { return FrameProbe(front->renderer()->captureFrame()); }
 
-FightView& GameFixture::fightView() const {
-  return *app->findByName(Frontend::kRootName)->getComponent<FightView>();
-}
+FightView& GameFixture::fightView() const { return *app->findByName(Frontend::kRootName)->getComponent<FightView>(); }
 
 }  // namespace frontend::testing

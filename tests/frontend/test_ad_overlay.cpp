@@ -60,15 +60,15 @@ TEST_F(AdOverlayTest, FullScreenAdTakesTapsAndClosesOnlyWhenAllowed) {
   at(20);
   ASSERT_TRUE(ad->isLoaded());
   EXPECT_FALSE(view.handle(down({640, 360}), *network));  // nothing up: the game gets it
-  ad->show();   // at 20 ms
-  at(1020);     // one second in: four to go
+  ad->show();                                             // at 20 ms
+  at(1020);                                               // one second in: four to go
   ASSERT_TRUE(network->overlay().has_value());
   EXPECT_NE(drawnTexts().find("Close in 4 s"), std::string::npos) << drawnTexts();
 
   const engine::Vec2 close = AdOverlayView::kCloseButton.center();
   EXPECT_TRUE(view.handle(down(close), *network));  // swallowed
   EXPECT_TRUE(view.handle(up(close), *network));
-  EXPECT_TRUE(network->overlay().has_value());  // too early to close
+  EXPECT_TRUE(network->overlay().has_value());       // too early to close
   EXPECT_TRUE(view.handle(up({5, 700}), *network));  // outside the card: swallowed too
 
   at(5020);

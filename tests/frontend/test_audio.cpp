@@ -22,10 +22,11 @@ TEST(ClipLibraryTest, EveryClipTheGamePlaysIsRegistered) {
   ClipLibrary::registerAll(audio, VELKAN_SOURCE_ASSETS);
   // The sound controller's clips, the framework's effects, the fighters'
   // move sounds and knock-out cries, the stages' music.
-  const char* names[] = {"music_home", "loss", "new_record", "game_over", "button", "tictac", "bonus_open",
-                         "level_start", "claim_reward", "buy", "hit", "block", "swing", "throw", "cursor", "ko",
-                         "hit_light", "hit_heavy", "super", "projectile", "ko_kaito", "ko_brann", "ko_tarvo",
-                         "stage_bamboo", "stage_harbour", "stage_summit", "stage_temple"};
+  const char* names[] = {"music_home",    "loss",         "new_record",   "game_over", "button",    "tictac",
+                         "bonus_open",    "level_start",  "claim_reward", "buy",       "hit",       "block",
+                         "swing",         "throw",        "cursor",       "ko",        "hit_light", "hit_heavy",
+                         "super",         "projectile",   "ko_kaito",     "ko_brann",  "ko_tarvo",  "stage_bamboo",
+                         "stage_harbour", "stage_summit", "stage_temple"};
   for (const char* name : names) EXPECT_TRUE(audio.hasClip(name)) << name;
   EXPECT_DOUBLE_EQ(audio.clipLength("stage_temple"), ClipLibrary::kThemeSeconds);
 }
@@ -49,7 +50,8 @@ TEST(ClipLibraryTest, ClipsAreAsLongAsRegisteredAudibleAndInRange) {
         // A theme still sounds in its last half second, so its loop has no gap.
         float tail = 0.0f;
         const std::size_t last = static_cast<std::size_t>(0.5 * f.rate) * static_cast<std::size_t>(f.channels);
-        for (std::size_t i = samples.size() - last; i < samples.size(); ++i) tail = std::max(tail, std::abs(samples[i]));
+        for (std::size_t i = samples.size() - last; i < samples.size(); ++i)
+          tail = std::max(tail, std::abs(samples[i]));
         EXPECT_GT(tail, 0.01f);
       }
     }

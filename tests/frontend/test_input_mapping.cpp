@@ -69,7 +69,8 @@ TEST_F(InputMappingTest, KeysGiveTheirCommandValues) {
       {"light kick", {Key::J}, makeCommand(0, 0, bit(Button::LightKick))},
       {"heavy kick", {Key::V}, makeCommand(0, 0, bit(Button::HeavyKick))},
       {"special", {Key::Space}, makeCommand(0, 0, bit(Button::Special))},
-      {"back with both punches", {Key::Left, Key::U, Key::I},
+      {"back with both punches",
+       {Key::Left, Key::U, Key::I},
        makeCommand(-1, 0, bit(Button::LightPunch) | bit(Button::HeavyPunch))},
       {"unbound key", {Key::Q}, makeCommand(0, 0)},
   };
@@ -120,7 +121,8 @@ TEST_F(InputMappingTest, StoredBindingsRemapAndBadNamesKeepTheDefault) {
   KeyBindings custom = KeyBindings::load(app->prefs());
   custom.save(app->prefs());
   const KeyBindings again = KeyBindings::load(app->prefs());
-  for (int i = 0; i < kActionCount; ++i) EXPECT_EQ(again.keys(static_cast<Action>(i)), custom.keys(static_cast<Action>(i)));
+  for (int i = 0; i < kActionCount; ++i)
+    EXPECT_EQ(again.keys(static_cast<Action>(i)), custom.keys(static_cast<Action>(i)));
 }
 
 TEST_F(InputMappingTest, BindingAKeyTakesItFromItsOldAction) {

@@ -99,12 +99,24 @@ TEST_F(RendererTest, ArtKnowsTheGamesTextureNames) {
     bool known;
   };
   const std::vector<Case> cases = {
-      {"portrait_small_1", true},  {"portrait_big_8", true},     {"portrait_small_kaito", true},
-      {"portrait_big_brann", true}, {"stage_1", true},           {"stage_4", true},
-      {"star_on", true},           {"star_off", true},          {"lock", true},
-      {"check", true},             {"upgrade_mark", true},      {"coin", true},
-      {"gem", true},               {"GUI/buy/item_3", true},    {"portrait_small_9", false},
-      {"stage_0", false},          {"portrait_big_nobody", false}, {"GUI/buy/item_x", false},
+      {"portrait_small_1", true},
+      {"portrait_big_8", true},
+      {"portrait_small_kaito", true},
+      {"portrait_big_brann", true},
+      {"stage_1", true},
+      {"stage_4", true},
+      {"star_on", true},
+      {"star_off", true},
+      {"lock", true},
+      {"check", true},
+      {"upgrade_mark", true},
+      {"coin", true},
+      {"gem", true},
+      {"GUI/buy/item_3", true},
+      {"portrait_small_9", false},
+      {"stage_0", false},
+      {"portrait_big_nobody", false},
+      {"GUI/buy/item_x", false},
       {"", false},
   };
   for (const Case& c : cases) {

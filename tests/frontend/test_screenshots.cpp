@@ -35,12 +35,12 @@ using ScreenshotTest = testing::GameFixture;
 TEST_F(ScreenshotTest, MenusShowTheirContent) {
   ASSERT_NE(front->renderer(), nullptr);
   struct Step {
-    const char* tap;     // button that leads here ("" for the first screen)
-    const char* screen;  // the screen expected
-    engine::Rect region; // a part of the canvas that must show something
+    const char* tap;      // button that leads here ("" for the first screen)
+    const char* screen;   // the screen expected
+    engine::Rect region;  // a part of the canvas that must show something
   };
   const Step steps[] = {
-      {"", "MainMenuScreen", {440, 40, 400, 120}},           // the title
+      {"", "MainMenuScreen", {440, 40, 400, 120}},            // the title
       {"StoryButton", "LevelsScreen", {190, 110, 900, 440}},  // the level grid
       {"Level_101", "HeroSelectionScreen", {0, 80, 1280, 520}},
   };

@@ -27,10 +27,11 @@ TEST(WindowTest, AutoplayFightUnderXvfbLeavesAScreenshot) {
   test_support::TempDir dir;
   const auto shot = dir / "shot.png";
   const auto log = dir / "run.log";
-  const std::string command = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" + binary.string() +
-                              "' --data-dir '" + (dir / "data").string() +
-                              "' --server http://127.0.0.1:9 --seed 4 --autoplay story --frames 900 --verbose --screenshot '" +
-                              shot.string() + "' > '" + log.string() + "' 2>&1";
+  const std::string command =
+      "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" + binary.string() + "' --data-dir '" +
+      (dir / "data").string() +
+      "' --server http://127.0.0.1:9 --seed 4 --autoplay story --frames 900 --verbose --screenshot '" + shot.string() +
+      "' > '" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(log);
   std::stringstream text;

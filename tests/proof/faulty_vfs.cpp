@@ -75,15 +75,32 @@ int xUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
 }
 
 const sqlite3_io_methods kMethods = {
-    3,        xClose,   xRead,    xWrite,      xTruncate, xSync,   xFileSize,        xLock,      xUnlock,
-    xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier,
-    xShmUnmap, xFetch,  xUnfetch,
+    3,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    xShmMap,
+    xShmLock,
+    xShmBarrier,
+    xShmUnmap,
+    xFetch,
+    xUnfetch,
 };
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   auto* ours = reinterpret_cast<FaultyFile*>(file);
-  ours->kind = (flags & SQLITE_OPEN_MAIN_DB) ? FileKind::MainDb : (flags & SQLITE_OPEN_WAL) ? FileKind::Wal
-                                                                                          : FileKind::Other;
+  ours->kind = (flags & SQLITE_OPEN_MAIN_DB) ? FileKind::MainDb
+               : (flags & SQLITE_OPEN_WAL)   ? FileKind::Wal
+                                             : FileKind::Other;
   const int rc = state.real->xOpen(state.real, name, real(file), flags, outFlags);
   ours->base.pMethods = real(file)->pMethods != nullptr ? &kMethods : nullptr;
   return rc;

@@ -21,8 +21,7 @@
 
 namespace velkan::proof {
 
-std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir,
-                                           const PlayerAppOptions& options) {
+std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir, const PlayerAppOptions& options) {
   engine::AppOptions appOptions;
   appOptions.dataDir = dataDir;
   appOptions.headless = options.headless;
@@ -42,8 +41,7 @@ const LedgerRow* LedgerAudit::row(std::int64_t id) const {
   return it != ledger.end() && it->id == id ? &*it : nullptr;
 }
 
-LedgerAudit auditPlayerDatabase(const std::filesystem::path& file, std::int64_t startGem,
-                                std::int64_t startCoin) {
+LedgerAudit auditPlayerDatabase(const std::filesystem::path& file, std::int64_t startGem, std::int64_t startCoin) {
   LedgerAudit audit;
   SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
   audit.integrity = db.execAndGet("PRAGMA integrity_check").getString();
@@ -62,8 +60,7 @@ LedgerAudit auditPlayerDatabase(const std::filesystem::path& file, std::int64_t 
   }
   // A child killed before the record was first written leaves no rows: that is
   // an empty record, not a broken one, as long as the ledger is empty too.
-  SQLite::Statement rows(db,
-                         "SELECT id, server_id, event, type, delta, result, checksum FROM t_booking ORDER BY id");
+  SQLite::Statement rows(db, "SELECT id, server_id, event, type, delta, result, checksum FROM t_booking ORDER BY id");
   while (rows.executeStep()) {
     LedgerRow row;
     row.id = rows.getColumn(0).getInt64();
@@ -81,7 +78,8 @@ LedgerAudit auditPlayerDatabase(const std::filesystem::path& file, std::int64_t 
   for (const LedgerRow& row : audit.ledger) {
     const std::string id = "ledger row " + std::to_string(row.id);
     const std::string expected = engine::sha1Hex(DataBooking::checksumText(row.event, row.type, row.delta, row.result));
-    if (row.checksum != expected) audit.problems.push_back(id + ": checksum " + row.checksum + ", expected " + expected);
+    if (row.checksum != expected)
+      audit.problems.push_back(id + ": checksum " + row.checksum + ", expected " + expected);
     std::int64_t* last = row.type == 1 ? &lastGem : row.type == 2 ? &lastCoin : nullptr;
     if (last == nullptr) {
       audit.problems.push_back(id + ": currency " + std::to_string(row.type));
@@ -93,7 +91,8 @@ LedgerAudit auditPlayerDatabase(const std::filesystem::path& file, std::int64_t 
     *last = row.result;
   }
   if (hasGem && audit.gem != lastGem)
-    audit.problems.push_back("gem balance " + std::to_string(audit.gem) + ", last ledger result " + std::to_string(lastGem));
+    audit.problems.push_back("gem balance " + std::to_string(audit.gem) + ", last ledger result " +
+                             std::to_string(lastGem));
   if (hasCoin && audit.coin != lastCoin)
     audit.problems.push_back("coin balance " + std::to_string(audit.coin) + ", last ledger result " +
                              std::to_string(lastCoin));

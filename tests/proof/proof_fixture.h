@@ -34,8 +34,7 @@ class MemoryTempDir : public test_support::TempDir {
 
 // An App with the game-data holder and the database controller on one root,
 // the stores started as the game's first frame starts them (startGameStores).
-std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir,
-                                           const PlayerAppOptions& options = {});
+std::unique_ptr<engine::App> openPlayerApp(const std::filesystem::path& dataDir, const PlayerAppOptions& options = {});
 
 // A ledger row as the audit reads it back.
 struct LedgerRow {

@@ -75,8 +75,7 @@ const BadDatabaseCase kBadDatabases[] = {
        return text;
      },
      false},
-    {"HeaderOverwritten",
-     [](const std::string& sound) { return std::string(100, 'x') + sound.substr(100); }, true},
+    {"HeaderOverwritten", [](const std::string& sound) { return std::string(100, 'x') + sound.substr(100); }, true},
     {"PagesOverwritten",
      [](const std::string& sound) {
        std::string bad = sound;
@@ -118,7 +117,8 @@ TEST_P(BadDatabase, StopsTheStartUpNamingTheFileAndLeavesItAsItWas) {
   }
   EXPECT_NE(code, 0);
   bool named = false;
-  for (const std::string& line : log.texts(engine::LogLevel::Error)) named = named || line.find(file.string()) != std::string::npos;
+  for (const std::string& line : log.texts(engine::LogLevel::Error))
+    named = named || line.find(file.string()) != std::string::npos;
   EXPECT_TRUE(named) << "no error names " << file;
   EXPECT_EQ(readFile(file), bad) << "the bad file was changed";
 }

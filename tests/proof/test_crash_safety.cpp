@@ -52,7 +52,7 @@ struct Reported {
     std::int32_t pass = 0;
     std::int32_t score = 0;
   };
-  std::map<std::int64_t, Change> changes;        // ledger row id
+  std::map<std::int64_t, Change> changes;         // ledger row id
   std::map<std::int64_t, std::int32_t> attempts;  // attempt id -> level
   std::map<std::int64_t, Result> results;         // attempt id -> last result
   std::int32_t claimedTiers = 0;                  // tiers of kAchieve reported claimed
@@ -150,10 +150,10 @@ void report(int fd, const std::string& line) {
         const std::int32_t pass = random.range(0, 4);
         const std::int32_t score = random.range(0, 100000);
         const std::vector<BattleRoundResult> rounds{{30000, 1, 40}, {28000, 2, 0}, {31000, 1, 12}};
-        attempts.UpdateResult(lastAttempt, pass, score, 0, 0,
-                              {{"inter_ad", "1"}, {"revive_num", "0"}, {"revive_ad", "0"}, {"revive_gem", "0"},
-                               {"revive_cant", "0"}},
-                              rounds, 37.9f, 100.0f);
+        attempts.UpdateResult(
+            lastAttempt, pass, score, 0, 0,
+            {{"inter_ad", "1"}, {"revive_num", "0"}, {"revive_ad", "0"}, {"revive_gem", "0"}, {"revive_cant", "0"}},
+            rounds, 37.9f, 100.0f);
         report(fd, "R " + std::to_string(lastAttempt) + " " + std::to_string(pass) + " " + std::to_string(score));
         lastAttempt = 0;  // a fight ends once; the next attempt is a new fight
       }
@@ -220,10 +220,11 @@ void checkClaimsAndPurchases(SQLite::Database& db, const Reported& reported, std
   const std::int64_t claimRows = single(db, "SELECT COUNT(*) FROM t_booking WHERE event = 51");
   const std::int64_t distinct = single(db, "SELECT COUNT(DISTINCT note) FROM t_booking WHERE event = 51");
   if (claimIdx != claimRows || distinct != claimRows)
-    missing.push_back("tiers claimed " + std::to_string(claimIdx) + ", claim rows " + std::to_string(claimRows) +
-                      " (" + std::to_string(distinct) + " distinct)");
+    missing.push_back("tiers claimed " + std::to_string(claimIdx) + ", claim rows " + std::to_string(claimRows) + " (" +
+                      std::to_string(distinct) + " distinct)");
   if (claimIdx < reported.claimedTiers)
-    missing.push_back("reported tiers " + std::to_string(reported.claimedTiers) + ", stored " + std::to_string(claimIdx));
+    missing.push_back("reported tiers " + std::to_string(reported.claimedTiers) + ", stored " +
+                      std::to_string(claimIdx));
   if (claimIdx > 0 && single(db, "SELECT COUNT(*) FROM t_booking WHERE event = 51 AND note = '1_" +
                                      std::to_string(claimIdx - 1) + "'") != 1)
     missing.push_back("the last claimed tier has no claim row of its own");
@@ -267,8 +268,8 @@ std::vector<std::string> missingReports(const std::filesystem::path& file, const
          query.getColumn(3).getInt() != 1))
       missing.push_back("attempt " + std::to_string(id) + " lost its reported result: pass " +
                         std::to_string(result->second.pass) + " score " + std::to_string(result->second.score) +
-                        ", stored pass " + query.getColumn(1).getString() + " score " +
-                        query.getColumn(2).getString() + " upload " + query.getColumn(3).getString());
+                        ", stored pass " + query.getColumn(1).getString() + " score " + query.getColumn(2).getString() +
+                        " upload " + query.getColumn(3).getString());
   }
   return missing;
 }
@@ -308,7 +309,8 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNothingItReported) {
       ++killed;
     } else {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-          << "run " << run << " ended with status " << status << ":\n" << readText(dir / "child.log");
+          << "run " << run << " ended with status " << status << ":\n"
+          << readText(dir / "child.log");
     }
     if (!std::filesystem::exists(file)) continue;  // killed before the file was made
 
@@ -319,17 +321,19 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNothingItReported) {
   }
   EXPECT_GE(killed, 200);
   const LedgerAudit last = auditPlayerDatabase(file);
-  const auto uploaded = std::count_if(last.ledger.begin(), last.ledger.end(), [](const LedgerRow& r) { return r.serverId != 0; });
+  const auto uploaded =
+      std::count_if(last.ledger.begin(), last.ledger.end(), [](const LedgerRow& r) { return r.serverId != 0; });
   EXPECT_GT(uploaded, 0) << "no upload was ever stored";
   // The children did real work: thousands of committed changes were reported.
   EXPECT_GE(reported.lines, 2000u);
   // Kills landed among claims and purchases too.
   EXPECT_GE(reported.claimedTiers, 50);
   EXPECT_GE(reported.purchases, 50);
-  std::printf("[ proof ] %d kills, %zu reported changes (%zu ledger rows, %zu attempts, %d tiers claimed, %lld "
-              "boosters bought)\n",
-              killed, reported.lines, reported.changes.size(), reported.attempts.size(), reported.claimedTiers,
-              static_cast<long long>(reported.purchases));
+  std::printf(
+      "[ proof ] %d kills, %zu reported changes (%zu ledger rows, %zu attempts, %d tiers claimed, %lld "
+      "boosters bought)\n",
+      killed, reported.lines, reported.changes.size(), reported.attempts.size(), reported.claimedTiers,
+      static_cast<long long>(reported.purchases));
 }
 
 }  // namespace

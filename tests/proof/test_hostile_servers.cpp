@@ -40,9 +40,9 @@ struct HostileCase {
 };
 
 const HostileCase kHostileCases[] = {
-    {"NeverAnswers", Hostile::NeverAnswers},       {"TricklesAByteASecond", Hostile::Trickles},
-    {"ResetsMidBody", Hostile::ResetsMidBody},     {"Error500WithGarbage", Hostile::Error500Garbage},
-    {"EnormousBody", Hostile::EnormousBody},       {"StoresAndDropsTheReply", Hostile::StoresAndDropsReply},
+    {"NeverAnswers", Hostile::NeverAnswers},   {"TricklesAByteASecond", Hostile::Trickles},
+    {"ResetsMidBody", Hostile::ResetsMidBody}, {"Error500WithGarbage", Hostile::Error500Garbage},
+    {"EnormousBody", Hostile::EnormousBody},   {"StoresAndDropsTheReply", Hostile::StoresAndDropsReply},
 };
 
 constexpr int kLedgerRows = 4;
@@ -109,7 +109,9 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
       hostile.setDefaultReply({.mode = test_support::ReplyMode::NeverAnswer});
       break;
     case Hostile::Trickles:
-      hostile.setDefaultReply({.status = 200, .body = "<<<not a reply at all>>>", .mode = test_support::ReplyMode::Trickle,
+      hostile.setDefaultReply({.status = 200,
+                               .body = "<<<not a reply at all>>>",
+                               .mode = test_support::ReplyMode::Trickle,
                                .trickleInterval = std::chrono::milliseconds(1000)});
       break;
     case Hostile::ResetsMidBody:
@@ -117,7 +119,8 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
       hostileUrl = resetter->baseUrl();
       break;
     case Hostile::Error500Garbage:
-      hostile.setDefaultReply({.status = 500, .body = std::string("<html>\x01\xff{\"ret\":", 14), .contentType = "text/html"});
+      hostile.setDefaultReply(
+          {.status = 500, .body = std::string("<html>\x01\xff{\"ret\":", 14), .contentType = "text/html"});
       break;
     case Hostile::EnormousBody:
       hostile.setDefaultReply({.status = 200, .body = std::string(6 * 1024 * 1024, '7'), .chunked = true});
@@ -139,7 +142,8 @@ TEST_P(HostileServers, FramesRunNoRowIsLostAndEachArrivesOnceAfterRecovery) {
   player.setUid(known.uid);
   player.setDeviceId(known.did);
   player.setServerToken(known.token);
-  for (int i = 0; i < kLedgerRows; ++i) ASSERT_TRUE(player.AddCoin(10 + i, BookingEventType::BOOSTER_BUY, "n&=" + std::to_string(i)));
+  for (int i = 0; i < kLedgerRows; ++i)
+    ASSERT_TRUE(player.AddCoin(10 + i, BookingEventType::BOOSTER_BUY, "n&=" + std::to_string(i)));
   DataLevelsTry& attempts = DataLevelsTry::getInstance();
   for (int i = 0; i < kAttempts; ++i) {
     const std::int64_t id = attempts.Insert(101 + i);

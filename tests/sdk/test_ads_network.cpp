@@ -89,7 +89,7 @@ TEST_F(AdNetworkTest, LoadCompletesAfterItsLatencyOnTheNetworksThread) {
                            .build();
   ad->load(req);
   EXPECT_EQ(ad->loadState(), AdLoadState::Loading);
-  frameAt(0);   // the frame of the request
+  frameAt(0);  // the frame of the request
   frameAt(99);
   EXPECT_TRUE(rec_.take().empty());
   frameAt(100);

@@ -66,9 +66,9 @@ nlohmann::json ServerFixture::postForm(const std::string& target, const httplib:
 }
 
 Session ServerFixture::login(const std::string& device, long long uid, const Session* as) {
-  nlohmann::json reply = get("/login?uid=" + std::to_string(uid) + "&ver=0.1.0&did=" + device +
-                                 "&model=pc&width=1280&height=720",
-                             nullptr, as);
+  nlohmann::json reply =
+      get("/login?uid=" + std::to_string(uid) + "&ver=0.1.0&did=" + device + "&model=pc&width=1280&height=720", nullptr,
+          as);
   Session session;
   if (!reply.is_object() || !reply.contains("uid")) return session;
   session.uid = reply["uid"];
@@ -89,8 +89,8 @@ std::string authorization(const Session& session) {
 
 std::string bookingTarget(long long uid, long long did, long long id, const std::string& note) {
   std::string sum = protocol::bookingChecksum(72, 1, -20, 0);
-  return "/report_booking?uid=" + std::to_string(uid) + "&did=" + std::to_string(did) + "&id=" +
-         std::to_string(id) + "&event=72&type=1&delta=-20&result=0&note=" + note +
+  return "/report_booking?uid=" + std::to_string(uid) + "&did=" + std::to_string(did) + "&id=" + std::to_string(id) +
+         "&event=72&type=1&delta=-20&result=0&note=" + note +
          "&time=1970-01-01%2000:00:00&timelocal=2019-05-01%2008:00:00&sum=" + sum + "&ver=0.1.0";
 }
 

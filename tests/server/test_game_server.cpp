@@ -64,8 +64,8 @@ TEST_P(GameServerTest, LoginCreatesUsersAndFindsThemAgain) {
 TEST_P(GameServerTest, LoginAsAKnownUserFromANewDeviceNeedsItsToken) {
   Session owner = fx.login("device-a");
   int status = 0;
-  json refused = fx.get("/login?uid=" + std::to_string(owner.uid) + "&ver=1&did=intruder&model=pc&width=1&height=1",
-                        &status);
+  json refused =
+      fx.get("/login?uid=" + std::to_string(owner.uid) + "&ver=1&did=intruder&model=pc&width=1&height=1", &status);
   EXPECT_EQ(status, 401);
   EXPECT_EQ(refused["ret"], 1);
   EXPECT_FALSE(refused.contains("token"));
@@ -94,10 +94,9 @@ TEST_P(GameServerTest, LoginSendsTheConfiguredVersionAndFlags) {
 }
 
 TEST_P(GameServerTest, LoginRefusesMalformedValuesWithoutCreatingAUser) {
-  for (const char* target : {"/login?uid=x&ver=1&did=a&model=pc&width=1&height=1",
-                             "/login?uid=-4&ver=1&did=a&model=pc&width=1&height=1",
-                             "/login?uid=0&ver=1&did=a&model=pc&width=wide&height=1",
-                             "/login?uid=0&ver=1&model=pc&width=1&height=1"}) {
+  for (const char* target :
+       {"/login?uid=x&ver=1&did=a&model=pc&width=1&height=1", "/login?uid=-4&ver=1&did=a&model=pc&width=1&height=1",
+        "/login?uid=0&ver=1&did=a&model=pc&width=wide&height=1", "/login?uid=0&ver=1&model=pc&width=1&height=1"}) {
     int status = 0;
     json reply = fx.get(target, &status);
     EXPECT_EQ(status, 400) << target;
@@ -121,12 +120,30 @@ TEST_P(GameServerTest, EveryReadAndWriteOfAUserNeedsItsToken) {
     std::function<int(const Session*)> send;
   };
   const Request requests[] = {
-      {"queryuser", [&](const Session* as) { int s = 0; fx.get("/queryuser?uid=" + uid, &s, as); return s; }},
-      {"snapshot", [&](const Session* as) { int s = 0; fx.postForm("/snapshot?uid=" + uid, form, &s, as); return s; }},
+      {"queryuser",
+       [&](const Session* as) {
+         int s = 0;
+         fx.get("/queryuser?uid=" + uid, &s, as);
+         return s;
+       }},
+      {"snapshot",
+       [&](const Session* as) {
+         int s = 0;
+         fx.postForm("/snapshot?uid=" + uid, form, &s, as);
+         return s;
+       }},
       {"report_booking",
-       [&](const Session* as) { int s = 0; fx.get(bookingTarget(owner.uid, owner.did, 1), &s, as); return s; }},
+       [&](const Session* as) {
+         int s = 0;
+         fx.get(bookingTarget(owner.uid, owner.did, 1), &s, as);
+         return s;
+       }},
       {"report_level",
-       [&](const Session* as) { int s = 0; fx.get(levelTarget(owner.uid, owner.did, 1, 101, 5), &s, as); return s; }},
+       [&](const Session* as) {
+         int s = 0;
+         fx.get(levelTarget(owner.uid, owner.did, 1, 101, 5), &s, as);
+         return s;
+       }},
   };
   for (const Request& request : requests) {
     EXPECT_EQ(request.send(nullptr), 401) << request.name;
@@ -160,9 +177,9 @@ TEST_P(GameServerTest, ATokenStoredOnlyAsItsDigest) {
 TEST_P(GameServerTest, SnapshotAndQueryOfAUser) {
   Session owner = fx.login();
   std::string query = "/snapshot?uid=" + std::to_string(owner.uid);
-  json stored = fx.postForm(query, {{"gem", "5000000000"}, {"charge_gem", "3"}, {"coin", "1000"},
-                                    {"uname", "u12345 & co"}, {"avatar", "4"}},
-                            nullptr, &owner);
+  json stored = fx.postForm(
+      query, {{"gem", "5000000000"}, {"charge_gem", "3"}, {"coin", "1000"}, {"uname", "u12345 & co"}, {"avatar", "4"}},
+      nullptr, &owner);
   EXPECT_EQ(stored["ret"], 0);
   json user = fx.get("/queryuser?uid=" + std::to_string(owner.uid), nullptr, &owner)["user"];
   ASSERT_TRUE(user.is_object());
@@ -214,8 +231,8 @@ TEST_P(GameServerTest, AResentRowWithOtherValuesIsAConflict) {
   std::vector<std::string> lines = fx.logLines();
   auto logged = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(logged("velkan-server report_booking row " + std::to_string(id) + ": resent with other values, refused"));
-  EXPECT_TRUE(logged("velkan-server report_level row " + level["id_in_server"].dump() +
-                     ": resent with other values, refused"));
+  EXPECT_TRUE(
+      logged("velkan-server report_level row " + level["id_in_server"].dump() + ": resent with other values, refused"));
 }
 
 TEST_P(GameServerTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
@@ -251,7 +268,8 @@ TEST_P(GameServerTest, KeepsTextsAsSentAndBindsThem) {
   std::string sum = protocol::bookingChecksum(999, 0, -5, 0);
   std::string target = "/report_booking?uid=" + std::to_string(a.uid) + "&did=" + std::to_string(a.did) +
                        "&id=1&event=999&type=0&delta=-5&result=0&note=&time=1970-01-01%2000:00:00"
-                       "&timelocal=1970-01-01%2000:00:00&sum=" + sum + "&ver=";
+                       "&timelocal=1970-01-01%2000:00:00&sum=" +
+                       sum + "&ver=";
   EXPECT_TRUE(fx.get(target, nullptr, &a).contains("id_in_server"));
   EXPECT_TRUE(fx.get(bookingTarget(a.uid, a.did, 2, "%27%3B%20DROP%20TABLE%20bookings%3B%20--"), nullptr, &a)
                   .contains("id_in_server"));

@@ -117,7 +117,8 @@ TEST(ServerLimitsTest, AChunkedBodyIsCountedWhileItArrives) {
   RawClient ok(fx.port());
   ok.send("POST /snapshot?uid=" + std::to_string(a.uid) + " HTTP/1.1\r\nAuthorization: " + testing::authorization(a) +
           "\r\nContent-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n"
-          "Connection: close\r\n\r\na\r\n" + form.substr(0, 10) + "\r\n");
+          "Connection: close\r\n\r\na\r\n" +
+          form.substr(0, 10) + "\r\n");
   ok.send(std::string(rest) + ";ext=1\r\n" + form.substr(10) + "\r\n0\r\nX-Trailer: t\r\n\r\n");
   EXPECT_EQ(statusLine(ok.reply()), "HTTP/1.1 200 OK");
   EXPECT_EQ(fx.database().findUser(a.uid)->coin, 7);
@@ -178,7 +179,8 @@ TEST(ServerLimitsTest, ConnectionsPerClientAreBounded) {
 TEST(ServerLimitsTest, KeepsConnectionsAliveAndAnswersPipelinedRequests) {
   ServerFixture fx;
   RawClient raw(fx.port());
-  raw.send("GET /time HTTP/1.1\r\n\r\nGET /time?uid=0 HTTP/1.1\r\n\r\nGET /nowhere HTTP/1.1\r\nConnection: close\r\n\r\n");
+  raw.send(
+      "GET /time HTTP/1.1\r\n\r\nGET /time?uid=0 HTTP/1.1\r\n\r\nGET /nowhere HTTP/1.1\r\nConnection: close\r\n\r\n");
   std::string replies = raw.reply();
   std::size_t first = replies.find("HTTP/1.1 200 OK");
   std::size_t second = replies.find("HTTP/1.1 200 OK", first + 1);

@@ -52,10 +52,12 @@ TEST(SchemaMigrationsTest, AdoptAnUnversionedDatabaseFile) {
         "\"revive_cant\" INTEGER NOT NULL, \"start_time_local\" TEXT NOT NULL, \"end_time_local\" TEXT NOT NULL, "
         "\"start_time\" TEXT NOT NULL, \"end_time\" TEXT NOT NULL, \"ver\" TEXT NOT NULL, received TEXT NOT NULL)");
     old.exec("INSERT INTO users (create_time) VALUES ('2019-05-01 08:00:00')");
-    old.exec("INSERT INTO devices (uid, device_key, model, width, height, ver, last_login) "
-             "VALUES (1, 'dev', 'pc', 1, 1, '0.1.0', '2019-05-01 08:00:00')");
-    old.exec("INSERT INTO levels VALUES (1, 1, 101, 3, 5, '', -1, 2, 1, 37, 0, 0, 0, 0, '2019-05-01 08:00:00', "
-             "'2019-05-01 08:00:00', '2019-05-01 08:00:00', '2019-05-01 08:00:00', '0.1.0', '2019-05-01 08:00:00')");
+    old.exec(
+        "INSERT INTO devices (uid, device_key, model, width, height, ver, last_login) "
+        "VALUES (1, 'dev', 'pc', 1, 1, '0.1.0', '2019-05-01 08:00:00')");
+    old.exec(
+        "INSERT INTO levels VALUES (1, 1, 101, 3, 5, '', -1, 2, 1, 37, 0, 0, 0, 0, '2019-05-01 08:00:00', "
+        "'2019-05-01 08:00:00', '2019-05-01 08:00:00', '2019-05-01 08:00:00', '0.1.0', '2019-05-01 08:00:00')");
   }
   ServerDatabase database(path);
   EXPECT_EQ(database.countRows("users"), 1);

@@ -28,31 +28,30 @@ TEST_P(ValueFormTest, AcceptsExactlyTheClientsForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ValueFormTest,
-    ::testing::Values(FormCase{ValueForm::Int32, "0", true}, FormCase{ValueForm::Int32, "-20", true},
-                      FormCase{ValueForm::Int32, "007", true}, FormCase{ValueForm::Int32, "2147483647", true},
-                      FormCase{ValueForm::Int32, "-2147483648", true}, FormCase{ValueForm::Int32, "2147483648", false},
-                      FormCase{ValueForm::Int32, "", false}, FormCase{ValueForm::Int32, "-", false},
-                      FormCase{ValueForm::Int32, "+5", false}, FormCase{ValueForm::Int32, "5 ", false},
-                      FormCase{ValueForm::Int32, "1e3", false}, FormCase{ValueForm::Int32, "abc", false},
-                      FormCase{ValueForm::Int64, "9223372036854775807", true},
-                      FormCase{ValueForm::Int64, "-9223372036854775808", true},
-                      FormCase{ValueForm::Int64, "9223372036854775808", false},
-                      FormCase{ValueForm::Int64, "00000000000000000001", false},
-                      FormCase{ValueForm::Date, "2019-05-01 08:00:00", true},
-                      FormCase{ValueForm::Date, "1970-01-01 00:00:00", true},
-                      FormCase{ValueForm::Date, "2020-02-29 23:59:59", true},
-                      FormCase{ValueForm::Date, "2019-02-29 00:00:00", false},
-                      FormCase{ValueForm::Date, "2019-05-01T08:00:00", false},
-                      FormCase{ValueForm::Date, "01/05/2019 08:00:00", false},
-                      FormCase{ValueForm::Date, "2019-05-01", false},
-                      FormCase{ValueForm::Date, "2019-05-01 24:00:00", false},
-                      FormCase{ValueForm::Date, " 2019-05-01 08:00:00", false},
-                      FormCase{ValueForm::Text, "", true}, FormCase{ValueForm::Text, "'; DROP TABLE users; --", true},
-                      FormCase{ValueForm::Text, std::string(kMaxTextBytes, 'x'), true},
-                      FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false}),
+    ::testing::Values(
+        FormCase{ValueForm::Int32, "0", true}, FormCase{ValueForm::Int32, "-20", true},
+        FormCase{ValueForm::Int32, "007", true}, FormCase{ValueForm::Int32, "2147483647", true},
+        FormCase{ValueForm::Int32, "-2147483648", true}, FormCase{ValueForm::Int32, "2147483648", false},
+        FormCase{ValueForm::Int32, "", false}, FormCase{ValueForm::Int32, "-", false},
+        FormCase{ValueForm::Int32, "+5", false}, FormCase{ValueForm::Int32, "5 ", false},
+        FormCase{ValueForm::Int32, "1e3", false}, FormCase{ValueForm::Int32, "abc", false},
+        FormCase{ValueForm::Int64, "9223372036854775807", true},
+        FormCase{ValueForm::Int64, "-9223372036854775808", true},
+        FormCase{ValueForm::Int64, "9223372036854775808", false},
+        FormCase{ValueForm::Int64, "00000000000000000001", false},
+        FormCase{ValueForm::Date, "2019-05-01 08:00:00", true}, FormCase{ValueForm::Date, "1970-01-01 00:00:00", true},
+        FormCase{ValueForm::Date, "2020-02-29 23:59:59", true}, FormCase{ValueForm::Date, "2019-02-29 00:00:00", false},
+        FormCase{ValueForm::Date, "2019-05-01T08:00:00", false},
+        FormCase{ValueForm::Date, "01/05/2019 08:00:00", false}, FormCase{ValueForm::Date, "2019-05-01", false},
+        FormCase{ValueForm::Date, "2019-05-01 24:00:00", false},
+        FormCase{ValueForm::Date, " 2019-05-01 08:00:00", false}, FormCase{ValueForm::Text, "", true},
+        FormCase{ValueForm::Text, "'; DROP TABLE users; --", true},
+        FormCase{ValueForm::Text, std::string(kMaxTextBytes, 'x'), true},
+        FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false}),
     [](const ::testing::TestParamInfo<FormCase>& info) {
       return test_support::caseName(info.index, (info.param.accepted ? "accepts " : "refuses ") +
-                                                    std::to_string(info.param.text.size()) + " bytes " + info.param.text);
+                                                    std::to_string(info.param.text.size()) + " bytes " +
+                                                    info.param.text);
     });
 
 TEST(BookingChecksumTest, MatchesTheClientsDigestOfNamesAndNumbers) {
@@ -90,11 +89,10 @@ TEST(UserTokenTest, CredentialsComeFromABasicAuthorizationHeader) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->uid, 42);
   EXPECT_EQ(read->token, token);
-  for (const std::string& bad :
-       {std::string("Bearer ") + token, std::string("Basic !!!!"), std::string("Basic "),
-        httplib::make_basic_authentication_header("0", token).second,
-        httplib::make_basic_authentication_header("x", token).second,
-        httplib::make_basic_authentication_header("42", "").second, std::string("Basic NDI=")})
+  for (const std::string& bad : {std::string("Bearer ") + token, std::string("Basic !!!!"), std::string("Basic "),
+                                 httplib::make_basic_authentication_header("0", token).second,
+                                 httplib::make_basic_authentication_header("x", token).second,
+                                 httplib::make_basic_authentication_header("42", "").second, std::string("Basic NDI=")})
     EXPECT_FALSE(readCredentials(bad).has_value()) << bad;
 }
 

@@ -35,7 +35,9 @@ bool accepts(int port) {
 
 }  // namespace
 
-std::filesystem::path ServerProcess::binary() { return std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan-server"; }
+std::filesystem::path ServerProcess::binary() {
+  return std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan-server";
+}
 
 ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extraArgs) : _dir(dir) {
   if (!std::filesystem::exists(binary())) return;
@@ -66,7 +68,8 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::
     std::ifstream log(logPath);
     std::string line;
     while (_port == 0 && std::getline(log, line))
-      if (std::size_t at = line.find(marker); at != std::string::npos) _port = std::atoi(line.c_str() + at + marker.size());
+      if (std::size_t at = line.find(marker); at != std::string::npos)
+        _port = std::atoi(line.c_str() + at + marker.size());
     _listening = _port > 0 && accepts(_port);
     if (!_listening) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -17,14 +17,14 @@ std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
 class TempDir : public engine::ScratchDir {
-public:
-    // InMemory: in /dev/shm where there is one (for database-heavy tests).
-    explicit TempDir(Where where = Where::TempFolder) : engine::ScratchDir("velkan-test", where) {}
+ public:
+  // InMemory: in /dev/shm where there is one (for database-heavy tests).
+  explicit TempDir(Where where = Where::TempFolder) : engine::ScratchDir("velkan-test", where) {}
 
-    // Writes `text` to `relative` (parent folders created); returns its path.
-    std::filesystem::path write(const std::filesystem::path& relative, const std::string& text) const;
-    // The whole text of `relative`, empty when it cannot be read.
-    std::string read(const std::filesystem::path& relative) const;
+  // Writes `text` to `relative` (parent folders created); returns its path.
+  std::filesystem::path write(const std::filesystem::path& relative, const std::string& text) const;
+  // The whole text of `relative`, empty when it cannot be read.
+  std::string read(const std::filesystem::path& relative) const;
 };
 
 }  // namespace test_support

@@ -37,9 +37,15 @@ class UiButton : public UiElement, public UiPointerHandler {
   Color normalColor() const { return normal_; }
   // Colour for the current state.
   Color currentColor() const;
-  UiButton& setCornerRadius(float radius) { cornerRadius_ = radius; return *this; }
+  UiButton& setCornerRadius(float radius) {
+    cornerRadius_ = radius;
+    return *this;
+  }
   // Draws this texture tinted with the state colour instead of a rectangle.
-  UiButton& setTexture(std::string texture) { texture_ = std::move(texture); return *this; }
+  UiButton& setTexture(std::string texture) {
+    texture_ = std::move(texture);
+    return *this;
+  }
   const std::string& texture() const { return texture_; }
 
   // The "Label" child's text, creating the child (stretched over the

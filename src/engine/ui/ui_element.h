@@ -38,7 +38,10 @@ class UiElement : public Component {
   Rect rect() const;
 
   UiNavRole navRole() const { return navRole_; }
-  UiElement& setNavRole(UiNavRole role) { navRole_ = role; return *this; }
+  UiElement& setNavRole(UiNavRole role) {
+    navRole_ = role;
+    return *this;
+  }
   // Drawn with the keyboard focus ring (set by the UiNavigator).
   bool focusRingShown() const { return focusRing_; }
   void setFocusRingShown(bool shown) { focusRing_ = shown; }

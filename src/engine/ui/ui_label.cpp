@@ -20,8 +20,8 @@ std::string UiLabel::wrap(Renderer& renderer, std::string_view text, float size,
   std::size_t lineStart = 0;
   while (lineStart <= text.size()) {
     std::size_t lineEnd = text.find('\n', lineStart);
-    std::string_view line = text.substr(lineStart, lineEnd == std::string_view::npos ? text.size() - lineStart
-                                                                                     : lineEnd - lineStart);
+    std::string_view line =
+        text.substr(lineStart, lineEnd == std::string_view::npos ? text.size() - lineStart : lineEnd - lineStart);
     // Greedy: add words while the line still fits.
     std::string current;
     std::size_t pos = 0;

@@ -23,10 +23,19 @@ class UiLabel : public UiElement {
   }
 
   const std::string& text() const { return text_; }
-  UiLabel& setText(std::string text) { text_ = std::move(text); return *this; }
+  UiLabel& setText(std::string text) {
+    text_ = std::move(text);
+    return *this;
+  }
   const TextStyle& style() const { return style_; }
-  UiLabel& setFontSize(float size) { style_.size = size; return *this; }
-  UiLabel& setColor(Color color) { style_.color = color; return *this; }
+  UiLabel& setFontSize(float size) {
+    style_.size = size;
+    return *this;
+  }
+  UiLabel& setColor(Color color) {
+    style_.color = color;
+    return *this;
+  }
   UiLabel& setAlignment(TextAlign align, TextVAlign valign = TextVAlign::Middle) {
     style_.align = align;
     style_.valign = valign;
@@ -36,7 +45,10 @@ class UiLabel : public UiElement {
   // Breaks lines between words so each fits the label's width (a word wider
   // than the label keeps a line of its own).
   bool wordWrap() const { return wordWrap_; }
-  UiLabel& setWordWrap(bool wrap) { wordWrap_ = wrap; return *this; }
+  UiLabel& setWordWrap(bool wrap) {
+    wordWrap_ = wrap;
+    return *this;
+  }
 
   // Size the text takes unwrapped, measured by the app's renderer.
   Vec2 preferredSize() const;

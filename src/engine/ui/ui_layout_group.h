@@ -21,15 +21,30 @@ class UiLayoutGroup : public Component {
       : direction_(direction), cellSize_(cellSize), spacing_(spacing), padding_(padding) {}
 
   UiLayoutDirection direction() const { return direction_; }
-  UiLayoutGroup& setDirection(UiLayoutDirection direction) { direction_ = direction; return *this; }
+  UiLayoutGroup& setDirection(UiLayoutDirection direction) {
+    direction_ = direction;
+    return *this;
+  }
   Vec2 cellSize() const { return cellSize_; }
-  UiLayoutGroup& setCellSize(Vec2 size) { cellSize_ = size; return *this; }
-  UiLayoutGroup& setSpacing(float spacing) { spacing_ = spacing; return *this; }
-  UiLayoutGroup& setPadding(float padding) { padding_ = padding; return *this; }
+  UiLayoutGroup& setCellSize(Vec2 size) {
+    cellSize_ = size;
+    return *this;
+  }
+  UiLayoutGroup& setSpacing(float spacing) {
+    spacing_ = spacing;
+    return *this;
+  }
+  UiLayoutGroup& setPadding(float padding) {
+    padding_ = padding;
+    return *this;
+  }
   // Centre the block of cells along the main axis when it is shorter than
   // the object (otherwise it starts at the padding). Rows and columns are
   // always centred across.
-  UiLayoutGroup& setCentered(bool centered) { centered_ = centered; return *this; }
+  UiLayoutGroup& setCentered(bool centered) {
+    centered_ = centered;
+    return *this;
+  }
 
   // Places every active child now.
   void layout();

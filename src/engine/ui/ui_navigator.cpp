@@ -86,14 +86,14 @@ const std::vector<UiNavigator::Binding>& UiNavigator::bindings() {
   auto key = [](Command c, Key k) { return Binding{c, false, static_cast<int>(k)}; };
   auto pad = [](Command c, PadButton b) { return Binding{c, true, static_cast<int>(b)}; };
   static const std::vector<Binding> kTable = {
-      key(Command::Up, Key::Up),          pad(Command::Up, PadButton::Up),
-      key(Command::Down, Key::Down),      pad(Command::Down, PadButton::Down),
-      key(Command::Left, Key::Left),      pad(Command::Left, PadButton::Left),
-      key(Command::Right, Key::Right),    pad(Command::Right, PadButton::Right),
-      key(Command::Confirm, Key::Return), key(Command::Confirm, Key::Space),
+      key(Command::Up, Key::Up),           pad(Command::Up, PadButton::Up),
+      key(Command::Down, Key::Down),       pad(Command::Down, PadButton::Down),
+      key(Command::Left, Key::Left),       pad(Command::Left, PadButton::Left),
+      key(Command::Right, Key::Right),     pad(Command::Right, PadButton::Right),
+      key(Command::Confirm, Key::Return),  key(Command::Confirm, Key::Space),
       pad(Command::Confirm, PadButton::A), pad(Command::Confirm, PadButton::Start),
-      key(Command::Back, Key::Escape),    key(Command::Back, Key::Backspace),
-      pad(Command::Back, PadButton::B),   key(Command::Next, Key::Tab),
+      key(Command::Back, Key::Escape),     key(Command::Back, Key::Backspace),
+      pad(Command::Back, PadButton::B),    key(Command::Next, Key::Tab),
   };
   return kTable;
 }
@@ -107,7 +107,8 @@ bool UiNavigator::held(Command command) const {
   const Input& input = app_.input();
   for (const Binding& b : bindings()) {
     if (b.command != command) continue;
-    if (b.pad ? input.isPadDown(static_cast<PadButton>(b.code)) : input.isKeyDown(static_cast<Key>(b.code))) return true;
+    if (b.pad ? input.isPadDown(static_cast<PadButton>(b.code)) : input.isKeyDown(static_cast<Key>(b.code)))
+      return true;
   }
   return false;
 }

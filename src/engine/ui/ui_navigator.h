@@ -11,8 +11,8 @@
 // back to the element it left when that is reachable again. The focus ring
 // shows while the last device used is a keyboard or a pad; before that and
 // after a mouse or touch it hides. The first arrow after a mouse or touch
-// only shows it; confirm presses the focused element even while hidden. The UiInputDispatcher owns one and runs it each frame
-// after the taps, so it stops when the dispatcher is off.
+// only shows it; confirm presses the focused element even while hidden. The UiInputDispatcher owns one and runs it each
+// frame after the taps, so it stops when the dispatcher is off.
 
 #include <cstdint>
 #include <vector>

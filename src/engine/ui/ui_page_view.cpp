@@ -35,9 +35,7 @@ GameObject& UiPageView::content() {
   return *content_;
 }
 
-int UiPageView::pageCount() const {
-  return content_ == nullptr ? 0 : static_cast<int>(content_->childCount());
-}
+int UiPageView::pageCount() const { return content_ == nullptr ? 0 : static_cast<int>(content_->childCount()); }
 
 GameObject* UiPageView::page(int index) const {
   if (index < 0 || index >= pageCount()) return nullptr;
@@ -93,8 +91,7 @@ void UiPageView::addGrid(GameObject& tile) {
 void UiPageView::setPage(int index, bool immediate) {
   int count = pageCount();
   if (index < 0 || index >= count) {
-    Log::warning("UiPageView: page " + std::to_string(index) + " does not exist (" + std::to_string(count) +
-                 " pages)");
+    Log::warning("UiPageView: page " + std::to_string(index) + " does not exist (" + std::to_string(count) + " pages)");
     return;
   }
   target_ = static_cast<float>(index);

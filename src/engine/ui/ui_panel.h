@@ -15,14 +15,27 @@ class UiPanel : public UiElement {
   explicit UiPanel(Color color, float cornerRadius = 0.0f) : color_(color), cornerRadius_(cornerRadius) {}
 
   Color color() const { return color_; }
-  UiPanel& setColor(Color color) { color_ = color; return *this; }
+  UiPanel& setColor(Color color) {
+    color_ = color;
+    return *this;
+  }
   float cornerRadius() const { return cornerRadius_; }
-  UiPanel& setCornerRadius(float radius) { cornerRadius_ = radius; return *this; }
+  UiPanel& setCornerRadius(float radius) {
+    cornerRadius_ = radius;
+    return *this;
+  }
   // Outline drawn inside the edge; thickness 0 draws none.
-  UiPanel& setOutline(Color color, float thickness) { outlineColor_ = color; outlineThickness_ = thickness; return *this; }
+  UiPanel& setOutline(Color color, float thickness) {
+    outlineColor_ = color;
+    outlineThickness_ = thickness;
+    return *this;
+  }
 
   bool modal() const { return modal_; }
-  UiPanel& setModal(bool modal) { modal_ = modal; return *this; }
+  UiPanel& setModal(bool modal) {
+    modal_ = modal;
+    return *this;
+  }
 
  protected:
   void drawElement(Renderer& renderer, const Rect& rect) override;

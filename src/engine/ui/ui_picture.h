@@ -18,15 +18,27 @@ class UiPicture : public UiElement {
   explicit UiPicture(std::string texture, Color tint = colors::kWhite) : texture_(std::move(texture)), tint_(tint) {}
 
   const std::string& texture() const { return texture_; }
-  UiPicture& setTexture(std::string texture) { texture_ = std::move(texture); return *this; }
+  UiPicture& setTexture(std::string texture) {
+    texture_ = std::move(texture);
+    return *this;
+  }
   Color tint() const { return tint_; }
-  UiPicture& setTint(Color tint) { tint_ = tint; return *this; }
+  UiPicture& setTint(Color tint) {
+    tint_ = tint;
+    return *this;
+  }
   // Part of the texture shown, in 0..1 texture coordinates (whole when unset).
   const std::optional<Rect>& sourceUv() const { return sourceUv_; }
-  UiPicture& setSourceUv(std::optional<Rect> uv) { sourceUv_ = uv; return *this; }
+  UiPicture& setSourceUv(std::optional<Rect> uv) {
+    sourceUv_ = uv;
+    return *this;
+  }
   // Fit the texture inside the rectangle with its own aspect ratio, centred.
   bool preserveAspect() const { return preserveAspect_; }
-  UiPicture& setPreserveAspect(bool keep) { preserveAspect_ = keep; return *this; }
+  UiPicture& setPreserveAspect(bool keep) {
+    preserveAspect_ = keep;
+    return *this;
+  }
 
  protected:
   void drawElement(Renderer& renderer, const Rect& rect) override;

@@ -21,8 +21,16 @@ class UiSlider : public UiElement, public UiPointerHandler, public UiDragHandler
   // Clamps to 0..1; reports only a change, and only when `notify` is set.
   void setValue(float value, bool notify = true);
   bool interactable() const { return interactable_; }
-  UiSlider& setInteractable(bool interactable) { interactable_ = interactable; return *this; }
-  UiSlider& setColors(Color track, Color fill, Color knob) { track_ = track; fill_ = fill; knob_ = knob; return *this; }
+  UiSlider& setInteractable(bool interactable) {
+    interactable_ = interactable;
+    return *this;
+  }
+  UiSlider& setColors(Color track, Color fill, Color knob) {
+    track_ = track;
+    fill_ = fill;
+    knob_ = knob;
+    return *this;
+  }
 
   // The value a finger at canvas x picks.
   float valueAt(float x) const;

@@ -19,7 +19,11 @@ class UiToggle : public UiButton {
   bool isOn() const { return on_; }
   // Changes the state; reports it only when it changed and `notify` is set.
   void setOn(bool on, bool notify = true);
-  UiToggle& setTrackColors(Color off, Color on) { trackOff_ = off; trackOn_ = on; return *this; }
+  UiToggle& setTrackColors(Color off, Color on) {
+    trackOff_ = off;
+    trackOn_ = on;
+    return *this;
+  }
 
  protected:
   void drawElement(Renderer& renderer, const Rect& rect) override;

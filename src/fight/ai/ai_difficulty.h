@@ -28,12 +28,12 @@ enum class AiBehaviour : std::uint8_t {
 };
 
 struct AiDifficultyParams {
-  int reactionSteps;        // age of the perception acted on
-  float fumbleChance;       // a planned command comes out wrong
-  float blockReliability;   // chance to block an attack it has seen
-  float comboReliability;   // chance to finish a combo string
-  float antiAirReliability; // chance to answer a jump-in
-  int thinkSteps;           // steps between two decisions when idle
+  int reactionSteps;         // age of the perception acted on
+  float fumbleChance;        // a planned command comes out wrong
+  float blockReliability;    // chance to block an attack it has seen
+  float comboReliability;    // chance to finish a combo string
+  float antiAirReliability;  // chance to answer a jump-in
+  int thinkSteps;            // steps between two decisions when idle
 };
 
 // The row of `difficulty` (out-of-range values clamp).

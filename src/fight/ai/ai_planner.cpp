@@ -43,10 +43,23 @@ void pushInput(PlanWriter& w, const FighterData& data, int index) {
     return;
   }
   switch (m.input.motion) {
-    case Motion::Qcf: w.push(0, -1); w.push(1, -1); w.push(1, 0, button); return;
-    case Motion::Qcb: w.push(0, -1); w.push(-1, -1); w.push(-1, 0, button); return;
-    case Motion::Dp: w.push(1, 0); w.push(0, -1); w.push(1, -1, button); return;
-    case Motion::None: break;
+    case Motion::Qcf:
+      w.push(0, -1);
+      w.push(1, -1);
+      w.push(1, 0, button);
+      return;
+    case Motion::Qcb:
+      w.push(0, -1);
+      w.push(-1, -1);
+      w.push(-1, 0, button);
+      return;
+    case Motion::Dp:
+      w.push(1, 0);
+      w.push(0, -1);
+      w.push(1, -1, button);
+      return;
+    case Motion::None:
+      break;
   }
   if (m.input.throwInput != 0) {
     w.push(m.input.throwInput < 0 ? -1 : 0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
@@ -71,8 +84,8 @@ void pushInput(PlanWriter& w, const FighterData& data, int index) {
 int findNormal(const FighterData& data, std::uint8_t button, MoveStance stance) {
   for (std::size_t i = 0; i < data.moves.size(); ++i) {
     const Move& m = data.moves[i];
-    if (m.input.motion == Motion::None && !m.input.super && !m.input.special &&
-        (m.input.buttons & button) && m.input.stance == stance) {
+    if (m.input.motion == Motion::None && !m.input.super && !m.input.special && (m.input.buttons & button) &&
+        m.input.stance == stance) {
       return static_cast<int>(i);
     }
   }
@@ -147,8 +160,8 @@ void planPoke(PlanWriter& w, const FighterData& data, AiMemory& m) {
 
 // A starter and, unless the difficulty fumbles it, a follow-up it cancels
 // into.
-void planCombo(PlanWriter& w, const FighterData& data, const FighterState& self,
-               const AiDifficultyParams& params, AiMemory& m) {
+void planCombo(PlanWriter& w, const FighterData& data, const FighterState& self, const AiDifficultyParams& params,
+               AiMemory& m) {
   const std::uint8_t lp = buttonBit(Button::LightPunch);
   const std::uint8_t hp = buttonBit(Button::HeavyPunch);
   const int starter = comboStarter(data, m);
@@ -176,8 +189,8 @@ void planCombo(PlanWriter& w, const FighterData& data, const FighterState& self,
     if (reach + 2 < mv.hitstun && fastCount < 8) fast[fastCount++] = c;
   }
   const int followUp = fastCount > 0
-      ? fast[m.rng.range(0, fastCount)]
-      : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
+                           ? fast[m.rng.range(0, fastCount)]
+                           : mv.cancels[static_cast<std::size_t>(m.rng.range(0, static_cast<int>(mv.cancels.size())))];
   const int hold = mv.input.stance == MoveStance::Crouch ? -1 : 0;
   w.push(0, hold, 0, std::max(0, mv.startup + 1 - 3));
   pushInput(w, data, followUp);
@@ -190,7 +203,8 @@ void planThrow(PlanWriter& w, const FighterData& data, AiMemory& m) {
   const std::uint8_t lk = buttonBit(Button::LightKick);
   // Walk into reach, then light punch and light kick (back now and then
   // for the back throw, or the fighter's command throw).
-  const int walk = std::clamp(static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
+  const int walk = std::clamp(
+      static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
   w.push(1, 0, 0, walk);
   int command = -1;
   for (std::int16_t i : data.specials) {
@@ -229,18 +243,26 @@ int AiPlanner::rushMove(const FighterData& data) {
   return data.specials.empty() ? -1 : data.specials[0];
 }
 
-bool AiPlanner::feasible(AiAction action, const FighterData& data, const FighterState& self,
-                         bool projectileOut) {
+bool AiPlanner::feasible(AiAction action, const FighterData& data, const FighterState& self, bool projectileOut) {
   switch (action) {
-    case AiAction::Projectile: return !projectileOut && projectileMove(data) >= 0;
-    case AiAction::Special: return rushMove(data) >= 0;
-    case AiAction::Super: return data.superMove >= 0 && self.gauge >= kSuperCost;
-    case AiAction::Combo: return true;
-    case AiAction::Throw: return data.throwMove(1) >= 0;
-    case AiAction::Low: return groundMoveHitting(data, HitLevel::Low, false, nullptr) >= 0;
-    case AiAction::Overhead: return groundMoveHitting(data, HitLevel::Overhead, false, nullptr) >= 0;
-    case AiAction::Sweep: return groundMoveHitting(data, HitLevel::Low, true, nullptr) >= 0;
-    default: return true;
+    case AiAction::Projectile:
+      return !projectileOut && projectileMove(data) >= 0;
+    case AiAction::Special:
+      return rushMove(data) >= 0;
+    case AiAction::Super:
+      return data.superMove >= 0 && self.gauge >= kSuperCost;
+    case AiAction::Combo:
+      return true;
+    case AiAction::Throw:
+      return data.throwMove(1) >= 0;
+    case AiAction::Low:
+      return groundMoveHitting(data, HitLevel::Low, false, nullptr) >= 0;
+    case AiAction::Overhead:
+      return groundMoveHitting(data, HitLevel::Overhead, false, nullptr) >= 0;
+    case AiAction::Sweep:
+      return groundMoveHitting(data, HitLevel::Low, true, nullptr) >= 0;
+    default:
+      return true;
   }
 }
 

@@ -16,11 +16,10 @@ namespace fight {
 class AiPlanner {
  public:
   // Whether `action` can be planned for this fighter now.
-  static bool feasible(AiAction action, const FighterData& data, const FighterState& self,
-                       bool projectileOut);
+  static bool feasible(AiAction action, const FighterData& data, const FighterState& self, bool projectileOut);
   // Writes the plan of `action` into `memory` (from its first command).
-  static void plan(AiAction action, const FighterData& data, const FighterState& self,
-                   const AiDifficultyParams& params, AiMemory& memory);
+  static void plan(AiAction action, const FighterData& data, const FighterState& self, const AiDifficultyParams& params,
+                   AiMemory& memory);
 
   // The special moves the planner uses, by role (-1 when the fighter has none).
   static int projectileMove(const FighterData& data);

@@ -14,9 +14,8 @@ using nlohmann::json;
 namespace {
 
 constexpr std::array<std::string_view, kAiActionCount> kActionNames = {
-    "wait", "approach", "retreat", "jump_in", "poke", "combo",
-    "special", "projectile", "block", "anti_air", "super",
-    "throw", "low", "overhead", "sweep"};
+    "wait",  "approach", "retreat", "jump_in", "poke", "combo",    "special", "projectile",
+    "block", "anti_air", "super",   "throw",   "low",  "overhead", "sweep"};
 
 struct InputName {
   const char* group;
@@ -46,8 +45,7 @@ constexpr InputName kInputs[] = {
     {"opponent", "jumpy", AiInput::OppJumpy},
 };
 
-bool readTrapezoid(DataReader& r, const json& obj, const char* key, const std::string& path,
-                   Trapezoid& out) {
+bool readTrapezoid(DataReader& r, const json& obj, const char* key, const std::string& path, Trapezoid& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return false;
   const std::string at = path + "/" + key;
@@ -220,8 +218,7 @@ std::optional<AiRuleSet> AiRuleSet::fromJson(const json& doc, std::string_view s
   return s;
 }
 
-std::optional<AiRuleSet> AiRuleSet::load(const std::filesystem::path& file,
-                                         std::vector<std::string>& problems) {
+std::optional<AiRuleSet> AiRuleSet::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
   const std::optional<json> doc = readJsonDocument(file, problems);
   if (!doc) return std::nullopt;
   return fromJson(*doc, file.string(), problems);
@@ -241,7 +238,8 @@ std::vector<AiRuleSet> AiRuleSet::loadAll(const std::filesystem::path& file, std
     return sets;
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (auto one = fromJson(list[i], file.string() + " /sets/" + std::to_string(i), problems)) sets.push_back(std::move(*one));
+    if (auto one = fromJson(list[i], file.string() + " /sets/" + std::to_string(i), problems))
+      sets.push_back(std::move(*one));
   }
   return sets;
 }

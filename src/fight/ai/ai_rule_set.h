@@ -59,7 +59,7 @@ enum class AiInput : std::uint8_t {
   OppRecovering,
   OppBlocking,
   OppAirborne,
-  OppDown,          // knocked down, waking up or stunned
+  OppDown,  // knocked down, waking up or stunned
   ProjectileComing,
   OwnLifeLow,
   OwnLifeMid,
@@ -108,8 +108,7 @@ struct AiRuleSet {
   // Reads a rule set; problems are appended as "SOURCE: path: what".
   static std::optional<AiRuleSet> fromJson(const nlohmann::json& doc, std::string_view source,
                                            std::vector<std::string>& problems);
-  static std::optional<AiRuleSet> load(const std::filesystem::path& file,
-                                       std::vector<std::string>& problems);
+  static std::optional<AiRuleSet> load(const std::filesystem::path& file, std::vector<std::string>& problems);
   // Every set of a file: one set, or the sets of {"sets": [...]}.
   static std::vector<AiRuleSet> loadAll(const std::filesystem::path& file, std::vector<std::string>& problems);
   // A small built-in rule set used when a fighter names none.

@@ -10,7 +10,7 @@ namespace fight {
 
 namespace {
 
-constexpr float kThreatRange = 260;         // an attack closer than this is a threat
+constexpr float kThreatRange = 260;  // an attack closer than this is a threat
 constexpr float kProjectileThreatRange = 240;
 
 std::int16_t clamp16(float v) { return static_cast<std::int16_t>(std::clamp(v, -32000.0f, 32000.0f)); }
@@ -24,11 +24,16 @@ std::uint8_t percent(std::int32_t life, std::int32_t max) {
 // ones by its opposite.
 float aggression(AiBehaviour b) {
   switch (b) {
-    case AiBehaviour::VeryDefensive: return 0.6f;
-    case AiBehaviour::Defensive: return 0.8f;
-    case AiBehaviour::Aggressive: return 1.2f;
-    case AiBehaviour::VeryAggressive: return 1.45f;
-    default: return 1.0f;
+    case AiBehaviour::VeryDefensive:
+      return 0.6f;
+    case AiBehaviour::Defensive:
+      return 0.8f;
+    case AiBehaviour::Aggressive:
+      return 1.2f;
+    case AiBehaviour::VeryAggressive:
+      return 1.45f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -65,8 +70,8 @@ InputCommand toScreen(InputCommand c, int facing) {
 FuzzyAiLogic::FuzzyAiLogic(const AiRuleSet* rules, AiDifficulty difficulty, AiBehaviour behaviour)
     : rules_(rules), difficulty_(difficulty), behaviour_(behaviour) {}
 
-Perception FuzzyAiLogic::perceive(const FightState& fight, const FighterData& selfData,
-                                  const FighterData& oppData, int player) {
+Perception FuzzyAiLogic::perceive(const FightState& fight, const FighterData& selfData, const FighterData& oppData,
+                                  int player) {
   const int i = player == 2 ? 1 : 0;
   const FighterState& self = fight.fighters[i];
   const FighterState& opp = fight.fighters[1 - i];
@@ -97,7 +102,9 @@ void habits(const AiMemory& m, float& guarding, float& jumping) {
   for (int i = 0; i < m.seenCount; ++i) {
     const auto mode = static_cast<FighterMode>(m.seen[i].oppMode);
     guard += (mode == FighterMode::Crouch || mode == FighterMode::WalkBack || mode == FighterMode::BlockStand ||
-              mode == FighterMode::BlockCrouch) ? 1 : 0;
+              mode == FighterMode::BlockCrouch)
+                 ? 1
+                 : 0;
     air += (mode == FighterMode::JumpStart || isAirborneMode(mode) || m.seen[i].oppHeight > 0) ? 1 : 0;
   }
   guarding = static_cast<float>(guard) / static_cast<float>(n);
@@ -119,10 +126,11 @@ std::array<float, kAiInputCount> FuzzyAiLogic::memberships(const Perception& s, 
   set(AiInput::OppRecovering, (phase == MovePhase::Recovery || mode == FighterMode::Landing) ? 1.0f : 0.0f);
   set(AiInput::OppBlocking, (mode == FighterMode::BlockStand || mode == FighterMode::BlockCrouch) ? 1.0f : 0.0f);
   set(AiInput::OppAirborne, (s.oppHeight > 0 || isAirborneMode(mode) || mode == FighterMode::JumpStart) ? 1.0f : 0.0f);
-  set(AiInput::OppDown, (mode == FighterMode::KnockDown || mode == FighterMode::WakeUp ||
-                         mode == FighterMode::HitStun) ? 1.0f : 0.0f);
+  set(AiInput::OppDown,
+      (mode == FighterMode::KnockDown || mode == FighterMode::WakeUp || mode == FighterMode::HitStun) ? 1.0f : 0.0f);
   set(AiInput::ProjectileComing,
-      s.projectileComing ? std::clamp(1.0f - std::fabs(static_cast<float>(s.projectileDx)) / 600.0f, 0.0f, 1.0f) : 0.0f);
+      s.projectileComing ? std::clamp(1.0f - std::fabs(static_cast<float>(s.projectileDx)) / 600.0f, 0.0f, 1.0f)
+                         : 0.0f);
   set(AiInput::OwnLifeLow, r.lifeLow(s.ownLife));
   set(AiInput::OwnLifeMid, r.lifeMid(s.ownLife));
   set(AiInput::OwnLifeHigh, r.lifeHigh(s.ownLife));
@@ -190,8 +198,8 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
   const auto phase = static_cast<MovePhase>(seen.oppPhase);
   const bool attackThreat = (phase == MovePhase::Startup || phase == MovePhase::Active) &&
                             std::fabs(static_cast<float>(seen.dx)) < kThreatRange;
-  const bool projectileThreat = seen.projectileComing &&
-                                std::fabs(static_cast<float>(seen.projectileDx)) < kProjectileThreatRange;
+  const bool projectileThreat =
+      seen.projectileComing && std::fabs(static_cast<float>(seen.projectileDx)) < kProjectileThreatRange;
   const bool inBlockStun = self.mode == FighterMode::BlockStand || self.mode == FighterMode::BlockCrouch;
   if (attackThreat || projectileThreat) {
     if (!m.threatLatch) {

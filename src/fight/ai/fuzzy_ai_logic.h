@@ -41,8 +41,7 @@ class FuzzyAiLogic {
   InputCommand decide(FightSim& sim, int player) const;
 
   // What `player` perceives of `fight` this step.
-  static Perception perceive(const FightState& fight, const FighterData& self,
-                             const FighterData& opponent, int player);
+  static Perception perceive(const FightState& fight, const FighterData& self, const FighterData& opponent, int player);
   // The memberships of every rule input for one perception; `history`, when
   // given, adds how much of the recent steps the opponent spent guarding
   // and jumping.

@@ -23,21 +23,17 @@ constexpr std::uint8_t kSp = buttonBit(Button::Special);
 
 // Walking and single attacks weigh the most.
 constexpr Choice kChoices[] = {
-    {30, 1, 0, 0, 6, 20},     // walk forward
-    {12, -1, 0, 0, 4, 14},    // walk back
-    {10, 0, 0, 0, 3, 12},     // stand
-    {6, 0, -1, 0, 4, 12},     // crouch
-    {3, 1, 1, 0, 3, 3},       // jump forward
-    {2, 0, 1, 0, 3, 3},       // jump up
-    {2, -1, 1, 0, 3, 3},      // jump back
-    {7, 0, 0, kLp, 3, 8},     // single attacks
-    {6, 0, 0, kHp, 3, 10},
-    {7, 0, 0, kLk, 3, 8},
-    {6, 0, 0, kHk, 3, 10},
-    {3, 0, -1, kLk, 3, 8},    // crouching attacks
-    {3, 0, -1, kHp, 3, 10},
-    {3, 0, 0, kSp, 3, 8},     // first special
-    {2, -1, 0, kSp, 3, 8},    // second special
+    {30, 1, 0, 0, 6, 20},                                                                        // walk forward
+    {12, -1, 0, 0, 4, 14},                                                                       // walk back
+    {10, 0, 0, 0, 3, 12},                                                                        // stand
+    {6, 0, -1, 0, 4, 12},                                                                        // crouch
+    {3, 1, 1, 0, 3, 3},                                                                          // jump forward
+    {2, 0, 1, 0, 3, 3},                                                                          // jump up
+    {2, -1, 1, 0, 3, 3},                                                                         // jump back
+    {7, 0, 0, kLp, 3, 8},                                                                        // single attacks
+    {6, 0, 0, kHp, 3, 10},  {7, 0, 0, kLk, 3, 8}, {6, 0, 0, kHk, 3, 10}, {3, 0, -1, kLk, 3, 8},  // crouching attacks
+    {3, 0, -1, kHp, 3, 10}, {3, 0, 0, kSp, 3, 8},                                                // first special
+    {2, -1, 0, kSp, 3, 8},                                                                       // second special
 };
 
 }  // namespace

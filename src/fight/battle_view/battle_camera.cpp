@@ -22,8 +22,7 @@ engine::Vec2 CameraView::worldToCanvas(float x, float y) const {
   return {640.0f + (x - centerX) * zoom, 360.0f - (y - centerY) * zoom};
 }
 
-CameraView BattleCamera::frame(float x1, float x2, float topY, const StageData& stage,
-                               const CameraOptions& options) {
+CameraView BattleCamera::frame(float x1, float x2, float topY, const StageData& stage, const CameraOptions& options) {
   CameraView v;
   const float spread = std::fabs(x1 - x2) + 2.0f * options.framingMargin;
   const float hi = std::max(options.maxZoom, options.minZoom);

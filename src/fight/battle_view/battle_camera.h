@@ -19,7 +19,7 @@ struct StageData;
 struct CameraView {
   float centerX = 0.0f;  // world point at the canvas centre
   float centerY = 360.0f;
-  float zoom = 1.0f;     // canvas pixels per world unit
+  float zoom = 1.0f;  // canvas pixels per world unit
 
   engine::Vec2 worldToCanvas(float x, float y) const;
   float halfWidth() const { return 640.0f / zoom; }

@@ -84,7 +84,7 @@ void BattleGUI::build(engine::GameObject& root) {
     engine::GameObject& name = root.createChild(side(p) + "Name");
     engine::RectTransform::of(name).place({edge, 0.0f}, {400.0f, 30.0f}, {dir * 40.0f, 70.0f});
     name.addComponent<engine::UiLabel>("", 24.0f, engine::colors::kWhite,
-                                        left ? engine::TextAlign::Left : engine::TextAlign::Right);
+                                       left ? engine::TextAlign::Left : engine::TextAlign::Right);
     for (int r = 1; r <= kMaxRoundMarkers; ++r) {
       engine::GameObject& marker = root.createChild(side(p) + "Round" + std::to_string(r));
       engine::RectTransform::of(marker).place({0.5f, 0.0f}, {18.0f, 18.0f},
@@ -146,8 +146,7 @@ void BattleGUI::subscribe() {
   std::size_t i = 0;
   tokens_[i++] = hub->OnLifePointsChange.add([this](float v, CharacterInfo* p) { onLifePoints(v, p); });
   tokens_[i++] = hub->OnRoundBegins.add([this](int r) { onRoundBegins(r); });
-  tokens_[i++] = hub->OnNewAlert.add(
-      [this](const std::optional<std::string>& t, CharacterInfo* p) { onAlert(t, p); });
+  tokens_[i++] = hub->OnNewAlert.add([this](const std::optional<std::string>& t, CharacterInfo* p) { onAlert(t, p); });
   tokens_[i++] = hub->OnHit.add([this](const HitBox* b, const Move* m, CharacterInfo* p) { onHit(b, m, p); });
   tokens_[i++] = hub->OnBlock.add([this](const HitBox* b, const Move* m, CharacterInfo* p) { onBlock(b, m, p); });
   tokens_[i++] = hub->OnParry.add([this](const HitBox* b, const Move* m, CharacterInfo* p) { onBlock(b, m, p); });
@@ -156,8 +155,8 @@ void BattleGUI::subscribe() {
   tokens_[i++] = hub->OnBasicMove.add([](int, CharacterInfo*) {});
   tokens_[i++] = hub->OnBodyVisibilityChange.add([](const Move*, CharacterInfo*, const MoveEffect*, const HitBox*) {});
   tokens_[i++] = hub->OnParticleEffects.add([](const Move*, CharacterInfo*, const MoveEffect*) {});
-  tokens_[i++] = hub->OnGameBegin.add(
-      [this](CharacterInfo* a, CharacterInfo* b, const StageOptions* s) { onGameBegin(a, b, s); });
+  tokens_[i++] =
+      hub->OnGameBegin.add([this](CharacterInfo* a, CharacterInfo* b, const StageOptions* s) { onGameBegin(a, b, s); });
   tokens_[i++] = hub->OnGameEnds.add([this](CharacterInfo* w, CharacterInfo* l) { onGameEnds(w, l); });
   tokens_[i++] = hub->OnRoundEnds.add([this](CharacterInfo* w, CharacterInfo* l) { onRoundEnds(w, l); });
   tokens_[i++] = hub->OnGamePaused.add([this](bool p) { onGamePaused(p); });
@@ -316,7 +315,8 @@ void BattleGUI::onGamePaused(bool paused) {
     }
     GameScreen* screen = tpl.instantiate(app());
     if (!screen) return;
-    if (engine::GameObject* canvas = FightGlobals::getInstance().mainCanvas.get()) screen->gameObject().setParent(canvas);
+    if (engine::GameObject* canvas = FightGlobals::getInstance().mainCanvas.get())
+      screen->gameObject().setParent(canvas);
     pauseScreen_ = screen;
     screen->OnShow();
   } else if (GameScreen* screen = pauseScreen_.get()) {
@@ -338,9 +338,7 @@ void BattleGUI::onInput(const InputCommand& input, int player) {
   if (player == 1 || player == 2) lastInput_[static_cast<std::size_t>(player - 1)] = input;
 }
 
-const InputCommand& BattleGUI::lastInput(int player) const {
-  return lastInput_[player == 2 ? 1 : 0];
-}
+const InputCommand& BattleGUI::lastInput(int player) const { return lastInput_[player == 2 ? 1 : 0]; }
 
 void BattleGUI::pressPause() {
   if (!running_) return;

@@ -65,7 +65,7 @@ class BattleGUI : public GameScreen {
   float lifeFill(int player) const;   // 0..1
   float gaugeFill(int player) const;  // 0..1
   int roundsWon(int player) const;
-  int comboHits(int player) const;    // the combo player is landing, 0 when none shows
+  int comboHits(int player) const;  // the combo player is landing, 0 when none shows
   bool pauseScreenShown() const { return pauseScreen_.alive(); }
   GameScreen* pauseScreen() const { return pauseScreen_.get(); }
   const InputCommand& lastInput(int player) const;

@@ -4,9 +4,7 @@
 
 namespace fight {
 
-bool GameScreen::IsVisible() const {
-  return !isDestroyed() && gameObject().activeInHierarchy();
-}
+bool GameScreen::IsVisible() const { return !isDestroyed() && gameObject().activeInHierarchy(); }
 
 void GameScreen::SelectOption(int /*option*/, int /*player*/) {}
 

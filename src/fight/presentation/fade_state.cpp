@@ -5,8 +5,7 @@
 
 namespace fight {
 
-void FadeState::fade(engine::Color color, bool fadeIn, double duration, double delay,
-                     Completion completion) {
+void FadeState::fade(engine::Color color, bool fadeIn, double duration, double delay, Completion completion) {
   color_ = color;
   fadeIn_ = fadeIn;
   duration_ = std::max(0.0, duration);

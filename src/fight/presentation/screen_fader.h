@@ -23,12 +23,10 @@ class ScreenFader : public engine::Component {
   // The live fader, created (with its root object) when there is none.
   static ScreenFader& ensure(engine::App& app);
   // ensure(App::current()).start(...).
-  static void Fade(engine::Color color, bool fadeIn, float duration, float delay,
-                   FadeState::Completion completion);
+  static void Fade(engine::Color color, bool fadeIn, float duration, float delay, FadeState::Completion completion);
 
   using engine::Component::start;
-  void start(engine::Color color, bool fadeIn, double duration, double delay,
-             FadeState::Completion completion);
+  void start(engine::Color color, bool fadeIn, double duration, double delay, FadeState::Completion completion);
   const FadeState& state() const { return state_; }
 
  protected:

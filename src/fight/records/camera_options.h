@@ -19,8 +19,8 @@ struct CameraOptions {
   float initialFieldOfView = 60.0f;
 
   // Battle camera: zoom 1 shows 1280 x 720 world units.
-  float maxZoom = 1.35f;   // fighters close together
-  float minZoom = 0.85f;   // fighters far apart (never below: the stage stays filled)
+  float maxZoom = 1.35f;  // fighters close together
+  float minZoom = 0.85f;  // fighters far apart (never below: the stage stays filled)
   // World units kept clear on each side beyond the fighters.
   float framingMargin = 220.0f;
   // Height of the view's lower edge above the floor, in world units.

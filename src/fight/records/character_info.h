@@ -20,13 +20,13 @@ struct CharacterInfo {
   std::string characterName;
   std::string portraitSmall;
   std::string portraitBig;
-  float lifePoints = 1000.0f;         // maximum life
+  float lifePoints = 1000.0f;  // maximum life
   float currentLifePoints = 1000.0f;
   float currentGaugePoints = 0.0f;
   // Mirror matches: player 2 wears an alternative costume.
   bool isAlt = false;
-  int selectedCostume = 0;            // index into data->costumes while isAlt
-  int playerNum = 0;                  // 1 or 2 in a fight, 0 in the roster
+  int selectedCostume = 0;  // index into data->costumes while isAlt
+  int playerNum = 0;        // 1 or 2 in a fight, 0 in the roster
 
   // A record of a loaded fighter (name, portraits and life from its data).
   static std::shared_ptr<CharacterInfo> fromData(std::shared_ptr<const FighterData> fighter);

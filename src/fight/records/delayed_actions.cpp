@@ -20,15 +20,13 @@ std::int64_t SynchronizedDelayedActions::stepsFor(double seconds, double stepSec
   return static_cast<std::int64_t>(std::llround(seconds / stepSeconds));
 }
 
-std::uint64_t SynchronizedDelayedActions::schedule(DelayedTarget target, std::int32_t kind,
-                                                   double delaySeconds, double stepSeconds,
-                                                   std::int32_t arg, float value) {
+std::uint64_t SynchronizedDelayedActions::schedule(DelayedTarget target, std::int32_t kind, double delaySeconds,
+                                                   double stepSeconds, std::int32_t arg, float value) {
   return scheduleSteps(target, kind, stepsFor(delaySeconds, stepSeconds), arg, value);
 }
 
-std::uint64_t SynchronizedDelayedActions::scheduleSteps(DelayedTarget target, std::int32_t kind,
-                                                        std::int64_t steps, std::int32_t arg,
-                                                        float value) {
+std::uint64_t SynchronizedDelayedActions::scheduleSteps(DelayedTarget target, std::int32_t kind, std::int64_t steps,
+                                                        std::int32_t arg, float value) {
   DelayedAction action;
   action.id = ++lastId_;
   // Due in the step after `steps` more have passed: 0 means the next step.
@@ -42,8 +40,7 @@ std::uint64_t SynchronizedDelayedActions::scheduleSteps(DelayedTarget target, st
 }
 
 bool SynchronizedDelayedActions::cancel(std::uint64_t id) {
-  const auto it = std::find_if(actions_.begin(), actions_.end(),
-                               [id](const DelayedAction& a) { return a.id == id; });
+  const auto it = std::find_if(actions_.begin(), actions_.end(), [id](const DelayedAction& a) { return a.id == id; });
   if (it == actions_.end()) return false;
   actions_.erase(it);
   return true;
@@ -79,8 +76,8 @@ void SynchronizedDelayedActions::step() {
     const auto it = handlers_.find(action.target);
     if (it == handlers_.end()) {
       engine::Log::warning("SynchronizedDelayedActions: no handler for target " +
-                           std::to_string(static_cast<int>(action.target)) + ", action " +
-                           std::to_string(action.kind) + " dropped");
+                           std::to_string(static_cast<int>(action.target)) + ", action " + std::to_string(action.kind) +
+                           " dropped");
       continue;
     }
     // Copy: the handler may replace itself.

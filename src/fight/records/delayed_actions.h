@@ -31,7 +31,7 @@ struct DelayedAction {
   std::uint64_t id = 0;
   std::int64_t dueStep = 0;
   DelayedTarget target = DelayedTarget::BattleHub;
-  std::int32_t kind = 0;   // meaning defined by the target
+  std::int32_t kind = 0;  // meaning defined by the target
   std::int32_t arg = 0;
   float value = 0.0f;
 };
@@ -44,11 +44,11 @@ class SynchronizedDelayedActions {
   static std::int64_t stepsFor(double seconds, double stepSeconds);
 
   // Schedules an action `delaySeconds` of simulated time from now; returns its id.
-  std::uint64_t schedule(DelayedTarget target, std::int32_t kind, double delaySeconds,
-                         double stepSeconds, std::int32_t arg = 0, float value = 0.0f);
+  std::uint64_t schedule(DelayedTarget target, std::int32_t kind, double delaySeconds, double stepSeconds,
+                         std::int32_t arg = 0, float value = 0.0f);
   // Schedules an action `steps` steps from now (0: the next step).
-  std::uint64_t scheduleSteps(DelayedTarget target, std::int32_t kind, std::int64_t steps,
-                              std::int32_t arg = 0, float value = 0.0f);
+  std::uint64_t scheduleSteps(DelayedTarget target, std::int32_t kind, std::int64_t steps, std::int32_t arg = 0,
+                              float value = 0.0f);
 
   // Removes one pending action; false when it is unknown or has run.
   bool cancel(std::uint64_t id);

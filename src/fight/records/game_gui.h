@@ -40,7 +40,7 @@ struct GameGUI {
   ScreenTemplate loadingBattleScreen;
   ScreenTemplate battleGUI;
   ScreenTemplate storyModeFailScreen;
-  ScreenTemplate storyModeGameOverScreen;        // builds a StoryScreen
+  ScreenTemplate storyModeGameOverScreen;         // builds a StoryScreen
   ScreenTemplate storyModeCongratulationsScreen;  // builds a StoryScreen
   ScreenTemplate versusModeScreen;
   ScreenTemplate versusModeAfterBattleScreen;

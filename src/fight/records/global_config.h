@@ -34,7 +34,7 @@ using StageTemplate = std::function<void(engine::GameObject& parent)>;
 struct StageOptions {
   std::shared_ptr<const StageData> data;
   std::string stageName;
-  std::string screenshot;      // texture name of its picture in menus
+  std::string screenshot;  // texture name of its picture in menus
   std::string music;
   // Path of the stage's scene template when stages load by resource path.
   std::string stageResourcePath;

@@ -9,8 +9,8 @@ namespace fight {
 
 namespace {
 
-std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir,
-                                             std::vector<std::string>& problems, bool required) {
+std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir, std::vector<std::string>& problems,
+                                             bool required) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
@@ -32,17 +32,17 @@ void checkIds(std::vector<T>& items, const std::string& what, const std::filesys
   std::vector<T> unique;
   for (T& item : items) {
     if (!unique.empty() && unique.back().id == item.id) {
-      problems.push_back(dir.string() + ": /: two " + what + "s have id " + std::to_string(item.id) +
-                         "; \"" + item.name + "\" is left out");
+      problems.push_back(dir.string() + ": /: two " + what + "s have id " + std::to_string(item.id) + "; \"" +
+                         item.name + "\" is left out");
       continue;
     }
     unique.push_back(std::move(item));
   }
   for (std::size_t i = 0; i < unique.size(); ++i) {
     if (unique[i].id != static_cast<int>(i) + 1) {
-      problems.push_back(dir.string() + ": /: " + what + " ids must run 1.." +
-                         std::to_string(unique.size()) + " without gaps; found " +
-                         std::to_string(unique[i].id) + " at position " + std::to_string(i + 1));
+      problems.push_back(dir.string() + ": /: " + what + " ids must run 1.." + std::to_string(unique.size()) +
+                         " without gaps; found " + std::to_string(unique[i].id) + " at position " +
+                         std::to_string(i + 1));
       break;
     }
   }

@@ -19,9 +19,11 @@ void CongratulationsScreen::build(engine::GameObject& root) {
   addButton(root, "BackToMainButton", t.mainMenu, {640.0f, 520.0f}, [self] {
     if (CongratulationsScreen* s = self.get()) s->GoToMainMenu();
   });
-  addButton(root, "NextButton", ">", {640.0f, 610.0f}, [self] {
-    if (CongratulationsScreen* s = self.get()) s->GoToNextScreen();
-  }, {120.0f, 56.0f});
+  addButton(root, "NextButton", ">", {640.0f, 610.0f},
+            [self] {
+              if (CongratulationsScreen* s = self.get()) s->GoToNextScreen();
+            },
+            {120.0f, 56.0f});
 }
 
 void CongratulationsScreen::GoToMainMenu() {

@@ -22,7 +22,6 @@
 namespace fight {
 namespace {
 
-
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
 
 // "left" -> "Left", "a" -> "A".

@@ -27,8 +27,7 @@ engine::UiLabel& addCaption(engine::GameObject& root, const std::string& name, c
                             engine::Vec2 center, float fontSize = 30.0f);
 // A button named `name` centred at `center` that runs `action` when tapped.
 engine::UiButton& addButton(engine::GameObject& root, const std::string& name, const std::string& caption,
-                            engine::Vec2 center, std::function<void()> action,
-                            engine::Vec2 size = {320.0f, 64.0f});
+                            engine::Vec2 center, std::function<void()> action, engine::Vec2 size = {320.0f, 64.0f});
 engine::UiPicture& addPicture(engine::GameObject& root, const std::string& name, engine::Vec2 center,
                               engine::Vec2 size);
 

@@ -19,8 +19,8 @@ void VersusModeAfterBattleScreen::build(engine::GameObject& root) {
       if (VersusModeAfterBattleScreen* s = self.get()) (s->*op)();
     };
   };
-  addButton(root, "RepeatBattleButton", t.playAgain, {640.0f, 250.0f},
-            call(&VersusModeAfterBattleScreen::RepeatBattle), {420.0f, 64.0f});
+  addButton(root, "RepeatBattleButton", t.playAgain, {640.0f, 250.0f}, call(&VersusModeAfterBattleScreen::RepeatBattle),
+            {420.0f, 64.0f});
   addButton(root, "CharacterSelectionButton", t.selectCharacters, {640.0f, 340.0f},
             call(&VersusModeAfterBattleScreen::GoToCharacterSelection), {420.0f, 64.0f});
   addButton(root, "StageSelectionButton", t.selectStage, {640.0f, 430.0f},

@@ -44,8 +44,7 @@ void FightSession::syncLocks(bool inputsLocked, bool movementsLocked, bool damag
   if ((s.damageLocked != 0) != damageLocked) sim_.apply({ControlKind::LockDamage, 0, damageLocked});
 }
 
-bool FightSession::submit(int player, InputCommand command, FighterController* player1,
-                          FighterController* player2) {
+bool FightSession::submit(int player, InputCommand command, FighterController* player1, FighterController* player2) {
   // Events of ControlOps applied since the last step go out first.
   reportPending(player1, player2);
   const FightState before = sim_.state();

@@ -31,9 +31,7 @@ double stepSeconds() {
 
 }  // namespace
 
-void FighterController::setCharacter(std::shared_ptr<CharacterInfo> character) {
-  character_ = std::move(character);
-}
+void FighterController::setCharacter(std::shared_ptr<CharacterInfo> character) { character_ = std::move(character); }
 
 int FighterController::playerNum() const { return character_ ? character_->playerNum : 0; }
 
@@ -119,17 +117,17 @@ void FighterController::start() {
   animator_ = gameObject().getComponent<FighterAnimator>();
   if (!animator_) animator_ = &gameObject().addComponent<FighterAnimator>();
   animator_->setFighter(this);
-  g.delayedActions.setHandler(target(), [handle = engine::Handle<FighterController>(this)](
-                                            const DelayedAction& action) {
-    if (FighterController* self = handle.get()) self->onAction(action);
-  });
+  g.delayedActions.setHandler(target(),
+                              [handle = engine::Handle<FighterController>(this)](const DelayedAction& action) {
+                                if (FighterController* self = handle.get()) self->onAction(action);
+                              });
   // The fight exists once both fighters do.
   FighterController* other = opponent();
   if (other && !g.session) {
     FighterController* one = p == 1 ? this : other;
     FighterController* two = p == 2 ? this : other;
-    g.session = std::make_shared<FightSession>(one->character_, two->character_, config().selectedStage,
-                                               g.nextFightSeed());
+    g.session =
+        std::make_shared<FightSession>(one->character_, two->character_, config().selectedStage, g.nextFightSeed());
     g.session->sim().apply({ControlKind::StartIntro});
   }
   if (g.session) {

@@ -48,8 +48,7 @@ void FuzzyAIController::SetAIInformation(AIInformationAsset asset) {
   // balanced.
   const AiBehaviour startup = config.aiOptions.selectedDifficulty().startupBehavior;
   AiBehaviour behaviour = startup;
-  const std::shared_ptr<CharacterInfo>& character =
-      player() == 1 ? config.player1Character : config.player2Character;
+  const std::shared_ptr<CharacterInfo>& character = player() == 1 ? config.player1Character : config.player2Character;
   if (asset && character) {
     const AiInstructionSet* named = nullptr;
     for (const AiInstructionSet& set : character->aiInstructionsSet()) {
@@ -62,8 +61,7 @@ void FuzzyAIController::SetAIInformation(AIInformationAsset asset) {
   logic_.setBehaviour(behaviour);
   if (!hub_) hub_ = BattleHub::instance();
   if (hub_ && gameToken_ == 0) {
-    gameToken_ = hub_->OnGameBegin.add(
-        [this](CharacterInfo*, CharacterInfo*, const StageOptions*) { onGameBegin(); });
+    gameToken_ = hub_->OnGameBegin.add([this](CharacterInfo*, CharacterInfo*, const StageOptions*) { onGameBegin(); });
   }
 }
 

@@ -17,17 +17,16 @@ constexpr std::uint8_t kHk = buttonBit(Button::HeavyKick);
 constexpr std::uint8_t kSp = buttonBit(Button::Special);
 
 const std::vector<KeyBinding> kPlayer1 = {
-    {Key::A, -1, 0, 0},  {Key::D, 1, 0, 0},   {Key::W, 0, 1, 0},     {Key::S, 0, -1, 0},
-    {Key::Left, -1, 0, 0}, {Key::Right, 1, 0, 0}, {Key::Up, 0, 1, 0}, {Key::Down, 0, -1, 0},
-    {Key::U, 0, 0, kLp}, {Key::Z, 0, 0, kLp}, {Key::I, 0, 0, kHp},   {Key::X, 0, 0, kHp},
-    {Key::J, 0, 0, kLk}, {Key::C, 0, 0, kLk}, {Key::K, 0, 0, kHk},   {Key::V, 0, 0, kHk},
-    {Key::L, 0, 0, kSp}, {Key::Space, 0, 0, kSp},
+    {Key::A, -1, 0, 0},    {Key::D, 1, 0, 0},   {Key::W, 0, 1, 0},       {Key::S, 0, -1, 0},  {Key::Left, -1, 0, 0},
+    {Key::Right, 1, 0, 0}, {Key::Up, 0, 1, 0},  {Key::Down, 0, -1, 0},   {Key::U, 0, 0, kLp}, {Key::Z, 0, 0, kLp},
+    {Key::I, 0, 0, kHp},   {Key::X, 0, 0, kHp}, {Key::J, 0, 0, kLk},     {Key::C, 0, 0, kLk}, {Key::K, 0, 0, kHk},
+    {Key::V, 0, 0, kHk},   {Key::L, 0, 0, kSp}, {Key::Space, 0, 0, kSp},
 };
 
 const std::vector<KeyBinding> kPlayer2 = {
-    {Key::F, -1, 0, 0},     {Key::H, 1, 0, 0},      {Key::T, 0, 1, 0},      {Key::G, 0, -1, 0},
-    {Key::Num1, 0, 0, kLp}, {Key::Num2, 0, 0, kHp}, {Key::Num3, 0, 0, kLk}, {Key::Num4, 0, 0, kHk},
-    {Key::Num5, 0, 0, kSp},
+    {Key::F, -1, 0, 0},     {Key::H, 1, 0, 0},      {Key::T, 0, 1, 0},
+    {Key::G, 0, -1, 0},     {Key::Num1, 0, 0, kLp}, {Key::Num2, 0, 0, kHp},
+    {Key::Num3, 0, 0, kLk}, {Key::Num4, 0, 0, kHk}, {Key::Num5, 0, 0, kSp},
 };
 
 int clampAxis(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }

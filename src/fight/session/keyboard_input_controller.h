@@ -20,8 +20,8 @@ namespace fight {
 // One key of a binding table: what it does when held.
 struct KeyBinding {
   engine::Key key;
-  int x;           // -1, 0, 1
-  int y;           // -1, 0, 1
+  int x;  // -1, 0, 1
+  int y;  // -1, 0, 1
   std::uint8_t buttons;
 };
 

@@ -5,8 +5,6 @@
 
 namespace fight {
 
-InputCommand RandomAIController::readCommand(FightSim& sim, int player) {
-  return RandomAiLogic::decide(sim, player);
-}
+InputCommand RandomAIController::readCommand(FightSim& sim, int player) { return RandomAiLogic::decide(sim, player); }
 
 }  // namespace fight

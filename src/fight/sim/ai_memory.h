@@ -18,11 +18,11 @@ struct Perception {
   std::int16_t oppHeight = 0;     // opponent's feet above the floor
   std::int16_t projectileDx = 0;  // nearest opponent projectile coming at us, minus own x
   std::uint8_t projectileComing = 0;
-  std::uint8_t oppMode = 0;       // FighterMode
-  std::uint8_t oppPhase = 0;      // MovePhase of the opponent's move
-  std::uint8_t oppHitLevel = 0;   // HitLevel of the opponent's move
-  std::uint8_t ownLife = 0;       // percent of maximum
-  std::uint8_t oppLife = 0;       // percent of maximum
+  std::uint8_t oppMode = 0;      // FighterMode
+  std::uint8_t oppPhase = 0;     // MovePhase of the opponent's move
+  std::uint8_t oppHitLevel = 0;  // HitLevel of the opponent's move
+  std::uint8_t ownLife = 0;      // percent of maximum
+  std::uint8_t oppLife = 0;      // percent of maximum
 };
 static_assert(sizeof(Perception) == 12);
 
@@ -36,20 +36,20 @@ struct AiMemory {
   // Planned commands in fighter terms: x is +1 forward, -1 back; turned into
   // screen directions with the facing of the step they are sent in.
   InputCommand plan[kPlanSteps] = {};
-  InputCommand held = {};           // random AI: the command being held
-  std::uint8_t holdSteps = 0;       // random AI: steps left to hold it
-  std::uint8_t seenHead = 0;        // newest perception
+  InputCommand held = {};      // random AI: the command being held
+  std::uint8_t holdSteps = 0;  // random AI: steps left to hold it
+  std::uint8_t seenHead = 0;   // newest perception
   std::uint8_t seenCount = 0;
   std::uint8_t planLength = 0;
   std::uint8_t planPos = 0;
-  std::uint8_t action = 0;          // AiAction being carried out
-  std::uint8_t blockSteps = 0;      // steps left of a block decision
-  std::uint8_t blockCrouch = 0;     // that block's height
-  std::uint8_t idleSteps = 0;       // steps until the next decision
-  std::uint8_t threatLatch = 0;     // the threat in view has been answered
-  std::uint8_t lastAction = 0xFF;   // fuzzy AI: the action decided last
-  std::uint8_t repeatCount = 0;     // fuzzy AI: how many times in a row it was decided
-  InputCommand lastCommand = {};    // fuzzy AI: the command sent last (held through hitstop)
+  std::uint8_t action = 0;         // AiAction being carried out
+  std::uint8_t blockSteps = 0;     // steps left of a block decision
+  std::uint8_t blockCrouch = 0;    // that block's height
+  std::uint8_t idleSteps = 0;      // steps until the next decision
+  std::uint8_t threatLatch = 0;    // the threat in view has been answered
+  std::uint8_t lastAction = 0xFF;  // fuzzy AI: the action decided last
+  std::uint8_t repeatCount = 0;    // fuzzy AI: how many times in a row it was decided
+  InputCommand lastCommand = {};   // fuzzy AI: the command sent last (held through hitstop)
   std::uint8_t reserved[2] = {};
 };
 

@@ -11,11 +11,9 @@ BareMatchResult BareMatch::run(const Driver& player1, const Driver& player2) {
     sim_.step(c1, c2);
     ++result.steps;
   };
-  while (result.roundsWon[0] < toWin && result.roundsWon[1] < toWin &&
-         result.rounds < options_.maxRounds) {
+  while (result.roundsWon[0] < toWin && result.roundsWon[1] < toWin && result.rounds < options_.maxRounds) {
     const bool first = result.rounds == 0;
-    sim_.apply({ControlKind::ResetRound, 0, first || options_.resetPositions,
-                first || options_.refillLife, 0});
+    sim_.apply({ControlKind::ResetRound, 0, first || options_.resetPositions, first || options_.refillLife, 0});
     sim_.apply({ControlKind::LockDamage, 0, false, false, 0});
     sim_.apply({ControlKind::LockInputs, 0, false, false, 0});
     sim_.apply({ControlKind::LockMovements, 0, false, false, 0});
@@ -45,8 +43,10 @@ BareMatchResult BareMatch::run(const Driver& player1, const Driver& player2) {
     }
     sim_.apply({ControlKind::StopMoves, 0, false, false, 0});
     sim_.apply({ControlKind::ClearProjectiles, 0, false, false, 0});
-    if (winner == 0) ++result.drawnRounds;
-    else ++result.roundsWon[winner - 1];
+    if (winner == 0)
+      ++result.drawnRounds;
+    else
+      ++result.roundsWon[winner - 1];
   }
   if (result.roundsWon[0] != result.roundsWon[1]) result.winner = result.roundsWon[0] > result.roundsWon[1] ? 1 : 2;
   return result;

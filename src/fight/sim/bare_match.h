@@ -14,21 +14,21 @@ namespace fight {
 
 struct BareMatchOptions {
   int totalRounds = 3;
-  int roundSteps = 99 * 60;   // round length in steps
-  int knockOutSteps = 90;     // steps played after a knock-out before the round ends
+  int roundSteps = 99 * 60;  // round length in steps
+  int knockOutSteps = 90;    // steps played after a knock-out before the round ends
   bool resetPositions = true;
   bool refillLife = true;
-  int maxRounds = 9;          // a fight of draws ends here
+  int maxRounds = 9;  // a fight of draws ends here
 };
 
 struct BareMatchResult {
-  int winner = 0;             // 1, 2, or 0 for a drawn fight
+  int winner = 0;  // 1, 2, or 0 for a drawn fight
   int roundsWon[2] = {0, 0};
   int rounds = 0;
-  int knockOuts = 0;          // rounds ended by a knock-out (double ones count once)
+  int knockOuts = 0;  // rounds ended by a knock-out (double ones count once)
   int doubleKnockOuts = 0;
   int timeOvers = 0;
-  int drawnRounds = 0;        // double knock-outs and time overs at equal life
+  int drawnRounds = 0;  // double knock-outs and time overs at equal life
   std::uint32_t steps = 0;
 };
 

@@ -9,8 +9,8 @@ void DataReader::problem(const std::string& path, const std::string& what) {
   problems_.push_back(source_ + ": " + (path.empty() ? "/" : path) + ": " + what);
 }
 
-double DataReader::number(const nlohmann::json& obj, const char* key, double fallback,
-                          const std::string& path, double lo, double hi) {
+double DataReader::number(const nlohmann::json& obj, const char* key, double fallback, const std::string& path,
+                          double lo, double hi) {
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
   const std::string where = path + "/" + key;
@@ -26,8 +26,8 @@ double DataReader::number(const nlohmann::json& obj, const char* key, double fal
   return v;
 }
 
-int DataReader::integer(const nlohmann::json& obj, const char* key, int fallback,
-                        const std::string& path, int lo, int hi) {
+int DataReader::integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& path, int lo,
+                        int hi) {
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
   const std::string where = path + "/" + key;
@@ -43,8 +43,7 @@ int DataReader::integer(const nlohmann::json& obj, const char* key, int fallback
   return static_cast<int>(v);
 }
 
-bool DataReader::boolean(const nlohmann::json& obj, const char* key, bool fallback,
-                         const std::string& path) {
+bool DataReader::boolean(const nlohmann::json& obj, const char* key, bool fallback, const std::string& path) {
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
   if (!it->is_boolean()) {
@@ -54,8 +53,8 @@ bool DataReader::boolean(const nlohmann::json& obj, const char* key, bool fallba
   return it->get<bool>();
 }
 
-std::string DataReader::text(const nlohmann::json& obj, const char* key,
-                             const std::string& fallback, const std::string& path) {
+std::string DataReader::text(const nlohmann::json& obj, const char* key, const std::string& fallback,
+                             const std::string& path) {
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
   if (!it->is_string()) {
@@ -65,8 +64,7 @@ std::string DataReader::text(const nlohmann::json& obj, const char* key,
   return it->get<std::string>();
 }
 
-const nlohmann::json* DataReader::array(const nlohmann::json& obj, const char* key,
-                                        const std::string& path) {
+const nlohmann::json* DataReader::array(const nlohmann::json& obj, const char* key, const std::string& path) {
   auto it = obj.find(key);
   if (it == obj.end()) return nullptr;
   if (!it->is_array()) {
@@ -76,8 +74,7 @@ const nlohmann::json* DataReader::array(const nlohmann::json& obj, const char* k
   return &*it;
 }
 
-const nlohmann::json* DataReader::object(const nlohmann::json& obj, const char* key,
-                                         const std::string& path) {
+const nlohmann::json* DataReader::object(const nlohmann::json& obj, const char* key, const std::string& path) {
   auto it = obj.find(key);
   if (it == obj.end()) return nullptr;
   if (!it->is_object()) {
@@ -106,8 +103,7 @@ std::optional<nlohmann::json> parseJsonDocument(std::string_view text, std::stri
   return doc;
 }
 
-std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file,
-                                               std::vector<std::string>& problems) {
+std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file, std::vector<std::string>& problems) {
   std::string text;
   if (!readTextFile(file.string(), text)) {
     problems.push_back(file.string() + ": /: cannot be read");

@@ -16,20 +16,18 @@ namespace fight {
 
 class DataReader {
  public:
-  DataReader(std::string_view source, std::vector<std::string>& problems)
-      : source_(source), problems_(problems) {}
+  DataReader(std::string_view source, std::vector<std::string>& problems) : source_(source), problems_(problems) {}
 
   void problem(const std::string& path, const std::string& what);
   std::size_t problemCount() const { return problems_.size(); }
 
   // obj[key] as a number within [lo, hi]; `fallback` when absent or wrong.
-  double number(const nlohmann::json& obj, const char* key, double fallback,
-                const std::string& path, double lo = -1e9, double hi = 1e9);
-  int integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& path,
-              int lo = -1000000000, int hi = 1000000000);
+  double number(const nlohmann::json& obj, const char* key, double fallback, const std::string& path, double lo = -1e9,
+                double hi = 1e9);
+  int integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& path, int lo = -1000000000,
+              int hi = 1000000000);
   bool boolean(const nlohmann::json& obj, const char* key, bool fallback, const std::string& path);
-  std::string text(const nlohmann::json& obj, const char* key, const std::string& fallback,
-                   const std::string& path);
+  std::string text(const nlohmann::json& obj, const char* key, const std::string& fallback, const std::string& path);
   // obj[key] when it is an array / object; nullptr (with a problem if present
   // but of another type) otherwise.
   const nlohmann::json* array(const nlohmann::json& obj, const char* key, const std::string& path);
@@ -49,7 +47,6 @@ std::optional<nlohmann::json> parseJsonDocument(std::string_view text, std::stri
                                                 std::vector<std::string>& problems);
 // The JSON document in `file`; none, with "FILE: /: cannot be read" or
 // "FILE: /: not valid JSON" among the problems, when there is none.
-std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file,
-                                               std::vector<std::string>& problems);
+std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file, std::vector<std::string>& problems);
 
 }  // namespace fight

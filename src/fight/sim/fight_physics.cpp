@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace fight {
 
-void FightPhysics::separate(FightState& state, const FightState& before, const FighterData& p1,
-                            const FighterData& p2, const StageData& stage) {
+void FightPhysics::separate(FightState& state, const FightState& before, const FighterData& p1, const FighterData& p2,
+                            const StageData& stage) {
   FighterState& a = state.fighters[0];
   FighterState& b = state.fighters[1];
   auto clampX = [&](FighterState& f) { f.x = std::clamp(f.x, stage.left, stage.right); };

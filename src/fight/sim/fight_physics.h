@@ -17,8 +17,8 @@ class FightPhysics {
  public:
   static constexpr float kMaxSeparation = 1000;
 
-  static void separate(FightState& state, const FightState& before, const FighterData& p1,
-                       const FighterData& p2, const StageData& stage);
+  static void separate(FightState& state, const FightState& before, const FighterData& p1, const FighterData& p2,
+                       const StageData& stage);
 };
 
 }  // namespace fight

@@ -48,8 +48,7 @@ void FightSim::resetFighter(int index, bool resetPosition, bool refillLife) {
   f.mode = FighterMode::Idle;
   state_.projectiles[index] = ProjectileState{};
   const float otherX = index == 0 ? stage_->startX2 : stage_->startX1;
-  f.facing = static_cast<std::int8_t>(resetPosition ? (index == 0 ? 1 : -1)
-                                                    : (otherX > f.x ? 1 : -1));
+  f.facing = static_cast<std::int8_t>(resetPosition ? (index == 0 ? 1 : -1) : (otherX > f.x ? 1 : -1));
 }
 
 void FightSim::keepAcrossRounds(FighterState& fresh, const FighterState& kept) {
@@ -158,9 +157,15 @@ void FightSim::apply(const ControlOp& op) {
   const int i = op.player == 2 ? 1 : 0;
   FighterState& f = state_.fighters[i];
   switch (op.kind) {
-    case ControlKind::LockInputs: state_.inputsLocked = op.flag; break;
-    case ControlKind::LockMovements: state_.movementsLocked = op.flag; break;
-    case ControlKind::LockDamage: state_.damageLocked = op.flag; break;
+    case ControlKind::LockInputs:
+      state_.inputsLocked = op.flag;
+      break;
+    case ControlKind::LockMovements:
+      state_.movementsLocked = op.flag;
+      break;
+    case ControlKind::LockDamage:
+      state_.damageLocked = op.flag;
+      break;
     case ControlKind::StartIntro:
       for (int k = 0; k < 2; ++k) {
         resetFighter(k, true, true);
@@ -207,9 +212,15 @@ void FightSim::apply(const ControlOp& op) {
       state_.projectiles[0] = ProjectileState{};
       state_.projectiles[1] = ProjectileState{};
       break;
-    case ControlKind::SetLife: f.life = std::clamp(op.value, 0, data_[i]->lifePoints); break;
-    case ControlKind::SetGauge: f.gauge = std::clamp(op.value, 0, kMaxGauge); break;
-    case ControlKind::SetDamageTaken: f.damageTakenPermille = std::max(op.value, 0); break;
+    case ControlKind::SetLife:
+      f.life = std::clamp(op.value, 0, data_[i]->lifePoints);
+      break;
+    case ControlKind::SetGauge:
+      f.gauge = std::clamp(op.value, 0, kMaxGauge);
+      break;
+    case ControlKind::SetDamageTaken:
+      f.damageTakenPermille = std::max(op.value, 0);
+      break;
     case ControlKind::ArmLowLifeRecovery:
       f.lowLifeRecovery = op.flag ? LowLifeRecovery::Ready : LowLifeRecovery::None;
       break;

@@ -62,9 +62,7 @@ class FightSim {
 
   const FightState& state() const { return state_; }
   const FighterState& fighter(int player) const { return state_.fighters[player == 2 ? 1 : 0]; }
-  const ProjectileState& projectile(int player) const {
-    return state_.projectiles[player == 2 ? 1 : 0];
-  }
+  const ProjectileState& projectile(int player) const { return state_.projectiles[player == 2 ? 1 : 0]; }
   void restore(const FightState& saved) { state_ = saved; }
   // The step's checksum (the fight, without the AIs' memory) and the full
   // one that also covers the AIs' memory.

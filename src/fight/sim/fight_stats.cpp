@@ -37,13 +37,20 @@ void FightStats::record(std::span<const SimEvent> events, std::uint32_t step) {
         if (longer(now, p.longestCombo)) p.longestCombo = now;
         break;
       }
-      case SimEventKind::Block: ++players_[1 - i].blocked; break;
-      case SimEventKind::Throw: ++p.throws; break;
-      case SimEventKind::ThrowTech: ++p.techs; break;
+      case SimEventKind::Block:
+        ++players_[1 - i].blocked;
+        break;
+      case SimEventKind::Throw:
+        ++p.throws;
+        break;
+      case SimEventKind::ThrowTech:
+        ++p.techs;
+        break;
       case SimEventKind::MoveStarted:
         if (e.move >= 0 && e.move == superMove_[i]) ++p.supers;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -14,8 +14,8 @@ namespace fight {
 
 struct ComboRecord {
   std::int32_t hits = 0;
-  std::int32_t damage = 0;  // life taken, in life points
-  std::int32_t steps = 0;   // from the combo's first hit to its last
+  std::int32_t damage = 0;        // life taken, in life points
+  std::int32_t steps = 0;         // from the combo's first hit to its last
   std::int32_t defenderLife = 1;  // the defender's full life bar
 
   // The damage as a percentage of the defender's full life bar.

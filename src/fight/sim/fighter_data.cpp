@@ -20,8 +20,8 @@ bool isColor(const std::string& s) {
   return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-void readColors(DataReader& r, const json& obj, const std::string& path,
-                std::map<std::string, std::string>& out, bool skipName) {
+void readColors(DataReader& r, const json& obj, const std::string& path, std::map<std::string, std::string>& out,
+                bool skipName) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     if (skipName && it.key() == "name") continue;
     if (!it->is_string() || !isColor(it->get<std::string>())) {
@@ -104,7 +104,8 @@ void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
   } ground[] = {{"stand", f.pushStand, f.hurtStand}, {"crouch", f.pushCrouch, f.hurtCrouch}};
   for (const auto& g : ground) {
     if (g.push.x > g.hurt.x || g.push.x + g.push.w < g.hurt.x + g.hurt.w) {
-      r.problem(std::string("/pushBoxes/") + g.stance, "a push box on the ground must be at least as wide as the hurt box");
+      r.problem(std::string("/pushBoxes/") + g.stance,
+                "a push box on the ground must be at least as wide as the hurt box");
     }
   }
 }
@@ -137,7 +138,8 @@ void readAiSets(DataReader& r, const json& doc, FighterData& f) {
     }
   }
   for (int b = 1; b <= kAiBehaviourCount; ++b) {
-    if (!seen[b]) r.problem("/ai", "no rule set for behaviour " + std::to_string(b) + " (every behaviour 1..5 needs one)");
+    if (!seen[b])
+      r.problem("/ai", "no rule set for behaviour " + std::to_string(b) + " (every behaviour 1..5 needs one)");
   }
 }
 
@@ -245,8 +247,10 @@ bool readMoves(DataReader& r, const json& doc, FighterData& f) {
     Move& m = f.moves[i];
     for (const std::string& id : m.cancelIds) {
       const int target = f.moveIndex(id);
-      if (target < 0) r.problem("/moves/" + m.id + "/cancel", "unknown move \"" + id + "\"");
-      else m.cancels.push_back(static_cast<std::int16_t>(target));
+      if (target < 0)
+        r.problem("/moves/" + m.id + "/cancel", "unknown move \"" + id + "\"");
+      else
+        m.cancels.push_back(static_cast<std::int16_t>(target));
     }
     if (m.input.special) f.specials.push_back(static_cast<std::int16_t>(i));
     if (m.input.super && f.superMove < 0) f.superMove = static_cast<std::int16_t>(i);
@@ -289,8 +293,7 @@ std::optional<FighterData> FighterData::fromText(std::string_view text, std::str
   return fromJson(*doc, source, problems);
 }
 
-std::optional<FighterData> FighterData::load(const std::filesystem::path& file,
-                                             std::vector<std::string>& problems) {
+std::optional<FighterData> FighterData::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
   const std::optional<json> doc = readJsonDocument(file, problems);
   if (!doc) return std::nullopt;
   return fromJson(*doc, file.string(), problems);
@@ -314,25 +317,42 @@ bool FighterData::hasProjectile() const {
 
 BasicMove FighterData::basicMoveFor(const FighterState& s) {
   switch (s.mode) {
-    case FighterMode::Intro: return BasicMove::Intro;
-    case FighterMode::Idle: return BasicMove::Idle;
-    case FighterMode::WalkForward: return BasicMove::WalkForward;
-    case FighterMode::WalkBack: return BasicMove::WalkBack;
-    case FighterMode::Crouch: return BasicMove::Crouch;
-    case FighterMode::JumpStart: return BasicMove::JumpStart;
-    case FighterMode::Airborne: return BasicMove::JumpUp;
-    case FighterMode::Landing: return BasicMove::Landing;
-    case FighterMode::Attack: return BasicMove::Idle;
-    case FighterMode::BlockStand: return BasicMove::BlockStand;
-    case FighterMode::BlockCrouch: return BasicMove::BlockCrouch;
+    case FighterMode::Intro:
+      return BasicMove::Intro;
+    case FighterMode::Idle:
+      return BasicMove::Idle;
+    case FighterMode::WalkForward:
+      return BasicMove::WalkForward;
+    case FighterMode::WalkBack:
+      return BasicMove::WalkBack;
+    case FighterMode::Crouch:
+      return BasicMove::Crouch;
+    case FighterMode::JumpStart:
+      return BasicMove::JumpStart;
+    case FighterMode::Airborne:
+      return BasicMove::JumpUp;
+    case FighterMode::Landing:
+      return BasicMove::Landing;
+    case FighterMode::Attack:
+      return BasicMove::Idle;
+    case FighterMode::BlockStand:
+      return BasicMove::BlockStand;
+    case FighterMode::BlockCrouch:
+      return BasicMove::BlockCrouch;
     case FighterMode::HitStun:
       return (s.flags & FighterState::kCrouching) ? BasicMove::HitCrouch : BasicMove::HitStand;
-    case FighterMode::AirHit: return BasicMove::AirHit;
-    case FighterMode::KnockDown: return BasicMove::KnockDown;
-    case FighterMode::WakeUp: return BasicMove::WakeUp;
-    case FighterMode::KnockedOut: return s.y > 0 ? BasicMove::AirHit : BasicMove::KnockedOut;
-    case FighterMode::Outro: return BasicMove::Outro;
-    case FighterMode::Thrown: return BasicMove::HitStand;
+    case FighterMode::AirHit:
+      return BasicMove::AirHit;
+    case FighterMode::KnockDown:
+      return BasicMove::KnockDown;
+    case FighterMode::WakeUp:
+      return BasicMove::WakeUp;
+    case FighterMode::KnockedOut:
+      return s.y > 0 ? BasicMove::AirHit : BasicMove::KnockedOut;
+    case FighterMode::Outro:
+      return BasicMove::Outro;
+    case FighterMode::Thrown:
+      return BasicMove::HitStand;
   }
   return BasicMove::Idle;
 }

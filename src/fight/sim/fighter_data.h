@@ -25,9 +25,9 @@ namespace fight {
 // into bone ends per step like a move.
 struct BasicAnimation {
   std::vector<PoseKey> poses;
-  std::uint16_t length = 1;   // steps in one cycle
+  std::uint16_t length = 1;  // steps in one cycle
   bool loop = true;
-  float hipLift = 0;          // raises the whole body (knock-down lies lower: negative)
+  float hipLift = 0;  // raises the whole body (knock-down lies lower: negative)
   std::vector<BoneEnds> frames;
 };
 
@@ -49,7 +49,7 @@ inline constexpr int kAiBehaviourCount = 5;
 struct FighterData {
   int id = 0;
   std::string name;
-  std::string archetype;     // the style the fighter is built for (rushdown, zoner, grappler, ...)
+  std::string archetype;  // the style the fighter is built for (rushdown, zoner, grappler, ...)
   std::string portraitSmall;
   std::string portraitBig;
   std::string deathSound = "ko";
@@ -57,14 +57,14 @@ struct FighterData {
   float walkSpeed = 4;
   float backSpeed = 3;
   float jumpVelocity = 17;
-  float jumpSpeed = 4.5f;    // sideways speed of a forward or back jump
+  float jumpSpeed = 4.5f;  // sideways speed of a forward or back jump
   float gravity = 0.9f;
-  float weight = 1;          // knock-back taken is divided by it
+  float weight = 1;  // knock-back taken is divided by it
   std::uint16_t introSteps = 60;
   std::uint16_t knockDownSteps = 40;
   std::uint16_t wakeUpSteps = 20;
   BoneLengths bones;
-  Rect hurtStand;            // per stance, relative to the feet, facing right
+  Rect hurtStand;  // per stance, relative to the feet, facing right
   Rect hurtCrouch;
   Rect hurtAir;
   // Push boxes keep the fighters apart, per stance: on the ground each is at
@@ -72,7 +72,8 @@ struct FighterData {
   // in the air it is narrower and higher, so a jump can cross over.
   Rect pushStand;
   Rect pushCrouch;
-  Rect pushAir;  std::map<std::string, std::string> palette;
+  Rect pushAir;
+  std::map<std::string, std::string> palette;
   std::vector<Costume> costumes;
   std::map<std::string, Pose> poses;
   BasicAnimation basics[kBasicMoveCount];
@@ -88,8 +89,7 @@ struct FighterData {
                                              std::vector<std::string>& problems);
   static std::optional<FighterData> fromText(std::string_view text, std::string_view source,
                                              std::vector<std::string>& problems);
-  static std::optional<FighterData> load(const std::filesystem::path& file,
-                                         std::vector<std::string>& problems);
+  static std::optional<FighterData> load(const std::filesystem::path& file, std::vector<std::string>& problems);
 
   int moveIndex(std::string_view moveId) const;  // -1 when absent
   const Move* findMove(std::string_view moveId) const;

@@ -4,14 +4,13 @@ namespace fight {
 
 namespace {
 constexpr std::string_view kModeNames[kFighterModeCount] = {
-    "Intro",      "Idle",        "WalkForward", "WalkBack", "Crouch",   "JumpStart",
-    "Airborne",   "Landing",     "Attack",      "BlockStand", "BlockCrouch", "HitStun",
-    "AirHit",     "KnockDown",   "WakeUp",      "KnockedOut", "Outro",    "Thrown",
+    "Intro",      "Idle",        "WalkForward", "WalkBack", "Crouch",    "JumpStart", "Airborne",   "Landing", "Attack",
+    "BlockStand", "BlockCrouch", "HitStun",     "AirHit",   "KnockDown", "WakeUp",    "KnockedOut", "Outro",   "Thrown",
 };
 constexpr std::string_view kBasicNames[kBasicMoveCount] = {
-    "idle",       "walkForward", "walkBack",  "crouch",    "jumpStart", "jumpUp",
-    "landing",    "blockStand",  "blockCrouch", "hitStand", "hitCrouch", "airHit",
-    "knockDown",  "wakeUp",      "knockedOut", "intro",    "outro",
+    "idle",      "walkForward", "walkBack",    "crouch",   "jumpStart", "jumpUp",
+    "landing",   "blockStand",  "blockCrouch", "hitStand", "hitCrouch", "airHit",
+    "knockDown", "wakeUp",      "knockedOut",  "intro",    "outro",
 };
 }  // namespace
 

@@ -32,9 +32,7 @@ inline constexpr int kFighterModeCount = 18;
 std::string_view fighterModeName(FighterMode mode);
 
 // Modes in which the fighter's feet are off the floor.
-constexpr bool isAirborneMode(FighterMode mode) {
-  return mode == FighterMode::Airborne || mode == FighterMode::AirHit;
-}
+constexpr bool isAirborneMode(FighterMode mode) { return mode == FighterMode::Airborne || mode == FighterMode::AirHit; }
 
 // The basic moves a fighter plays outside a move from data; the battle hub
 // hears their codes (FireBasicMove) and the front-end draws their poses.

@@ -33,36 +33,36 @@ struct FighterState {
   static constexpr std::uint8_t kAirMoveUsed = 1;  // one air attack per jump
   static constexpr std::uint8_t kCrouching = 2;    // was crouching when hit or blocking
 
-  float x = 0;   // units; the floor is y = 0
+  float x = 0;  // units; the floor is y = 0
   float y = 0;
   float vx = 0;  // units per step
   float vy = 0;
   std::int32_t life = 0;
-  std::int32_t gauge = 0;          // 0..kMaxGauge
-  std::int16_t move = -1;          // index into FighterData::moves, -1 none
-  std::uint16_t moveStep = 0;      // steps since the move started (0 first)
-  std::uint16_t modeSteps = 0;     // steps spent in the current mode
-  std::uint16_t stunSteps = 0;     // hitstun, blockstun, knock-down left
+  std::int32_t gauge = 0;       // 0..kMaxGauge
+  std::int16_t move = -1;       // index into FighterData::moves, -1 none
+  std::uint16_t moveStep = 0;   // steps since the move started (0 first)
+  std::uint16_t modeSteps = 0;  // steps spent in the current mode
+  std::uint16_t stunSteps = 0;  // hitstun, blockstun, knock-down left
   FighterMode mode = FighterMode::Idle;
-  std::int8_t facing = 1;          // +1 right, -1 left
-  std::uint8_t hitMask = 0;        // hit boxes of the move already spent
-  std::uint8_t contact = 0;        // the move has hit or been blocked
-  std::uint8_t comboHits = 0;      // hits taken in the current combo
-  std::uint8_t juggleHits = 0;     // juggle hits taken in the current combo
-  std::int8_t jumpDirection = 0;   // -1 back, 0 up, 1 forward (screen)
+  std::int8_t facing = 1;         // +1 right, -1 left
+  std::uint8_t hitMask = 0;       // hit boxes of the move already spent
+  std::uint8_t contact = 0;       // the move has hit or been blocked
+  std::uint8_t comboHits = 0;     // hits taken in the current combo
+  std::uint8_t juggleHits = 0;    // juggle hits taken in the current combo
+  std::int8_t jumpDirection = 0;  // -1 back, 0 up, 1 forward (screen)
   std::uint8_t flags = 0;
-  std::uint8_t basic = 0xFF;       // last BasicMove announced
-  std::uint8_t hitFlash = 0;       // steps since last taking a hit (HUD)
-  std::uint8_t throwProtect = 0;   // steps left in which a throw misses (after blockstun, wake-up)
-  std::uint8_t comboMoveCount = 0; // entries of comboMoves in use
+  std::uint8_t basic = 0xFF;        // last BasicMove announced
+  std::uint8_t hitFlash = 0;        // steps since last taking a hit (HUD)
+  std::uint8_t throwProtect = 0;    // steps left in which a throw misses (after blockstun, wake-up)
+  std::uint8_t comboMoveCount = 0;  // entries of comboMoves in use
   // The combo being taken: its damage, its steps since the first hit, and
   // the opponent's moves that hit in it (move index + 1, 0 for a projectile
   // hit of the move), so a move repeated in one combo scales harder.
   std::int32_t comboDamage = 0;
   std::uint16_t comboSteps = 0;
-  std::int16_t thrownBy = -1;      // Thrown: the opponent's throw move
+  std::int16_t thrownBy = -1;  // Thrown: the opponent's throw move
   std::uint8_t comboMoves[8] = {};
-  float pushVx = 0;                // pushback on the attacker, units per step (on the ground)
+  float pushVx = 0;  // pushback on the attacker, units per step (on the ground)
   // Fight-long modifiers the battle sets when the fight starts; a round
   // reset and a revive keep them, a fresh fight clears them.
   std::int32_t damageTakenPermille = kFullDamagePermille;  // damage taken, per mille of a blow's

@@ -20,11 +20,7 @@ constexpr std::uint8_t kThrowProtectSteps = 6;
 }  // namespace
 
 FighterStepper::FighterStepper(FightSim& sim, int index, const FightState& before)
-    : sim_(sim),
-      index_(index),
-      before_(before),
-      f_(sim.state_.fighters[index]),
-      data_(*sim.data_[index]) {}
+    : sim_(sim), index_(index), before_(before), f_(sim.state_.fighters[index]), data_(*sim.data_[index]) {}
 
 void FighterStepper::emit(SimEventKind kind, std::int16_t code, std::int32_t value) {
   SimEvent e;
@@ -51,15 +47,18 @@ MoveStance FighterStepper::stance() const {
 
 void FighterStepper::faceOpponent() {
   const FighterState& other = before_.fighters[1 - index_];
-  if (other.x > f_.x) f_.facing = 1;
-  else if (other.x < f_.x) f_.facing = -1;
+  if (other.x > f_.x)
+    f_.facing = 1;
+  else if (other.x < f_.x)
+    f_.facing = -1;
 }
 
 void FighterStepper::advance(InputCommand command) {
   command_ = sim_.state_.inputsLocked ? InputCommand{} : command;
   f_.history.push(command_);
   for (int b = 0; b < kButtonCount; ++b) {
-    if (f_.history.pressAge(static_cast<Button>(b)) == 0) emit(SimEventKind::ButtonPressed, static_cast<std::int16_t>(b));
+    if (f_.history.pressAge(static_cast<Button>(b)) == 0)
+      emit(SimEventKind::ButtonPressed, static_cast<std::int16_t>(b));
   }
   if (f_.modeSteps < 0xFFFF) ++f_.modeSteps;
   if (f_.hitFlash < 0xFF) ++f_.hitFlash;
@@ -68,24 +67,50 @@ void FighterStepper::advance(InputCommand command) {
   advanceProjectile();
 
   switch (f_.mode) {
-    case FighterMode::Intro: intro(); break;
+    case FighterMode::Intro:
+      intro();
+      break;
     case FighterMode::Idle:
     case FighterMode::WalkForward:
     case FighterMode::WalkBack:
-    case FighterMode::Crouch: neutral(); break;
-    case FighterMode::JumpStart: jumpStart(); break;
-    case FighterMode::Airborne: airborne(); break;
-    case FighterMode::Landing: landing(); break;
-    case FighterMode::Attack: attack(); break;
+    case FighterMode::Crouch:
+      neutral();
+      break;
+    case FighterMode::JumpStart:
+      jumpStart();
+      break;
+    case FighterMode::Airborne:
+      airborne();
+      break;
+    case FighterMode::Landing:
+      landing();
+      break;
+    case FighterMode::Attack:
+      attack();
+      break;
     case FighterMode::BlockStand:
-    case FighterMode::BlockCrouch: block(); break;
-    case FighterMode::HitStun: hitStun(); break;
-    case FighterMode::AirHit: break;  // flies until it lands
-    case FighterMode::KnockDown: knockDown(); break;
-    case FighterMode::WakeUp: wakeUp(); break;
-    case FighterMode::KnockedOut: break;
-    case FighterMode::Outro: f_.vx = 0; break;
-    case FighterMode::Thrown: f_.vx = 0; break;  // held: the hit resolver decides
+    case FighterMode::BlockCrouch:
+      block();
+      break;
+    case FighterMode::HitStun:
+      hitStun();
+      break;
+    case FighterMode::AirHit:
+      break;  // flies until it lands
+    case FighterMode::KnockDown:
+      knockDown();
+      break;
+    case FighterMode::WakeUp:
+      wakeUp();
+      break;
+    case FighterMode::KnockedOut:
+      break;
+    case FighterMode::Outro:
+      f_.vx = 0;
+      break;
+    case FighterMode::Thrown:
+      f_.vx = 0;
+      break;  // held: the hit resolver decides
   }
   integrate();
 }
@@ -114,14 +139,23 @@ void FighterStepper::neutral() {
     f_.vx = 0;
     return;
   }
-  if (command_.y < 0) next = FighterMode::Crouch;
-  else if (forward > 0) next = FighterMode::WalkForward;
-  else if (forward < 0) next = FighterMode::WalkBack;
+  if (command_.y < 0)
+    next = FighterMode::Crouch;
+  else if (forward > 0)
+    next = FighterMode::WalkForward;
+  else if (forward < 0)
+    next = FighterMode::WalkBack;
   if (next != f_.mode) setMode(next);
   switch (next) {
-    case FighterMode::WalkForward: f_.vx = data_.walkSpeed * static_cast<float>(f_.facing); break;
-    case FighterMode::WalkBack: f_.vx = -data_.backSpeed * static_cast<float>(f_.facing); break;
-    default: f_.vx = 0; break;
+    case FighterMode::WalkForward:
+      f_.vx = data_.walkSpeed * static_cast<float>(f_.facing);
+      break;
+    case FighterMode::WalkBack:
+      f_.vx = -data_.backSpeed * static_cast<float>(f_.facing);
+      break;
+    default:
+      f_.vx = 0;
+      break;
   }
 }
 
@@ -243,10 +277,14 @@ void FighterStepper::startMove(int moveIndex, std::uint8_t consumedButtons) {
   }
   const bool inAir = f_.y > 0 || isAirborneMode(f_.mode);
   if (move.input.super) f_.gauge = std::max(0, f_.gauge - kSuperCost);
-  if (inAir) f_.flags |= FighterState::kAirMoveUsed;
-  else f_.vx = 0;
-  if (command_.y < 0 && !inAir) f_.flags |= FighterState::kCrouching;
-  else f_.flags = static_cast<std::uint8_t>(f_.flags & ~FighterState::kCrouching);
+  if (inAir)
+    f_.flags |= FighterState::kAirMoveUsed;
+  else
+    f_.vx = 0;
+  if (command_.y < 0 && !inAir)
+    f_.flags |= FighterState::kCrouching;
+  else
+    f_.flags = static_cast<std::uint8_t>(f_.flags & ~FighterState::kCrouching);
   setMode(FighterMode::Attack);
   f_.move = static_cast<std::int16_t>(moveIndex);
   f_.moveStep = 0;
@@ -283,8 +321,10 @@ void FighterStepper::runMoveStep() {
   for (std::size_t i = 0; i < move.effects.size(); ++i) {
     const MoveEffect& fx = move.effects[i];
     if (fx.step != step) continue;
-    if (fx.kind == MoveEffect::Kind::Particle) emit(SimEventKind::ParticleEffect, static_cast<std::int16_t>(i));
-    else emit(SimEventKind::BodyVisibility, static_cast<std::int16_t>(fx.bone), fx.visible ? 1 : 0);
+    if (fx.kind == MoveEffect::Kind::Particle)
+      emit(SimEventKind::ParticleEffect, static_cast<std::int16_t>(i));
+    else
+      emit(SimEventKind::BodyVisibility, static_cast<std::int16_t>(fx.bone), fx.visible ? 1 : 0);
   }
 }
 

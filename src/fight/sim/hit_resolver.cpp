@@ -281,7 +281,8 @@ void HitResolver::applyHit(const Contact& c, SimEvent& e, int repeats) {
   if (d.mode == FighterMode::AirHit) ++d.juggleHits;
   d.comboHits = static_cast<std::uint8_t>(std::min(d.comboHits + 1, 255));
   std::int32_t scaled = HitRules::scaledDamage(blow.damage, d.comboHits, repeats);
-  if (counter) scaled = static_cast<std::int32_t>(static_cast<std::int64_t>(scaled) * HitRules::kCounterDamagePercent / 100);
+  if (counter)
+    scaled = static_cast<std::int32_t>(static_cast<std::int64_t>(scaled) * HitRules::kCounterDamagePercent / 100);
   std::int32_t damage = !s.damageLocked ? HitRules::takenDamage(scaled, d.damageTakenPermille) : 0;
   // No combo takes more than its share of the life bar: the hit that
   // reaches it ends the combo.

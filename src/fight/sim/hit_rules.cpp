@@ -14,7 +14,8 @@ std::int32_t HitRules::scaledDamage(std::int32_t damage, int comboHit, int repea
 
 std::uint16_t HitRules::decayedHitstun(std::uint16_t hitstun, int comboHit, int repeats, int comboSteps) {
   if (comboSteps >= kComboClockSteps) return 1;
-  const int decayed = hitstun - kHitstunDecayPerHit * (std::max(comboHit, 1) - 1) - kRepeatHitstunSteps * std::max(repeats, 0);
+  const int decayed =
+      hitstun - kHitstunDecayPerHit * (std::max(comboHit, 1) - 1) - kRepeatHitstunSteps * std::max(repeats, 0);
   return static_cast<std::uint16_t>(std::max(decayed, 1));
 }
 
@@ -43,9 +44,12 @@ std::int32_t HitRules::takenDamage(std::int32_t damage, std::int32_t permille) {
 
 bool HitRules::heightBlocks(HitLevel level, bool crouching) {
   switch (level) {
-    case HitLevel::High: return true;
-    case HitLevel::Low: return crouching;
-    case HitLevel::Overhead: return !crouching;
+    case HitLevel::High:
+      return true;
+    case HitLevel::Low:
+      return crouching;
+    case HitLevel::Overhead:
+      return !crouching;
   }
   return false;
 }
@@ -56,8 +60,7 @@ int HitRules::awayFrom(const FighterState& defender, float sourceX) {
   return -defender.facing;
 }
 
-bool HitRules::blocks(const FighterState& defender, InputCommand command, float sourceX,
-                      HitLevel level) {
+bool HitRules::blocks(const FighterState& defender, InputCommand command, float sourceX, HitLevel level) {
   if (!defender.grounded() || defender.y > 0) return false;
   switch (defender.mode) {
     case FighterMode::Idle:

@@ -57,8 +57,7 @@ class HitRules {
   static int awayFrom(const FighterState& defender, float sourceX);
   // Whether `defender`, holding `command`, blocks a blow of `level` from
   // `sourceX`.
-  static bool blocks(const FighterState& defender, InputCommand command, float sourceX,
-                     HitLevel level);
+  static bool blocks(const FighterState& defender, InputCommand command, float sourceX, HitLevel level);
   // Whether the defender can be touched at all (not knocked down, waking up,
   // knocked out, in an intro or outro, or in invulnerable steps).
   static bool hittable(const FighterState& defender, bool invulnerableNow);

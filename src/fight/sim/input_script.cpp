@@ -69,7 +69,8 @@ std::string parseRun(const std::vector<std::string_view>& w, InputScript::Run& r
   std::string bad;
   std::uint8_t buttons = 0;
   if (!parseButtons(w[2], buttons, bad)) {
-    return "BUTTONS \"" + std::string(w[2]) + "\": unknown button \"" + bad + "\" (expected - or lp, hp, lk, hk, sp joined by +)";
+    return "BUTTONS \"" + std::string(w[2]) + "\": unknown button \"" + bad +
+           "\" (expected - or lp, hp, lk, hk, sp joined by +)";
   }
   run.count = count;
   run.forward = static_cast<std::int8_t>((digit - 1) % 3 - 1);

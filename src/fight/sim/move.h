@@ -40,7 +40,7 @@ struct HitBox {
   bool onBone = true;
   Bone bone = Bone::ForeArmR;
   float radius = 12;
-  Rect rect;               // when !onBone
+  Rect rect;  // when !onBone
 };
 
 // The height a projectile flies at, a choice of its move: low skims the
@@ -57,7 +57,7 @@ struct ProjectileSpec {
   std::uint16_t spawnStep = 0;  // move step it leaves the hand
   float speed = 8;              // units per step, forwards
   std::uint16_t lifeSteps = 90;
-  float offsetX = 60;           // spawn point in front of the thrower
+  float offsetX = 60;  // spawn point in front of the thrower
   ProjectileHeight height = ProjectileHeight::Mid;
   float radius = 18;
   std::int32_t damage = 60;
@@ -72,13 +72,13 @@ struct ProjectileSpec {
 
 // How a move is entered.
 struct MoveInput {
-  std::uint8_t buttons = 0;     // any of these buttons (bits); 0 = none
+  std::uint8_t buttons = 0;  // any of these buttons (bits); 0 = none
   Motion motion = Motion::None;
   MoveStance stance = MoveStance::Stand;
-  bool super = false;           // both punches with a full gauge
-  bool special = false;         // listed among the fighter's specials
-  std::int8_t direction = 0;    // a command normal: +1 forward or -1 back held (0 any)
-  std::int8_t throwInput = 0;   // light punch and light kick together: +1 forward (or neutral), -1 back
+  bool super = false;          // both punches with a full gauge
+  bool special = false;        // listed among the fighter's specials
+  std::int8_t direction = 0;   // a command normal: +1 forward or -1 back held (0 any)
+  std::int8_t throwInput = 0;  // light punch and light kick together: +1 forward (or neutral), -1 back
 };
 
 // A grab: the move takes hold of an opponent in reach on its first active
@@ -88,10 +88,10 @@ struct MoveInput {
 // both apart with no damage; otherwise the throw deals the move's damage and
 // knocks down.
 struct ThrowData {
-  float range = 70;        // the most distance between the two fighters' positions
+  float range = 70;  // the most distance between the two fighters' positions
   bool techable = true;
-  bool back = false;       // the opponent lands behind the thrower
-  float launch = 6;        // upward speed of the thrown opponent
+  bool back = false;  // the opponent lands behind the thrower
+  float launch = 6;   // upward speed of the thrown opponent
 };
 inline constexpr int kTechWindowSteps = 7;
 
@@ -108,7 +108,7 @@ struct MoveEffect {
   enum class Kind : std::uint8_t { Particle, Visibility };
   std::uint16_t step = 0;
   Kind kind = Kind::Particle;
-  std::string name;     // particle effect name
+  std::string name;  // particle effect name
   Bone bone = Bone::Hip;
   bool visible = true;
 };
@@ -138,18 +138,18 @@ struct Move {
   std::int32_t gauge = 0;             // gained by the attacker on hit
   bool juggle = false;
   bool knockdown = false;
-  float launch = 9;                   // upward speed of a knock-down hit
-  std::int32_t invulnerableFrom = -1; // steps the fighter cannot be hit
+  float launch = 9;                    // upward speed of a knock-down hit
+  std::int32_t invulnerableFrom = -1;  // steps the fighter cannot be hit
   std::int32_t invulnerableTo = -1;
   std::vector<HitBox> hitBoxes;
   std::vector<PoseKey> poses;
   std::optional<ProjectileSpec> projectile;
   std::optional<ThrowData> grab;
-  std::uint8_t hitstop = 0;           // freeze on hit in steps (0: from the damage)
-  std::uint8_t blockHitstop = 0;      // freeze on block in steps (0: from the hit's)
+  std::uint8_t hitstop = 0;       // freeze on hit in steps (0: from the damage)
+  std::uint8_t blockHitstop = 0;  // freeze on block in steps (0: from the hit's)
   std::vector<MoveImpulse> impulses;
   std::vector<MoveEffect> effects;
-  std::string sound;                  // sound name the presentation plays
+  std::string sound;  // sound name the presentation plays
   // Bone ends at every step, solved at load: frames[step].
   std::vector<BoneEnds> frames;
 

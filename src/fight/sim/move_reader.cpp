@@ -19,10 +19,14 @@ std::uint8_t buttonsFromName(const std::string& name, bool& ok) {
 }
 
 bool hitLevelFromName(const std::string& name, HitLevel& out) {
-  if (name == "high") out = HitLevel::High;
-  else if (name == "low") out = HitLevel::Low;
-  else if (name == "overhead") out = HitLevel::Overhead;
-  else return false;
+  if (name == "high")
+    out = HitLevel::High;
+  else if (name == "low")
+    out = HitLevel::Low;
+  else if (name == "overhead")
+    out = HitLevel::Overhead;
+  else
+    return false;
   return true;
 }
 
@@ -33,17 +37,20 @@ HitLevel readHitLevel(DataReader& r, const json& obj, const std::string& path) {
   return level;
 }
 
-void readProjectile(DataReader& r, const json& p, const std::string& path, const Move& move,
-                    ProjectileSpec& shot) {
+void readProjectile(DataReader& r, const json& p, const std::string& path, const Move& move, ProjectileSpec& shot) {
   shot.spawnStep = static_cast<std::uint16_t>(r.integer(p, "spawnStep", move.startup, path, 0, move.totalSteps() - 1));
   shot.speed = static_cast<float>(r.number(p, "speed", shot.speed, path, 0.5, 60));
   shot.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", shot.lifeSteps, path, 1, 1000));
   shot.offsetX = static_cast<float>(r.number(p, "offsetX", shot.offsetX, path));
   const std::string height = r.text(p, "height", "mid", path);
-  if (height == "low") shot.height = ProjectileHeight::Low;
-  else if (height == "mid") shot.height = ProjectileHeight::Mid;
-  else if (height == "high") shot.height = ProjectileHeight::High;
-  else r.problem(path + "/height", "expected low, mid or high");
+  if (height == "low")
+    shot.height = ProjectileHeight::Low;
+  else if (height == "mid")
+    shot.height = ProjectileHeight::Mid;
+  else if (height == "high")
+    shot.height = ProjectileHeight::High;
+  else
+    r.problem(path + "/height", "expected low, mid or high");
   if (p.contains("offsetY")) r.problem(path + "/offsetY", "a projectile's height is \"height\": low, mid or high");
   shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, kMaxProjectileRadius));
   shot.damage = r.integer(p, "damage", shot.damage, path, 0, 100000);
@@ -69,8 +76,7 @@ void readHitstop(DataReader& r, const json& m, const std::string& path, Move& mo
 }  // namespace
 
 bool MoveReader::rect(DataReader& r, const json& v, const std::string& path, Rect& out) {
-  if (!v.is_array() || v.size() != 4 ||
-      !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
+  if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
     r.problem(path, "expected [x, y, width, height]");
     return false;
   }
@@ -101,13 +107,12 @@ std::vector<PoseKey> MoveReader::poseKeys(DataReader& r, const json& list, const
     }
     keys.push_back(key);
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const PoseKey& a, const PoseKey& b) { return a.step < b.step; });
+  std::stable_sort(keys.begin(), keys.end(), [](const PoseKey& a, const PoseKey& b) { return a.step < b.step; });
   return keys;
 }
 
-std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::vector<PoseKey>& keys,
-                                              int length, bool grounded, float hipLift) {
+std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::vector<PoseKey>& keys, int length,
+                                              bool grounded, float hipLift) {
   std::vector<BoneEnds> frames;
   frames.reserve(static_cast<std::size_t>(length));
   const Pose guard = f.poses.count("guard") ? f.poses.at("guard") : neutralPose();
@@ -145,22 +150,35 @@ void readInput(DataReader& r, const json& in, const std::string& at, MoveInput& 
     if (!ok) r.problem(at + "/button", "expected lp, hp, lk, hk, special, p or k");
   }
   const std::string motion = r.text(in, "motion", "", at);
-  if (motion == "qcf") input.motion = Motion::Qcf;
-  else if (motion == "qcb") input.motion = Motion::Qcb;
-  else if (motion == "dp") input.motion = Motion::Dp;
-  else if (!motion.empty()) r.problem(at + "/motion", "expected qcf, qcb or dp");
+  if (motion == "qcf")
+    input.motion = Motion::Qcf;
+  else if (motion == "qcb")
+    input.motion = Motion::Qcb;
+  else if (motion == "dp")
+    input.motion = Motion::Dp;
+  else if (!motion.empty())
+    r.problem(at + "/motion", "expected qcf, qcb or dp");
   const std::string direction = r.text(in, "direction", "", at);
-  if (direction == "forward") input.direction = 1;
-  else if (direction == "back") input.direction = -1;
-  else if (!direction.empty()) r.problem(at + "/direction", "expected forward or back");
+  if (direction == "forward")
+    input.direction = 1;
+  else if (direction == "back")
+    input.direction = -1;
+  else if (!direction.empty())
+    r.problem(at + "/direction", "expected forward or back");
   const std::string throwInput = r.text(in, "throw", "", at);
-  if (throwInput == "forward") input.throwInput = 1;
-  else if (throwInput == "back") input.throwInput = -1;
-  else if (!throwInput.empty()) r.problem(at + "/throw", "expected forward or back");
+  if (throwInput == "forward")
+    input.throwInput = 1;
+  else if (throwInput == "back")
+    input.throwInput = -1;
+  else if (!throwInput.empty())
+    r.problem(at + "/throw", "expected forward or back");
   const std::string stance = r.text(in, "stance", "stand", at);
-  if (stance == "crouch") input.stance = MoveStance::Crouch;
-  else if (stance == "air") input.stance = MoveStance::Air;
-  else if (stance != "stand") r.problem(at + "/stance", "expected stand, crouch or air");
+  if (stance == "crouch")
+    input.stance = MoveStance::Crouch;
+  else if (stance == "air")
+    input.stance = MoveStance::Air;
+  else if (stance != "stand")
+    r.problem(at + "/stance", "expected stand, crouch or air");
 }
 
 // Frame data and what a hit does: timing, damage, stun, cancels, gauge,
@@ -179,8 +197,10 @@ void readFrameData(DataReader& r, const json& m, const std::string& path, Move& 
   move.cancelTo = r.integer(m, "cancelTo", -1, path, -1, 600);
   if (const json* c = r.array(m, "cancel", path)) {
     for (std::size_t i = 0; i < c->size(); ++i) {
-      if ((*c)[i].is_string()) move.cancelIds.push_back((*c)[i].get<std::string>());
-      else r.problem(path + "/cancel/" + std::to_string(i), "expected a move id");
+      if ((*c)[i].is_string())
+        move.cancelIds.push_back((*c)[i].get<std::string>());
+      else
+        r.problem(path + "/cancel/" + std::to_string(i), "expected a move id");
     }
   }
   move.gauge = r.integer(m, "gauge", 0, path, 0, kMaxGauge);
@@ -212,8 +232,8 @@ void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& m
       box.to = static_cast<std::uint16_t>(r.integer(b, "to", lastActive, at, 0, 600));
       if (box.from < firstActive || box.to > lastActive || box.from > box.to) {
         r.problem(at, "steps " + std::to_string(box.from) + ".." + std::to_string(box.to) +
-                          " must lie within the active steps " + std::to_string(firstActive) +
-                          ".." + std::to_string(lastActive));
+                          " must lie within the active steps " + std::to_string(firstActive) + ".." +
+                          std::to_string(lastActive));
         box.from = static_cast<std::uint16_t>(std::clamp<int>(box.from, firstActive, lastActive));
         box.to = static_cast<std::uint16_t>(std::clamp<int>(box.to, box.from, lastActive));
       }
@@ -305,8 +325,7 @@ void readEffects(DataReader& r, const json& m, const std::string& path, Move& mo
 
 }  // namespace
 
-std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path,
-                                     const FighterData& f) {
+std::optional<Move> MoveReader::read(DataReader& r, const json& m, const std::string& path, const FighterData& f) {
   if (!m.is_object()) {
     r.problem(path, "expected a move object");
     return std::nullopt;

@@ -26,8 +26,8 @@ class MoveReader {
   // Bone ends for steps 0..length-1 blended between key poses. Grounded
   // animations are moved up or down so that the lowest bone end touches
   // the floor.
-  static std::vector<BoneEnds> solveFrames(const FighterData& fighter, const std::vector<PoseKey>& keys,
-                                           int length, bool grounded, float hipLift);
+  static std::vector<BoneEnds> solveFrames(const FighterData& fighter, const std::vector<PoseKey>& keys, int length,
+                                           bool grounded, float hipLift);
   // [x, y, width, height] with a positive size.
   static bool rect(DataReader& r, const nlohmann::json& v, const std::string& path, Rect& out);
 };

@@ -23,8 +23,8 @@ int newestPress(const InputHistory& h, std::uint8_t buttons) {
   int best = -1;
   int bestAge = InputHistory::kNoPress;
   // Heavier buttons first so they win a tie.
-  static constexpr Button kOrder[] = {Button::HeavyKick, Button::HeavyPunch, Button::LightKick,
-                                      Button::LightPunch, Button::Special};
+  static constexpr Button kOrder[] = {Button::HeavyKick, Button::HeavyPunch, Button::LightKick, Button::LightPunch,
+                                      Button::Special};
   for (Button b : kOrder) {
     if (!(buttons & buttonBit(b)) || !h.buffered(b)) continue;
     if (h.pressAge(b) < bestAge) {
@@ -59,8 +59,7 @@ MoveChoice MoveSelector::choose(const FighterData& data, const FighterState& f, 
   // 1. Super.
   if (data.superMove >= 0 && f.gauge >= kSuperCost && h.punchPair() && usable(data.superMove) &&
       stanceFits(data.moves[static_cast<std::size_t>(data.superMove)], stance, false)) {
-    return {data.superMove, static_cast<std::uint8_t>(buttonBit(Button::LightPunch) |
-                                                      buttonBit(Button::HeavyPunch))};
+    return {data.superMove, static_cast<std::uint8_t>(buttonBit(Button::LightPunch) | buttonBit(Button::HeavyPunch))};
   }
   // 2. and 3. Motions: the one that ended last; dp first when they end together.
   Motion order[3] = {Motion::Dp, Motion::Qcf, Motion::Qcb};

@@ -10,14 +10,28 @@ namespace fight {
 
 namespace {
 constexpr std::array<std::string_view, kButtonCount> kButtons = {"lp", "hp", "lk", "hk", "special"};
-constexpr std::array<std::string_view, 18> kEvents = {
-    "MoveStarted", "BasicMove", "ButtonPressed", "Hit", "Block", "KnockOut", "BodyVisibility",
-    "ParticleEffect", "ProjectileThrown", "ProjectileClash", "ProjectileGone", "IntroFinished",
-    "Landed", "Jumped", "LifeRecovered", "Throw", "ThrowTech", "Hitstop"};
+constexpr std::array<std::string_view, 18> kEvents = {"MoveStarted",
+                                                      "BasicMove",
+                                                      "ButtonPressed",
+                                                      "Hit",
+                                                      "Block",
+                                                      "KnockOut",
+                                                      "BodyVisibility",
+                                                      "ParticleEffect",
+                                                      "ProjectileThrown",
+                                                      "ProjectileClash",
+                                                      "ProjectileGone",
+                                                      "IntroFinished",
+                                                      "Landed",
+                                                      "Jumped",
+                                                      "LifeRecovered",
+                                                      "Throw",
+                                                      "ThrowTech",
+                                                      "Hitstop"};
 constexpr std::array<std::string_view, 14> kControls = {
-    "LockInputs", "LockMovements", "LockDamage", "StartIntro", "ResetRound", "Revive",
-    "StartOutro", "StopMoves", "ClearProjectiles", "SetLife", "SetGauge", "SetDamageTaken",
-    "ArmLowLifeRecovery", "PlaceFighters"};
+    "LockInputs", "LockMovements",  "LockDamage",         "StartIntro",       "ResetRound",
+    "Revive",     "StartOutro",     "StopMoves",          "ClearProjectiles", "SetLife",
+    "SetGauge",   "SetDamageTaken", "ArmLowLifeRecovery", "PlaceFighters"};
 }  // namespace
 
 std::string_view buttonName(Button button) { return kButtons[static_cast<std::size_t>(button)]; }
@@ -54,18 +68,24 @@ bool controlKindFromName(std::string_view name, ControlKind& out) {
 
 std::string_view hitLevelName(HitLevel level) {
   switch (level) {
-    case HitLevel::High: return "high";
-    case HitLevel::Low: return "low";
-    case HitLevel::Overhead: return "overhead";
+    case HitLevel::High:
+      return "high";
+    case HitLevel::Low:
+      return "low";
+    case HitLevel::Overhead:
+      return "overhead";
   }
   return "?";
 }
 
 std::string_view projectileHeightName(ProjectileHeight height) {
   switch (height) {
-    case ProjectileHeight::Low: return "low";
-    case ProjectileHeight::Mid: return "mid";
-    case ProjectileHeight::High: return "high";
+    case ProjectileHeight::Low:
+      return "low";
+    case ProjectileHeight::Mid:
+      return "mid";
+    case ProjectileHeight::High:
+      return "high";
   }
   return "?";
 }

@@ -46,10 +46,14 @@ bool parseHexHashes(const std::string& text, std::vector<std::uint32_t>& out) {
 }
 
 json infoToJson(const ReplayInfo& info) {
-  return {{"fighter1Name", info.fighter1Name}, {"fighter2Name", info.fighter2Name},
-          {"stageName", info.stageName},       {"date", info.date},
-          {"mode", info.mode},                 {"level", info.level},
-          {"winner", info.winner},             {"roundsWon", {info.roundsWon[0], info.roundsWon[1]}},
+  return {{"fighter1Name", info.fighter1Name},
+          {"fighter2Name", info.fighter2Name},
+          {"stageName", info.stageName},
+          {"date", info.date},
+          {"mode", info.mode},
+          {"level", info.level},
+          {"winner", info.winner},
+          {"roundsWon", {info.roundsWon[0], info.roundsWon[1]}},
           {"player2Human", info.player2Human}};
 }
 
@@ -112,7 +116,8 @@ Replay::Cursor::Cursor(const Replay& replay, FightSim& sim) : replay_(replay), s
 
 bool Replay::Cursor::stepOnce() {
   if (finished()) return false;
-  while (nextOp_ < replay_.ops.size() && replay_.ops[nextOp_].beforeStep <= next_) sim_.apply(replay_.ops[nextOp_++].op);
+  while (nextOp_ < replay_.ops.size() && replay_.ops[nextOp_].beforeStep <= next_)
+    sim_.apply(replay_.ops[nextOp_++].op);
   sim_.step(replay_.steps[next_].p1, replay_.steps[next_].p2);
   ++next_;
   return true;

@@ -27,10 +27,10 @@ struct ReplayInfo {
   std::string fighter1Name;
   std::string fighter2Name;
   std::string stageName;
-  std::string date;    // local date and time, "2026-12-25 19:40:00"
-  std::string mode;    // "story", "free", "training", ...
-  std::int32_t level = 0;   // story level code, 0 outside the story
-  int winner = 0;           // 1, 2, or 0 for a draw or an abandoned fight
+  std::string date;        // local date and time, "2026-12-25 19:40:00"
+  std::string mode;        // "story", "free", "training", ...
+  std::int32_t level = 0;  // story level code, 0 outside the story
+  int winner = 0;          // 1, 2, or 0 for a draw or an abandoned fight
   int roundsWon[2] = {0, 0};
   bool player2Human = false;
 };
@@ -63,9 +63,7 @@ class Replay {
 
   // Called by a recording FightSim.
   void recordStep(InputCommand p1, InputCommand p2) { steps.push_back({p1, p2}); }
-  void recordOp(const ControlOp& op) {
-    ops.push_back({static_cast<std::uint32_t>(steps.size()), op});
-  }
+  void recordOp(const ControlOp& op) { ops.push_back({static_cast<std::uint32_t>(steps.size()), op}); }
   // Called by whoever steps the recording simulation, after each step.
   void recordHash(std::uint64_t hash) { stepHashes.push_back(static_cast<std::uint32_t>(hash)); }
 

@@ -35,16 +35,16 @@ std::string_view simEventKindName(SimEventKind kind);
 
 struct SimEvent {
   SimEventKind kind = SimEventKind::MoveStarted;
-  std::uint8_t player = 1;      // 1 or 2: the fighter it is about (the attacker for Hit/Block)
-  bool projectile = false;      // Hit/Block by a projectile
-  bool counter = false;         // Hit: it interrupted the defender's start-up (a counter hit)
-  std::uint8_t comboHits = 0;   // Hit: the combo's hit count so far (1 = first hit)
-  std::int16_t move = -1;       // the player's move index, -1 none
-  std::int16_t hitBox = -1;     // Hit/Block: hit box index of that move (-1 projectile)
-  std::int16_t code = 0;        // BasicMove, Button, Bone, or index into Move::effects
-  std::int32_t value = 0;       // Hit/Block: damage dealt (chip on a block); LifeRecovered: life gained
-  std::int32_t life = 0;        // Hit/Block/KnockOut: the defender's life afterwards (LifeRecovered: the player's)
-  float x = 0;                  // where it happened (hit spark)
+  std::uint8_t player = 1;     // 1 or 2: the fighter it is about (the attacker for Hit/Block)
+  bool projectile = false;     // Hit/Block by a projectile
+  bool counter = false;        // Hit: it interrupted the defender's start-up (a counter hit)
+  std::uint8_t comboHits = 0;  // Hit: the combo's hit count so far (1 = first hit)
+  std::int16_t move = -1;      // the player's move index, -1 none
+  std::int16_t hitBox = -1;    // Hit/Block: hit box index of that move (-1 projectile)
+  std::int16_t code = 0;       // BasicMove, Button, Bone, or index into Move::effects
+  std::int32_t value = 0;      // Hit/Block: damage dealt (chip on a block); LifeRecovered: life gained
+  std::int32_t life = 0;       // Hit/Block/KnockOut: the defender's life afterwards (LifeRecovered: the player's)
+  float x = 0;                 // where it happened (hit spark)
   float y = 0;
 };
 

@@ -1,29 +1,23 @@
 #include "fight/sim/skeleton.h"
 
-
 namespace fight {
 
 namespace {
 constexpr std::string_view kBoneNames[kBoneCount] = {
-    "hip", "torso", "head", "upperArmL", "upperArmR", "foreArmL",
-    "foreArmR", "thighL", "thighR", "shinL", "shinR",
+    "hip", "torso", "head", "upperArmL", "upperArmR", "foreArmL", "foreArmR", "thighL", "thighR", "shinL", "shinR",
 };
 constexpr Bone kParents[kBoneCount] = {
-    Bone::Hip,       Bone::Hip,       Bone::Torso,  Bone::Torso,  Bone::Torso, Bone::UpperArmL,
-    Bone::UpperArmR, Bone::Hip,       Bone::Hip,    Bone::ThighL, Bone::ThighR,
+    Bone::Hip,       Bone::Hip, Bone::Torso, Bone::Torso,  Bone::Torso,  Bone::UpperArmL,
+    Bone::UpperArmR, Bone::Hip, Bone::Hip,   Bone::ThighL, Bone::ThighR,
 };
 // sin(d) x 65536 rounded, for d = 0..90 degrees.
 constexpr std::int32_t kSinTable[91] = {
-    0, 1144, 2287, 3430, 4572, 5712, 6850, 7987, 9121, 10252,
-    11380, 12505, 13626, 14742, 15855, 16962, 18064, 19161, 20252, 21336,
-    22415, 23486, 24550, 25607, 26656, 27697, 28729, 29753, 30767, 31772,
-    32768, 33754, 34729, 35693, 36647, 37590, 38521, 39441, 40348, 41243,
-    42126, 42995, 43852, 44695, 45525, 46341, 47143, 47930, 48703, 49461,
-    50203, 50931, 51643, 52339, 53020, 53684, 54332, 54963, 55578, 56175,
-    56756, 57319, 57865, 58393, 58903, 59396, 59870, 60326, 60764, 61183,
-    61584, 61966, 62328, 62672, 62997, 63303, 63589, 63856, 64104, 64332,
-    64540, 64729, 64898, 65048, 65177, 65287, 65376, 65446, 65496, 65526,
-    65536,
+    0,     1144,  2287,  3430,  4572,  5712,  6850,  7987,  9121,  10252, 11380, 12505, 13626, 14742, 15855, 16962,
+    18064, 19161, 20252, 21336, 22415, 23486, 24550, 25607, 26656, 27697, 28729, 29753, 30767, 31772, 32768, 33754,
+    34729, 35693, 36647, 37590, 38521, 39441, 40348, 41243, 42126, 42995, 43852, 44695, 45525, 46341, 47143, 47930,
+    48703, 49461, 50203, 50931, 51643, 52339, 53020, 53684, 54332, 54963, 55578, 56175, 56756, 57319, 57865, 58393,
+    58903, 59396, 59870, 60326, 60764, 61183, 61584, 61966, 62328, 62672, 62997, 63303, 63589, 63856, 64104, 64332,
+    64540, 64729, 64898, 65048, 65177, 65287, 65376, 65446, 65496, 65526, 65536,
 };
 static_assert(kSinTable[90] == kTrigScale);
 }  // namespace
@@ -83,17 +77,24 @@ Pose blendPoses(const Pose& a, const Pose& b, std::int32_t num, std::int32_t den
 
 float BoneLengths::of(Bone bone) const {
   switch (bone) {
-    case Bone::Hip: return 0;
-    case Bone::Torso: return torso;
-    case Bone::Head: return head;
+    case Bone::Hip:
+      return 0;
+    case Bone::Torso:
+      return torso;
+    case Bone::Head:
+      return head;
     case Bone::UpperArmL:
-    case Bone::UpperArmR: return upperArm;
+    case Bone::UpperArmR:
+      return upperArm;
     case Bone::ForeArmL:
-    case Bone::ForeArmR: return foreArm;
+    case Bone::ForeArmR:
+      return foreArm;
     case Bone::ThighL:
-    case Bone::ThighR: return thigh;
+    case Bone::ThighR:
+      return thigh;
     case Bone::ShinL:
-    case Bone::ShinR: return shin;
+    case Bone::ShinR:
+      return shin;
   }
   return 0;
 }

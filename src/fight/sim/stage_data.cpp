@@ -25,8 +25,10 @@ std::optional<StageData> StageData::fromJson(const json& doc, std::string_view s
   s.music = r.text(doc, "music", "", "");
   if (const json* p = r.object(doc, "palette", "")) {
     for (auto it = p->begin(); it != p->end(); ++it) {
-      if (it->is_string()) s.palette[it.key()] = it->get<std::string>();
-      else r.problem("/palette/" + it.key(), "expected a colour \"#rrggbb\"");
+      if (it->is_string())
+        s.palette[it.key()] = it->get<std::string>();
+      else
+        r.problem("/palette/" + it.key(), "expected a colour \"#rrggbb\"");
     }
   }
   if (const json* f = r.object(doc, "floor", "")) {
@@ -54,8 +56,7 @@ std::optional<StageData> StageData::fromJson(const json& doc, std::string_view s
   return s;
 }
 
-std::optional<StageData> StageData::load(const std::filesystem::path& file,
-                                         std::vector<std::string>& problems) {
+std::optional<StageData> StageData::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
   const std::optional<json> doc = readJsonDocument(file, problems);
   if (!doc) return std::nullopt;
   return fromJson(*doc, file.string(), problems);

@@ -44,24 +44,15 @@ struct StateFields {
   StateField { #field, offsetof(Struct, field), sizeof(Struct::field), Checksum::checksum }
 
   static constexpr StateField kAiMemory[] = {
-      VELKAN_FIELD(AiMemory, rng, FullOnly),
-      VELKAN_FIELD(AiMemory, seen, FullOnly),
-      VELKAN_FIELD(AiMemory, plan, FullOnly),
-      VELKAN_FIELD(AiMemory, held, FullOnly),
-      VELKAN_FIELD(AiMemory, holdSteps, FullOnly),
-      VELKAN_FIELD(AiMemory, seenHead, FullOnly),
-      VELKAN_FIELD(AiMemory, seenCount, FullOnly),
-      VELKAN_FIELD(AiMemory, planLength, FullOnly),
-      VELKAN_FIELD(AiMemory, planPos, FullOnly),
-      VELKAN_FIELD(AiMemory, action, FullOnly),
-      VELKAN_FIELD(AiMemory, blockSteps, FullOnly),
-      VELKAN_FIELD(AiMemory, blockCrouch, FullOnly),
-      VELKAN_FIELD(AiMemory, idleSteps, FullOnly),
-      VELKAN_FIELD(AiMemory, threatLatch, FullOnly),
-      VELKAN_FIELD(AiMemory, lastAction, FullOnly),
-      VELKAN_FIELD(AiMemory, repeatCount, FullOnly),
-      VELKAN_FIELD(AiMemory, lastCommand, FullOnly),
-      VELKAN_FIELD(AiMemory, reserved, None),
+      VELKAN_FIELD(AiMemory, rng, FullOnly),         VELKAN_FIELD(AiMemory, seen, FullOnly),
+      VELKAN_FIELD(AiMemory, plan, FullOnly),        VELKAN_FIELD(AiMemory, held, FullOnly),
+      VELKAN_FIELD(AiMemory, holdSteps, FullOnly),   VELKAN_FIELD(AiMemory, seenHead, FullOnly),
+      VELKAN_FIELD(AiMemory, seenCount, FullOnly),   VELKAN_FIELD(AiMemory, planLength, FullOnly),
+      VELKAN_FIELD(AiMemory, planPos, FullOnly),     VELKAN_FIELD(AiMemory, action, FullOnly),
+      VELKAN_FIELD(AiMemory, blockSteps, FullOnly),  VELKAN_FIELD(AiMemory, blockCrouch, FullOnly),
+      VELKAN_FIELD(AiMemory, idleSteps, FullOnly),   VELKAN_FIELD(AiMemory, threatLatch, FullOnly),
+      VELKAN_FIELD(AiMemory, lastAction, FullOnly),  VELKAN_FIELD(AiMemory, repeatCount, FullOnly),
+      VELKAN_FIELD(AiMemory, lastCommand, FullOnly), VELKAN_FIELD(AiMemory, reserved, None),
   };
 
   static constexpr StateField kFighterState[] = {
@@ -100,22 +91,17 @@ struct StateFields {
   };
 
   static constexpr StateField kProjectileState[] = {
-      VELKAN_FIELD(ProjectileState, x, Step),
-      VELKAN_FIELD(ProjectileState, y, Step),
-      VELKAN_FIELD(ProjectileState, vx, Step),
-      VELKAN_FIELD(ProjectileState, move, Step),
-      VELKAN_FIELD(ProjectileState, stepsLeft, Step),
-      VELKAN_FIELD(ProjectileState, age, Step),
-      VELKAN_FIELD(ProjectileState, active, Step),
-      VELKAN_FIELD(ProjectileState, reserved, None),
+      VELKAN_FIELD(ProjectileState, x, Step),         VELKAN_FIELD(ProjectileState, y, Step),
+      VELKAN_FIELD(ProjectileState, vx, Step),        VELKAN_FIELD(ProjectileState, move, Step),
+      VELKAN_FIELD(ProjectileState, stepsLeft, Step), VELKAN_FIELD(ProjectileState, age, Step),
+      VELKAN_FIELD(ProjectileState, active, Step),    VELKAN_FIELD(ProjectileState, reserved, None),
   };
 
   static constexpr StateField kFightState[] = {
       {"fighters[0]", offsetof(FightState, fighters), sizeof(FighterState), Checksum::Step, kFighterState},
       {"fighters[1]", offsetof(FightState, fighters) + sizeof(FighterState), sizeof(FighterState), Checksum::Step,
        kFighterState},
-      {"projectiles[0]", offsetof(FightState, projectiles), sizeof(ProjectileState), Checksum::Step,
-       kProjectileState},
+      {"projectiles[0]", offsetof(FightState, projectiles), sizeof(ProjectileState), Checksum::Step, kProjectileState},
       {"projectiles[1]", offsetof(FightState, projectiles) + sizeof(ProjectileState), sizeof(ProjectileState),
        Checksum::Step, kProjectileState},
       VELKAN_FIELD(FightState, step, Step),

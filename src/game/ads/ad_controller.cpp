@@ -68,8 +68,7 @@ AdController::AdController() {
   androidInterstitial = settings.getString("ads.androidInterstitial", "velkan-interstitial");
   androidRewardAd = settings.getString("ads.androidRewardAd", "velkan-reward");
   androidShopRewardAd = settings.getString("ads.androidShopRewardAd", "velkan-reward-shop");
-  interstitialInterval =
-      static_cast<std::int32_t>(settings.getInt("ads.interstitialInterval", interstitialInterval));
+  interstitialInterval = static_cast<std::int32_t>(settings.getInt("ads.interstitialInterval", interstitialInterval));
   rewardedInterval = static_cast<std::int32_t>(settings.getInt("ads.rewardedInterval", rewardedInterval));
 }
 
@@ -164,8 +163,8 @@ void AdController::RequestBanner() {
   bannerView->onAdFailedToLoad.add(key, onMainThread<std::string>([](AdController& c, const std::string& message) {
                                      c.HandleBannerFailedToLoad(message);
                                    }));
-  bannerView->onAdOpening.add(
-      key, onMainThread<>([](AdController&) { Log::info("HandleBannerOpened event received"); }));
+  bannerView->onAdOpening.add(key,
+                              onMainThread<>([](AdController&) { Log::info("HandleBannerOpened event received"); }));
   bannerView->onAdClosed.add(key,
                              onMainThread<>([](AdController&) { Log::info("HandleBannerClosed event received"); }));
   bannerView->onAdLeavingApplication.add(
@@ -221,8 +220,7 @@ void AdController::RequestInterstitial(bool video, bool showAfterLoaded) {
   ad->onAdFailedToLoad.add(key, onMainThread<std::string>([](AdController& c, const std::string& message) {
                              c.HandleInterstitialFailedToLoad(message);
                            }));
-  ad->onAdOpening.add(key,
-                      onMainThread<>([](AdController&) { Log::info("HandleInterstitialOpened event received"); }));
+  ad->onAdOpening.add(key, onMainThread<>([](AdController&) { Log::info("HandleInterstitialOpened event received"); }));
   ad->onAdClosed.add(key, onMainThread<>([](AdController& c) { c.HandleInterstitialClosed(); }));
   ad->onAdLeavingApplication.add(
       key, onMainThread<>([](AdController&) { Log::info("HandleInterstitialLeftApplication event received"); }));
@@ -293,8 +291,7 @@ void AdController::RequestRewardedAd() {
                                    }));
   rewardedAd->onAdOpening.add(key, onMainThread<>([](AdController& c) { c.HandleRewardedAdOpening(); }));
   rewardedAd->onAdFailedToShow.add(key, onMainThread<std::string>([](AdController&, const std::string& message) {
-                                     Log::info("HandleRewardedAdFailedToShow event received with message: " +
-                                               message);
+                                     Log::info("HandleRewardedAdFailedToShow event received with message: " + message);
                                    }));
   rewardedAd->onAdClosed.add(key, onMainThread<>([](AdController& c) { c.HandleRewardedAdClosed(); }));
   rewardedAd->load(CreateRequest());
@@ -344,8 +341,7 @@ void AdController::RequestShopRewardedAd() {
   const void* key = this;
   shopRewardedAd->onAdLoaded.add(
       key, onMainThread<>([](AdController&) { Log::info("HandleShopRewardedAdLoaded event received"); }));
-  shopRewardedAd->onAdFailedToLoad.add(key,
-                                       onMainThread<std::string>([](AdController& c, const std::string& message) {
+  shopRewardedAd->onAdFailedToLoad.add(key, onMainThread<std::string>([](AdController& c, const std::string& message) {
                                          c.HandleShopRewardedAdFailedToLoad(message);
                                        }));
   shopRewardedAd->onAdOpening.add(key, onMainThread<>([](AdController& c) { c.HandleShopRewardedAdOpening(); }));
@@ -408,9 +404,9 @@ void AdController::removeRewardedAdOnUserEarnedReward(HandlerOwner owner) {
 void AdController::addRewardedAdOnAdClosed(HandlerOwner owner, ClosedHandler handler) {
   Log::info("addRewardedAdOnAdClosed");
   if (!rewardedAd) return;
-  rewardedAd->onAdClosed.add(owner, relayed<sdk::RewardedAd, sdk::AdEvent<>>(
-                                        app().queue(), rewardedAd, &sdk::RewardedAd::onAdClosed, owner,
-                                        std::function<void()>(std::move(handler))));
+  rewardedAd->onAdClosed.add(
+      owner, relayed<sdk::RewardedAd, sdk::AdEvent<>>(app().queue(), rewardedAd, &sdk::RewardedAd::onAdClosed, owner,
+                                                      std::function<void()>(std::move(handler))));
 }
 
 void AdController::removeRewardedAdOnAdClosed(HandlerOwner owner) {
@@ -434,9 +430,9 @@ void AdController::removeShopRewardedAdOnUserEarnedReward(HandlerOwner owner) {
 void AdController::addShopRewardedAdOnAdClosed(HandlerOwner owner, ClosedHandler handler) {
   Log::info("addShopRewardedAdOnAdClosed");
   if (!shopRewardedAd) return;
-  shopRewardedAd->onAdClosed.add(owner, relayed<sdk::RewardedAd, sdk::AdEvent<>>(
-                                            app().queue(), shopRewardedAd, &sdk::RewardedAd::onAdClosed, owner,
-                                            std::function<void()>(std::move(handler))));
+  shopRewardedAd->onAdClosed.add(
+      owner, relayed<sdk::RewardedAd, sdk::AdEvent<>>(app().queue(), shopRewardedAd, &sdk::RewardedAd::onAdClosed,
+                                                      owner, std::function<void()>(std::move(handler))));
 }
 
 void AdController::removeShopRewardedAdOnAdClosed(HandlerOwner owner) {

@@ -80,7 +80,8 @@ nlohmann::ordered_json BattleSimSummary::playersJson() const {
     nlohmann::ordered_json combo;
     combo["hits"] = p.longestCombo.hits;
     // Two decimals, so the figure reads the same on every machine.
-    combo["damage_pct"] = static_cast<double>(static_cast<std::int64_t>(p.longestCombo.damagePercent() * 100.0 + 0.5)) / 100.0;
+    combo["damage_pct"] =
+        static_cast<double>(static_cast<std::int64_t>(p.longestCombo.damagePercent() * 100.0 + 0.5)) / 100.0;
     combo["steps"] = p.longestCombo.steps;
     one["longest_combo"] = combo;
     list.push_back(one);

@@ -33,14 +33,14 @@ namespace velkan {
 struct BattleSimOptions {
   std::int32_t fights = 1;
   std::uint64_t seed = 1;
-  std::optional<std::int32_t> p1;          // hero id (1-based)
+  std::optional<std::int32_t> p1;  // hero id (1-based)
   std::optional<std::int32_t> p2;
   std::optional<std::int32_t> stage;       // stage id (1-based)
   std::optional<std::int32_t> difficulty;  // player 2's, 0..5
   std::optional<std::int32_t> p1Difficulty;
-  std::int32_t level = 0;                  // story level code; 0: free mode
-  std::filesystem::path dataDir;           // required: where the database lives
-  std::filesystem::path assetsDir;         // empty: the source assets
+  std::int32_t level = 0;           // story level code; 0: free mode
+  std::filesystem::path dataDir;    // required: where the database lives
+  std::filesystem::path assetsDir;  // empty: the source assets
   bool matrix = false;
   // Scripted players instead of the AI (player 1 through its human input,
   // player 2 as its CPU controller); each fight plays its script from the

@@ -9,9 +9,8 @@
 namespace velkan {
 
 bool BoosterEffects::has(std::int32_t itemId) const {
-  return std::any_of(used.begin(), used.end(), [itemId](const auto& entry) {
-    return entry.first == itemId && entry.second > 0;
-  });
+  return std::any_of(used.begin(), used.end(),
+                     [itemId](const auto& entry) { return entry.first == itemId && entry.second > 0; });
 }
 
 std::vector<fight::ControlOp> BoosterEffects::player1Ops() const {

@@ -15,15 +15,15 @@ namespace velkan {
 
 struct FightOutcome {
   struct Reward {
-    std::string text;     // "Star Hunter 1: 10 gems to claim"
+    std::string text;  // "Star Hunter 1: 10 gems to claim"
     std::int32_t gems = 0;
   };
 
-  bool valid = false;        // an attempt ended since the app started
+  bool valid = false;  // an attempt ended since the app started
   std::int32_t levelCode = 0;
   bool won = false;
-  bool gaveUp = false;       // lost and given up at the revive offer
-  std::int32_t stars = 0;    // this attempt (0 when lost)
+  bool gaveUp = false;         // lost and given up at the revive offer
+  std::int32_t stars = 0;      // this attempt (0 when lost)
   std::int32_t bestStars = 0;  // best of the level after this attempt
   std::int32_t timeLeftSeconds = 0;
   std::int32_t lifeLeftPercent = 0;

@@ -56,8 +56,8 @@ void FightResultStore::runStep(std::size_t step, PendingFightResult& r) {
       break;
     case kUpdateAttempt:
       if (r.tryId > 0) {
-        DataLevelsTry::getInstance().UpdateResult(r.tryId, r.star, r.score, r.gem, r.coin, r.stat, r.rounds,
-                                                  r.p1Life, r.p1MaxLife);
+        DataLevelsTry::getInstance().UpdateResult(r.tryId, r.star, r.score, r.gem, r.coin, r.stat, r.rounds, r.p1Life,
+                                                  r.p1MaxLife);
       }
       break;
     case kReport:

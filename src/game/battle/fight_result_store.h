@@ -24,13 +24,13 @@
 namespace velkan {
 
 struct PendingFightResult {
-  std::int64_t tryId = 0;     // 0: no attempt row (nothing to update)
+  std::int64_t tryId = 0;  // 0: no attempt row (nothing to update)
   // The attempt row could not be inserted when the fight started: insert
   // it first (tryId follows).
   bool insertPending = false;
   std::int32_t levelCode = 0;
   std::int32_t star = 0;
-  bool storyWin = false;      // record the level as passed and post the achievements
+  bool storyWin = false;  // record the level as passed and post the achievements
   std::int32_t score = 0;
   std::int32_t gem = 0;
   std::int32_t coin = 0;

@@ -14,12 +14,12 @@
 namespace fight {
 class FightSim;
 struct FighterState;
-}
+}  // namespace fight
 
 namespace velkan {
 
 struct MoveFrameData {
-  std::string move;   // the move's display name
+  std::string move;  // the move's display name
   int startup = 0;
   int active = 0;
   int recovery = 0;

@@ -24,7 +24,7 @@ class ReplayArchive {
   struct Entry {
     std::filesystem::path file;
     std::optional<fight::Replay> replay;  // none when unreadable
-    std::string error;                     // why it is unreadable
+    std::string error;                    // why it is unreadable
   };
 
   explicit ReplayArchive(std::filesystem::path dataDir) : folder_(std::move(dataDir) / kFolder) {}

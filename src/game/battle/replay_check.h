@@ -18,11 +18,11 @@ namespace velkan {
 
 struct ReplayCheckReport {
   bool ok = false;
-  std::size_t steps = 0;            // steps played
-  std::uint64_t storedHash = 0;     // the file's final checksum
-  std::uint64_t replayedHash = 0;   // the checksum after playing it
+  std::size_t steps = 0;                     // steps played
+  std::uint64_t storedHash = 0;              // the file's final checksum
+  std::uint64_t replayedHash = 0;            // the checksum after playing it
   std::optional<std::size_t> firstMismatch;  // 1-based step whose checksum differs
-  std::string message;              // what went wrong, empty when ok
+  std::string message;                       // what went wrong, empty when ok
 
   // {"replay":"ok"|"mismatch"|"error","steps":...,"final_hash":...,...}
   nlohmann::ordered_json toJson() const;

@@ -18,11 +18,16 @@ namespace {
 
 const char* modeName(fight::GameMode mode) {
   switch (mode) {
-    case fight::GameMode::StoryMode: return "story";
-    case fight::GameMode::VersusMode: return "versus";
-    case fight::GameMode::TrainingRoom: return "free";
-    case fight::GameMode::NetworkGame: return "network";
-    default: return "none";
+    case fight::GameMode::StoryMode:
+      return "story";
+    case fight::GameMode::VersusMode:
+      return "versus";
+    case fight::GameMode::TrainingRoom:
+      return "free";
+    case fight::GameMode::NetworkGame:
+      return "network";
+    default:
+      return "none";
   }
 }
 

@@ -16,19 +16,26 @@ bool inHit(fight::FighterMode mode) {
 
 const char* TrainingDummy::stanceName(DummyStance stance) {
   switch (stance) {
-    case DummyStance::Stand: return "Stand";
-    case DummyStance::Crouch: return "Crouch";
-    case DummyStance::Jump: return "Jump";
+    case DummyStance::Stand:
+      return "Stand";
+    case DummyStance::Crouch:
+      return "Crouch";
+    case DummyStance::Jump:
+      return "Jump";
   }
   return "?";
 }
 
 const char* TrainingDummy::blockName(DummyBlock block) {
   switch (block) {
-    case DummyBlock::None: return "None";
-    case DummyBlock::All: return "All";
-    case DummyBlock::AfterFirstHit: return "After first hit";
-    case DummyBlock::Random: return "Random";
+    case DummyBlock::None:
+      return "None";
+    case DummyBlock::All:
+      return "All";
+    case DummyBlock::AfterFirstHit:
+      return "After first hit";
+    case DummyBlock::Random:
+      return "Random";
   }
   return "?";
 }
@@ -64,19 +71,26 @@ bool TrainingDummy::wantsToBlock(const fight::FightSim& sim, int player, bool th
   threatWasOn_ = threat;
   threatMove_ = move;
   switch (block) {
-    case DummyBlock::None: return false;
-    case DummyBlock::All: return true;
-    case DummyBlock::AfterFirstHit: return step - lastHitStep_ <= kAfterHitSteps;
-    case DummyBlock::Random: return blockThisThreat_;
+    case DummyBlock::None:
+      return false;
+    case DummyBlock::All:
+      return true;
+    case DummyBlock::AfterFirstHit:
+      return step - lastHitStep_ <= kAfterHitSteps;
+    case DummyBlock::Random:
+      return blockThisThreat_;
   }
   return false;
 }
 
 fight::InputCommand TrainingDummy::stanceCommand() const {
   switch (stance) {
-    case DummyStance::Stand: return {};
-    case DummyStance::Crouch: return fight::makeCommand(0, -1);
-    case DummyStance::Jump: return fight::makeCommand(0, 1);
+    case DummyStance::Stand:
+      return {};
+    case DummyStance::Crouch:
+      return fight::makeCommand(0, -1);
+    case DummyStance::Jump:
+      return fight::makeCommand(0, 1);
   }
   return {};
 }

@@ -46,7 +46,10 @@ class TrainingDummy {
   void stopRecording();
   bool recording() const { return recording_; }
   std::size_t recordedSteps() const { return recorded_.size(); }
-  void setPlayback(bool on) { playback_ = on && !recorded_.empty(); playbackAt_ = 0; }
+  void setPlayback(bool on) {
+    playback_ = on && !recorded_.empty();
+    playbackAt_ = 0;
+  }
   bool playback() const { return playback_; }
 
   static const char* stanceName(DummyStance stance);

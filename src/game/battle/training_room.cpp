@@ -55,10 +55,17 @@ std::string inputName(const fight::Move& move) {
   const fight::MoveInput& in = move.input;
   std::string text;
   switch (in.motion) {
-    case fight::Motion::Qcf: text = "qcf + "; break;
-    case fight::Motion::Qcb: text = "qcb + "; break;
-    case fight::Motion::Dp: text = "dp + "; break;
-    case fight::Motion::None: break;
+    case fight::Motion::Qcf:
+      text = "qcf + ";
+      break;
+    case fight::Motion::Qcb:
+      text = "qcb + ";
+      break;
+    case fight::Motion::Dp:
+      text = "dp + ";
+      break;
+    case fight::Motion::None:
+      break;
   }
   if (in.super) return "lp + hp (full gauge)";
   if (in.stance == fight::MoveStance::Crouch) text += "down + ";
@@ -140,12 +147,12 @@ void TrainingRoom::onInput(const fight::InputCommand& command, int player) {
 
 std::string TrainingRoom::commandText(const fight::InputCommand& c) {
   // Screen directions as arrows, then the buttons.
-  static constexpr const char* kArrows[3][3] = {{"\u2199", "\u2190", "\u2196"},
-                                                {"\u2193", "\u00b7", "\u2191"},
-                                                {"\u2198", "\u2192", "\u2197"}};
+  static constexpr const char* kArrows[3][3] = {
+      {"\u2199", "\u2190", "\u2196"}, {"\u2193", "\u00b7", "\u2191"}, {"\u2198", "\u2192", "\u2197"}};
   std::string text = kArrows[c.x + 1][c.y + 1];
   for (int b = 0; b < fight::kButtonCount; ++b) {
-    if (c.held(static_cast<fight::Button>(b))) text += " " + std::string(fight::buttonName(static_cast<fight::Button>(b)));
+    if (c.held(static_cast<fight::Button>(b)))
+      text += " " + std::string(fight::buttonName(static_cast<fight::Button>(b)));
   }
   return text;
 }
@@ -296,8 +303,9 @@ void TrainingRoom::refreshMenu() {
   if (!menu) return;
   setText(menu, "DummyStanceButton", std::string("Dummy: ") + TrainingDummy::stanceName(dummy_.stance));
   setText(menu, "DummyBlockButton", std::string("Block: ") + TrainingDummy::blockName(dummy_.block));
-  setText(menu, "DummyControlButton",
-          control_ == Control::Dummy ? std::string("Control: dummy") : std::string("CPU: ") + difficultyName(difficulty_));
+  setText(
+      menu, "DummyControlButton",
+      control_ == Control::Dummy ? std::string("Control: dummy") : std::string("CPU: ") + difficultyName(difficulty_));
   setText(menu, "RecordButton", dummy_.recording() ? "Stop recording" : "Record player 1 (5 s)");
   setText(menu, "PlaybackButton",
           std::string("Play recording: ") + (dummy_.playback() ? "on" : "off") + " (" +
@@ -317,7 +325,8 @@ void TrainingRoom::refreshUi() {
   };
   setText(ui, "TrainingInputs1", join(inputRows(1)));
   setText(ui, "TrainingInputs2", join(inputRows(2)));
-  setText(ui, "TrainingFrameData", meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : "Frame data: attack to see it");
+  setText(ui, "TrainingFrameData",
+          meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : "Frame data: attack to see it");
   const ComboData& combo = meter_.lastCombo();
   std::string status = "Combo: " + std::to_string(combo.hits) + " hits, " + std::to_string(combo.damage) + " damage";
   if (dummy_.recording()) status += "   RECORDING " + std::to_string(dummy_.recordedSteps());
@@ -338,7 +347,8 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
   fight::addButton(ui, "TrainingMenuButton", "Training", {1180.0f, 120.0f},
                    [self = engine::Handle<TrainingRoom>(this)] {
                      if (TrainingRoom* r = self.get()) r->openMenu();
-                   }, {150.0f, 44.0f})
+                   },
+                   {150.0f, 44.0f})
       .setNavRole(engine::UiNavRole::Skip);
 
   engine::GameObject& menu = canvas.createChild("TrainingMenu");
@@ -363,9 +373,11 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
   float y = 150.0f;
   for (const Row& row : rows) {
     auto action = row.action;
-    engine::UiButton& b = fight::addButton(menu, row.name, "", {420.0f, y}, [self, action] {
-      if (TrainingRoom* r = self.get()) action(*r);
-    }, {520.0f, 56.0f});
+    engine::UiButton& b = fight::addButton(menu, row.name, "", {420.0f, y},
+                                           [self, action] {
+                                             if (TrainingRoom* r = self.get()) action(*r);
+                                           },
+                                           {520.0f, 56.0f});
     b.setLabel(row.name, 24.0f);
     if (y == 150.0f) b.setNavRole(engine::UiNavRole::Primary);
     y += 66.0f;
@@ -381,14 +393,18 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
   float ry = 150.0f;
   for (const auto& r : resets) {
     const int corner = r.corner;
-    fight::addButton(menu, r.name, r.caption, {960.0f, ry}, [self, corner] {
-      if (TrainingRoom* room = self.get()) room->resetPosition(corner);
-    }, {400.0f, 56.0f});
+    fight::addButton(menu, r.name, r.caption, {960.0f, ry},
+                     [self, corner] {
+                       if (TrainingRoom* room = self.get()) room->resetPosition(corner);
+                     },
+                     {400.0f, 56.0f});
     ry += 66.0f;
   }
-  fight::addButton(menu, "CloseButton", "Close", {960.0f, 612.0f}, [self] {
-    if (TrainingRoom* r = self.get()) r->closeMenu();
-  }, {400.0f, 56.0f});
+  fight::addButton(menu, "CloseButton", "Close", {960.0f, 612.0f},
+                   [self] {
+                     if (TrainingRoom* r = self.get()) r->closeMenu();
+                   },
+                   {400.0f, 56.0f});
   menu.setActive(false);
 
   engine::GameObject& list = canvas.createChild("MoveListPanel");
@@ -397,9 +413,11 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
   moveList_ = &list;
   fight::addTitle(list, "Move list");
   addLabel(list, "MoveListText", {80.0f, 130.0f, 1120.0f, 460.0f}, 22.0f);
-  fight::addButton(list, "CloseButton", "Close", {640.0f, 640.0f}, [self] {
-    if (TrainingRoom* r = self.get()) r->showMoveList(false);
-  }, {300.0f, 56.0f});
+  fight::addButton(list, "CloseButton", "Close", {640.0f, 640.0f},
+                   [self] {
+                     if (TrainingRoom* r = self.get()) r->showMoveList(false);
+                   },
+                   {300.0f, 56.0f});
   list.setActive(false);
   refreshMenu();
 }

@@ -81,8 +81,8 @@ void VelkanBattle::awake() {
     fuzzyAI.reset();
     fight::InputController* cpu = &random;
     if (fuzzy) {
-      auto* added = dynamic_cast<fight::InputController*>(
-          gameObject().addComponentByName(fight::FuzzyAIController::kTypeName));
+      auto* added =
+          dynamic_cast<fight::InputController*>(gameObject().addComponentByName(fight::FuzzyAIController::kTypeName));
       if (added) {
         added->setPlayer(player);
         fuzzyAI = added;
@@ -226,8 +226,8 @@ void VelkanBattle::fixedUpdate() {
       config->lockInputs = true;
       OnTimeOver();
       const TimeOverOutcome outcome = f1 > f2 ? kPlayer2Loses : (f1 == f2 ? kNoWinner : kPlayer1Loses);
-      globals().delayedActions.schedule(fight::DelayedTarget::BattleHub, kTimeOverDecision,
-                                        kTimeOverDecisionSeconds, stepSeconds(), outcome);
+      globals().delayedActions.schedule(fight::DelayedTarget::BattleHub, kTimeOverDecision, kTimeOverDecisionSeconds,
+                                        stepSeconds(), outcome);
     }
   }
   stepFighter(p1Fighter.get());

@@ -107,9 +107,8 @@ void VelkanBattle::fillOutcome(std::int32_t star, const std::string& storageErro
       if (!AchieveClaim::reached(achieve, item->progress, idx)) break;
       if (AchieveClaim::reached(achieve, before->second, idx)) continue;
       const std::int32_t gems = achieve.subList[static_cast<std::size_t>(idx)].reward;
-      o.rewards.push_back({achieve.title + " " + std::to_string(idx + 1) + ": " + std::to_string(gems) +
-                               " gems to claim",
-                           gems});
+      o.rewards.push_back(
+          {achieve.title + " " + std::to_string(idx + 1) + ": " + std::to_string(gems) + " gems to claim", gems});
     }
   }
   for (std::int32_t id : boostersUsed) {

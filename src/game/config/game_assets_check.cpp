@@ -32,12 +32,13 @@ int GameAssetsCheck::run(const std::filesystem::path& assetsDir, std::ostream& o
   }
 
   if (documentsRead) {
-    GameDataCheck::checkConsistency(data, fighterIds, stageIds,
-                     [&](std::string_view document) {
-                       const auto path = resources.pathOf(document);
-                       return path ? path->string() : std::string(document);
-                     },
-                     problems);
+    GameDataCheck::checkConsistency(
+        data, fighterIds, stageIds,
+        [&](std::string_view document) {
+          const auto path = resources.pathOf(document);
+          return path ? path->string() : std::string(document);
+        },
+        problems);
   }
   LanguageCheck::run(assetsDir / "lang", problems);
   for (const std::string& problem : problems) out << problem << "\n";

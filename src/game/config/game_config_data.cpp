@@ -17,9 +17,7 @@ const ChapterConfig* GameConfigData::GetChapterConfig(int32_t chapter) const {
   return &chapterConfigs[static_cast<size_t>(chapter - 1)];
 }
 
-const LevelConfig* GameConfigData::GetLevelConfig(int32_t level) const {
-  return findIn(levelConfigs, level);
-}
+const LevelConfig* GameConfigData::GetLevelConfig(int32_t level) const { return findIn(levelConfigs, level); }
 
 const HeroConfig* GameConfigData::GetHeroConfig(int32_t id) const {
   for (const HeroConfig& hero : heroesConfig) {

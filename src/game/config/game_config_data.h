@@ -18,11 +18,11 @@
 namespace velkan {
 
 struct GameConfigData {
-  std::vector<ChapterConfig> chapterConfigs;   // document order
+  std::vector<ChapterConfig> chapterConfigs;    // document order
   std::map<int32_t, LevelConfig> levelConfigs;  // by level code
   std::map<int32_t, AvatarConfig> avatarsCfg;
-  std::vector<HeroConfig> heroesConfig;          // document order
-  std::vector<AchieveConfig> AchievesConfig;     // document order
+  std::vector<HeroConfig> heroesConfig;       // document order
+  std::vector<AchieveConfig> AchievesConfig;  // document order
   std::map<int32_t, ItemConfig> itemsConfig;
   // Display model of each hero: the fighter resource name ("fighters/kaito"); element id - 1
   // belongs to hero id, empty where no fighter file has that id.

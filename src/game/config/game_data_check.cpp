@@ -56,7 +56,8 @@ void checkHeroes(const GameConfigData& data, const std::vector<int>& fighterIds,
   for (size_t h = 0; h < data.heroesConfig.size(); ++h) {
     const int32_t id = data.heroesConfig[h].id;
     const std::string where = heroes + ": " + jsonPathAt("HeroesData", h);
-    if (!seenHeroes.insert(id).second) problems.push_back(where + ": hero id " + std::to_string(id) + " is listed twice");
+    if (!seenHeroes.insert(id).second)
+      problems.push_back(where + ": hero id " + std::to_string(id) + " is listed twice");
     if (!fighterIds.empty() && !contains(fighterIds, id)) {
       problems.push_back(where + ": hero " + std::to_string(id) + " has no fighter");
     }
@@ -82,8 +83,8 @@ void checkItemsAndAchievements(const GameConfigData& data, const std::string& it
   for (size_t a = 0; a < data.AchievesConfig.size(); ++a) {
     const AchieveConfig& achieve = data.AchievesConfig[a];
     if (!isAchieveType(achieve.type)) {
-      problems.push_back(achieves + ": " + jsonPathAt("AchievesData", a) + ": type_code " + std::to_string(achieve.type) +
-                         " is not an achievement type");
+      problems.push_back(achieves + ": " + jsonPathAt("AchievesData", a) + ": type_code " +
+                         std::to_string(achieve.type) + " is not an achievement type");
     }
   }
 }

@@ -25,8 +25,7 @@ AchieveCountType countTypeOf(const std::string& text) {
 
 }  // namespace
 
-std::optional<nlohmann::json> GameDataReader::parse(std::string_view document,
-                                                    std::string_view text,
+std::optional<nlohmann::json> GameDataReader::parse(std::string_view document, std::string_view text,
                                                     std::string_view topKey) {
   nlohmann::json doc;
   try {
@@ -41,8 +40,7 @@ std::optional<nlohmann::json> GameDataReader::parse(std::string_view document,
     return std::nullopt;
   }
   if (!doc.is_object()) {
-    error_ = GameDataError{std::string(document), 0,
-                           std::string("expected a JSON object, found ") + doc.type_name()};
+    error_ = GameDataError{std::string(document), 0, std::string("expected a JSON object, found ") + doc.type_name()};
     return std::nullopt;
   }
   JsonFieldReader reader(std::string(document), problems_);
@@ -121,7 +119,11 @@ bool GameDataReader::readHeroes(std::string_view text) {
     hero.id = reader.readInt(obj, "id", where);
     hero.name = reader.readText(obj, "name", where);
     hero.price = reader.readInt(obj, "price", where);
-    struct Pair { const char* key; float* add; float* multi; };
+    struct Pair {
+      const char* key;
+      float* add;
+      float* multi;
+    };
     const Pair pairs[] = {{"speed", &hero.speedAdd, &hero.speedMulti},
                           {"acce", &hero.acceAdd, &hero.acceMulti},
                           {"nitro", &hero.nitroAdd, &hero.nitroMulti},

@@ -23,8 +23,7 @@ class GameDataReader {
   static constexpr std::string_view ACHIEVES_DOC = "Config/AchievesData";
   static constexpr std::string_view ITEMS_DOC = "Config/ItemsData";
   // The documents in the order they are read at start-up.
-  static constexpr std::string_view kDocuments[] = {LEVELS_DOC, AVATARS_DOC, HEROES_DOC,
-                                                    ACHIEVES_DOC, ITEMS_DOC};
+  static constexpr std::string_view kDocuments[] = {LEVELS_DOC, AVATARS_DOC, HEROES_DOC, ACHIEVES_DOC, ITEMS_DOC};
 
   explicit GameDataReader(GameConfigData& data) : data_(data) {}
 
@@ -42,8 +41,7 @@ class GameDataReader {
 
  private:
   // The document's top-level array, or nullopt after recording the error.
-  std::optional<nlohmann::json> parse(std::string_view document, std::string_view text,
-                                      std::string_view topKey);
+  std::optional<nlohmann::json> parse(std::string_view document, std::string_view text, std::string_view topKey);
 
   GameConfigData& data_;
   std::vector<GameDataProblem> problems_;

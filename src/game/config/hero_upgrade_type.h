@@ -12,8 +12,7 @@ enum class HeroUpgradeType : int32_t {
   NITRO = 4,
 };
 
-inline constexpr HeroUpgradeType kHeroUpgradeTypes[] = {
-    HeroUpgradeType::ACCELERATOIN, HeroUpgradeType::SPEED, HeroUpgradeType::HANDLING,
-    HeroUpgradeType::NITRO};
+inline constexpr HeroUpgradeType kHeroUpgradeTypes[] = {HeroUpgradeType::ACCELERATOIN, HeroUpgradeType::SPEED,
+                                                        HeroUpgradeType::HANDLING, HeroUpgradeType::NITRO};
 
 }  // namespace velkan

@@ -67,8 +67,8 @@ int32_t JsonFieldReader::toInt(const nlohmann::json& value, const std::string& w
   return static_cast<int32_t>(number);
 }
 
-int32_t JsonFieldReader::readInt(const nlohmann::json& obj, std::string_view key,
-                                 const std::string& where, bool required) {
+int32_t JsonFieldReader::readInt(const nlohmann::json& obj, std::string_view key, const std::string& where,
+                                 bool required) {
   if (!has(obj, key)) {
     if (required) problem(where, "missing \"" + std::string(key) + "\"");
     return 0;
@@ -88,8 +88,8 @@ float JsonFieldReader::readFloat(const nlohmann::json& value, const std::string&
   return 0;
 }
 
-std::string JsonFieldReader::readText(const nlohmann::json& obj, std::string_view key,
-                                      const std::string& where, bool required) {
+std::string JsonFieldReader::readText(const nlohmann::json& obj, std::string_view key, const std::string& where,
+                                      bool required) {
   if (!has(obj, key)) {
     if (required) problem(where, "missing \"" + std::string(key) + "\"");
     return "";

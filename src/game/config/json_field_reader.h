@@ -20,14 +20,12 @@ class JsonFieldReader {
       : document_(std::move(document)), problems_(problems) {}
 
   // `where` names the object that holds the key, for the problem text.
-  int32_t readInt(const nlohmann::json& obj, std::string_view key, const std::string& where,
-                  bool required = true);
+  int32_t readInt(const nlohmann::json& obj, std::string_view key, const std::string& where, bool required = true);
   float readFloat(const nlohmann::json& value, const std::string& where);
-  std::string readText(const nlohmann::json& obj, std::string_view key, const std::string& where,
-                       bool required = true);
+  std::string readText(const nlohmann::json& obj, std::string_view key, const std::string& where, bool required = true);
   // The array under key, or an empty array (recorded as a problem when required).
-  const nlohmann::json& readArray(const nlohmann::json& obj, std::string_view key,
-                                  const std::string& where, bool required = true);
+  const nlohmann::json& readArray(const nlohmann::json& obj, std::string_view key, const std::string& where,
+                                  bool required = true);
   bool has(const nlohmann::json& obj, std::string_view key) const;
 
   // An integer from any value: integers as they are, floats truncated, texts parsed.

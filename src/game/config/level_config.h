@@ -6,8 +6,8 @@
 namespace velkan {
 
 struct LevelConfig {
-  int32_t level = 0;      // level code: chapter * 100 + 1-based position in the chapter
-  int32_t mapId = 0;      // stage id (1-based position in the stage list)
+  int32_t level = 0;  // level code: chapter * 100 + 1-based position in the chapter
+  int32_t mapId = 0;  // stage id (1-based position in the stage list)
   int32_t type = 0;
   int32_t numRounds = 3;
   int32_t timeLimit = 0;

@@ -15,10 +15,7 @@
 
 namespace velkan {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::string VelkanGameConfig::homeUrl() {
   engine::App* app = engine::App::currentOrNull();
@@ -79,8 +76,8 @@ bool VelkanGameConfig::readDocuments() {
     if (document == GameDataReader::HEROES_DOC) engine::Log::info(*text);
     if (!reader.read(document, *text)) {
       const GameDataError& error = *reader.error();
-      engine::Log::error("VelkanGameConfig: " + error.document + " is malformed at byte " +
-                         std::to_string(error.byte) + ": " + error.message);
+      engine::Log::error("VelkanGameConfig: " + error.document + " is malformed at byte " + std::to_string(error.byte) +
+                         ": " + error.message);
       return false;
     }
   }

@@ -6,8 +6,8 @@
 namespace velkan {
 
 enum class AchieveType : int32_t {
-  LEVEL_PASS = 1,   // posted with the level code of a level passed for the first time
-  BUY_HERO = 2,     // posted with the number of owned heroes
+  LEVEL_PASS = 1,  // posted with the level code of a level passed for the first time
+  BUY_HERO = 2,    // posted with the number of owned heroes
   STAR = 4,
   SPEED = 5,
   BUY_UPGRADE = 6,  // posted with the total upgrade steps bought

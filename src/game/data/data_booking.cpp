@@ -51,8 +51,7 @@ std::string DataBooking::checksumText(int32_t eventType, int32_t moneyType, int6
   return protocol::bookingChecksumText(eventType, moneyType, delta, result);
 }
 
-bool DataBooking::Add(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result,
-                      const std::string& note) {
+bool DataBooking::Add(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result, const std::string& note) {
   const std::string checksum = protocol::bookingChecksum(eventType, moneyType, delta, result);
   const DataPlayer& player = DataPlayer::getInstance();
   SQLite::Statement& insert = DBController::statement(kInsert);
@@ -120,9 +119,7 @@ void DataBooking::DeleteUploaded() {
   remove.exec();
 }
 
-void DataBooking::DeleteNonUid() {
-  DBController::con().exec("DELETE FROM t_booking WHERE uid = 0 AND device = 0");
-}
+void DataBooking::DeleteNonUid() { DBController::con().exec("DELETE FROM t_booking WHERE uid = 0 AND device = 0"); }
 
 std::vector<DataBookingItem> DataBooking::queryLatestItems(int32_t eventType, int32_t cnt) {
   // Rows written in the same second (or before a server clock exists) keep their writing order.

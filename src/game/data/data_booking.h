@@ -29,9 +29,9 @@ class DataBooking {
   static constexpr const char* COL_NOTE = "note";
   static constexpr const char* COL_VERSION = "version";
   static constexpr const char* COL_CHECKSUM = "checksum";
-  static constexpr const char* Keys[] = {COL_ID,    COL_SERVER_ID, COL_UID,        COL_DEVICE, COL_EVENT,
-                                         COL_TYPE,  COL_DELTA,     COL_RESULT,     COL_TIME,   COL_TIME_LOCAL,
-                                         COL_NOTE,  COL_VERSION,   COL_CHECKSUM};
+  static constexpr const char* Keys[] = {COL_ID,   COL_SERVER_ID, COL_UID,     COL_DEVICE, COL_EVENT,
+                                         COL_TYPE, COL_DELTA,     COL_RESULT,  COL_TIME,   COL_TIME_LOCAL,
+                                         COL_NOTE, COL_VERSION,   COL_CHECKSUM};
 
   static DataBooking& getInstance();
 

@@ -16,12 +16,12 @@ struct DataBookingItem {
   int32_t eventType = 0;  // BookingEventType code
   int32_t moneyType = 0;  // MoneyType code
   int64_t delta = 0;
-  int64_t result = 0;     // balance after the change
+  int64_t result = 0;          // balance after the change
   engine::DateTime time;       // server clock at writing
   engine::DateTime timeLocal;  // device clock at writing
   std::string note;
   std::string version;
-  std::string checksum;   // SHA-1 of the checksum text, 40 upper-case hex digits
+  std::string checksum;  // SHA-1 of the checksum text, 40 upper-case hex digits
 };
 
 }  // namespace velkan

@@ -78,7 +78,8 @@ void DataHeroes::unlockHero(int32_t heroId) {
 
 int32_t DataHeroes::getUpgradeLevel(int32_t heroId, HeroUpgradeType type) const {
   auto it = dataUpgrades.find(heroId);
-  if (it == dataUpgrades.end()) throw std::out_of_range("DataHeroes: hero " + std::to_string(heroId) + " is not configured");
+  if (it == dataUpgrades.end())
+    throw std::out_of_range("DataHeroes: hero " + std::to_string(heroId) + " is not configured");
   return it->second.getLevel(type);
 }
 

@@ -29,11 +29,11 @@ int32_t statValue(const DataLevelsTry::Statistics& stat, const char* key) {
 
 bool isIntegerColumn(const std::string& key) {
   static const char* const kIntegerColumns[] = {
-      DataLevelsTry::COL_SERVER_ID,  DataLevelsTry::COL_LEVEL,      DataLevelsTry::COL_PASS,
-      DataLevelsTry::COL_SCORE,      DataLevelsTry::COL_INTER_AD,   DataLevelsTry::COL_REVIVE_NUM,
-      DataLevelsTry::COL_REVIVE_AD,  DataLevelsTry::COL_REVIVE_GEM, DataLevelsTry::COL_REVIVE_CANT,
-      DataLevelsTry::COL_WIN_ME,     DataLevelsTry::COL_WIN_OP,     DataLevelsTry::COL_REMAIN_HP,
-      DataLevelsTry::COL_GEM,        DataLevelsTry::COL_COIN,       DataLevelsTry::COL_UPLOAD};
+      DataLevelsTry::COL_SERVER_ID, DataLevelsTry::COL_LEVEL,      DataLevelsTry::COL_PASS,
+      DataLevelsTry::COL_SCORE,     DataLevelsTry::COL_INTER_AD,   DataLevelsTry::COL_REVIVE_NUM,
+      DataLevelsTry::COL_REVIVE_AD, DataLevelsTry::COL_REVIVE_GEM, DataLevelsTry::COL_REVIVE_CANT,
+      DataLevelsTry::COL_WIN_ME,    DataLevelsTry::COL_WIN_OP,     DataLevelsTry::COL_REMAIN_HP,
+      DataLevelsTry::COL_GEM,       DataLevelsTry::COL_COIN,       DataLevelsTry::COL_UPLOAD};
   return std::any_of(std::begin(kIntegerColumns), std::end(kIntegerColumns),
                      [&](const char* column) { return key == column; });
 }

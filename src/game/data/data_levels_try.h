@@ -43,12 +43,30 @@ class DataLevelsTry {
   static constexpr const char* COL_SUM = "sum";
   static constexpr const char* COL_VER = "ver";
   static constexpr const char* COL_UPLOAD = "upload";
-  static constexpr const char* Keys[] = {
-      COL_ID,          COL_SERVER_ID,  COL_LEVEL,       COL_PASS,         COL_SCORE,
-      COL_BOOSTERS,    COL_INTER_AD,   COL_REVIVE_NUM,  COL_REVIVE_AD,    COL_REVIVE_GEM,
-      COL_REVIVE_CANT, COL_WIN_ME,     COL_WIN_OP,      COL_REMAIN_HP,    COL_GEM,
-      COL_COIN,        COL_START_TIME_LOCAL, COL_END_TIME_LOCAL, COL_START_TIME, COL_END_TIME,
-      COL_ROUNDS_RESULT, COL_SUM,      COL_VER,         COL_UPLOAD};
+  static constexpr const char* Keys[] = {COL_ID,
+                                         COL_SERVER_ID,
+                                         COL_LEVEL,
+                                         COL_PASS,
+                                         COL_SCORE,
+                                         COL_BOOSTERS,
+                                         COL_INTER_AD,
+                                         COL_REVIVE_NUM,
+                                         COL_REVIVE_AD,
+                                         COL_REVIVE_GEM,
+                                         COL_REVIVE_CANT,
+                                         COL_WIN_ME,
+                                         COL_WIN_OP,
+                                         COL_REMAIN_HP,
+                                         COL_GEM,
+                                         COL_COIN,
+                                         COL_START_TIME_LOCAL,
+                                         COL_END_TIME_LOCAL,
+                                         COL_START_TIME,
+                                         COL_END_TIME,
+                                         COL_ROUNDS_RESULT,
+                                         COL_SUM,
+                                         COL_VER,
+                                         COL_UPLOAD};
 
   // Item id -> count used, in the order the boosters were picked.
   using Boosters = std::vector<std::pair<int32_t, int32_t>>;

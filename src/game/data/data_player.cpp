@@ -29,11 +29,16 @@ struct DefaultRow {
 
 // The default rows, in the order they are added to an empty table.
 const DefaultRow kDefaults[] = {
-    {DataPlayer::COL_GEM, 0, false, false},        {DataPlayer::COL_COIN, 1000, false, false},
-    {DataPlayer::COL_CHARGE_GEM, 0, false, false}, {DataPlayer::COL_RM_AD, 0, false, false},
-    {DataPlayer::COL_UID, 0, false, false},        {DataPlayer::COL_UNAME, 0, true, false},
-    {DataPlayer::COL_AVATAR, 1, false, false},     {DataPlayer::COL_CAR, 1, false, false},
-    {DataPlayer::COL_DEVICE_ID, 0, false, false},  {DataPlayer::COL_CREATE_TIME, 0, false, true},
+    {DataPlayer::COL_GEM, 0, false, false},
+    {DataPlayer::COL_COIN, 1000, false, false},
+    {DataPlayer::COL_CHARGE_GEM, 0, false, false},
+    {DataPlayer::COL_RM_AD, 0, false, false},
+    {DataPlayer::COL_UID, 0, false, false},
+    {DataPlayer::COL_UNAME, 0, true, false},
+    {DataPlayer::COL_AVATAR, 1, false, false},
+    {DataPlayer::COL_CAR, 1, false, false},
+    {DataPlayer::COL_DEVICE_ID, 0, false, false},
+    {DataPlayer::COL_CREATE_TIME, 0, false, true},
     // Added later: a database that predates it gets the row (empty) at its next start.
     {DataPlayer::COL_SERVER_TOKEN, 0, false, false},
 };
@@ -123,8 +128,7 @@ bool DataPlayer::AddCoin(int32_t delta, BookingEventType eventType, const std::s
 }
 
 bool DataPlayer::SubCoin(int32_t delta, BookingEventType eventType, const std::string& note) {
-  return changeBalance(numCoin, MoneyType::COIN, COL_COIN, NOTI_COIN_CHANGE, -int64_t{delta}, eventType,
-                       note);
+  return changeBalance(numCoin, MoneyType::COIN, COL_COIN, NOTI_COIN_CHANGE, -int64_t{delta}, eventType, note);
 }
 
 bool DataPlayer::changeBalance(int64_t& balance, MoneyType type, const char* row, const char* notification,

@@ -91,8 +91,8 @@ class DataPlayer {
   bool isShowRank = false;
 
  private:
-  bool changeBalance(int64_t& balance, MoneyType type, const char* row, const char* notification,
-                     int64_t delta, BookingEventType eventType, const std::string& note);
+  bool changeBalance(int64_t& balance, MoneyType type, const char* row, const char* notification, int64_t delta,
+                     BookingEventType eventType, const std::string& note);
 
   int64_t numGem = 0;
   int64_t numCoin = 0;

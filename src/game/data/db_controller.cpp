@@ -238,12 +238,10 @@ bool DBController::isColumnExists(std::string_view table, std::string_view colum
   return false;
 }
 
-void DBController::addColumnIfNotExists(std::string_view table, std::string_view column,
-                                        std::string_view type) {
+void DBController::addColumnIfNotExists(std::string_view table, std::string_view column, std::string_view type) {
   if (isColumnExists(table, column)) return;
   requireIdentifier(column);
-  getCon().exec("ALTER TABLE " + std::string(table) + " ADD COLUMN " + std::string(column) + " " +
-                std::string(type));
+  getCon().exec("ALTER TABLE " + std::string(table) + " ADD COLUMN " + std::string(column) + " " + std::string(type));
 }
 
 }  // namespace velkan

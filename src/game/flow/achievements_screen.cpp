@@ -56,12 +56,14 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
   }
   menu::addText(card, "CardReward", "", {470.0f, 24.0f}, {240.0f, 28.0f}, 20.0f, menu::kGold);
   const std::int32_t type = config.type;
-  fight::addButton(card, "ClaimButton_" + std::to_string(type), "Claim", {510.0f, 62.0f}, [screen, type] {
-    if (AchievementsScreen* s = screen.get()) {
-      menu::playButton();
-      s->ClaimNext(type);
-    }
-  }, {150.0f, 44.0f});
+  fight::addButton(card, "ClaimButton_" + std::to_string(type), "Claim", {510.0f, 62.0f},
+                   [screen, type] {
+                     if (AchievementsScreen* s = screen.get()) {
+                       menu::playButton();
+                       s->ClaimNext(type);
+                     }
+                   },
+                   {150.0f, 44.0f});
   menu::addText(card, "CardStatus", "", {510.0f, 62.0f}, {160.0f, 30.0f}, 18.0f);
 }
 
@@ -75,9 +77,11 @@ void AchievementsScreen::build(engine::GameObject& root) {
   const auto& list = VelkanGameConfig::config().AchievesConfig;
   for (std::size_t i = 0; i < list.size() && i < 10; ++i) buildCard(root, self, list[i], i);
   GemNode::build(root, {1165.0f, 44.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (AchievementsScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (AchievementsScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 const fight::ScreenTemplate& AchievementsScreen::screenTemplate() {

@@ -110,7 +110,8 @@ bool AutoplayPlayer::chooseLevel() {
     const engine::Vec2 middle = rect.center();
     const float reach = rect.w * 0.4f;
     const float direction = page > current ? -1.0f : 1.0f;
-    engine::swipe(app(), middle - engine::Vec2{direction * reach, 0.0f}, middle + engine::Vec2{direction * reach, 0.0f});
+    engine::swipe(app(), middle - engine::Vec2{direction * reach, 0.0f},
+                  middle + engine::Vec2{direction * reach, 0.0f});
     return true;
   }
   return engine::tapButton(app(), "Level_" + std::to_string(target));

@@ -35,11 +35,11 @@ void BoosterItem::build(engine::GameObject& root) {
   item.textUsing = &menu::addText(root, "TextUsing", "In use", {125.0f, 300.0f}, {200.0f, 40.0f}, 28.0f,
                                   engine::Color{120, 230, 140, 255});
   // The two "buttons" are marks on the card; the card itself takes the tap.
-  engine::GameObject& buy = menu::addBox(root, "BuyButton", {125.0f, 300.0f}, {150.0f, 44.0f},
-                                         engine::Color{200, 140, 40, 255}, 10.0f);
+  engine::GameObject& buy =
+      menu::addBox(root, "BuyButton", {125.0f, 300.0f}, {150.0f, 44.0f}, engine::Color{200, 140, 40, 255}, 10.0f);
   menu::addText(buy, "Label", "Buy", {75.0f, 22.0f}, {150.0f, 44.0f}, 24.0f);
-  engine::GameObject& use = menu::addBox(root, "UseButton", {125.0f, 300.0f}, {150.0f, 44.0f},
-                                         engine::Color{60, 150, 80, 255}, 10.0f);
+  engine::GameObject& use =
+      menu::addBox(root, "UseButton", {125.0f, 300.0f}, {150.0f, 44.0f}, engine::Color{60, 150, 80, 255}, 10.0f);
   menu::addText(use, "Label", "Use", {75.0f, 22.0f}, {150.0f, 44.0f}, 24.0f);
   item.buyButton = &buy;
   item.useButton = &use;

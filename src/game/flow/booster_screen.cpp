@@ -25,18 +25,23 @@ void BoosterScreen::build(engine::GameObject& root) {
   fight::addCaption(root, "Hint", "Tap a booster to buy it or take it into the fight", {640.0f, 150.0f}, 24.0f);
   BoosterScreen& screen = root.addComponent<BoosterScreen>();
   engine::GameObject& content = menu::addBox(root, "Content", {640.0f, 380.0f}, {1120.0f, 340.0f});
-  content.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Horizontal, engine::Vec2{250.0f, 330.0f},
-                                              20.0f)
+  content
+      .addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Horizontal, engine::Vec2{250.0f, 330.0f}, 20.0f)
       .setCentered(true);
   screen.content = &content;
   GemNode::build(root, {1170.0f, 44.0f});
   engine::Handle<BoosterScreen> self(&screen);
-  fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f}, [self] {
-    if (BoosterScreen* s = self.get()) s->StartBattle();
-  }, {260.0f, 70.0f}).setNavRole(engine::UiNavRole::Primary);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (BoosterScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f},
+                   [self] {
+                     if (BoosterScreen* s = self.get()) s->StartBattle();
+                   },
+                   {260.0f, 70.0f})
+      .setNavRole(engine::UiNavRole::Primary);
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (BoosterScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 const fight::ScreenTemplate& BoosterScreen::screenTemplate() {

@@ -61,7 +61,8 @@ void HeroSelectionFreeItem::NotifySelectOpponent(const GenericDictionary* param)
 
 void HeroSelectionFreeItem::onEnable() {
   NotificationCenter& bus = NotificationCenter::getInstance();
-  bus.Register(HeroSelectionFreeScreen::NOTI_SELECT_HERO, DelegateNoti::bind<&HeroSelectionFreeItem::NotifySelectHero>(this));
+  bus.Register(HeroSelectionFreeScreen::NOTI_SELECT_HERO,
+               DelegateNoti::bind<&HeroSelectionFreeItem::NotifySelectHero>(this));
   bus.Register(HeroSelectionFreeScreen::NOTI_SELECT_OPPONENT,
                DelegateNoti::bind<&HeroSelectionFreeItem::NotifySelectOpponent>(this));
 }

@@ -28,10 +28,13 @@ namespace {
 
 template <class Screen>
 engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const char* caption, engine::Vec2 center,
-                engine::Vec2 size, engine::Handle<Screen> self, void (Screen::*action)()) {
-  return fight::addButton(parent, name, caption, center, [self, action] {
-    if (Screen* s = self.get()) (s->*action)();
-  }, size);
+                             engine::Vec2 size, engine::Handle<Screen> self, void (Screen::*action)()) {
+  return fight::addButton(
+      parent, name, caption, center,
+      [self, action] {
+        if (Screen* s = self.get()) (s->*action)();
+      },
+      size);
 }
 
 }  // namespace
@@ -118,8 +121,8 @@ void HeroSelectionFreeScreen::start() {
   if (auto* node = heroesNode.get()) node->setActive(true);
   if (auto* node = stageNode.get()) node->setActive(false);
   const auto& heroes = VelkanGameConfig::config().GetHeroesConfig();
-  for (auto [list, self, prefix] : {std::tuple{content.get(), true, "Hero_"},
-                                    std::tuple{contentOpponents.get(), false, "Opponent_"}}) {
+  for (auto [list, self, prefix] :
+       {std::tuple{content.get(), true, "Hero_"}, std::tuple{contentOpponents.get(), false, "Opponent_"}}) {
     if (list == nullptr) continue;
     for (engine::GameObject* child : list->children()) child->destroy();
     for (const HeroConfig& hero : heroes) {

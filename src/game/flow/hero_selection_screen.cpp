@@ -37,12 +37,17 @@ void HeroSelectionScreen::build(engine::GameObject& root) {
   screen.content = &content;
   screen.heroItemTemplate = &HeroSelectionItem::build;
   engine::Handle<HeroSelectionScreen> self(&screen);
-  fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f}, [self] {
-    if (HeroSelectionScreen* s = self.get()) s->StartBattle();
-  }, {260.0f, 70.0f}).setNavRole(engine::UiNavRole::Primary);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (HeroSelectionScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f},
+                   [self] {
+                     if (HeroSelectionScreen* s = self.get()) s->StartBattle();
+                   },
+                   {260.0f, 70.0f})
+      .setNavRole(engine::UiNavRole::Primary);
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (HeroSelectionScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 void HeroSelectionScreen::SelectHero(std::int32_t heroId) {

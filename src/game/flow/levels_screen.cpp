@@ -24,7 +24,8 @@ void LevelsScreen::build(engine::GameObject& root) {
   pager.addComponent<engine::UiPageView>().setClipsChildren(true);
   fight::addCaption(root, "SwipeHint", "< swipe for more chapters >", {340.0f, 672.0f}, 20.0f);
 
-  engine::UiLabel& title = menu::addText(root, "ChapterTitle", "", {900.0f, 190.0f}, {600.0f, 56.0f}, 40.0f, menu::kGold);
+  engine::UiLabel& title =
+      menu::addText(root, "ChapterTitle", "", {900.0f, 190.0f}, {600.0f, 56.0f}, 40.0f, menu::kGold);
   engine::UiLabel& name = menu::addText(root, "ChapterName", "", {900.0f, 240.0f}, {600.0f, 44.0f}, 28.0f);
   engine::GameObject& levels = menu::addBox(root, "LevelsNode", {900.0f, 440.0f}, {640.0f, 330.0f});
   levels.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{150.0f, 150.0f}, 14.0f)
@@ -40,9 +41,11 @@ void LevelsScreen::build(engine::GameObject& root) {
   manager.chapterName = &name;
 
   engine::Handle<LevelsScreen> self(&screen);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (LevelsScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (LevelsScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 void LevelsScreen::GoBack() {

@@ -44,12 +44,14 @@ void MainMenuScreen::build(engine::GameObject& root) {
     const float x = last ? 640.0f : (i % 2 == 0 ? 440.0f : 840.0f);
     const float y = 250.0f + 88.0f * static_cast<float>(i / 2);
     auto action = entries[i].action;
-    engine::UiButton& button = fight::addButton(root, entries[i].name, entries[i].caption, {x, y}, [self, action] {
-      if (MainMenuScreen* s = self.get()) {
-        menu::playButton();
-        (s->*action)();
-      }
-    }, {360.0f, 68.0f});
+    engine::UiButton& button = fight::addButton(root, entries[i].name, entries[i].caption, {x, y},
+                                                [self, action] {
+                                                  if (MainMenuScreen* s = self.get()) {
+                                                    menu::playButton();
+                                                    (s->*action)();
+                                                  }
+                                                },
+                                                {360.0f, 68.0f});
     // Enter alone leads into the story.
     if (action == &MainMenuScreen::GoToStoryModeScreen) button.setNavRole(engine::UiNavRole::Primary);
   }

@@ -54,20 +54,24 @@ void ReplayViewerScreen::build(engine::GameObject& root) {
   menu::addBox(root, "ControlsBar", {640.0f, 672.0f}, {1280.0f, 96.0f}, kControlsBack);
   menu::addText(root, "Progress", "", {640.0f, 612.0f}, {900.0f, 30.0f}, 22.0f);
   auto control = [&](const char* name, const char* caption, float x, void (ReplayPlayer::*action)()) {
-    return &fight::addButton(root, name, caption, {x, 672.0f}, [self, action] {
-      if (ReplayViewerScreen* s = self.get()) {
-        if (ReplayPlayer* p = s->player()) (p->*action)();
-      }
-    }, {150.0f, 56.0f});
+    return &fight::addButton(root, name, caption, {x, 672.0f},
+                             [self, action] {
+                               if (ReplayViewerScreen* s = self.get()) {
+                                 if (ReplayPlayer* p = s->player()) (p->*action)();
+                               }
+                             },
+                             {150.0f, 56.0f});
   };
   control("RestartButton", "Restart", 300.0f, &ReplayPlayer::restart);
   control("SlowerButton", "Slower", 460.0f, &ReplayPlayer::slower);
   control("PlayPauseButton", "Pause", 620.0f, &ReplayPlayer::togglePause)->setNavRole(engine::UiNavRole::Primary);
   control("StepButton", "Step", 780.0f, &ReplayPlayer::stepFrame);
   control("FasterButton", "Faster", 940.0f, &ReplayPlayer::faster);
-  fight::addButton(root, "BackButton", "Back", {1160.0f, 672.0f}, [self] {
-    if (ReplayViewerScreen* s = self.get()) s->GoBack();
-  }, {150.0f, 56.0f});
+  fight::addButton(root, "BackButton", "Back", {1160.0f, 672.0f},
+                   [self] {
+                     if (ReplayViewerScreen* s = self.get()) s->GoBack();
+                   },
+                   {150.0f, 56.0f});
 }
 
 const fight::ScreenTemplate& ReplayViewerScreen::screenTemplate() {

@@ -45,23 +45,31 @@ void ReplaysScreen::build(engine::GameObject& root) {
   ReplaysScreen& screen = root.addComponent<ReplaysScreen>();
   engine::Handle<ReplaysScreen> self(&screen);
   for (std::size_t row = 0; row < kRows; ++row) {
-    engine::UiButton& button = fight::addButton(root, rowName(row), "", {640.0f, kFirstRowY + kRowStep * row}, [self, row] {
-      if (ReplaysScreen* s = self.get()) s->Play(s->page_ * kRows + row);
-    }, {1040.0f, 56.0f});
+    engine::UiButton& button = fight::addButton(root, rowName(row), "", {640.0f, kFirstRowY + kRowStep * row},
+                                                [self, row] {
+                                                  if (ReplaysScreen* s = self.get()) s->Play(s->page_ * kRows + row);
+                                                },
+                                                {1040.0f, 56.0f});
     button.setLabel("", 22.0f);
     button.gameObject().setActive(false);
   }
   fight::addCaption(root, "EmptyHint", "No replays yet: every fight you play is saved here.", {640.0f, 360.0f}, 28.0f);
   fight::addCaption(root, "PageLabel", "", {640.0f, 660.0f}, 22.0f);
-  fight::addButton(root, "PreviousPage", "<", {470.0f, 660.0f}, [self] {
-    if (ReplaysScreen* s = self.get()) s->PreviousPage();
-  }, {80.0f, 56.0f});
-  fight::addButton(root, "NextPage", ">", {810.0f, 660.0f}, [self] {
-    if (ReplaysScreen* s = self.get()) s->NextPage();
-  }, {80.0f, 56.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (ReplaysScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "PreviousPage", "<", {470.0f, 660.0f},
+                   [self] {
+                     if (ReplaysScreen* s = self.get()) s->PreviousPage();
+                   },
+                   {80.0f, 56.0f});
+  fight::addButton(root, "NextPage", ">", {810.0f, 660.0f},
+                   [self] {
+                     if (ReplaysScreen* s = self.get()) s->NextPage();
+                   },
+                   {80.0f, 56.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (ReplaysScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 const fight::ScreenTemplate& ReplaysScreen::screenTemplate() {
@@ -100,7 +108,8 @@ void ReplaysScreen::showPage() {
     // The newest fight first: that is what a player comes to watch.
     button->setNavRole(index == 0 ? engine::UiNavRole::Primary : engine::UiNavRole::Auto);
     button->setInteractable(entry.replay.has_value());
-    button->setLabel(entry.replay ? describe(*entry.replay) : entry.file.filename().string() + ": " + entry.error, 22.0f);
+    button->setLabel(entry.replay ? describe(*entry.replay) : entry.file.filename().string() + ": " + entry.error,
+                     22.0f);
   }
   if (engine::GameObject* hint = root.findDescendant("EmptyHint")) hint->setActive(entries_.empty());
   if (engine::GameObject* label = root.findDescendant("PageLabel")) {

@@ -63,12 +63,14 @@ void ResultsScreen::build(engine::GameObject& root) {
                            {"NextButton", "Next level", 940.0f, &ResultsScreen::GoToNextLevel}};
   for (const Entry& entry : entries) {
     auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {entry.x, 624.0f}, [self, action] {
-      if (ResultsScreen* s = self.get()) {
-        menu::playButton();
-        (s->*action)();
-      }
-    }, {260.0f, 60.0f});
+    fight::addButton(root, entry.name, entry.caption, {entry.x, 624.0f},
+                     [self, action] {
+                       if (ResultsScreen* s = self.get()) {
+                         menu::playButton();
+                         (s->*action)();
+                       }
+                     },
+                     {260.0f, 60.0f});
   }
 }
 

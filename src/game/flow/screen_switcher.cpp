@@ -37,9 +37,7 @@ constexpr engine::LogLevel kNote = engine::LogLevel::Info;
 
 fight::GameGUI& ScreenSwitcher::gui() { return FightMain::config().gameGUI; }
 
-float ScreenSwitcher::resolveFadeTime(float fadeTime) {
-  return fadeTime < 0.0f ? gui().screenFadeDuration : fadeTime;
-}
+float ScreenSwitcher::resolveFadeTime(float fadeTime) { return fadeTime < 0.0f ? gui().screenFadeDuration : fadeTime; }
 
 // --- core ---
 
@@ -285,8 +283,7 @@ void ScreenSwitcher::StartStoryModeConversationBeforeBattleScreen(const ScreenTe
   fadeOut(fadeTime, InputRule::Off,
           [conversationScreen](float t) { ShowStoryModeConversationBeforeBattleScreen(conversationScreen, t); });
 }
-void ScreenSwitcher::ShowStoryModeConversationBeforeBattleScreen(const ScreenTemplate* conversationScreen,
-                                                                   float t) {
+void ScreenSwitcher::ShowStoryModeConversationBeforeBattleScreen(const ScreenTemplate* conversationScreen, float t) {
   if (conversationScreen == nullptr || !conversationScreen->present()) return ShowLoadingBattleScreen(t);
   revealAndHide(t);
   ShowScreen(conversationScreen, [t] { StartLoadingBattleScreen(t); });
@@ -300,8 +297,7 @@ void ScreenSwitcher::StartStoryModeConversationAfterBattleScreen(const ScreenTem
   fadeOut(fadeTime, InputRule::Off,
           [conversationScreen](float t) { ShowStoryModeConversationAfterBattleScreen(conversationScreen, t); });
 }
-void ScreenSwitcher::ShowStoryModeConversationAfterBattleScreen(const ScreenTemplate* conversationScreen,
-                                                                  float t) {
+void ScreenSwitcher::ShowStoryModeConversationAfterBattleScreen(const ScreenTemplate* conversationScreen, float t) {
   if (conversationScreen == nullptr || !conversationScreen->present()) return;
   revealAndHide(t);
   ShowScreen(conversationScreen, [t] { FightMain::StartStoryModeBattle(t); });

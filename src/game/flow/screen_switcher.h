@@ -38,8 +38,7 @@ class ScreenSwitcher {
   static ScreenChangedHandler OnScreenChanged;
 
   // The fixed hint that follows every "... not found!" message.
-  static constexpr const char* kTemplateHint =
-      " Set its screen template in the global configuration (GameGUI).";
+  static constexpr const char* kTemplateHint = " Set its screen template in the global configuration (GameGUI).";
 
   // --- core ---
   // Creates a copy of `screen`, attaches it under the main canvas (unless it
@@ -105,12 +104,12 @@ class ScreenSwitcher {
   static void StartStoryModeConversationBeforeBattleScreen(const fight::ScreenTemplate* conversationScreen,
                                                            float fadeTime);
   static void ShowStoryModeConversationBeforeBattleScreen(const fight::ScreenTemplate* conversationScreen,
-                                                            float fadeTime);
+                                                          float fadeTime);
   static void StartStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen);
   static void StartStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen,
                                                           float fadeTime);
   static void ShowStoryModeConversationAfterBattleScreen(const fight::ScreenTemplate* conversationScreen,
-                                                           float fadeTime);
+                                                         float fadeTime);
   static void StartNetworkGameScreen();
   static void StartNetworkGameScreen(float fadeTime);
   static void ShowNetworkGameScreen(float fadeTime);

@@ -33,21 +33,25 @@ void ShopScreen::build(engine::GameObject& root) {
   engine::GameObject& adBox = menu::addBox(root, "AdBox", {640.0f, 190.0f}, {760.0f, 84.0f}, menu::kPanelColor, 14.0f);
   menu::addText(adBox, "AdText", "Watch an ad: +" + std::to_string(kAdRewardGems) + " gems", {230.0f, 42.0f},
                 {420.0f, 40.0f}, 26.0f, menu::kGold);
-  fight::addButton(adBox, "WatchAdButton", "Watch ad", {610.0f, 42.0f}, [self] {
-    if (ShopScreen* s = self.get()) {
-      menu::playButton();
-      s->WatchAd();
-    }
-  }, {230.0f, 60.0f});
+  fight::addButton(adBox, "WatchAdButton", "Watch ad", {610.0f, 42.0f},
+                   [self] {
+                     if (ShopScreen* s = self.get()) {
+                       menu::playButton();
+                       s->WatchAd();
+                     }
+                   },
+                   {230.0f, 60.0f});
   engine::GameObject& content = menu::addBox(root, "Content", {640.0f, 420.0f}, {1120.0f, 340.0f});
-  content.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Horizontal, engine::Vec2{250.0f, 330.0f},
-                                              20.0f)
+  content
+      .addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Horizontal, engine::Vec2{250.0f, 330.0f}, 20.0f)
       .setCentered(true);
   screen.content = &content;
   GemNode::build(root, {1165.0f, 44.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (ShopScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (ShopScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 const fight::ScreenTemplate& ShopScreen::screenTemplate() {
@@ -89,12 +93,14 @@ void ShopScreen::start() {
     }
     const std::int32_t itemId = id;
     // Below the card's texts, above its marks: buying more than one is the shop's own.
-    fight::addButton(card, "BuyButton_" + std::to_string(id), "Buy one", {125.0f, 300.0f}, [self, itemId] {
-      if (ShopScreen* s = self.get()) {
-        menu::playButton();
-        s->BuyBooster(itemId);
-      }
-    }, {170.0f, 48.0f});
+    fight::addButton(card, "BuyButton_" + std::to_string(id), "Buy one", {125.0f, 300.0f},
+                     [self, itemId] {
+                       if (ShopScreen* s = self.get()) {
+                         menu::playButton();
+                         s->BuyBooster(itemId);
+                       }
+                     },
+                     {170.0f, 48.0f});
   }
 }
 

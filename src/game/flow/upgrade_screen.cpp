@@ -23,16 +23,19 @@ void addUpgradeRow(engine::GameObject& root, engine::Handle<UpgradeManager> mana
                    UpgradeManager::Marks& marks, const char* extraName, UpgradeManager::Marks* extra) {
   engine::GameObject& row = menu::addBox(root, std::string(buttonName) + "Row", center, {560.0f, 90.0f},
                                          engine::Color{28, 32, 54, 230}, 14.0f);
-  fight::addButton(row, buttonName, caption, {120.0f, 45.0f}, [manager, action] {
-    if (UpgradeManager* m = manager.get()) (m->*action)();
-  }, {210.0f, 64.0f});
+  fight::addButton(row, buttonName, caption, {120.0f, 45.0f},
+                   [manager, action] {
+                     if (UpgradeManager* m = manager.get()) (m->*action)();
+                   },
+                   {210.0f, 64.0f});
   auto addMarks = [&row](const char* name, UpgradeManager::Marks& list, int count, float x0) {
     for (int i = 0; i < count; ++i) {
       const engine::Vec2 at{x0 + 56.0f * static_cast<float>(i), 45.0f};
       menu::addBox(row, std::string(name) + "Slot_" + std::to_string(i), at, {44.0f, 44.0f},
                    engine::Color{60, 60, 80, 255}, 8.0f);
-      engine::GameObject& mark = menu::addImage(row, std::string(name) + "_" + std::to_string(i), textures::kUpgradeMark,
-                                                at, {40.0f, 40.0f}).gameObject();
+      engine::GameObject& mark =
+          menu::addImage(row, std::string(name) + "_" + std::to_string(i), textures::kUpgradeMark, at, {40.0f, 40.0f})
+              .gameObject();
       mark.setActive(false);
       list.emplace_back(&mark);
     }
@@ -72,8 +75,8 @@ void UpgradeScreen::build(engine::GameObject& root) {
   manager.coinsText = &menu::addText(root, "CoinsText", "", {1060.0f, 44.0f}, {400.0f, 44.0f}, 28.0f, menu::kGold);
 
   // The two panels lie over everything else and pass taps through.
-  engine::GameObject& banner = menu::addBox(root, "LevelUprade", {640.0f, 360.0f}, {560.0f, 120.0f},
-                                            engine::Color{40, 130, 60, 235}, 20.0f);
+  engine::GameObject& banner =
+      menu::addBox(root, "LevelUprade", {640.0f, 360.0f}, {560.0f, 120.0f}, engine::Color{40, 130, 60, 235}, 20.0f);
   banner.getComponent<engine::UiPanel>()->setRaycastTarget(false);
   menu::addText(banner, "Text", "Level up!", {280.0f, 60.0f}, {520.0f, 100.0f}, 52.0f);
   banner.setActive(false);
@@ -86,9 +89,11 @@ void UpgradeScreen::build(engine::GameObject& root) {
   manager.InsufficientGerm = &refused;
 
   engine::Handle<UpgradeScreen> self(&screen);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, [self] {
-    if (UpgradeScreen* s = self.get()) s->GoBack();
-  }, {200.0f, 60.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+                   [self] {
+                     if (UpgradeScreen* s = self.get()) s->GoBack();
+                   },
+                   {200.0f, 60.0f});
 }
 
 void UpgradeScreen::GoBack() {

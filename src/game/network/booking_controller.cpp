@@ -52,12 +52,18 @@ void confirmUpload(std::int64_t rowId, std::int64_t serverId) {
 
 }  // namespace
 
-const BookingController::UploadLog BookingController::kLevelsLog{
-    "ReportLevelIfHave", &BookingController::_syncCdMsLevels, &BookingController::_syncCdMsDelayLevels,
-    &BookingController::_syncingLevels, kLevelsAfterSuccessMs, &confirmUpload<DataLevelsTry>};
-const BookingController::UploadLog BookingController::kBookingsLog{
-    "ReportBookingIfHave", &BookingController::_syncCdMsBookings, &BookingController::_syncCdMsDelayBookings,
-    &BookingController::_syncingBookings, kBookingsAfterSuccessMs, &confirmUpload<DataBooking>};
+const BookingController::UploadLog BookingController::kLevelsLog{"ReportLevelIfHave",
+                                                                 &BookingController::_syncCdMsLevels,
+                                                                 &BookingController::_syncCdMsDelayLevels,
+                                                                 &BookingController::_syncingLevels,
+                                                                 kLevelsAfterSuccessMs,
+                                                                 &confirmUpload<DataLevelsTry>};
+const BookingController::UploadLog BookingController::kBookingsLog{"ReportBookingIfHave",
+                                                                   &BookingController::_syncCdMsBookings,
+                                                                   &BookingController::_syncCdMsDelayBookings,
+                                                                   &BookingController::_syncingBookings,
+                                                                   kBookingsAfterSuccessMs,
+                                                                   &confirmUpload<DataBooking>};
 
 void BookingController::awake() {
   if (!engine::claimInstance(this, instance)) return;
@@ -102,43 +108,43 @@ bool BookingController::TryReportBooking() {
 engine::Task BookingController::ReportLevelIfHave(std::int64_t uid, DataLevelTry row) {
   // The device and local row id identify the attempt on the server, as they do a ledger row.
   ServerQuery query = ServerQuery("/report_level")
-                        .addInt("uid", uid)
-                        .addInt("did", DataPlayer::getInstance().DeviceId())
-                        .addInt("id", row.id)
-                        .addInt("level", row.level)
-                        .addInt("pass", row.pass)
-                        .addInt("score", row.score)
-                        .addText("boosters", row.boosters)
-                        .addInt("inter_ad", row.interAd)
-                        .addInt("win_me", row.winMe)
-                        .addInt("win_op", row.winOp)
-                        .addInt("remain_hp", row.remainHp)
-                        .addInt("revive_num", row.reviveNum)
-                        .addInt("revive_ad", row.reviveAd)
-                        .addInt("revive_gem", row.reviveGem)
-                        .addInt("revive_cant", row.reviveCant)
-                        .addDate("starttimelocal", row.startTimeLocal)
-                        .addDate("endtimelocal", row.endTimeLocal)
-                        .addDate("starttime", row.startTime)
-                        .addDate("endtime", row.endTime)
-                        .addText("ver", row.ver);
+                          .addInt("uid", uid)
+                          .addInt("did", DataPlayer::getInstance().DeviceId())
+                          .addInt("id", row.id)
+                          .addInt("level", row.level)
+                          .addInt("pass", row.pass)
+                          .addInt("score", row.score)
+                          .addText("boosters", row.boosters)
+                          .addInt("inter_ad", row.interAd)
+                          .addInt("win_me", row.winMe)
+                          .addInt("win_op", row.winOp)
+                          .addInt("remain_hp", row.remainHp)
+                          .addInt("revive_num", row.reviveNum)
+                          .addInt("revive_ad", row.reviveAd)
+                          .addInt("revive_gem", row.reviveGem)
+                          .addInt("revive_cant", row.reviveCant)
+                          .addDate("starttimelocal", row.startTimeLocal)
+                          .addDate("endtimelocal", row.endTimeLocal)
+                          .addDate("starttime", row.startTime)
+                          .addDate("endtime", row.endTime)
+                          .addText("ver", row.ver);
   co_await UploadRow(std::move(query), &kLevelsLog, row.id);
 }
 
 engine::Task BookingController::ReportBookingIfHave(DataBookingItem row) {
   ServerQuery query = ServerQuery("/report_booking")
-                        .addInt("uid", row.uid)
-                        .addInt("did", row.deviceId)
-                        .addInt("id", row.id)
-                        .addInt("event", row.eventType)
-                        .addInt("type", row.moneyType)
-                        .addInt("delta", row.delta)
-                        .addInt("result", row.result)
-                        .addText("note", row.note)
-                        .addDate("time", row.time)
-                        .addDate("timelocal", row.timeLocal)
-                        .addText("sum", row.checksum)
-                        .addText("ver", row.version);
+                          .addInt("uid", row.uid)
+                          .addInt("did", row.deviceId)
+                          .addInt("id", row.id)
+                          .addInt("event", row.eventType)
+                          .addInt("type", row.moneyType)
+                          .addInt("delta", row.delta)
+                          .addInt("result", row.result)
+                          .addText("note", row.note)
+                          .addDate("time", row.time)
+                          .addDate("timelocal", row.timeLocal)
+                          .addText("sum", row.checksum)
+                          .addText("ver", row.version);
   co_await UploadRow(std::move(query), &kBookingsLog, row.id);
 }
 

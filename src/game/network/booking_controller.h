@@ -73,8 +73,7 @@ class BookingController : public engine::Component {
   // sets the log's next check and clears its busy flag.
   engine::Task UploadRow(ServerQuery query, const UploadLog* log, std::int64_t rowId);
   // True when the reply names the row's server id and it was stored.
-  static bool confirmReply(const ServerReply& reply, const UploadLog* log, const std::string& name,
-                           std::int64_t rowId);
+  static bool confirmReply(const ServerReply& reply, const UploadLog* log, const std::string& name, std::int64_t rowId);
   static std::int32_t nextDelay(std::int32_t delay);
   std::int32_t jittered(std::int32_t step);
 

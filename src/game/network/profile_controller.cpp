@@ -171,8 +171,8 @@ engine::Task ProfileController::Snapshot() {
       .add("coin", static_cast<long long>(player.getNumCoin()))
       .add("uname", player.Uname())
       .add("avatar", static_cast<long long>(player.Avatar()));
-  std::string url = ServerQuery("/snapshot").addInt("uid", player.Uid()).withCredentials(player.Uid(),
-                                                                                       player.ServerToken());
+  std::string url =
+      ServerQuery("/snapshot").addInt("uid", player.Uid()).withCredentials(player.Uid(), player.ServerToken());
   std::unique_ptr<engine::HttpExchange> exchange = app().http().postForm(url, form);
   co_await engine::waitHttp(*exchange);
   if (exchange->isNetworkError()) {

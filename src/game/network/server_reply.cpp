@@ -32,11 +32,11 @@ Int truncateToRange(const nlohmann::json* value) {
     if (value->is_number_unsigned()) {
       auto wide = value->get<std::uint64_t>();
       return wide > static_cast<std::uint64_t>(std::numeric_limits<Int>::max()) ? std::numeric_limits<Int>::max()
-                                                                               : static_cast<Int>(wide);
+                                                                                : static_cast<Int>(wide);
     }
     auto wide = value->get<std::int64_t>();
-    return static_cast<Int>(std::clamp<std::int64_t>(wide, std::numeric_limits<Int>::min(),
-                                                     std::numeric_limits<Int>::max()));
+    return static_cast<Int>(
+        std::clamp<std::int64_t>(wide, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
   }
   if (value != nullptr && value->is_string()) {
     // A whole decimal text without a fraction, read exactly.
@@ -44,8 +44,8 @@ Int truncateToRange(const nlohmann::json* value) {
     std::int64_t whole = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (!text.empty() && ec == std::errc() && ptr == text.data() + text.size())
-      return static_cast<Int>(std::clamp<std::int64_t>(whole, std::numeric_limits<Int>::min(),
-                                                       std::numeric_limits<Int>::max()));
+      return static_cast<Int>(
+          std::clamp<std::int64_t>(whole, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
   }
   std::optional<double> number = numberOf(value);
   if (!number) return 0;

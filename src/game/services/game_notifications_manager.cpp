@@ -14,8 +14,8 @@ namespace velkan {
 
 const std::array<std::string, 3> GameNotificationsManager::LuckyTitles{"Fighting Time", "Time for another KO!",
                                                                        "Ready for battle"};
-const std::array<std::string, 3> GameNotificationsManager::LuckyTexts{
-    "Continue you glory on battle ground", "They said you can't win", "Put opponents down!"};
+const std::array<std::string, 3> GameNotificationsManager::LuckyTexts{"Continue you glory on battle ground",
+                                                                      "They said you can't win", "Put opponents down!"};
 
 void GameNotificationsManager::awake() {
   if (!engine::claimInstance(this, instance)) return;
@@ -46,8 +46,7 @@ bool GameNotificationsManager::TrySendLuckyNotification() {
 
   engine::Prefs& prefs = app().prefs();
   std::string stored = prefs.getString(VelkanGameConfig::PREF_NOTI_TIME, DEFAULT_NOTI_TIME);
-  engine::DateTime last = engine::DateTime::parseLenient(stored).value_or(
-      *engine::DateTime::fromFields(2000, 1, 1));
+  engine::DateTime last = engine::DateTime::parseLenient(stored).value_or(*engine::DateTime::fromFields(2000, 1, 1));
   engine::DateTime serverNow = clock->serverNow();
   if (serverNow < last.addDays(LUCKY_NOTI_DAYS)) return false;
 

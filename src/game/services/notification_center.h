@@ -28,9 +28,7 @@ class DelegateNoti {
   static DelegateNoti function(Invoke invoke, void* context) { return DelegateNoti(context, invoke); }
 
   void operator()(const GenericDictionary* param) const { invoke_(listener_, param); }
-  bool operator==(const DelegateNoti& other) const {
-    return listener_ == other.listener_ && invoke_ == other.invoke_;
-  }
+  bool operator==(const DelegateNoti& other) const { return listener_ == other.listener_ && invoke_ == other.invoke_; }
 
  private:
   DelegateNoti(void* listener, Invoke invoke) : listener_(listener), invoke_(invoke) {}

@@ -17,12 +17,14 @@ CoinNode& CoinNode::build(engine::GameObject& parent, engine::Vec2 center) {
 }
 
 void CoinNode::awake() {
-  NotificationCenter::getInstance().Register(DataPlayer::NOTI_COIN_CHANGE, DelegateNoti::bind<&CoinNode::NotifyCoinChange>(this));
+  NotificationCenter::getInstance().Register(DataPlayer::NOTI_COIN_CHANGE,
+                                             DelegateNoti::bind<&CoinNode::NotifyCoinChange>(this));
   Refresh();
 }
 
 void CoinNode::onDestroy() {
-  NotificationCenter::getInstance().UnRegister(DataPlayer::NOTI_COIN_CHANGE, DelegateNoti::bind<&CoinNode::NotifyCoinChange>(this));
+  NotificationCenter::getInstance().UnRegister(DataPlayer::NOTI_COIN_CHANGE,
+                                               DelegateNoti::bind<&CoinNode::NotifyCoinChange>(this));
 }
 
 void CoinNode::Refresh() {

@@ -19,12 +19,16 @@ void ConfirmPanel::build(engine::GameObject& root) {
   content.setWordWrap(true);
   panel.content = &content;
   engine::Handle<ConfirmPanel> self(&panel);
-  fight::addButton(box, "ConfirmButton", "OK", {170.0f, 275.0f}, [self] {
-    if (ConfirmPanel* p = self.get()) p->OnConfirm();
-  }, {220.0f, 64.0f});
-  fight::addButton(box, "CancelButton", "Cancel", {450.0f, 275.0f}, [self] {
-    if (ConfirmPanel* p = self.get()) p->Close();
-  }, {220.0f, 64.0f});
+  fight::addButton(box, "ConfirmButton", "OK", {170.0f, 275.0f},
+                   [self] {
+                     if (ConfirmPanel* p = self.get()) p->OnConfirm();
+                   },
+                   {220.0f, 64.0f});
+  fight::addButton(box, "CancelButton", "Cancel", {450.0f, 275.0f},
+                   [self] {
+                     if (ConfirmPanel* p = self.get()) p->Close();
+                   },
+                   {220.0f, 64.0f});
 }
 
 void ConfirmPanel::setTitle(const std::string& t) {

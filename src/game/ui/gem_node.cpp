@@ -17,12 +17,14 @@ GemNode& GemNode::build(engine::GameObject& parent, engine::Vec2 center) {
 }
 
 void GemNode::awake() {
-  NotificationCenter::getInstance().Register(DataPlayer::NOTI_GEM_CHANGE, DelegateNoti::bind<&GemNode::NotifyGemChange>(this));
+  NotificationCenter::getInstance().Register(DataPlayer::NOTI_GEM_CHANGE,
+                                             DelegateNoti::bind<&GemNode::NotifyGemChange>(this));
   Refresh();
 }
 
 void GemNode::onDestroy() {
-  NotificationCenter::getInstance().UnRegister(DataPlayer::NOTI_GEM_CHANGE, DelegateNoti::bind<&GemNode::NotifyGemChange>(this));
+  NotificationCenter::getInstance().UnRegister(DataPlayer::NOTI_GEM_CHANGE,
+                                               DelegateNoti::bind<&GemNode::NotifyGemChange>(this));
 }
 
 void GemNode::Refresh() {

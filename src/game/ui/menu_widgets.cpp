@@ -11,8 +11,8 @@
 
 namespace velkan::menu {
 
-engine::GameObject& addBox(engine::GameObject& parent, const std::string& name, engine::Vec2 center,
-                           engine::Vec2 size, engine::Color color, float cornerRadius) {
+engine::GameObject& addBox(engine::GameObject& parent, const std::string& name, engine::Vec2 center, engine::Vec2 size,
+                           engine::Color color, float cornerRadius) {
   engine::GameObject& box = parent.createChild(name);
   engine::RectTransform::of(box).place({0.0f, 0.0f}, size, center - size * 0.5f);
   if (color.a > 0) box.addComponent<engine::UiPanel>(color, cornerRadius);
@@ -42,8 +42,8 @@ engine::GameObject& addLockIcon(engine::GameObject& parent, engine::Vec2 center,
   return lock;
 }
 
-engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& name, engine::Vec2 center,
-                               float starSize, std::array<engine::GameObject*, 3>& marks) {
+engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& name, engine::Vec2 center, float starSize,
+                               std::array<engine::GameObject*, 3>& marks) {
   const engine::Vec2 rowSize{starSize * 3.2f, starSize};
   engine::GameObject& row = addBox(parent, name, center, rowSize);
   for (int i = 0; i < 3; ++i) {

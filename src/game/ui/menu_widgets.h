@@ -26,9 +26,8 @@ inline constexpr engine::Color kGold{250, 206, 84, 255};
 // A child named `name` with a fixed size centred at `center` of its parent
 // (parent-relative pixels from the top-left); filled with `color` when it
 // is not transparent.
-engine::GameObject& addBox(engine::GameObject& parent, const std::string& name, engine::Vec2 center,
-                           engine::Vec2 size, engine::Color color = engine::colors::kTransparent,
-                           float cornerRadius = 0.0f);
+engine::GameObject& addBox(engine::GameObject& parent, const std::string& name, engine::Vec2 center, engine::Vec2 size,
+                           engine::Color color = engine::colors::kTransparent, float cornerRadius = 0.0f);
 // A label filling a new child box.
 engine::UiLabel& addText(engine::GameObject& parent, const std::string& name, const std::string& text,
                          engine::Vec2 center, engine::Vec2 size, float fontSize = 26.0f,
@@ -41,8 +40,8 @@ engine::GameObject& addLockIcon(engine::GameObject& parent, engine::Vec2 center,
 
 // Three star marks "Star1".."Star3" in a row under a new child `name`; each
 // mark is a lit star picture (hidden marks show the unlit outline behind).
-engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& name, engine::Vec2 center,
-                               float starSize, std::array<engine::GameObject*, 3>& marks);
+engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& name, engine::Vec2 center, float starSize,
+                               std::array<engine::GameObject*, 3>& marks);
 
 // The button click of every menu button (through the framework's sound port).
 void playButton();

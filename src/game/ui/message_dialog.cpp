@@ -21,9 +21,12 @@ void MessageDialog::build(engine::GameObject& root) {
   text.setWordWrap(true);
   dialog.message = &text;
   engine::Handle<MessageDialog> self(&dialog);
-  dialog.buttonClose = &fight::addButton(box, "CloseButton", "Close", {310.0f, 260.0f}, [self] {
-    if (MessageDialog* d = self.get()) d->Close();
-  }, {220.0f, 60.0f}).gameObject();
+  dialog.buttonClose = &fight::addButton(box, "CloseButton", "Close", {310.0f, 260.0f},
+                                         [self] {
+                                           if (MessageDialog* d = self.get()) d->Close();
+                                         },
+                                         {220.0f, 60.0f})
+                            .gameObject();
 }
 
 void MessageDialog::SetTitle(const std::string& str) {

@@ -20,7 +20,8 @@ void UpgradeHeroItem::build(engine::GameObject& root) {
 }
 
 void UpgradeHeroItem::initHero(std::int32_t heroId) {
-  if (engine::UiPicture* picture = icon.get()) picture->setTexture(RosterArt::portraitSmall(heroId)).setSourceUv(std::nullopt);
+  if (engine::UiPicture* picture = icon.get())
+    picture->setTexture(RosterArt::portraitSmall(heroId)).setSourceUv(std::nullopt);
   if (engine::GameObject* name = gameObject().findChild("Name")) {
     if (auto* label = name->getComponent<engine::UiLabel>()) label->setText(RosterArt::heroName(heroId));
   }

@@ -36,31 +36,56 @@ std::int32_t& UpgradeManager::counter(int button) {
 std::vector<UpgradeManager::Mark> UpgradeManager::marksFor(int button, int n) const {
   // Press 1 to 4 of each button; a later press lights nothing.
   switch (button * 10 + n) {
-    case 11: return {{&UpgradeManager::Powersone, 0}};
-    case 12: return {{&UpgradeManager::Powersone, 1}};
-    case 13: return {{&UpgradeManager::Powersone, 2}};
-    case 14: return {{&UpgradeManager::Powersone, 0}};
-    case 21: return {{&UpgradeManager::Powerstwo, 0}};
-    case 22: return {{&UpgradeManager::Powerstwo, 1}};
-    case 23: return {{&UpgradeManager::Powerstwo, 2}, {&UpgradeManager::THREEfirst, 0}};
-    case 24: return {{&UpgradeManager::Powerstwo, 0}, {&UpgradeManager::THREEfirst, 1}};
-    case 31: return {{&UpgradeManager::Powersthree, 0}};
-    case 32: return {{&UpgradeManager::Powersthree, 1}};
-    case 33: return {{&UpgradeManager::Powersthree, 2}, {&UpgradeManager::THREEtwo, 0}};
-    case 34: return {{&UpgradeManager::THREEtwo, 1}, {&UpgradeManager::Powersthree, 0}};
-    case 41: return {{&UpgradeManager::Powersfour, 0}};
-    case 42: return {{&UpgradeManager::Powersfour, 1}};
-    case 43: return {{&UpgradeManager::Powersfour, 2}};
-    case 44: return {{&UpgradeManager::Powersfour, 0}};
-    case 51: return {{&UpgradeManager::Powersfive, 0}};
-    case 52: return {{&UpgradeManager::Powersfive, 1}};
-    case 53: return {{&UpgradeManager::Powersfive, 2}};
-    case 54: return {{&UpgradeManager::Powersfive, 0}};
-    case 61: return {{&UpgradeManager::Powersix, 0}};
-    case 62: return {{&UpgradeManager::Powersix, 1}};
-    case 63: return {{&UpgradeManager::THREEthree, 0}, {&UpgradeManager::Powersix, 2}};
-    case 64: return {{&UpgradeManager::Powersix, 0}, {&UpgradeManager::THREEthree, 1}};
-    default: return {};
+    case 11:
+      return {{&UpgradeManager::Powersone, 0}};
+    case 12:
+      return {{&UpgradeManager::Powersone, 1}};
+    case 13:
+      return {{&UpgradeManager::Powersone, 2}};
+    case 14:
+      return {{&UpgradeManager::Powersone, 0}};
+    case 21:
+      return {{&UpgradeManager::Powerstwo, 0}};
+    case 22:
+      return {{&UpgradeManager::Powerstwo, 1}};
+    case 23:
+      return {{&UpgradeManager::Powerstwo, 2}, {&UpgradeManager::THREEfirst, 0}};
+    case 24:
+      return {{&UpgradeManager::Powerstwo, 0}, {&UpgradeManager::THREEfirst, 1}};
+    case 31:
+      return {{&UpgradeManager::Powersthree, 0}};
+    case 32:
+      return {{&UpgradeManager::Powersthree, 1}};
+    case 33:
+      return {{&UpgradeManager::Powersthree, 2}, {&UpgradeManager::THREEtwo, 0}};
+    case 34:
+      return {{&UpgradeManager::THREEtwo, 1}, {&UpgradeManager::Powersthree, 0}};
+    case 41:
+      return {{&UpgradeManager::Powersfour, 0}};
+    case 42:
+      return {{&UpgradeManager::Powersfour, 1}};
+    case 43:
+      return {{&UpgradeManager::Powersfour, 2}};
+    case 44:
+      return {{&UpgradeManager::Powersfour, 0}};
+    case 51:
+      return {{&UpgradeManager::Powersfive, 0}};
+    case 52:
+      return {{&UpgradeManager::Powersfive, 1}};
+    case 53:
+      return {{&UpgradeManager::Powersfive, 2}};
+    case 54:
+      return {{&UpgradeManager::Powersfive, 0}};
+    case 61:
+      return {{&UpgradeManager::Powersix, 0}};
+    case 62:
+      return {{&UpgradeManager::Powersix, 1}};
+    case 63:
+      return {{&UpgradeManager::THREEthree, 0}, {&UpgradeManager::Powersix, 2}};
+    case 64:
+      return {{&UpgradeManager::Powersix, 0}, {&UpgradeManager::THREEthree, 1}};
+    default:
+      return {};
   }
 }
 

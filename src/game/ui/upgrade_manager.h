@@ -20,7 +20,7 @@
 namespace engine {
 class GameObject;
 class UiLabel;
-}
+}  // namespace engine
 
 namespace velkan {
 

@@ -80,9 +80,7 @@ std::thread::id AdNetwork::deliveryThreadId() const {
   return threadId_;
 }
 
-bool AdNetwork::hasDueLocked() const {
-  return !events_.empty() && events_.begin()->first.first <= publishedMicros_;
-}
+bool AdNetwork::hasDueLocked() const { return !events_.empty() && events_.begin()->first.first <= publishedMicros_; }
 
 void AdNetwork::run() {
   std::unique_lock lock(mutex_);
@@ -173,18 +171,16 @@ void AdNetwork::load(AdObject& ad, const AdRequest& request) {
   const std::int64_t now = nowLocked();
   if (!initialized_ || ad.unitId().empty()) {
     std::string message = initialized_ ? kInvalidUnit : kNotInitialized;
-    scheduleLocked(now + kCallbackDelayMicros, [this, self, generation, message] {
-      completeLoad(self, generation, false, message);
-    });
+    scheduleLocked(now + kCallbackDelayMicros,
+                   [this, self, generation, message] { completeLoad(self, generation, false, message); });
     return;
   }
   const AdUnitBehaviour behaviour = config_.behaviourFor(ad.unitId());
   const std::int64_t latencyMs =
       behaviour.latencyMs + (behaviour.latencyJitterMs > 0 ? random_.rangeInclusive(0, behaviour.latencyJitterMs) : 0);
   const bool filled = random_.nextDouble() < behaviour.fillRate;
-  scheduleLocked(now + latencyMs * 1000, [this, self, generation, filled] {
-    completeLoad(self, generation, filled, filled ? "" : kNoFill);
-  });
+  scheduleLocked(now + latencyMs * 1000,
+                 [this, self, generation, filled] { completeLoad(self, generation, filled, filled ? "" : kNoFill); });
 }
 
 void AdNetwork::completeLoad(const std::shared_ptr<AdObject>& ad, std::uint64_t generation, bool filled,

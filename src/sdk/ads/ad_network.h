@@ -128,8 +128,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   const Clock clock_;
 
   mutable std::mutex mutex_;
-  std::condition_variable wake_;      // the network thread: work or stop
-  std::condition_variable idle_;      // the main thread: all due delivered
+  std::condition_variable wake_;  // the network thread: work or stop
+  std::condition_variable idle_;  // the main thread: all due delivered
   engine::Random random_;
   std::string applicationId_;
   bool initialized_ = false;

@@ -34,9 +34,9 @@ struct AdOverlayState {
   AdFormat format = AdFormat::Interstitial;
   std::string unitId;
   double lengthSeconds = 0;
-  double secondsLeft = 0;    // countdown to the end of the ad, never below 0
-  bool closeButton = false;  // whether close() is accepted now
-  bool rewardEarned = false; // rewarded ads: watched for the full length
+  double secondsLeft = 0;     // countdown to the end of the ad, never below 0
+  bool closeButton = false;   // whether close() is accepted now
+  bool rewardEarned = false;  // rewarded ads: watched for the full length
 };
 
 // A banner view as the front-end draws it (only loaded, visible ones).

@@ -38,13 +38,14 @@ void LocalNotifications::load() {
     if (!root.is_object()) throw std::runtime_error("not a JSON object");
     std::vector<NotificationChannel> channels;
     for (const json& c : root.value("channels", json::array()))
-      channels.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
-                          c.at("importance").get<int>(), c.at("description").get<std::string>()});
+      channels.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(), c.at("importance").get<int>(),
+                          c.at("description").get<std::string>()});
     std::vector<ScheduledNotification> scheduled;
     for (const json& s : root.value("scheduled", json::array())) {
       auto fire = engine::DateTime::parse(s.at("fire_time").get<std::string>());
       if (!fire) throw std::runtime_error("bad fire_time");
-      scheduled.push_back({s.at("id").get<int>(), s.at("channel").get<std::string>(),
+      scheduled.push_back({s.at("id").get<int>(),
+                           s.at("channel").get<std::string>(),
                            {s.at("title").get<std::string>(), s.at("text").get<std::string>(), *fire}});
     }
     channels_ = std::move(channels);
@@ -53,8 +54,8 @@ void LocalNotifications::load() {
     for (const auto& s : scheduled_) nextId_ = std::max(nextId_, s.id + 1);
   } catch (const std::exception& e) {
     const auto aside = engine::setFileAside(path_);
-    engine::Log::warning("LocalNotifications: " + path_.string() + " is unreadable (" + e.what() +
-                         "); starting empty" + (aside ? ", old file kept as " + aside->string() : std::string()));
+    engine::Log::warning("LocalNotifications: " + path_.string() + " is unreadable (" + e.what() + "); starting empty" +
+                         (aside ? ", old file kept as " + aside->string() : std::string()));
   }
 }
 
@@ -67,7 +68,8 @@ void LocalNotifications::save() const {
   json root{{"channels", channels}, {"scheduled", scheduled}, {"next_id", nextId_}};
   std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-  if (engine::writeFileAtomically(path_, text)) engine::Log::error("LocalNotifications: cannot write " + path_.string());
+  if (engine::writeFileAtomically(path_, text))
+    engine::Log::error("LocalNotifications: cannot write " + path_.string());
 }
 
 void LocalNotifications::registerChannel(const NotificationChannel& channel) {
@@ -96,8 +98,8 @@ void LocalNotifications::setOpenedFrom(std::string_view title) {
   intent.notification.title = std::string(title);
   auto match = scheduled_.end();
   for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it)
-    if (it->notification.title == title && (match == scheduled_.end() ||
-                                            it->notification.fireTime < match->notification.fireTime))
+    if (it->notification.title == title &&
+        (match == scheduled_.end() || it->notification.fireTime < match->notification.fireTime))
       match = it;
   if (match != scheduled_.end()) {
     intent.id = match->id;

@@ -39,7 +39,8 @@ BareMatchResult fight(const fight::FighterData& a, const fight::FighterData& b, 
         tally.blocks += e.kind == SimEventKind::Block;
         tally.projectiles += e.kind == SimEventKind::ProjectileThrown;
         tally.jumps += e.kind == SimEventKind::Jumped;
-        tally.walksForward += e.kind == SimEventKind::BasicMove && e.code == static_cast<int>(fight::BasicMove::WalkForward);
+        tally.walksForward +=
+            e.kind == SimEventKind::BasicMove && e.code == static_cast<int>(fight::BasicMove::WalkForward);
         if (e.kind == SimEventKind::MoveStarted && s.data(p).moves[static_cast<std::size_t>(e.move)].input.special) {
           ++tally.specials;
         }
@@ -58,8 +59,8 @@ TEST(AiFightTest, MirrorMatchAtTheSameDifficultyIsEven) {
   Tally tally;
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     const fight::FighterData& f = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
-    fight(f, f, *shippedRoster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Normal, seed,
-          tally);
+    fight(f, f, *shippedRoster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Normal,
+          seed, tally);
   }
   const int decided = tally.wins[1] + tally.wins[2];
   ASSERT_GE(decided, 190);
@@ -73,8 +74,9 @@ TEST(AiFightTest, VeryHardBeatsVeryEasyAtLeastFourTimesInFive) {
   for (std::uint64_t seed = 1; seed <= 48; ++seed) {
     const fight::FighterData& f = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
     const bool hardFirst = seed % 2 == 0;  // both sides of the screen
-    const BareMatchResult r = fight(f, f, *shippedRoster().stage(1), hardFirst ? AiDifficulty::VeryHard : AiDifficulty::VeryEasy,
-                                    hardFirst ? AiDifficulty::VeryEasy : AiDifficulty::VeryHard, seed, tally);
+    const BareMatchResult r =
+        fight(f, f, *shippedRoster().stage(1), hardFirst ? AiDifficulty::VeryHard : AiDifficulty::VeryEasy,
+              hardFirst ? AiDifficulty::VeryEasy : AiDifficulty::VeryHard, seed, tally);
     ++fights;
     hardWins += r.winner == (hardFirst ? 1 : 2);
   }
@@ -86,7 +88,8 @@ TEST(AiFightTest, AiFightsForRealAndRoundsEndByKnockOut) {
   for (std::uint64_t seed = 1; seed <= 16; ++seed) {
     const fight::FighterData& a = *shippedRoster().fighter(1 + static_cast<int>(seed % 8));
     const fight::FighterData& b = *shippedRoster().fighter(1 + static_cast<int>((seed * 3 + 1) % 8));
-    fight(a, b, *shippedRoster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Hard, seed, tally);
+    fight(a, b, *shippedRoster().stage(1 + static_cast<int>(seed % 4)), AiDifficulty::Normal, AiDifficulty::Hard, seed,
+          tally);
   }
   EXPECT_GE(tally.knockOuts * 10, tally.rounds * 7) << tally.knockOuts << " of " << tally.rounds;
   EXPECT_GT(tally.walksForward, 16 * 10);
@@ -107,7 +110,8 @@ TEST(AiFightTest, FuzzyAiAtNormalBeatsTheRandomAiAndRandomFightsStillEnd) {
     const FuzzyAiLogic ai = aiFor(f, AiDifficulty::Normal);
     auto fuzzy = [&](fight::FightSim& s, int p) { return ai.decide(s, p); };
     const bool fuzzyFirst = seed % 2 == 1;
-    const BareMatchResult r = fuzzyFirst ? BareMatch(sim, {}).run(fuzzy, random) : BareMatch(sim, {}).run(random, fuzzy);
+    const BareMatchResult r =
+        fuzzyFirst ? BareMatch(sim, {}).run(fuzzy, random) : BareMatch(sim, {}).run(random, fuzzy);
     fuzzyWins += r.winner == (fuzzyFirst ? 1 : 2);
   }
   EXPECT_GE(fuzzyWins, 18) << fuzzyWins << " of 24";

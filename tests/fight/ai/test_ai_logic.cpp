@@ -67,7 +67,7 @@ TEST(FuzzySetsTest, RulesTakeTheMinimumOfConditionsAndTheMaximumPerAction) {
   in[static_cast<int>(AiInput::DistanceClose)] = 0.8f;
   in[static_cast<int>(AiInput::OppRecovering)] = 0.5f;
   const auto out = rules.evaluate(in);
-  EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Combo)], 0.5f);   // max(min(.8,.5)*1, .8*.3)
+  EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Combo)], 0.5f);        // max(min(.8,.5)*1, .8*.3)
   EXPECT_NEAR(out[static_cast<int>(AiAction::Approach)], 0.2f, 1e-6f);  // 1 - 0.8
   EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Block)], 0);
 }

@@ -26,8 +26,8 @@ fight::StageData stage(float left, float right) {
 
 struct FramingCase {
   float x1, x2;
-  float zoom;     // expected
-  float centerX;  // expected
+  float zoom;        // expected
+  float centerX;     // expected
   bool fits = true;  // both fighters inside the view
 };
 
@@ -38,10 +38,10 @@ TEST(CameraTest, FramesBothFightersWithinTheStage) {
   options.framingMargin = 200.0f;
   const fight::StageData s = stage(-900.0f, 900.0f);
   const FramingCase cases[] = {
-      {-100.0f, 100.0f, 1.2f, 0.0f},          // close: the closest zoom
-      {-440.0f, 440.0f, 1280.0f / 1280.0f, 0.0f},  // 880 apart + 400 margin fills the view at zoom 1
-      {-500.0f, 500.0f, 1280.0f / 1400.0f, 0.0f},  // the farthest fighters may be (1000 apart)
-      {-900.0f, 900.0f, 0.8f, 0.0f, false},   // never wider than the widest zoom
+      {-100.0f, 100.0f, 1.2f, 0.0f},                    // close: the closest zoom
+      {-440.0f, 440.0f, 1280.0f / 1280.0f, 0.0f},       // 880 apart + 400 margin fills the view at zoom 1
+      {-500.0f, 500.0f, 1280.0f / 1400.0f, 0.0f},       // the farthest fighters may be (1000 apart)
+      {-900.0f, 900.0f, 0.8f, 0.0f, false},             // never wider than the widest zoom
       {700.0f, 900.0f, 1.2f, 1100.0f - 640.0f / 1.2f},  // at the right side: the view stops at the stage
       {-900.0f, -700.0f, 1.2f, -1100.0f + 640.0f / 1.2f},
   };

@@ -66,15 +66,24 @@ class HudTest : public fight_test::ShellTest {
     return o && o->activeInHierarchy();
   }
   std::vector<std::size_t> subscriberCounts() const {
-    return {hub->OnLifePointsChange.subscriberCount(), hub->OnRoundBegins.subscriberCount(),
-            hub->OnNewAlert.subscriberCount(),         hub->OnHit.subscriberCount(),
-            hub->OnBlock.subscriberCount(),            hub->OnParry.subscriberCount(),
-            hub->OnMove.subscriberCount(),             hub->OnButton.subscriberCount(),
-            hub->OnBasicMove.subscriberCount(),        hub->OnBodyVisibilityChange.subscriberCount(),
-            hub->OnParticleEffects.subscriberCount(),  hub->OnGameBegin.subscriberCount(),
-            hub->OnGameEnds.subscriberCount(),         hub->OnRoundEnds.subscriberCount(),
-            hub->OnGamePaused.subscriberCount(),       hub->OnTimer.subscriberCount(),
-            hub->OnTimeOver.subscriberCount(),         hub->OnInput.subscriberCount()};
+    return {hub->OnLifePointsChange.subscriberCount(),
+            hub->OnRoundBegins.subscriberCount(),
+            hub->OnNewAlert.subscriberCount(),
+            hub->OnHit.subscriberCount(),
+            hub->OnBlock.subscriberCount(),
+            hub->OnParry.subscriberCount(),
+            hub->OnMove.subscriberCount(),
+            hub->OnButton.subscriberCount(),
+            hub->OnBasicMove.subscriberCount(),
+            hub->OnBodyVisibilityChange.subscriberCount(),
+            hub->OnParticleEffects.subscriberCount(),
+            hub->OnGameBegin.subscriberCount(),
+            hub->OnGameEnds.subscriberCount(),
+            hub->OnRoundEnds.subscriberCount(),
+            hub->OnGamePaused.subscriberCount(),
+            hub->OnTimer.subscriberCount(),
+            hub->OnTimeOver.subscriberCount(),
+            hub->OnInput.subscriberCount()};
   }
   void pressKey(engine::Key key) {
     app->input().keyDown(key);
@@ -192,9 +201,7 @@ TEST_F(HudTest, WonRoundMarkersLightForTheRoundsWon) {
   app->stepFrame();
   EXPECT_EQ(gui->roundsWon(1), 1);
   EXPECT_EQ(gui->roundsWon(2), 0);
-  auto color = [this](const char* name) {
-    return app->findByName(name)->getComponent<engine::UiPanel>()->color();
-  };
+  auto color = [this](const char* name) { return app->findByName(name)->getComponent<engine::UiPanel>()->color(); };
   EXPECT_NE(color("P1Round1"), color("P1Round2"));
   EXPECT_EQ(color("P2Round1"), color("P1Round2"));
   EXPECT_TRUE(shown("P1Round2"));
@@ -220,8 +227,8 @@ TEST_F(HudTest, PauseKeyAndButtonToggleThePause) {
 }
 
 TEST_F(HudTest, PauseScreenIsCreatedOnPauseAndDestroyedOnResume) {
-  globals().config.gameGUI.pauseScreen = fight::ScreenTemplate(
-      "PauseScreen", [](engine::GameObject& root) { root.addComponent<PauseProbe>(); });
+  globals().config.gameGUI.pauseScreen =
+      fight::ScreenTemplate("PauseScreen", [](engine::GameObject& root) { root.addComponent<PauseProbe>(); });
   hub->PauseGame(true);
   ASSERT_TRUE(gui->pauseScreenShown());
   EXPECT_EQ(gui->pauseScreen()->gameObject().parent(), fight::FightMain::mainCanvas());
@@ -304,8 +311,8 @@ TEST_F(HudTest, MovesHitsAndBlocksPlayTheirSounds) {
   hub->FireHit(nullptr, withSound, p1);
   hub->FireHit(nullptr, nullptr, p1);
   hub->FireBlock(nullptr, withSound, p1);
-  EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySound swing", "PlaySound " + withSound->sound,
-                                                   "PlaySound hit", "PlaySound block"}));
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlaySound swing", "PlaySound " + withSound->sound, "PlaySound hit",
+                                                   "PlaySound block"}));
 }
 
 }  // namespace

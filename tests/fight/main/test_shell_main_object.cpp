@@ -153,9 +153,8 @@ TEST_F(MainObjectTest, SharedChapterAndLevelSurviveSceneLoads) {
   makeMain();
   globals().currentChapter = 2;
   globals().currentLevelCode = 203;
-  app->registerScene(fight::FightMain::kMainScene, [](engine::App& a) {
-    a.createObject("FightMain").addComponent<fight::FightMain>(true);
-  });
+  app->registerScene(fight::FightMain::kMainScene,
+                     [](engine::App& a) { a.createObject("FightMain").addComponent<fight::FightMain>(true); });
   app->loadScene(fight::FightMain::kMainScene);
   app->runFrames(3);
   EXPECT_EQ(globals().currentChapter, 2);

@@ -29,9 +29,9 @@ struct OpacityCase {
 
 TEST(FadeStateTest, OpacityFollowsDirectionDelayAndDuration) {
   const OpacityCase cases[] = {
-      {false, 0.0, 0.0, 0.0f}, {false, 0.0, 0.5, 0.5f}, {false, 0.0, 1.0, 1.0f}, {false, 0.0, 3.0, 1.0f},
-      {true, 0.0, 0.0, 1.0f},  {true, 0.0, 0.25, 0.75f}, {true, 0.0, 1.0, 0.0f},
-      {false, 0.5, 0.4, 0.0f}, {false, 0.5, 1.0, 0.5f}, {true, 0.5, 0.4, 1.0f}, {true, 0.5, 1.5, 0.0f},
+      {false, 0.0, 0.0, 0.0f}, {false, 0.0, 0.5, 0.5f},  {false, 0.0, 1.0, 1.0f}, {false, 0.0, 3.0, 1.0f},
+      {true, 0.0, 0.0, 1.0f},  {true, 0.0, 0.25, 0.75f}, {true, 0.0, 1.0, 0.0f},  {false, 0.5, 0.4, 0.0f},
+      {false, 0.5, 1.0, 0.5f}, {true, 0.5, 0.4, 1.0f},   {true, 0.5, 1.5, 0.0f},
   };
   for (const OpacityCase& c : cases) {
     FadeState fade;

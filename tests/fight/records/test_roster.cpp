@@ -104,23 +104,32 @@ struct DataErrorCase {
 
 TEST(RosterTest, FighterDataProblemsNameTheirPlace) {
   const DataErrorCase cases[] = {
-      {"unknown pose", [](nlohmann::json& d) { d["moves"][0]["poses"] = {{{"step", 0}, {"pose", "moonwalk"}}}; },
+      {"unknown pose",
+       [](nlohmann::json& d) {
+         d["moves"][0]["poses"] = {{{"step", 0}, {"pose", "moonwalk"}}};
+       },
        "/moves/0/poses/0/pose: unknown pose \"moonwalk\"", true},
       {"hit box outside the active steps", [](nlohmann::json& d) { d["moves"][0]["hitBoxes"][0]["to"] = 9; },
        "/moves/0/hitBoxes/0: steps 3..9 must lie within the active steps 3..4", true},
       {"unknown cancel", [](nlohmann::json& d) { d["moves"][0]["cancel"] = {"teleport"}; },
        "/moves/jab/cancel: unknown move \"teleport\"", true},
       {"wrong type", [](nlohmann::json& d) { d["walkSpeed"] = "fast"; }, "/walkSpeed: expected a number", true},
-      {"bad colour", [](nlohmann::json& d) { d["palette"] = {{"gi", "blue"}}; },
+      {"bad colour",
+       [](nlohmann::json& d) {
+         d["palette"] = {{"gi", "blue"}};
+       },
        "/palette/gi: expected a colour \"#rrggbb\"", true},
-      {"unknown bone", [](nlohmann::json& d) { d["moves"][0]["hitBoxes"] = {{{"bone", "tail"}}}; },
+      {"unknown bone",
+       [](nlohmann::json& d) {
+         d["moves"][0]["hitBoxes"] = {{{"bone", "tail"}}};
+       },
        "/moves/0/hitBoxes/0/bone: unknown bone \"tail\"", true},
       {"startup of zero", [](nlohmann::json& d) { d["moves"][1]["startup"] = 0; },
        "/moves/1/startup: value 0 out of range", true},
       {"duplicate move", [](nlohmann::json& d) { d["moves"][1]["id"] = "jab"; },
        "/moves/1/id: duplicate move id \"jab\"", true},
-      {"no name", [](nlohmann::json& d) { d.erase("name"); },
-       "/: a fighter needs a positive \"id\" and a \"name\"", false},
+      {"no name", [](nlohmann::json& d) { d.erase("name"); }, "/: a fighter needs a positive \"id\" and a \"name\"",
+       false},
       {"no moves", [](nlohmann::json& d) { d["moves"] = nlohmann::json::array(); },
        "/moves: a fighter needs at least one move", false},
   };
@@ -138,8 +147,9 @@ TEST(RosterTest, FighterDataProblemsNameTheirPlace) {
 
 TEST(RosterTest, StageAndRuleSetProblems) {
   std::vector<std::string> problems;
-  auto stage = fight::StageData::fromJson(nlohmann::json::parse(R"({"id": 2, "name": "Tiny", "bounds": {"left": -100, "right": 100}})"),
-                                          "tiny.json", problems);
+  auto stage = fight::StageData::fromJson(
+      nlohmann::json::parse(R"({"id": 2, "name": "Tiny", "bounds": {"left": -100, "right": 100}})"), "tiny.json",
+      problems);
   ASSERT_TRUE(stage);
   EXPECT_EQ(problems, std::vector<std::string>{"tiny.json: /bounds: the stage must be at least 400 units wide"});
   EXPECT_FLOAT_EQ(stage->left, -900);
@@ -162,20 +172,25 @@ TEST(RosterTest, InstructionSetsCoverEveryBehaviourByRuleSetId) {
   struct Case {
     const char* name;
     std::function<void(nlohmann::json& fighter)> change;
-    const char* rulesFile;  // the rule sets written beside the fighter
+    const char* rulesFile;              // the rule sets written beside the fighter
     std::vector<std::string> problems;  // after the folder's path
   } const cases[] = {
       {"complete", [](nlohmann::json&) {}, R"({"sets": [{"id": 1, "name": "one", "rules": [{"then": "poke"}]}]})", {}},
-      {"a behaviour missing", [](nlohmann::json& f) { f["ai"].erase(3); },
+      {"a behaviour missing",
+       [](nlohmann::json& f) { f["ai"].erase(3); },
        R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})",
        {"a.json: /ai: no rule set for behaviour 4 (every behaviour 1..5 needs one)"}},
-      {"an unknown rule set", [](nlohmann::json& f) { f["ai"][1]["rules"] = 77; },
-       R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})", {"a.json: /ai/1/rules: no rule set has id 77"}},
-      {"a behaviour twice", [](nlohmann::json& f) { f["ai"][4]["behaviour"] = 1; },
+      {"an unknown rule set",
+       [](nlohmann::json& f) { f["ai"][1]["rules"] = 77; },
+       R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})",
+       {"a.json: /ai/1/rules: no rule set has id 77"}},
+      {"a behaviour twice",
+       [](nlohmann::json& f) { f["ai"][4]["behaviour"] = 1; },
        R"({"id": 1, "name": "one", "rules": [{"then": "poke"}]})",
        {"a.json: /ai/4/behaviour: a second instruction set for behaviour 1",
         "a.json: /ai: no rule set for behaviour 5 (every behaviour 1..5 needs one)"}},
-      {"two rule sets with one id", [](nlohmann::json&) {},
+      {"two rule sets with one id",
+       [](nlohmann::json&) {},
        R"({"sets": [{"id": 1, "name": "one", "rules": [{"then": "poke"}]}, {"id": 1, "name": "again", "rules": [{"then": "wait"}]}]})",
        {"ai/rules.json: /: a second rule set has id 1 (\"again\" is left out)"}},
   };

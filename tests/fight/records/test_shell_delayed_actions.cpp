@@ -25,9 +25,8 @@ TEST(DelayedActionsTest, StepsForRoundsToWholeSteps) {
     double step;
     std::int64_t steps;
   };
-  const Case cases[] = {{2.0, 1.0 / 60, 120}, {2.0, 0.02, 100}, {1.5, 1.0 / 60, 90}, {0.5, 0.02, 25},
-                        {0.009, 0.02, 0},     {0.011, 0.02, 1}, {0.0, 0.02, 0},     {-1.0, 0.02, 0},
-                        {1.0, 0.0, 0}};
+  const Case cases[] = {{2.0, 1.0 / 60, 120}, {2.0, 0.02, 100}, {1.5, 1.0 / 60, 90}, {0.5, 0.02, 25}, {0.009, 0.02, 0},
+                        {0.011, 0.02, 1},     {0.0, 0.02, 0},   {-1.0, 0.02, 0},     {1.0, 0.0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(SynchronizedDelayedActions::stepsFor(c.seconds, c.step), c.steps) << c.seconds << " / " << c.step;
   }
@@ -36,8 +35,7 @@ TEST(DelayedActionsTest, StepsForRoundsToWholeSteps) {
 TEST(DelayedActionsTest, RunsAtTheFirstStepAfterTheDelayNotBefore) {
   SynchronizedDelayedActions actions;
   std::vector<std::int64_t> ranAt;
-  actions.setHandler(DelayedTarget::BattleHub,
-                     [&](const DelayedAction&) { ranAt.push_back(actions.currentStep()); });
+  actions.setHandler(DelayedTarget::BattleHub, [&](const DelayedAction&) { ranAt.push_back(actions.currentStep()); });
   actions.schedule(DelayedTarget::BattleHub, 7, 2.0, 0.02);
   for (int i = 0; i < 99; ++i) actions.step();
   EXPECT_TRUE(ranAt.empty());

@@ -168,8 +168,8 @@ TEST_F(ScreensTest, VersusMenuChoicesAndBack) {
   for (const char* button : {"PlayerVsPlayerButton", "PlayerVsCpuButton", "CpuVsCpuButton", "BackButton"}) {
     ASSERT_TRUE(tap(button)) << button;
   }
-  EXPECT_EQ(flow.calls, (Calls{"StartPlayerVersusPlayer", "StartPlayerVersusCpu", "StartCpuVersusCpu",
-                               "StartMainMenuScreen"}));
+  EXPECT_EQ(flow.calls,
+            (Calls{"StartPlayerVersusPlayer", "StartPlayerVersusCpu", "StartCpuVersusCpu", "StartMainMenuScreen"}));
 }
 
 TEST_F(ScreensTest, AfterBattleMenuAddsCoinsEachTimeItIsEnabled) {
@@ -180,12 +180,12 @@ TEST_F(ScreensTest, AfterBattleMenuAddsCoinsEachTimeItIsEnabled) {
   EXPECT_EQ(app->prefs().getInt("coins"), 150);
   screen.gameObject().setActive(true);
   EXPECT_EQ(app->prefs().getInt("coins"), 250);
-  for (const char* button : {"RepeatBattleButton", "CharacterSelectionButton", "StageSelectionButton",
-                             "MainMenuButton"}) {
+  for (const char* button :
+       {"RepeatBattleButton", "CharacterSelectionButton", "StageSelectionButton", "MainMenuButton"}) {
     ASSERT_TRUE(tap(button)) << button;
   }
-  EXPECT_EQ(flow.calls, (Calls{"StartLoadingBattleScreen", "StartCharacterSelectionScreen",
-                               "StartStageSelectionScreen", "StartMainMenuScreen"}));
+  EXPECT_EQ(flow.calls, (Calls{"StartLoadingBattleScreen", "StartCharacterSelectionScreen", "StartStageSelectionScreen",
+                               "StartMainMenuScreen"}));
 }
 
 TEST_F(ScreensTest, AfterBattleMenuStartsCoinsFromNothing) {

@@ -67,7 +67,8 @@ class ControllerTest : public fight_test::ShellTest {
   void lowerLifeAtEachFight(std::vector<int> players, int life) {
     hub->OnNewAlert.add([this, players, life](const std::optional<std::string>& text, fight::CharacterInfo*) {
       if (!text || *text != globals().config.selectedLanguage.fight) return;
-      for (int p : players) sim().apply({fight::ControlKind::SetLife, static_cast<std::uint8_t>(p), false, false, life});
+      for (int p : players)
+        sim().apply({fight::ControlKind::SetLife, static_cast<std::uint8_t>(p), false, false, life});
     });
   }
 
@@ -88,15 +89,22 @@ TEST_F(ControllerTest, AWonFightReportsToTheHubInOrder) {
   const std::string& ko = globals().config.selectedLanguage.ko;
   const std::string& first = globals().config.selectedLanguage.firstHit;
   const Calls expected = {
-      "PauseGame false",    "FireGameBegins",
-      "RoundAnnounced 1",   "FireAlert " + fightText + " none",
-      "FireAlert " + first + " 1",
-      "FireAlert " + ko + " none", "PauseTimer",
-      "FireRoundEnds 1 2",  "ResetTimer",
-      "ResetRoundCast",     "RoundAnnounced 2",
+      "PauseGame false",
+      "FireGameBegins",
+      "RoundAnnounced 1",
       "FireAlert " + fightText + " none",
-      "FireAlert " + ko + " none", "PauseTimer",
-      "FireRoundEnds 1 2",  "FireGameEnds 1 2",
+      "FireAlert " + first + " 1",
+      "FireAlert " + ko + " none",
+      "PauseTimer",
+      "FireRoundEnds 1 2",
+      "ResetTimer",
+      "ResetRoundCast",
+      "RoundAnnounced 2",
+      "FireAlert " + fightText + " none",
+      "FireAlert " + ko + " none",
+      "PauseTimer",
+      "FireRoundEnds 1 2",
+      "FireGameEnds 1 2",
   };
   EXPECT_EQ(h.flow(), expected);
   EXPECT_EQ(h.p1->wonRounds(), 2);

@@ -26,9 +26,7 @@ class TouchTest : public fight_test::ShellTest {
     app->createObject("Bridge").addComponent<fight::TouchControlsBridge>();
     app->stepFrame();
   }
-  engine::Vec2 centre(TouchControls::Control c) {
-    return engine::uiRect(controls->control(c)->gameObject()).center();
-  }
+  engine::Vec2 centre(TouchControls::Control c) { return engine::uiRect(controls->control(c)->gameObject()).center(); }
   TouchControls* controls = nullptr;
 };
 
@@ -120,8 +118,8 @@ TEST_F(TouchTest, KeyBindingsOfBothPlayers) {
       {2, engine::Key::H, 1, 0, fight::Button::LightPunch, false},
       {2, engine::Key::Num5, 0, 0, fight::Button::Special, true},
   };
-  auto* keyboard = dynamic_cast<fight::KeyboardInputController*>(
-      fight::FightMain::playerController(1)->humanController());
+  auto* keyboard =
+      dynamic_cast<fight::KeyboardInputController*>(fight::FightMain::playerController(1)->humanController());
   ASSERT_NE(keyboard, nullptr);
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(std::string(engine::keyName(c.key)));

@@ -20,9 +20,10 @@ using fight::HitRules;
 nlohmann::json dummyWithThrows() {
   nlohmann::json doc = dummyFighterJson();
   auto grab = [](const char* id, const char* input, bool back) {
-    return nlohmann::json{{"id", id},         {"input", {{"throw", input}}}, {"startup", 3},
-                          {"active", 2},      {"recovery", 20},                {"damage", 120},
-                          {"knockback", 4},   {"grab", {{"range", 100}, {"back", back}}}};
+    return nlohmann::json{{"id", id},       {"input", {{"throw", input}}},
+                          {"startup", 3},   {"active", 2},
+                          {"recovery", 20}, {"damage", 120},
+                          {"knockback", 4}, {"grab", {{"range", 100}, {"back", back}}}};
   };
   doc["moves"].push_back(grab("throw", "forward", false));
   doc["moves"].push_back(grab("back_throw", "back", true));
@@ -61,8 +62,8 @@ TEST(ComboLimitTest, ARepeatedNormalEndsWithinFiveHitsForEveryHeroAndDirection) 
     for (bool corner : {false, true}) {
       for (std::uint8_t button : buttons) {
         for (const auto& dir : directions) {
-          SCOPED_TRACE(hero.name + (corner ? " in the corner" : " in the open") + " button " +
-                       std::to_string(button) + " direction " + std::to_string(dir[0]) + "," + std::to_string(dir[1]));
+          SCOPED_TRACE(hero.name + (corner ? " in the corner" : " in the open") + " button " + std::to_string(button) +
+                       " direction " + std::to_string(dir[0]) + "," + std::to_string(dir[1]));
           const fight::StageData& stage = *roster.stage(1);
           fight::FightSim sim(hero, hero, stage);
           sim.reset(5);
@@ -91,14 +92,14 @@ struct ScaleCase {
   int hit;
   int repeats;
   int comboSteps;
-  std::int32_t damage;     // of a 100-damage blow
-  std::uint16_t hitstun;   // of a 20-step hitstun
+  std::int32_t damage;    // of a 100-damage blow
+  std::uint16_t hitstun;  // of a 20-step hitstun
 };
 
 TEST(ComboLimitTest, DamageAndHitstunShrinkWithTheComboAndHarderForARepeatedMove) {
   const ScaleCase cases[] = {
-      {1, 0, 0, 100, 20}, {2, 0, 5, 90, 19},  {5, 0, 30, 60, 16},  {9, 0, 60, 40, 12},
-      {2, 1, 8, 70, 15},  {3, 2, 16, 40, 10}, {6, 3, 50, 10, 3},   {3, 0, 150, 80, 1},
+      {1, 0, 0, 100, 20}, {2, 0, 5, 90, 19},  {5, 0, 30, 60, 16}, {9, 0, 60, 40, 12},
+      {2, 1, 8, 70, 15},  {3, 2, 16, 40, 10}, {6, 3, 50, 10, 3},  {3, 0, 150, 80, 1},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE("hit " + std::to_string(c.hit) + " repeats " + std::to_string(c.repeats));
@@ -222,9 +223,7 @@ TEST_F(RulesTest, AThrowTakesAGroundedOpponentBlockingOrNotAndMissesTheRest) {
        },
        cmd(1, 0), false},
       {"just up from a knock-down", [](fight::FightState& s) { s.fighters[1].throwProtect = 12; }, cmd(), false},
-      {"out of reach",
-       [](fight::FightState& s) { s.fighters[1].x = 200; },
-       cmd(), false},
+      {"out of reach", [](fight::FightState& s) { s.fighters[1].x = 200; }, cmd(), false},
   };
   for (const ThrowCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -167,8 +167,8 @@ TEST(HitRulesTest, ComboDamageScalesByTenPercentPerHitDownToFortyRoundedDown) {
     int damage;
     int hit;
     int expected;
-  } const cases[] = {{100, 1, 100}, {100, 2, 90}, {100, 4, 70}, {100, 7, 40}, {100, 12, 40},
-                     {55, 2, 49},   {55, 4, 38},  {70, 4, 49},  // 70 x 0.7 is exactly 49
+  } const cases[] = {{100, 1, 100}, {100, 2, 90}, {100, 4, 70}, {100, 7, 40},
+                     {100, 12, 40}, {55, 2, 49},  {55, 4, 38},  {70, 4, 49},  // 70 x 0.7 is exactly 49
                      {33, 3, 26},   {1, 7, 0},    {0, 1, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(HitRules::scaledDamage(c.damage, c.hit), c.expected) << c.damage << " hit " << c.hit;

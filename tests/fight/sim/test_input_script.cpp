@@ -23,9 +23,9 @@ TEST(InputScriptTest, RunsOfStepsFollowTheFacingAndStartAgainAtTheEnd) {
     int facing;
     InputCommand expected;
   } const steps[] = {
-      {1, fight::makeCommand(1, 0)},       {-1, fight::makeCommand(-1, 0)},     // 6 is toward the opponent
-      {1, fight::makeCommand(1, -1, HK)},  {-1, fight::makeCommand(1, 1, LP | SP)},  // 7 is up-back
-      {1, fight::makeCommand(1, 0)},       // from the first line again
+      {1, fight::makeCommand(1, 0)},      {-1, fight::makeCommand(-1, 0)},          // 6 is toward the opponent
+      {1, fight::makeCommand(1, -1, HK)}, {-1, fight::makeCommand(1, 1, LP | SP)},  // 7 is up-back
+      {1, fight::makeCommand(1, 0)},                                                // from the first line again
   };
   for (const Step& s : steps) EXPECT_EQ(script->next(s.facing), s.expected);
   script->rewind();
@@ -40,7 +40,8 @@ TEST(InputScriptTest, AMalformedLineIsAnErrorNamingTheFileAndLine) {
       {"3 5 lp\n2 x -\n", "moves.txt:2: DIRECTION \"x\" is not a numpad digit 1 to 9"},
       {"0 5 -\n", "moves.txt:1: COUNT \"0\" is not a whole number from 1 to 1000000"},
       {"-2 5 -\n", "moves.txt:1: COUNT \"-2\" is not a whole number from 1 to 1000000"},
-      {"# fine\n4 6 lp+kick\n", "moves.txt:2: BUTTONS \"lp+kick\": unknown button \"kick\" (expected - or lp, hp, lk, hk, sp joined by +)"},
+      {"# fine\n4 6 lp+kick\n",
+       "moves.txt:2: BUTTONS \"lp+kick\": unknown button \"kick\" (expected - or lp, hp, lk, hk, sp joined by +)"},
       {"4 6\n", "moves.txt:1: expected COUNT DIRECTION BUTTONS, found 2 fields"},
       {"4 6 - extra\n", "moves.txt:1: expected COUNT DIRECTION BUTTONS, found 4 fields"},
       {"4 0 -\n", "moves.txt:1: DIRECTION \"0\" is not a numpad digit 1 to 9"},

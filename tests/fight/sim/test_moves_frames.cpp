@@ -17,11 +17,8 @@ struct FrameCase {
 
 TEST_F(MovesTest, EachMoveHitsOnItsFirstActiveStepAndNotBefore) {
   const FrameCase cases[] = {
-      {"jab", cmd(0, 0, LP), 3, 100},
-      {"low", cmd(0, -1, LK), 4, 60},
-      {"over", cmd(0, 0, HK), 5, 80},
-      {"launcher", cmd(0, 0, HP), 4, 50},
-      {"multi", cmd(0, 0, LK), 3, 30},
+      {"jab", cmd(0, 0, LP), 3, 100},     {"low", cmd(0, -1, LK), 4, 60},  {"over", cmd(0, 0, HK), 5, 80},
+      {"launcher", cmd(0, 0, HP), 4, 50}, {"multi", cmd(0, 0, LK), 3, 30},
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.move);
@@ -84,7 +81,7 @@ TEST_F(MovesTest, WholeMoveRunsItsStepsThenReturnsToIdle) {
 struct CancelCase {
   const char* name;
   bool connect;
-  int motionStartStep;  // step of the first of the three motion commands
+  int motionStartStep;    // step of the first of the three motion commands
   int expectedStartStep;  // -1: the fireball never comes out
 };
 
@@ -104,10 +101,14 @@ TEST_F(MovesTest, CancelWindowStartsListedMoveAtOnceOnlyAfterContact) {
     int started = -1;
     for (int s = 0; s < 20; ++s) {
       InputCommand c1;
-      if (s == 0) c1 = cmd(0, 0, LP);
-      else if (s == c.motionStartStep) c1 = cmd(0, -1);
-      else if (s == c.motionStartStep + 1) c1 = cmd(1, -1);
-      else if (s == c.motionStartStep + 2) c1 = cmd(1, 0, HP);
+      if (s == 0)
+        c1 = cmd(0, 0, LP);
+      else if (s == c.motionStartStep)
+        c1 = cmd(0, -1);
+      else if (s == c.motionStartStep + 1)
+        c1 = cmd(1, -1);
+      else if (s == c.motionStartStep + 2)
+        c1 = cmd(1, 0, HP);
       for (const SimEvent& e : step(c1, defender)) {
         if (e.kind == SimEventKind::MoveStarted && e.player == 1 && e.move == moveIndex("fireball") && started < 0) {
           started = s;
@@ -151,9 +152,11 @@ TEST_F(MovesTest, KnockDownMoveAndAirHitsEndInKnockDownThenWakeUp) {
       step();
       if (seen.empty() || seen.back() != f2().mode) seen.push_back(f2().mode);
     }
-    const std::vector<FighterMode> expected = fromAir
-        ? std::vector<FighterMode>{FighterMode::Airborne, FighterMode::AirHit, FighterMode::KnockDown, FighterMode::WakeUp, FighterMode::Idle}
-        : std::vector<FighterMode>{FighterMode::Idle, FighterMode::AirHit, FighterMode::KnockDown, FighterMode::WakeUp, FighterMode::Idle};
+    const std::vector<FighterMode> expected =
+        fromAir ? std::vector<FighterMode>{FighterMode::Airborne, FighterMode::AirHit, FighterMode::KnockDown,
+                                           FighterMode::WakeUp, FighterMode::Idle}
+                : std::vector<FighterMode>{FighterMode::Idle, FighterMode::AirHit, FighterMode::KnockDown,
+                                           FighterMode::WakeUp, FighterMode::Idle};
     EXPECT_EQ(seen, expected);
   }
 }

@@ -130,10 +130,20 @@ TEST(SpecialButtonTest, EveryShippedSpecialIsReachable) {
 
 TEST_F(MovesInputTest, LightPunchAndLightKickTogetherThrowForwardOrBack) {
   nlohmann::json doc = dummyFighterJson();
-  doc["moves"].push_back({{"id", "throw"}, {"input", {{"throw", "forward"}}}, {"startup", 3}, {"active", 2},
-                          {"recovery", 20}, {"damage", 100}, {"grab", {{"range", 80}}}});
-  doc["moves"].push_back({{"id", "back_throw"}, {"input", {{"throw", "back"}}}, {"startup", 3}, {"active", 2},
-                          {"recovery", 20}, {"damage", 100}, {"grab", {{"range", 80}, {"back", true}}}});
+  doc["moves"].push_back({{"id", "throw"},
+                          {"input", {{"throw", "forward"}}},
+                          {"startup", 3},
+                          {"active", 2},
+                          {"recovery", 20},
+                          {"damage", 100},
+                          {"grab", {{"range", 80}}}});
+  doc["moves"].push_back({{"id", "back_throw"},
+                          {"input", {{"throw", "back"}}},
+                          {"startup", 3},
+                          {"active", 2},
+                          {"recovery", 20},
+                          {"damage", 100},
+                          {"grab", {{"range", 80}, {"back", true}}}});
   const fight::FighterData thrower = loadFighter(doc);
   struct Case {
     const char* name;
@@ -161,14 +171,16 @@ TEST_F(MovesInputTest, BothPunchesWithinTwoStepsWithFullGaugeStartTheSuper) {
     int gap;
     int gauge;
     const char* expected;
-  } const cases[] = {{0, 100, "super"}, {1, 100, "super"}, {2, 100, "super"},
+  } const cases[] = {{0, 100, "super"}, {1, 100, "super"},   {2, 100, "super"},
                      {3, 100, "jab"},   {0, 60, "launcher"}, {1, 60, "jab"}};  // together, the heavier wins
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gap " << c.gap << " gauge " << c.gauge);
     std::vector<InputCommand> commands{cmd(0, 0, LP)};
     for (int i = 1; i < c.gap; ++i) commands.push_back(cmd(0, 0, LP));
-    if (c.gap > 0) commands.push_back(cmd(0, 0, LP | HP));
-    else commands[0] = cmd(0, 0, LP | HP);
+    if (c.gap > 0)
+      commands.push_back(cmd(0, 0, LP | HP));
+    else
+      commands[0] = cmd(0, 0, LP | HP);
     sim_.reset(1);
     place(-300, 300);
     sim_.apply({fight::ControlKind::SetGauge, 1, false, false, c.gauge});
@@ -192,10 +204,14 @@ TEST_F(MovesInputTest, BufferedQuarterCircleComesOutOnTheFirstFreeStep) {
     int startedAt = -1;
     for (int s = 0; s < 30; ++s) {
       InputCommand c;
-      if (s == 0) c = cmd(0, 0, LP);
-      else if (s == pressAt - 2) c = cmd(0, -1);
-      else if (s == pressAt - 1) c = cmd(1, -1);
-      else if (s == pressAt) c = cmd(1, 0, HP);
+      if (s == 0)
+        c = cmd(0, 0, LP);
+      else if (s == pressAt - 2)
+        c = cmd(0, -1);
+      else if (s == pressAt - 1)
+        c = cmd(1, -1);
+      else if (s == pressAt)
+        c = cmd(1, 0, HP);
       for (const SimEvent& e : step(c)) {
         if (e.kind == SimEventKind::MoveStarted && e.move == moveIndex("fireball")) startedAt = s;
       }

@@ -25,7 +25,8 @@ TEST(ReplayTest, RecordedMatchPlaysAgainExactlyFromItsFile) {
   recorded.stage = stage.id;
   sim.reset(recorded.seed);
   sim.setRecorder(&recorded);
-  const fight::FuzzyAiLogic ai1(shippedRoster().ruleSet(24), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Aggressive);
+  const fight::FuzzyAiLogic ai1(shippedRoster().ruleSet(24), fight::AiDifficulty::VeryHard,
+                                fight::AiBehaviour::Aggressive);
   const fight::FuzzyAiLogic ai2(shippedRoster().ruleSet(52), fight::AiDifficulty::Hard, fight::AiBehaviour::Balanced);
   std::vector<std::uint64_t> hashes;
   auto drive = [&](const fight::FuzzyAiLogic& ai) {
@@ -87,22 +88,28 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
       {"not JSON", "{oops", "replay: not a JSON object (the file is damaged or not a replay)"},
       {"cut short", R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "steps": [1, 2)",
        "replay: not a JSON object (the file is damaged or not a replay)"},
-      {"newer version", R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
+      {"newer version",
+       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
        "replay: format version 3 is newer than this game reads (up to 2); a newer Velkan made it"},
       {"version zero", R"({"version": 0, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
        "replay: unknown format version 0"},
       {"no version", R"({"seed": "1"})", "replay: not a replay file (no format version)"},
       {"another format", R"({"format": "savegame", "version": 2, "seed": "1"})",
        "replay: not a replay file (format is not \"velkan-replay\")"},
-      {"checksums cut", R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4, 4], "stepHashes": "0000000a0000"})",
+      {"checksums cut",
+       R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4, 4], "stepHashes": "0000000a0000"})",
        "replay: damaged step checksums (12 digits for 2 steps)"},
-      {"checksums not hex", R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4], "stepHashes": "zzzzzzzz"})",
+      {"checksums not hex",
+       R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4], "stepHashes": "zzzzzzzz"})",
        "replay: damaged step checksums (8 digits for 1 steps)"},
-      {"step code too large", R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [999999]})",
+      {"step code too large",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [999999]})",
        "replay: step code out of range"},
-      {"unknown control", R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 0, "kind": "Explode"}]})",
+      {"unknown control",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 0, "kind": "Explode"}]})",
        "replay: unknown control \"Explode\""},
-      {"controls out of order", R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 5, "kind": "StopMoves"}, {"before": 2, "kind": "StopMoves"}]})",
+      {"controls out of order",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 5, "kind": "StopMoves"}, {"before": 2, "kind": "StopMoves"}]})",
        "replay: controls out of order"},
   };
   for (const Case& c : cases) {

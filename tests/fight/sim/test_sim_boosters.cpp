@@ -33,8 +33,8 @@ TEST(TakenDamageTest, RoundsDownButNeverBelowOne) {
   struct Case {
     int damage, permille, taken;
   } const cases[] = {
-      {100, 1000, 100}, {7, 1000, 7},  {100, 750, 75}, {90, 750, 67}, {3, 750, 2},
-      {1, 750, 1},      {0, 750, 0},   {250, 500, 125}, {5, 0, 1},    {40, 1500, 60},
+      {100, 1000, 100}, {7, 1000, 7}, {100, 750, 75},  {90, 750, 67}, {3, 750, 2},
+      {1, 750, 1},      {0, 750, 0},  {250, 500, 125}, {5, 0, 1},     {40, 1500, 60},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fight::HitRules::takenDamage(c.damage, c.permille), c.taken) << c.damage << " at " << c.permille;
@@ -139,7 +139,7 @@ TEST_F(SimModifiersTest, LowLifeRecoveryComesOnceWhenLifeFallsBelowAQuarter) {
     bool armed;
     int lifeBefore;  // then one jab of 100 x permille / 1000
     int permille;
-    int lifeAfter;   // at the end of that step
+    int lifeAfter;  // at the end of that step
     bool recovers;
   } const cases[] = {
       {"falls below a quarter", true, 340, 1000, 490, true},

@@ -140,8 +140,7 @@ const fight::AiRuleSet* ruleSetFor(const char* kind) {
 class Player {
  public:
   Player(const char* kind, fight::AiBehaviour behaviour, std::uint64_t seed)
-      : kind_(kind ? kind : "script"), script_(seed),
-        ai_(ruleSetFor(kind), fight::AiDifficulty::VeryHard, behaviour) {}
+      : kind_(kind ? kind : "script"), script_(seed), ai_(ruleSetFor(kind), fight::AiDifficulty::VeryHard, behaviour) {}
   InputCommand next(FightSim& sim, int player) {
     if (kind_ == "script") return script_.next();
     if (kind_ == "stand") return {};
@@ -200,17 +199,17 @@ TEST_P(SimMirrorTest, SwappedPlayersInAMirroredWorldGiveTheMirroredStateAtEveryS
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fights, SimMirrorTest,
-    ::testing::Values(MirrorCase{"SameFighterAis", 1, 1, "balanced", "balanced", 14, true, true},
-                      // The zoner keeps its distance: no change of side (CrossUps has them).
-                      MirrorCase{"TwoFightersAis", 1, 5, "balanced", "zoner", 42, true, false},
-                      MirrorCase{"RushdownAgainstZoner", 3, 5, "rushdown", "zoner", 7, true, false},
-                      MirrorCase{"SameFighterScripted", 2, 2, nullptr, nullptr, 3, true, true},
-                      MirrorCase{"TwoFightersScripted", 4, 6, nullptr, nullptr, 5, true, true},
-                      MirrorCase{"ScriptAgainstAi", 7, 8, nullptr, "rushdown", 9, true, true},
-                      MirrorCase{"CrossUps", 2, 6, "jump-in", "stand", 1, false, true}),
-    [](const ::testing::TestParamInfo<MirrorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fights, SimMirrorTest,
+                         ::testing::Values(MirrorCase{"SameFighterAis", 1, 1, "balanced", "balanced", 14, true, true},
+                                           // The zoner keeps its distance: no change of side (CrossUps has them).
+                                           MirrorCase{"TwoFightersAis", 1, 5, "balanced", "zoner", 42, true, false},
+                                           MirrorCase{"RushdownAgainstZoner", 3, 5, "rushdown", "zoner", 7, true,
+                                                      false},
+                                           MirrorCase{"SameFighterScripted", 2, 2, nullptr, nullptr, 3, true, true},
+                                           MirrorCase{"TwoFightersScripted", 4, 6, nullptr, nullptr, 5, true, true},
+                                           MirrorCase{"ScriptAgainstAi", 7, 8, nullptr, "rushdown", 9, true, true},
+                                           MirrorCase{"CrossUps", 2, 6, "jump-in", "stand", 1, false, true}),
+                         [](const ::testing::TestParamInfo<MirrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fight_test

@@ -42,23 +42,60 @@ TEST_F(SimStateTest, TransitionTable) {
       {"back walks back", none, cmd(-1, 0), 5, {{FighterMode::WalkBack, 5}}},
       {"down crouches", none, cmd(0, -1), 5, {{FighterMode::Crouch, 5}}},
       {"up jumps: 3 start steps, air, 2 landing steps",
-       [](fight::FightState& s) { s.fighters[0].x = -300; }, cmd(0, 1), 40,
+       [](fight::FightState& s) { s.fighters[0].x = -300; },
+       cmd(0, 1),
+       40,
        // jump velocity 16, gravity 1: the feet touch down on the 31st air step
-       {{FighterMode::JumpStart, 3}, {FighterMode::Airborne, 30}, {FighterMode::Landing, 2},
-        {FighterMode::JumpStart, 3}, {FighterMode::Airborne, 2}}},
-      {"hit stun runs out", [](fight::FightState& s) { s.fighters[0].mode = FighterMode::HitStun; s.fighters[0].stunSteps = 6; },
-       cmd(), 8, {{FighterMode::HitStun, 5}, {FighterMode::Idle, 3}}},
-      {"block stun runs out into a crouch", [](fight::FightState& s) { s.fighters[0].mode = FighterMode::BlockCrouch; s.fighters[0].stunSteps = 4; },
-       cmd(0, -1), 6, {{FighterMode::BlockCrouch, 3}, {FighterMode::Crouch, 3}}},
+       {{FighterMode::JumpStart, 3},
+        {FighterMode::Airborne, 30},
+        {FighterMode::Landing, 2},
+        {FighterMode::JumpStart, 3},
+        {FighterMode::Airborne, 2}}},
+      {"hit stun runs out",
+       [](fight::FightState& s) {
+         s.fighters[0].mode = FighterMode::HitStun;
+         s.fighters[0].stunSteps = 6;
+       },
+       cmd(),
+       8,
+       {{FighterMode::HitStun, 5}, {FighterMode::Idle, 3}}},
+      {"block stun runs out into a crouch",
+       [](fight::FightState& s) {
+         s.fighters[0].mode = FighterMode::BlockCrouch;
+         s.fighters[0].stunSteps = 4;
+       },
+       cmd(0, -1),
+       6,
+       {{FighterMode::BlockCrouch, 3}, {FighterMode::Crouch, 3}}},
       {"knock-down, then wake-up",
-       [](fight::FightState& s) { s.fighters[0].mode = FighterMode::KnockDown; s.fighters[0].stunSteps = 30; }, cmd(1, 0), 45,
+       [](fight::FightState& s) {
+         s.fighters[0].mode = FighterMode::KnockDown;
+         s.fighters[0].stunSteps = 30;
+       },
+       cmd(1, 0),
+       45,
        {{FighterMode::KnockDown, 29}, {FighterMode::WakeUp, 10}, {FighterMode::WalkForward, 6}}},
-      {"knocked out stays down", [](fight::FightState& s) { s.fighters[0].mode = FighterMode::KnockedOut; s.fighters[0].life = 0; },
-       cmd(1, 1, LP), 20, {{FighterMode::KnockedOut, 20}}},
-      {"outro ignores commands", [](fight::FightState& s) { s.fighters[0].mode = FighterMode::Outro; }, cmd(1, 1, LP), 20,
+      {"knocked out stays down",
+       [](fight::FightState& s) {
+         s.fighters[0].mode = FighterMode::KnockedOut;
+         s.fighters[0].life = 0;
+       },
+       cmd(1, 1, LP),
+       20,
+       {{FighterMode::KnockedOut, 20}}},
+      {"outro ignores commands",
+       [](fight::FightState& s) { s.fighters[0].mode = FighterMode::Outro; },
+       cmd(1, 1, LP),
+       20,
        {{FighterMode::Outro, 20}}},
-      {"landing then idle", [](fight::FightState& s) { s.fighters[0].mode = FighterMode::Landing; s.fighters[0].modeSteps = 0; },
-       cmd(), 4, {{FighterMode::Landing, 1}, {FighterMode::Idle, 3}}},
+      {"landing then idle",
+       [](fight::FightState& s) {
+         s.fighters[0].mode = FighterMode::Landing;
+         s.fighters[0].modeSteps = 0;
+       },
+       cmd(),
+       4,
+       {{FighterMode::Landing, 1}, {FighterMode::Idle, 3}}},
   };
   for (const TransitionCase& c : cases) {
     SCOPED_TRACE(c.name);

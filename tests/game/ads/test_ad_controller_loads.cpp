@@ -91,9 +91,8 @@ TEST_F(AdControllerTest, FailedBannerLoadsRetryAfter10_20_30_30SecondsAndReportO
   const auto failures = timesOf(failed);
   ASSERT_EQ(requests.size(), 5u);
   ASSERT_EQ(failures.size(), 5u);
-  const std::vector<std::string> later = {
-      "RequestBannerLater after 10 seconds", "RequestBannerLater after 20 seconds",
-      "RequestBannerLater after 30 seconds", "RequestBannerLater after 30 seconds"};
+  const std::vector<std::string> later = {"RequestBannerLater after 10 seconds", "RequestBannerLater after 20 seconds",
+                                          "RequestBannerLater after 30 seconds", "RequestBannerLater after 30 seconds"};
   std::vector<std::string> laterLines;
   for (const auto& text : texts())
     if (text.rfind("RequestBannerLater", 0) == 0) laterLines.push_back(text);
@@ -166,8 +165,8 @@ TEST_F(AdControllerTest, ReportsGoThroughTheEventControllerToTheAnalyticsFile) {
 TEST_F(AdControllerTest, ReviveAdRetriesAtTheFirstCheckAfterItsDelay) {
   // Requested in the first frame (125 ms): 4875 ms of latency make it fail in
   // the frame where _cntMs reaches 5000.
-  AdController& controller = startController({{"ads.latency_ms.velkan-reward", "4875"},
-                                              {"ads.fill_rate.velkan-reward", "0"}});
+  AdController& controller =
+      startController({{"ads.latency_ms.velkan-reward", "4875"}, {"ads.fill_rate.velkan-reward", "0"}});
   ASSERT_TRUE(stepUntilLogged("_toRequestRewardedAdTime: 15000", 5 * kFramesPerSecond));
   EXPECT_EQ(controller.cntMs(), 5000);
   EXPECT_EQ(controller.toRequestRewardedAdTime(), 15000);

@@ -76,8 +76,7 @@ TEST_F(AdControllerTest, TryShowInterstitialAppliesBothIntervals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     stamped.clear();
-    AdController& controller =
-        startController({{"ads.fill_rate.velkan-interstitial", c.loaded ? "1" : "0"}});
+    AdController& controller = startController({{"ads.fill_rate.velkan-interstitial", c.loaded ? "1" : "0"}});
     step(2);
     const engine::DateTime now = engine::Time::localNow();
     controller.lastInterstitialTime = now.addSeconds(-c.sinceInterstitial);
@@ -115,8 +114,9 @@ TEST_F(AdControllerTest, DirectInterstitialShowLogsAndRecordsItsTime) {
   EXPECT_TRUE(controller.ShowInterstitial(false, false));
   EXPECT_EQ(controller.lastInterstitialTime, engine::Time::localNow());
   step(1);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"ShowInterstitial", "ShowInterstitial", "ShowInterstitial",
-                                               "ShowInterstitial ret true", "HandleInterstitialOpened event received"}));
+  EXPECT_EQ(texts(),
+            (std::vector<std::string>{"ShowInterstitial", "ShowInterstitial", "ShowInterstitial",
+                                      "ShowInterstitial ret true", "HandleInterstitialOpened event received"}));
 }
 
 TEST_F(AdControllerTest, ClosedInterstitialIsReplacedByANewNormalOne) {

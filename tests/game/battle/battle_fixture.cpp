@@ -95,15 +95,14 @@ void BattleTest::loadBattle() {
 }
 
 bool BattleTest::revivePanelShown() const {
-  engine::GameObject* panel = velkan::VelkanBattle::instance ? velkan::VelkanBattle::instance->revivePanel.get() : nullptr;
+  engine::GameObject* panel =
+      velkan::VelkanBattle::instance ? velkan::VelkanBattle::instance->revivePanel.get() : nullptr;
   return panel && panel->activeSelf();
 }
 
 bool BattleTest::runToFightEnd(int maxFrames) {
   return runUntil(
-      [this] {
-        return battle().gameState() == velkan::VelkanBattle::State::Complete || revivePanelShown();
-      },
+      [this] { return battle().gameState() == velkan::VelkanBattle::State::Complete || revivePanelShown(); },
       maxFrames);
 }
 

@@ -91,8 +91,7 @@ TEST_F(AiSelectionTest, InstructionSetFollowsTheDifficultysStartupBehaviour) {
     int rules;  // the rule set id chosen
   };
   for (const Case& c : {Case{fight::AIBehavior::Aggressive, 14}, Case{fight::AIBehavior::Balanced, 13},
-                        Case{fight::AIBehavior::Any, 13},
-                        Case{fight::AIBehavior::VeryDefensive, 13}}) {
+                        Case{fight::AIBehavior::Any, 13}, Case{fight::AIBehavior::VeryDefensive, 13}}) {
     SCOPED_TRACE(static_cast<int>(c.startup));
     fight::AIDifficultySettings difficulty{fight::AIDifficultyLevel::Hard, c.startup};
     battle().SetFuzzyAI(2, character.get(), difficulty);

@@ -56,9 +56,8 @@ TEST_F(ReviveTest, TwoGemRevivesInLevel203PayTwentyEachWithNumberedRemarks) {
   openStory(203);
   setGems(100);
   std::vector<std::string> alerts;
-  battle().OnNewAlert.add([&](const std::optional<std::string>& t, fight::CharacterInfo*) {
-    alerts.push_back(t.value_or("none"));
-  });
+  battle().OnNewAlert.add(
+      [&](const std::optional<std::string>& t, fight::CharacterInfo*) { alerts.push_back(t.value_or("none")); });
   for (int revive = 1; revive <= 2; ++revive) {
     loseFight();
     const int p2Rounds = VelkanBattle::p2Fighter->wonRounds();

@@ -22,11 +22,11 @@ TEST(BattleStars, ThreeLessALostRoundLessARoundWonBelowHalfLife) {
     int stars;
   };
   const std::vector<Case> cases = {
-      {{{1000, 1, 100}, {1000, 1, 60}}, 3},             // 2-0, healthy
-      {{{1000, 1, 100}, {1000, 1, 49}}, 2},             // 2-0, one on low life
-      {{{1000, 1, 100}, {1000, 1, 50}}, 3},             // exactly half is not below
-      {{{1000, 2, 80}, {1000, 1, 90}, {1000, 1, 70}}, 2},  // 2-1
-      {{{1000, 2, 80}, {1000, 1, 10}, {1000, 1, 70}}, 1},  // 2-1, one on low life
+      {{{1000, 1, 100}, {1000, 1, 60}}, 3},                               // 2-0, healthy
+      {{{1000, 1, 100}, {1000, 1, 49}}, 2},                               // 2-0, one on low life
+      {{{1000, 1, 100}, {1000, 1, 50}}, 3},                               // exactly half is not below
+      {{{1000, 2, 80}, {1000, 1, 90}, {1000, 1, 70}}, 2},                 // 2-1
+      {{{1000, 2, 80}, {1000, 1, 10}, {1000, 1, 70}}, 1},                 // 2-1, one on low life
       {{{1000, 2, 80}, {1000, 2, 80}, {1000, 1, 50}, {1000, 1, 90}}, 2},  // won after a revive
   };
   for (const Case& c : cases) {

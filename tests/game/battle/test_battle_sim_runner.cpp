@@ -74,8 +74,9 @@ TEST(BattleSimRunner, StoryLevelFightsLeaveFinishedAttemptRowsAndProgressForWins
   const velkan::BattleSimSummary summary = runSim(options);
   ASSERT_GT(summary.wins[0], 0) << "no won fight: the stars below would not be checked";
   SQLite::Database db((dir / "velkan").string());
-  SQLite::Statement tries(db, "SELECT level, pass, upload, end_time_local, win_me, win_op FROM t_level_try "
-                              "ORDER BY id");
+  SQLite::Statement tries(db,
+                          "SELECT level, pass, upload, end_time_local, win_me, win_op FROM t_level_try "
+                          "ORDER BY id");
   int rows = 0;
   int bestStars = 0;
   for (int i = 0; tries.executeStep(); ++i, ++rows) {

@@ -78,8 +78,8 @@ TEST_F(BattleTest, AMissingStageTemplateIsLoggedAndTheFightGoesOn) {
     bool byPath;
     const char* message;
   };
-  for (const Case& c : {Case{true, "Stage template not found at \"stages/nowhere\""},
-                        Case{false, "Stage \"Bare\" has no template"}}) {
+  for (const Case& c :
+       {Case{true, "Stage template not found at \"stages/nowhere\""}, Case{false, "Stage \"Bare\" has no template"}}) {
     SCOPED_TRACE(c.message);
     open();
     configure(1, 2);
@@ -154,10 +154,10 @@ TEST_F(BattleTest, TimerSpeedAndTrainingFreezeTime) {
     float speed;
     float lossAfterOneSecond;
   };
-  for (const Case& c : {Case{fight::GameMode::StoryMode, true, 50.0f, 0.5f},
-                        Case{fight::GameMode::StoryMode, true, 100.0f, 1.0f},
-                        Case{fight::GameMode::TrainingRoom, false, 100.0f, 1.0f},
-                        Case{fight::GameMode::TrainingRoom, true, 100.0f, 0.0f}}) {
+  for (const Case& c :
+       {Case{fight::GameMode::StoryMode, true, 50.0f, 0.5f}, Case{fight::GameMode::StoryMode, true, 100.0f, 1.0f},
+        Case{fight::GameMode::TrainingRoom, false, 100.0f, 1.0f},
+        Case{fight::GameMode::TrainingRoom, true, 100.0f, 0.0f}}) {
     SCOPED_TRACE(c.speed);
     open(BattleOptions{.stepSeconds = 0.02, .ads = false, .settings = {}});
     configure(1, 2, 1, c.mode);
@@ -195,9 +195,8 @@ class TimeOverTest : public BattleTest {
     config().roundOptions.roundTime = 3.0f;
     loadBattle();
     battle().OnTimeOver.add([&run] { ++run.timeOvers; });
-    battle().OnRoundEnds.add([&run](fight::CharacterInfo* w, fight::CharacterInfo*) {
-      run.roundEnds.push_back(w ? w->playerNum : 0);
-    });
+    battle().OnRoundEnds.add(
+        [&run](fight::CharacterInfo* w, fight::CharacterInfo*) { run.roundEnds.push_back(w ? w->playerNum : 0); });
     EXPECT_TRUE(runUntil([this] { return !battle().pauseTimer; }, 1000));
     setLife(1, static_cast<int>(VelkanBattle::p1Fighter->maxLife() * fraction1));
     setLife(2, static_cast<int>(VelkanBattle::p2Fighter->maxLife() * fraction2));

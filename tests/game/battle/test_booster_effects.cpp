@@ -127,7 +127,8 @@ TEST_F(BoosterEffectsTest, FullGaugeStartsPlayer1WithAFullGauge) {
   struct Case {
     std::vector<int> boosters;
     int p1Gauge;
-  } const cases[] = {{{}, 0}, {{kFullGauge}, fight::kMaxGauge}, {{kIronSkin, kFullGauge, kSecondWind}, fight::kMaxGauge}};
+  } const cases[] = {
+      {{}, 0}, {{kFullGauge}, fight::kMaxGauge}, {{kIronSkin, kFullGauge, kSecondWind}, fight::kMaxGauge}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boosters.size());
     startFight(c.boosters);

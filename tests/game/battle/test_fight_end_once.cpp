@@ -57,8 +57,9 @@ class FightEndOnceTest : public BattleTest {
   // Past the closed event's grace time.
   void afterGrace() { step(12); }
   std::string attemptRow() {
-    const auto rows = texts("SELECT pass || ' ' || IFNULL(end_time_local, '-') || ' ' || revive_num || ' ' || upload "
-                            "FROM t_level_try");
+    const auto rows = texts(
+        "SELECT pass || ' ' || IFNULL(end_time_local, '-') || ' ' || revive_num || ' ' || upload "
+        "FROM t_level_try");
     return rows.empty() ? "<none>" : rows.front();
   }
 };
@@ -92,12 +93,24 @@ TEST_F(FightEndOnceTest, TheAdsEventsReviveOnlyWhileTheirOfferIsOpenAndOncePerOf
     loseFight();
     for (Arrival arrival : order.arrivals) {
       switch (arrival) {
-        case Arrival::Reward: adReward(); break;
-        case Arrival::Closed: adClosed(); break;
-        case Arrival::Frames2: step(2); break;
-        case Arrival::Grace: afterGrace(); break;
-        case Arrival::GemRevive: battle().PressReviveButtonGem(); break;
-        case Arrival::GiveUp: battle().PressGiveupButton(); break;
+        case Arrival::Reward:
+          adReward();
+          break;
+        case Arrival::Closed:
+          adClosed();
+          break;
+        case Arrival::Frames2:
+          step(2);
+          break;
+        case Arrival::Grace:
+          afterGrace();
+          break;
+        case Arrival::GemRevive:
+          battle().PressReviveButtonGem();
+          break;
+        case Arrival::GiveUp:
+          battle().PressGiveupButton();
+          break;
       }
     }
     EXPECT_EQ(battle().reviveNum, order.revives);
@@ -120,10 +133,10 @@ TEST_F(FightEndOnceTest, AnAdRewardForAnEarlierOfferDoesNotReviveTheNextOne) {
   openStory(203);
   setGems(20);
   loseFight();
-  adReward();                         // the ad of offer 1 is rewarded ...
-  battle().PressReviveButtonGem();    // ... but the player paid gems first
-  loseFight();                        // offer 2
-  adClosed();                         // offer 1's close arrives now
+  adReward();                       // the ad of offer 1 is rewarded ...
+  battle().PressReviveButtonGem();  // ... but the player paid gems first
+  loseFight();                      // offer 2
+  adClosed();                       // offer 1's close arrives now
   afterGrace();
   EXPECT_EQ(battle().reviveNum, 1);
   EXPECT_TRUE(revivePanelShown());
@@ -183,7 +196,7 @@ TEST_F(FightEndOnceTest, AWonStoryFightPostsTheStoryAchievementsAndNamesWhatItBr
   ASSERT_EQ(battle().gameState(), VelkanBattle::State::Complete);
   const int stars = velkan::DataLevels::getInstance().getStar(101);
   velkan::DataAchieve& achieve = velkan::DataAchieve::getInstance();
-  EXPECT_EQ(achieve.getItem(4)->progress, stars);                          // STAR: total stars
+  EXPECT_EQ(achieve.getItem(4)->progress, stars);                                                  // STAR: total stars
   EXPECT_EQ(achieve.getItem(5)->progress, FightResultStore::fightSeconds(battle().roundsResult));  // SPEED
   EXPECT_EQ(achieve.getItem(8)->progress, FightResultStore::flawless(battle().roundsResult) ? 1 : 0);
   EXPECT_GT(achieve.getItem(5)->progress, 0);
@@ -234,10 +247,10 @@ TEST_F(FightEndOnceTest, AStorageErrorAtTheEndLeavesTheFightTellsWhyAndStoresThe
   EXPECT_EQ(store.waiting(), 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level"), 0);
   EXPECT_EQ(column("SELECT upload FROM t_level_try"), std::vector<long long>{0});  // what was stored stays
-  EXPECT_FALSE(store.retry());  // still full
+  EXPECT_FALSE(store.retry());                                                     // still full
   refuseWrites(false);
   EXPECT_TRUE(store.retry());
-  EXPECT_TRUE(store.retry());   // nothing more to do
+  EXPECT_TRUE(store.retry());  // nothing more to do
   EXPECT_EQ(store.waiting(), 0u);
   const int stars = velkan::VelkanBattle::CalcStars(battle().roundsResult);
   EXPECT_EQ(column("SELECT star FROM t_level WHERE level = 101"), std::vector<long long>{stars});
@@ -267,9 +280,11 @@ class SmallDisk {
   void fill() {
     std::ofstream out(path_ / "filler", std::ios::binary);
     const std::string block(4096, 'x');
-    while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {}
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+    }
     std::ofstream tail(path_ / "filler_tail", std::ios::binary);
-    while (tail.put('x') && tail.flush()) {}
+    while (tail.put('x') && tail.flush()) {
+    }
   }
   void free() {
     std::filesystem::remove(path_ / "filler");

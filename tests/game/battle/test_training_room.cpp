@@ -32,7 +32,9 @@ const fight::Roster& roster() {
 struct Outcome {
   std::vector<fight::SimEventKind> contacts;  // player 1's hits and blocks, in order
   int hits() const { return static_cast<int>(std::count(contacts.begin(), contacts.end(), fight::SimEventKind::Hit)); }
-  int blocks() const { return static_cast<int>(std::count(contacts.begin(), contacts.end(), fight::SimEventKind::Block)); }
+  int blocks() const {
+    return static_cast<int>(std::count(contacts.begin(), contacts.end(), fight::SimEventKind::Block));
+  }
 };
 
 // Player 1 walks in and presses `button` (crouching when `low`) whenever it
@@ -62,7 +64,8 @@ Outcome attackTheDummy(TrainingDummy& dummy, fight::Button button, bool low, int
         out.contacts.push_back(e.kind);
       }
     }
-    if (sim.fighter(2).life < kaito.lifePoints / 2) sim.apply({fight::ControlKind::SetLife, 2, false, false, kaito.lifePoints});
+    if (sim.fighter(2).life < kaito.lifePoints / 2)
+      sim.apply({fight::ControlKind::SetLife, 2, false, false, kaito.lifePoints});
   }
   return out;
 }

@@ -44,8 +44,8 @@ GameConfigData consistentData() {
 std::vector<std::string> check(const GameConfigData& data, std::vector<int> fighters = {1, 2, 3, 4},
                                std::vector<int> stages = {1, 2, 3}) {
   std::vector<std::string> problems;
-  GameDataCheck::checkConsistency(data, fighters, stages,
-                                  [](std::string_view doc) { return "<" + std::string(doc) + ">"; }, problems);
+  GameDataCheck::checkConsistency(
+      data, fighters, stages, [](std::string_view doc) { return "<" + std::string(doc) + ">"; }, problems);
   return problems;
 }
 
@@ -74,16 +74,24 @@ TEST(GameDataCheck, EachInconsistencyIsOneLineNamingItsFile) {
        "<Config/AchievesData>: AchievesData[0]: type_code 3 is not an achievement type"},
       {"negative item price", [](GameConfigData& d) { d.itemsConfig[2].priceList[0].gem = -10; },
        "<Config/ItemsData>: item 2.price_list[0]: gem -10 is not above 0"},
-      {"free item", [](GameConfigData& d) { d.itemsConfig[2].priceList.push_back({5, 0}); },
+      {"free item",
+       [](GameConfigData& d) {
+         d.itemsConfig[2].priceList.push_back({5, 0});
+       },
        "<Config/ItemsData>: item 2.price_list[1]: gem 0 is not above 0"},
       {"zero quantity", [](GameConfigData& d) { d.itemsConfig[2].priceList[0].num = 0; },
        "<Config/ItemsData>: item 2.price_list[0]: num 0 is not above 0"},
       {"negative hero price", [](GameConfigData& d) { d.heroesConfig[2].price = -1; },
        "<Config/HeroesData>: HeroesData[2]: price -1 is below 0"},
       {"upgrade given away",
-       [](GameConfigData& d) { d.heroesConfig[0].upgradesPrice[HeroUpgradeType::SPEED] = {100, 0}; },
+       [](GameConfigData& d) {
+         d.heroesConfig[0].upgradesPrice[HeroUpgradeType::SPEED] = {100, 0};
+       },
        "<Config/HeroesData>: HeroesData[0].upgrade_price.speed[1]: price 0 is not above 0"},
-      {"negative reward", [](GameConfigData& d) { d.AchievesConfig[0].subList = {{0, "t", "d", 5, 10}, {1, "t", "d", 9, -3}}; },
+      {"negative reward",
+       [](GameConfigData& d) {
+         d.AchievesConfig[0].subList = {{0, "t", "d", 5, 10}, {1, "t", "d", 9, -3}};
+       },
        "<Config/AchievesData>: AchievesData[0].list[1]: reward -3 is not above 0"},
   };
   for (const Case& c : cases) {
@@ -100,8 +108,11 @@ TEST(GameDataCheck, AShortChapterCanNeverPassAndBlocksItsHero) {
   data.chapterConfigs[1].levels.pop_back();
   const auto problems = check(data);
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0], "<Config/LevelsData>: LevelData[1]: chapter 2 has fewer than 3 levels, so it can never count as passed");
-  EXPECT_EQ(problems[1], "<Config/HeroesData>: HeroesData[3]: hero 4 can never be unlocked (it needs chapter 2 with at least 3 levels)");
+  EXPECT_EQ(problems[0],
+            "<Config/LevelsData>: LevelData[1]: chapter 2 has fewer than 3 levels, so it can never count as passed");
+  EXPECT_EQ(
+      problems[1],
+      "<Config/HeroesData>: HeroesData[3]: hero 4 can never be unlocked (it needs chapter 2 with at least 3 levels)");
 }
 
 TEST(GameDataCheck, FightersAndStagesAreCheckedOnlyOnceThereAreAny) {
@@ -118,14 +129,14 @@ TEST(GameDataCheck, TheShippedDocumentsReadAndAgreeWithEachOther) {
   GameConfigData data;
   std::vector<std::string> problems;
   ASSERT_TRUE(GameDataCheck::readDocuments(resources, data, problems));
-  GameDataCheck::checkConsistency(data, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4},
-                                  [](std::string_view doc) { return std::string(doc); }, problems);
+  GameDataCheck::checkConsistency(
+      data, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4}, [](std::string_view doc) { return std::string(doc); }, problems);
   EXPECT_TRUE(problems.empty()) << problems[0];
   // Every configured achievement type is covered, and every hero can be unlocked.
   for (int32_t type : {1, 2, 4, 5, 6, 7, 8, 11, 13}) {
-    EXPECT_TRUE(std::any_of(data.AchievesConfig.begin(), data.AchievesConfig.end(),
-                            [&](const AchieveConfig& a) { return a.type == type && !a.subList.empty(); }))
-        << type;
+    EXPECT_TRUE(std::any_of(data.AchievesConfig.begin(), data.AchievesConfig.end(), [&](const AchieveConfig& a) {
+      return a.type == type && !a.subList.empty();
+    })) << type;
   }
   for (const ChapterConfig& chapter : data.GetChaptersConfig()) {
     EXPECT_GE(chapter.levels.size(), 3u);
@@ -173,7 +184,8 @@ TEST_F(AssetsCheck, ALevelOnAStageThatIsGoneIsFound) {
   std::filesystem::remove(assets_ / "stages" / "snow_summit.json");  // stage 4
   std::string output;
   EXPECT_EQ(run(output), 1);
-  EXPECT_NE(output.find((assets_ / "config" / "LevelsData.json").string() + ": LevelData[1].levels[0]: stage 4 does not exist"),
+  EXPECT_NE(output.find((assets_ / "config" / "LevelsData.json").string() +
+                        ": LevelData[1].levels[0]: stage 4 does not exist"),
             std::string::npos)
       << output;
 }

@@ -30,7 +30,13 @@ TEST(LevelsDocument, CodesFollowChapterAndPositionAndLookupsFindThem) {
   ASSERT_NE(fourth, nullptr);
   ASSERT_EQ(fourth->getLevels().size(), 3u);
   EXPECT_EQ(fourth->heroId, 6);
-  struct Case { int32_t code; int32_t stage; int32_t rounds; int32_t time; int32_t type; };
+  struct Case {
+    int32_t code;
+    int32_t stage;
+    int32_t rounds;
+    int32_t time;
+    int32_t type;
+  };
   for (const Case& c : {Case{401, 1, 3, 0, 0}, Case{402, 2, 5, 90, 1}, Case{403, 4, 3, 0, 1}}) {
     const LevelConfig* level = data.GetLevelConfig(c.code);
     ASSERT_NE(level, nullptr) << c.code;
@@ -70,11 +76,14 @@ TEST(LevelsDocument, MissingValuesReadAsDefaultsAndAreReportedAsProblems) {
 }
 
 TEST(GameDataDocuments, UnreadableDocumentsAreErrorsWithTheParserPosition) {
-  struct Case { const char* text; size_t byte; };
-  for (const Case& c : {Case{R"({"LevelData":[{"chapter":1,}]})", 28}, Case{"", 0}, Case{"[1,2]", 0},
-                        Case{R"({"LevelData":[)", 15},
-                        // A number beyond a double's range: an error, not an escaping exception.
-                        Case{R"({"LevelData":[{"chapter":1e99999}]})", 0}}) {
+  struct Case {
+    const char* text;
+    size_t byte;
+  };
+  for (const Case& c :
+       {Case{R"({"LevelData":[{"chapter":1,}]})", 28}, Case{"", 0}, Case{"[1,2]", 0}, Case{R"({"LevelData":[)", 15},
+        // A number beyond a double's range: an error, not an escaping exception.
+        Case{R"({"LevelData":[{"chapter":1e99999}]})", 0}}) {
     GameConfigData data;
     GameDataReader reader(data);
     EXPECT_FALSE(reader.readLevels(c.text)) << c.text;
@@ -135,7 +144,10 @@ TEST(HeroesDocument, ReadsStatPairsUpgradePricesAndNumbersGivenAsText) {
 }
 
 TEST(HeroConfig, UpgradeTypeNames) {
-  struct Case { int32_t type; const char* name; };
+  struct Case {
+    int32_t type;
+    const char* name;
+  };
   for (const Case& c : {Case{0, ""}, Case{1, "acce"}, Case{2, "speed"}, Case{3, "handling"}, Case{4, "nitro"},
                         Case{5, ""}, Case{-1, ""}}) {
     EXPECT_EQ(HeroConfig::UpgradeType2Str(c.type), c.name) << c.type;
@@ -171,14 +183,19 @@ TEST(AchievesDocument, CountTypesIgnoreCaseAndTiersDefaultToTheAchievementTexts)
 }
 
 TEST(ItemsDocument, UnitPriceIsTheFirstEntrysGemsPerUnit) {
-  struct Case { const char* prices; int32_t unitPrice; size_t problems; };
-  for (const Case& c : {Case{R"([{"num":3,"gem":10}])", 3, 0}, Case{R"([{"num":1,"gem":25},{"num":5,"gem":100}])", 25, 0},
-                        Case{R"([{"num":0,"gem":25}])", 0, 0}, Case{R"([{"num":"2","gem":"9"}])", 4, 0},
-                        Case{R"([{"num":-3,"gem":10}])", -3, 0}, Case{"[]", 0, 1}}) {
+  struct Case {
+    const char* prices;
+    int32_t unitPrice;
+    size_t problems;
+  };
+  for (const Case& c :
+       {Case{R"([{"num":3,"gem":10}])", 3, 0}, Case{R"([{"num":1,"gem":25},{"num":5,"gem":100}])", 25, 0},
+        Case{R"([{"num":0,"gem":25}])", 0, 0}, Case{R"([{"num":"2","gem":"9"}])", 4, 0},
+        Case{R"([{"num":-3,"gem":10}])", -3, 0}, Case{"[]", 0, 1}}) {
     GameConfigData data;
     GameDataReader reader(data);
-    ASSERT_TRUE(reader.readItems(std::string(R"({"ItemsData":[{"id":2,"name":"n","desc":"d","price_list":)") + c.prices +
-                                 "}]}"));
+    ASSERT_TRUE(reader.readItems(std::string(R"({"ItemsData":[{"id":2,"name":"n","desc":"d","price_list":)") +
+                                 c.prices + "}]}"));
     ASSERT_NE(data.getItem(2), nullptr) << c.prices;
     EXPECT_EQ(data.getItem(2)->getPrice(), c.unitPrice) << c.prices;
     EXPECT_EQ(reader.problems().size(), c.problems) << c.prices;

@@ -36,9 +36,12 @@ TEST_F(SettingsTest, AFreshInstallHasFullVolumesSimpleQualityAndVibration) {
 }
 
 TEST_F(SettingsTest, TheStoredQualityChoosesThePreset) {
-  struct Case { int stored; const char* preset; };
-  for (const Case& c : {Case{0, "Fastest"}, Case{1, "Simple"}, Case{2, "Fantastic"}, Case{7, "Simple"},
-                        Case{-1, "Simple"}}) {
+  struct Case {
+    int stored;
+    const char* preset;
+  };
+  for (const Case& c :
+       {Case{0, "Fastest"}, Case{1, "Simple"}, Case{2, "Fantastic"}, Case{7, "Simple"}, Case{-1, "Simple"}}) {
     app_->prefs().setInt(Settings::GRAPHICS_TAG, c.stored);
     open();
     EXPECT_EQ(Settings::getInstance().GraphicsQualitiy(), c.stored);

@@ -56,7 +56,8 @@ TEST_F(GameConfigHolder, ReadsTheShippedDocumentsAndLogsTheHeroesDocument) {
   EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
   EXPECT_EQ(log.count(engine::LogLevel::Warning), 0u);
   bool logged = false;
-  for (const std::string& line : log.texts(engine::LogLevel::Info)) logged |= line.find("\"HeroesData\"") != std::string::npos;
+  for (const std::string& line : log.texts(engine::LogLevel::Info))
+    logged |= line.find("\"HeroesData\"") != std::string::npos;
   EXPECT_TRUE(logged);
   app_->runFrames(1);
   EXPECT_FALSE(app_->quitRequested());
@@ -103,8 +104,8 @@ TEST_F(GameConfigHolder, ProblemsThatReadingSurvivesAreWarnings) {
   dir_.write("assets/config/AvatarsData.json", R"({"AvatarsData":[{"price":5}]})");
   engine::LogCapture log;
   EXPECT_TRUE(start().loaded());
-  EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
-                           "VelkanGameConfig: Config/AvatarsData: AvatarsData[0]: missing \"id\""));
+  EXPECT_TRUE(
+      log.contains(engine::LogLevel::Warning, "VelkanGameConfig: Config/AvatarsData: AvatarsData[0]: missing \"id\""));
 }
 
 TEST_F(GameConfigHolder, ASecondHolderDiscardsItselfAndTheFirstKeepsItsRecords) {

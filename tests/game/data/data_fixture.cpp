@@ -61,9 +61,7 @@ void DataFixture::open(std::optional<GameConfigData> data) {
 
 void DataFixture::close() { app_.reset(); }
 
-void DataFixture::startUp() {
-  startGameStores();
-}
+void DataFixture::startUp() { startGameStores(); }
 
 int64_t DataFixture::count(const std::string& sql) {
   SQLite::Statement query(db(), sql);

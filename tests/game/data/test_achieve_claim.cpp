@@ -16,11 +16,16 @@ namespace {
 TEST(AchieveClaimGoal, EachCountingRuleReachesItsGoalItsOwnWay) {
   AchieveConfig config;
   config.subList = {{0, "", "", 10, 5}, {1, "", "", 30, 9}};
-  struct Case { AchieveCountType rule; int32_t progress; int32_t idx; bool reached; };
+  struct Case {
+    AchieveCountType rule;
+    int32_t progress;
+    int32_t idx;
+    bool reached;
+  };
   const Case cases[] = {
       {AchieveCountType::BIG, 9, 0, false},   {AchieveCountType::BIG, 10, 0, true},
       {AchieveCountType::SUM, 31, 1, true},   {AchieveCountType::SUM, 29, 1, false},
-      {AchieveCountType::BIG, 99, 2, false},  // no such tier
+      {AchieveCountType::BIG, 99, 2, false},   // no such tier
       {AchieveCountType::SMALL, 0, 0, false},  // no value yet
       {AchieveCountType::SMALL, 10, 0, true}, {AchieveCountType::SMALL, 11, 0, false},
       {AchieveCountType::SMALL, 25, 1, true},

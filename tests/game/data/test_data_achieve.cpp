@@ -35,7 +35,11 @@ class Achievements : public DataFixture {
 };
 
 TEST_F(Achievements, EachCountingRuleAppliesPostedValues) {
-  struct Case { AchieveCountType rule; std::vector<int32_t> posts; int32_t progress; };
+  struct Case {
+    AchieveCountType rule;
+    std::vector<int32_t> posts;
+    int32_t progress;
+  };
   const Case cases[] = {
       {AchieveCountType::BIG, {101, 102, 101}, 102},
       {AchieveCountType::SUM, {1, 2}, 3},

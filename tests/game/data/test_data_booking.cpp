@@ -34,7 +34,14 @@ class FixedServerClock : public ServerClock {
 };
 
 TEST(LedgerChecksum, TextNamesEventAndCurrencyAndTheDigestIsUpperCaseSha1) {
-  struct Case { int32_t event; int32_t money; int64_t delta; int64_t result; const char* text; const char* sha1; };
+  struct Case {
+    int32_t event;
+    int32_t money;
+    int64_t delta;
+    int64_t result;
+    const char* text;
+    const char* sha1;
+  };
   for (const Case& c : {Case{72, 1, -20, 0, "REVIVE_LEVEL_GEM_-20_0", "7FC933DF406971CF54815BAB543B4E52476C5A2F"},
                         Case{76, 1, -15, 85, "BOOSTER_BUY_GEM_-15_85", "A1F87946B6491B2C706DFEBBCC1E84E69170D13F"},
                         Case{51, 2, 300, 1300, "ACHIEVE_CLAIM_COIN_300_1300", nullptr},
@@ -50,13 +57,19 @@ TEST(LedgerChecksum, TextNamesEventAndCurrencyAndTheDigestIsUpperCaseSha1) {
 // enumerations is in the one shared table under its enumerator's name, and nothing else is.
 TEST(LedgerChecksum, TheSharedNameTablesHoldExactlyTheClientsEnumerations) {
   const std::vector<std::pair<BookingEventType, std::string_view>> events{
-      {BookingEventType::QUICK_ARCADE, "QUICK_ARCADE"},   {BookingEventType::QUICK_TIME, "QUICK_TIME"},
-      {BookingEventType::QUICK_CHECKPOINT, "QUICK_CHECKPOINT"}, {BookingEventType::VS, "VS"},
-      {BookingEventType::LEVEL_TRY, "LEVEL_TRY"},         {BookingEventType::CAR_UNLOCK, "CAR_UNLOCK"},
-      {BookingEventType::CAR_UPGRADE, "CAR_UPGRADE"},     {BookingEventType::POLE_UNLOCK, "POLE_UNLOCK"},
-      {BookingEventType::COLOR_UNLOCK, "COLOR_UNLOCK"},   {BookingEventType::ACHIEVE_CLAIM, "ACHIEVE_CLAIM"},
+      {BookingEventType::QUICK_ARCADE, "QUICK_ARCADE"},
+      {BookingEventType::QUICK_TIME, "QUICK_TIME"},
+      {BookingEventType::QUICK_CHECKPOINT, "QUICK_CHECKPOINT"},
+      {BookingEventType::VS, "VS"},
+      {BookingEventType::LEVEL_TRY, "LEVEL_TRY"},
+      {BookingEventType::CAR_UNLOCK, "CAR_UNLOCK"},
+      {BookingEventType::CAR_UPGRADE, "CAR_UPGRADE"},
+      {BookingEventType::POLE_UNLOCK, "POLE_UNLOCK"},
+      {BookingEventType::COLOR_UNLOCK, "COLOR_UNLOCK"},
+      {BookingEventType::ACHIEVE_CLAIM, "ACHIEVE_CLAIM"},
       {BookingEventType::AD_REWARD, "AD_REWARD"},
-      {BookingEventType::REVIVE_QUICK, "REVIVE_QUICK"},   {BookingEventType::REVIVE_LEVEL, "REVIVE_LEVEL"},
+      {BookingEventType::REVIVE_QUICK, "REVIVE_QUICK"},
+      {BookingEventType::REVIVE_LEVEL, "REVIVE_LEVEL"},
       {BookingEventType::BOOSTER_BUY, "BOOSTER_BUY"},
   };
   ASSERT_EQ(protocol::bookingEventNames().size(), events.size());
@@ -125,7 +138,12 @@ TEST_F(Ledger, RowsBeforeTheFirstLoginWaitForTheIdentityThenGoOldestFirst) {
 }
 
 TEST_F(Ledger, UploadedRowsArePurgedTwoDaysAfterTheirTime) {
-  struct Row { const char* time; const char* timeLocal; int64_t serverId; bool kept; };
+  struct Row {
+    const char* time;
+    const char* timeLocal;
+    int64_t serverId;
+    bool kept;
+  };
   const Row rows[] = {
       {"2025-05-10 11:00:00", "2025-05-10 11:00:00", 1, true},   // uploaded an hour ago
       {"2025-05-07 12:00:00", "2025-05-07 12:00:00", 2, false},  // uploaded, three days old
@@ -136,7 +154,8 @@ TEST_F(Ledger, UploadedRowsArePurgedTwoDaysAfterTheirTime) {
       {"2025-05-08 11:59:59", "2025-05-08 11:59:59", 6, false},  // a second more
   };
   for (const Row& row : rows) {
-    SQLite::Statement insert(db(), "INSERT INTO t_booking (uid, server_id, time, time_local, version) VALUES (1, ?, ?, ?, 'v')");
+    SQLite::Statement insert(
+        db(), "INSERT INTO t_booking (uid, server_id, time, time_local, version) VALUES (1, ?, ?, ?, 'v')");
     insert.bind(1, row.serverId);
     insert.bind(2, row.time);
     insert.bind(3, row.timeLocal);
@@ -177,7 +196,10 @@ TEST_F(Ledger, LatestItemsOfAnEventNewestFirst) {
 }
 
 TEST_F(Ledger, StoredTimesThatDoNotReadStayAtZero) {
-  struct Case { const char* stored; const char* read; };
+  struct Case {
+    const char* stored;
+    const char* read;
+  };
   for (const Case& c : {Case{"2025-01-02 03:04:05", "2025-01-02 03:04:05"}, Case{"1970-01-01", "1970-01-01 00:00:00"},
                         Case{"2025-07-08", "2025-07-08 00:00:00"}, Case{"08.07.2025", "1970-01-01 00:00:00"},
                         Case{"2025-07-08T10:00:00", "1970-01-01 00:00:00"}, Case{"", "1970-01-01 00:00:00"}}) {

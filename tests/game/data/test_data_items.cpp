@@ -21,7 +21,10 @@ class Items : public DataFixture {
 TEST_F(Items, CountsChangeByDeltaClampAtZeroAndKeepTheirRow) {
   EXPECT_EQ(items().getNum(2), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_item"), 0);
-  struct Step { int32_t delta; int32_t num; };
+  struct Step {
+    int32_t delta;
+    int32_t num;
+  };
   for (const Step& step : {Step{1, 1}, Step{1, 2}, Step{-5, 0}, Step{3, 3}, Step{INT32_MAX, INT32_MAX}}) {
     items().Add(2, step.delta);
     EXPECT_EQ(items().getNum(2), step.num) << step.delta;

@@ -22,7 +22,10 @@ class LevelProgress : public DataFixture {
 };
 
 TEST_F(LevelProgress, UnlockRulesFollowThePassedLevels) {
-  struct Step { int32_t passLevel; std::vector<std::pair<int32_t, bool>> unlocked; };
+  struct Step {
+    int32_t passLevel;
+    std::vector<std::pair<int32_t, bool>> unlocked;
+  };
   const Step steps[] = {
       {0, {{101, true}, {102, false}, {103, false}, {201, false}, {199, false}, {1, true}, {100, false}}},
       {101, {{102, true}, {103, false}, {201, false}}},

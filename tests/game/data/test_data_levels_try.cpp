@@ -23,7 +23,7 @@ class AttemptLog : public DataFixture {
   std::string textColumn(const std::string& name, int64_t id) {
     return text("SELECT " + name + " FROM t_level_try WHERE id = " + std::to_string(id));
   }
-  const DataLevelsTry::Statistics stat{{"inter_ad", "3"},  {"revive_num", "2"}, {"revive_ad", "1"},
+  const DataLevelsTry::Statistics stat{{"inter_ad", "3"},    {"revive_num", "2"},  {"revive_ad", "1"},
                                        {"revive_gem", "20"}, {"revive_cant", "4"}, {"other", "9"}};
 };
 
@@ -82,9 +82,13 @@ TEST_F(AttemptLog, UpdateResultStoresOutcomeStatisticsRoundsAndLife) {
 }
 
 TEST_F(AttemptLog, RemainingLifeIsTruncatedAndNoneOrLessLeavesZero) {
-  struct Case { float life; float maxLife; int32_t remain; };
-  for (const Case& c : {Case{37.9f, 100, 37}, Case{0, 100, 0}, Case{100, 100, 100}, Case{50, 150, 33},
-                        Case{1, 0, 0}, Case{99.99f, 100, 99}, Case{-12, 100, 0}}) {
+  struct Case {
+    float life;
+    float maxLife;
+    int32_t remain;
+  };
+  for (const Case& c : {Case{37.9f, 100, 37}, Case{0, 100, 0}, Case{100, 100, 100}, Case{50, 150, 33}, Case{1, 0, 0},
+                        Case{99.99f, 100, 99}, Case{-12, 100, 0}}) {
     const int64_t id = log().Insert(101);
     log().UpdateResult(id, 0, 0, 0, 0, {}, {}, c.life, c.maxLife);
     EXPECT_EQ(column("remain_hp", id), c.remain) << c.life << "/" << c.maxLife;
@@ -100,7 +104,10 @@ TEST_F(AttemptLog, MissingOrUnreadableStatisticsStoreZero) {
 }
 
 TEST(AttemptBoosters, BoosterTextListsPositiveCountsInPickOrder) {
-  struct Case { DataLevelsTry::Boosters boosters; const char* text; };
+  struct Case {
+    DataLevelsTry::Boosters boosters;
+    const char* text;
+  };
   for (const Case& c : {Case{{}, ""}, Case{{{4, 1}}, "4"}, Case{{{2, 1}, {3, 2}, {5, 0}}, "2,3~2"},
                         Case{{{5, 0}, {1, -2}}, ""}, Case{{{3, 2}, {2, 1}}, "3~2,2"}, Case{{{7, 12}}, "7~12"}}) {
     EXPECT_EQ(DataLevelsTry::boosterToStr(c.boosters), c.text);

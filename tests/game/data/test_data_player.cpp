@@ -106,9 +106,13 @@ TEST_F(PlayerRecord, CoinChangesPostCoinChangeAndAZeroDeltaStillCounts) {
 TEST_F(PlayerRecord, ABalanceBeyondThe32BitRangeIsRefused) {
   NotificationProbe gemChanges("gem_change");
   ASSERT_TRUE(player().AddGem(INT32_MAX - 5, BookingEventType::BOOSTER_BUY, ""));
-  struct Case { int32_t delta; bool add; bool applied; };
-  for (const Case& c : {Case{6, true, false}, Case{INT32_MAX, true, false}, Case{INT32_MIN, false, false},
-                        Case{5, true, true}}) {
+  struct Case {
+    int32_t delta;
+    bool add;
+    bool applied;
+  };
+  for (const Case& c :
+       {Case{6, true, false}, Case{INT32_MAX, true, false}, Case{INT32_MIN, false, false}, Case{5, true, true}}) {
     const bool applied = c.add ? player().AddGem(c.delta, BookingEventType::BOOSTER_BUY, "")
                                : player().SubGem(c.delta, BookingEventType::BOOSTER_BUY, "");
     EXPECT_EQ(applied, c.applied) << c.delta;
@@ -124,9 +128,13 @@ TEST_F(PlayerRecord, ABalanceBeyondThe32BitRangeIsRefused) {
 
 TEST_F(PlayerRecord, AFailedCurrencyWriteLeavesMemoryTableAndLedgerAsTheyWere) {
   ASSERT_TRUE(player().AddGem(50, BookingEventType::BOOSTER_BUY, ""));
-  struct Case { const char* name; const char* trigger; };
+  struct Case {
+    const char* name;
+    const char* trigger;
+  };
   const Case cases[] = {
-      {"ledger row fails", "CREATE TRIGGER fail BEFORE INSERT ON t_booking BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+      {"ledger row fails",
+       "CREATE TRIGGER fail BEFORE INSERT ON t_booking BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
       {"balance row fails",
        "CREATE TRIGGER fail BEFORE UPDATE ON t_player BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
   };
@@ -167,7 +175,10 @@ TEST_F(PlayerRecord, PropertiesAreStoredAtOnce) {
 }
 
 TEST_F(PlayerRecord, AnUnreadableCreationTimeReadsAsTheLoadTime) {
-  struct Case { const char* stored; const char* read; };
+  struct Case {
+    const char* stored;
+    const char* read;
+  };
   for (const Case& c : {Case{"yesterday", "2025-06-01 10:00:00"}, Case{"2020-05-06", "2020-05-06 00:00:00"},
                         Case{"2020-05-06 07:08:09", "2020-05-06 07:08:09"}, Case{"", "2025-06-01 10:00:00"}}) {
     {
@@ -191,11 +202,15 @@ TEST(PlayerName, RandomNamesAreUAndFiveToEightDigits) {
 }
 
 TEST(PlayerVersion, IsLatestVersionComparesDottedNumbers) {
-  struct Case { const char* own; const char* latest; bool notOlder; };
-  for (const Case& c : {Case{"1.2.10", "1.2.9", true}, Case{"1.2", "1.2.1", false}, Case{"1.3", "1.2.9", true},
-                        Case{"1.0", "1.0.0", true}, Case{"0.1.0", "", true}, Case{"1.2.9", "1.2.10", false},
-                        Case{"2.0", "10.0", false}, Case{"1.2", "1.2", true}, Case{"1.x", "1.3", true},
-                        Case{"1.2", "beta", true}}) {
+  struct Case {
+    const char* own;
+    const char* latest;
+    bool notOlder;
+  };
+  for (const Case& c :
+       {Case{"1.2.10", "1.2.9", true}, Case{"1.2", "1.2.1", false}, Case{"1.3", "1.2.9", true},
+        Case{"1.0", "1.0.0", true}, Case{"0.1.0", "", true}, Case{"1.2.9", "1.2.10", false}, Case{"2.0", "10.0", false},
+        Case{"1.2", "1.2", true}, Case{"1.x", "1.3", true}, Case{"1.2", "beta", true}}) {
     EXPECT_EQ(DataPlayer::isVersionNotOlder(c.own, c.latest), c.notOlder) << c.own << " vs " << c.latest;
   }
 }

@@ -24,9 +24,10 @@ TEST_F(DatabaseSchema, FirstStartCreatesTheFileAndTheEightTables) {
 }
 
 TEST_F(DatabaseSchema, AnOldLedgerGainsItsThreeColumnsAndOldRowsReadTheDefaults) {
-  db().exec("CREATE TABLE t_booking (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id INT DEFAULT 0, event INT, "
-            "type INT, delta INT, result INT, note CHARACTER(128) DEFAULT '', time DATETIME DEFAULT '1970-01-01', "
-            "version CHARACTER(16) NOT NULL, checksum CHARACTER(32))");
+  db().exec(
+      "CREATE TABLE t_booking (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id INT DEFAULT 0, event INT, "
+      "type INT, delta INT, result INT, note CHARACTER(128) DEFAULT '', time DATETIME DEFAULT '1970-01-01', "
+      "version CHARACTER(16) NOT NULL, checksum CHARACTER(32))");
   db().exec("INSERT INTO t_booking (event, type, delta, result, version) VALUES (72, 1, -20, 0, '0.1')");
   DBController::instance->initTables();
   EXPECT_EQ(count("SELECT uid FROM t_booking"), 0);

@@ -57,8 +57,9 @@ class DamagedDatabase : public DataFixture {
     startUp();
     {
       SQLite::Transaction fill(db());
-      SQLite::Statement row(db(), "INSERT INTO t_booking (event, type, delta, result, version, checksum) "
-                                  "VALUES (76, 1, 1, ?, '0.1.0', 'A1F87946B6491B2C706DFEBBCC1E84E69170D13F')");
+      SQLite::Statement row(db(),
+                            "INSERT INTO t_booking (event, type, delta, result, version, checksum) "
+                            "VALUES (76, 1, 1, ?, '0.1.0', 'A1F87946B6491B2C706DFEBBCC1E84E69170D13F')");
       for (int i = 0; i < 2000; ++i) {
         row.reset();
         row.bind(1, 1001 + i);
@@ -125,7 +126,9 @@ const DamageCase kDamage[] = {
        return bad;
      }},
     {"CutAtAPageBoundary",
-     [](const std::string& sound, const std::filesystem::path&) { return sound.substr(0, sound.size() / 2 / 4096 * 4096); }},
+     [](const std::string& sound, const std::filesystem::path&) {
+       return sound.substr(0, sound.size() / 2 / 4096 * 4096);
+     }},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }

@@ -21,8 +21,7 @@ struct PlanCase {
 std::vector<PlanCase> planCases() {
   return {
       {"LedgerPurge", DataBooking::kDeleteUploadedSql, "t_booking_uploaded_time"},
-      {"LedgerUploadPick",
-       "SELECT id FROM t_booking WHERE server_id = 0 AND uid > 0 ORDER BY id ASC LIMIT 1",
+      {"LedgerUploadPick", "SELECT id FROM t_booking WHERE server_id = 0 AND uid > 0 ORDER BY id ASC LIMIT 1",
        "t_booking_server_id"},
       {"AttemptPurge", "DELETE FROM t_level_try WHERE upload = 1 AND server_id > 0", "t_level_try_upload"},
   };

@@ -16,8 +16,8 @@ TEST_F(StartUp, FirstFrameCreatesTheEightTablesAndLoadsTheStores) {
   app_->createObject("Profile").addComponent<ProfileController>();
   app_->runFrames(2);
   ASSERT_TRUE(ProfileController::instance->startedUp());
-  for (const char* table : {"t_player", "t_achieve", "t_hero", "t_hero_upgrade", "t_level", "t_item", "t_booking",
-                            "t_level_try"}) {
+  for (const char* table :
+       {"t_player", "t_achieve", "t_hero", "t_hero_upgrade", "t_level", "t_item", "t_booking", "t_level_try"}) {
     EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='") + table + "'"), 1)
         << table;
   }

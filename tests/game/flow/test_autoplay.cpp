@@ -36,7 +36,9 @@ class AutoplayTest : public testing::UiFixture {
     for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
     return parsed;
   }
-  bool runToQuit() { return app->runUntil([this] { return app->quitRequested(); }, 60 * 60 * 30); }
+  bool runToQuit() {
+    return app->runUntil([this] { return app->quitRequested(); }, 60 * 60 * 30);
+  }
   std::ostringstream out;
 };
 

@@ -56,10 +56,10 @@ class BoostersTest : public testing::UiFixture {
     ASSERT_TRUE(tapAndSettle("FightButton"));
     ASSERT_NE(screen<BoosterScreen>(), nullptr);
   }
-  BoosterItem& item(int id) {
-    return *find("Booster_" + std::to_string(id))->getComponent<BoosterItem>();
+  BoosterItem& item(int id) { return *find("Booster_" + std::to_string(id))->getComponent<BoosterItem>(); }
+  bool shown(int id, const char* child) {
+    return find("Booster_" + std::to_string(id))->findChild(child)->activeInHierarchy();
   }
-  bool shown(int id, const char* child) { return find("Booster_" + std::to_string(id))->findChild(child)->activeInHierarchy(); }
   std::string lastBoosters() {
     SQLite::Statement q(DBController::con(), "SELECT boosters FROM t_level_try ORDER BY id DESC LIMIT 1");
     return q.executeStep() ? q.getColumn(0).getString() : "<no row>";

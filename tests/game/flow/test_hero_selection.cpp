@@ -35,7 +35,10 @@ class HeroSelectionTest : public testing::UiFixture {
     for (engine::GameObject* tile : find("Content")->children()) ids.push_back(std::stoi(tile->name().substr(5)));
     return ids;
   }
-  bool marked(int hero) { return isActive("Hero_" + std::to_string(hero)) && find("Hero_" + std::to_string(hero))->findChild("CheckIcon")->activeInHierarchy(); }
+  bool marked(int hero) {
+    return isActive("Hero_" + std::to_string(hero)) &&
+           find("Hero_" + std::to_string(hero))->findChild("CheckIcon")->activeInHierarchy();
+  }
   bool locked(int hero) { return find("Hero_" + std::to_string(hero))->findChild("LockIcon")->activeInHierarchy(); }
 };
 

@@ -117,7 +117,7 @@ TEST_F(LevelsScreenTest, AStoredPageThatNoLongerExistsShowsTheFirstPage) {
 TEST_F(LevelsScreenTest, TappingALockedLevelChangesNeitherTheLevelNorTheScreen) {
   openLevels();
   fight::FightGlobals::getInstance().currentLevelCode = 0;
-  EXPECT_TRUE(tapAndSettle("Level_102"));  // the button takes the tap...
+  EXPECT_TRUE(tapAndSettle("Level_102"));                             // the button takes the tap...
   EXPECT_EQ(fight::FightGlobals::getInstance().currentLevelCode, 0);  // ...and ignores it
   EXPECT_EQ(screenName(), "LevelsScreen");
 }

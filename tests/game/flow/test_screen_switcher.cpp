@@ -135,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"stage selection", &fight::GameGUI::stageSelectionScreen,
                     [] { ScreenSwitcher::StartStageSelectionScreen(); }, LogLevel::Error,
                     "Stage Selection Screen not found!", ""},
-        MissingCase{"loading", &fight::GameGUI::loadingBattleScreen,
-                    [] { ScreenSwitcher::StartLoadingBattleScreen(); }, LogLevel::Info,
-                    "Loading Battle Screen not found!", "MainMenuScreen"},
+        MissingCase{"loading", &fight::GameGUI::loadingBattleScreen, [] { ScreenSwitcher::StartLoadingBattleScreen(); },
+                    LogLevel::Info, "Loading Battle Screen not found!", "MainMenuScreen"},
         MissingCase{"versus", &fight::GameGUI::versusModeScreen, [] { ScreenSwitcher::StartVersusModeScreen(); },
                     LogLevel::Info, "Versus Mode Screen not found!", ""},
         MissingCase{"versus after", &fight::GameGUI::versusModeAfterBattleScreen,
@@ -150,21 +149,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "Game Over Screen not found!", "MainMenuScreen"},
         MissingCase{"main menu", &fight::GameGUI::mainMenuScreen, [] { ScreenSwitcher::StartMainMenuScreen(); },
                     LogLevel::Error, "Main Menu Screen not found!", ""}),
-    [](const ::testing::TestParamInfo<MissingCase>& info) { return test_support::caseName(info.index, info.param.label); });
+    [](const ::testing::TestParamInfo<MissingCase>& info) {
+      return test_support::caseName(info.index, info.param.label);
+    });
 
 TEST_F(ScreenSwitcherTest, MissingCongratulationsFallsToTheEndingWhichShowScreenReports) {
   gui().storyModeCongratulationsScreen = {};
   log.clear();
   ScreenSwitcher::StartStoryModeCongratulationsScreen();
   runSeconds(2.2);
-  EXPECT_TRUE(log.contains(LogLevel::Info, std::string("Congratulations Screen not found!") + ScreenSwitcher::kTemplateHint));
+  EXPECT_TRUE(
+      log.contains(LogLevel::Info, std::string("Congratulations Screen not found!") + ScreenSwitcher::kTemplateHint));
   EXPECT_TRUE(log.contains(LogLevel::Error, "ScreenSwitcher.ShowScreen screen not null : "));
 }
 
 TEST_F(ScreenSwitcherTest, NetworkScreensWithoutTheAddOnWarnAndEndOnTheMainMenu) {
-  for (auto change : {+[] { ScreenSwitcher::StartNetworkGameScreen(); }, +[] { ScreenSwitcher::StartBluetoothGameScreen(); },
-                      +[] { ScreenSwitcher::StartHostGameScreen(); }, +[] { ScreenSwitcher::StartJoinGameScreen(); },
-                      +[] { ScreenSwitcher::StartConnectionLostScreen(); }}) {
+  for (auto change :
+       {+[] { ScreenSwitcher::StartNetworkGameScreen(); }, +[] { ScreenSwitcher::StartBluetoothGameScreen(); },
+        +[] { ScreenSwitcher::StartHostGameScreen(); }, +[] { ScreenSwitcher::StartJoinGameScreen(); },
+        +[] { ScreenSwitcher::StartConnectionLostScreen(); }}) {
     log.clear();
     ScreenSwitcher::StartLevelsScreen(0.0f);
     app->runFrames(2);

@@ -106,7 +106,8 @@ TEST_F(StoryEndToEndTest, MainMenuFromThePauseScreenStoresZeroStarsAndLoadsTheMe
   ASSERT_TRUE(tap("MainMenuButton"));
   ASSERT_TRUE(app->runUntil([this] { return screen<MainMenuScreen>() != nullptr; }, 600));
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE level = 101 AND pass = 0 AND end_time_local > '1970-01-02'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try WHERE level = 101 AND pass = 0 AND end_time_local > '1970-01-02'"),
+            1);
   EXPECT_FALSE(DataLevels::getInstance().hasPassedLevel(101));
   EXPECT_NE(analytics().find("\"level_end\""), std::string::npos);
 }

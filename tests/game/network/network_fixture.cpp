@@ -51,8 +51,6 @@ std::vector<double> NetworkFixture::timesOfLines(const std::string& prefix, std:
   return times;
 }
 
-std::int64_t NetworkFixture::count(const std::string& sql) {
-  return DBController::con().execAndGet(sql).getInt64();
-}
+std::int64_t NetworkFixture::count(const std::string& sql) { return DBController::con().execAndGet(sql).getInt64(); }
 
 }  // namespace velkan::testing

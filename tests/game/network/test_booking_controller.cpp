@@ -31,9 +31,10 @@ class BookingControllerTest : public NetworkFixture {
     std::int64_t id = 0;
     for (int i = 0; i < n; ++i) {
       id = store.Insert(101);
-      store.UpdateResult(id, 3, 500 + i, 0, 0, {{"inter_ad", "2"}, {"revive_num", "1"}, {"revive_ad", "1"},
-                                               {"revive_gem", "0"}, {"revive_cant", "0"}},
-                         {}, 37.9f, 100.0f);
+      store.UpdateResult(
+          id, 3, 500 + i, 0, 0,
+          {{"inter_ad", "2"}, {"revive_num", "1"}, {"revive_ad", "1"}, {"revive_gem", "0"}, {"revive_cant", "0"}}, {},
+          37.9f, 100.0f);
     }
     return id;
   }
@@ -112,9 +113,10 @@ TEST_F(BookingControllerTest, SendsTheAttemptFieldsInOrderWithEncodedDates) {
   EXPECT_EQ(server.requests("/report_level")[0].query,
             "uid=1234&did=0&id=" + std::to_string(id) +
                 "&level=101&pass=3&score=500&boosters=2,3~2&inter_ad=2&win_me=0&win_op=0&remain_hp=37"
-            "&revive_num=1&revive_ad=1&revive_gem=0&revive_cant=0&starttimelocal=2019-05-01%2008:00:00"
-            "&endtimelocal=2019-05-01%2008:00:00&starttime=2019-05-01%2007:59:00"
-            "&endtime=2019-05-01%2007:59:00&ver=" + ver);
+                "&revive_num=1&revive_ad=1&revive_gem=0&revive_cant=0&starttimelocal=2019-05-01%2008:00:00"
+                "&endtimelocal=2019-05-01%2008:00:00&starttime=2019-05-01%2007:59:00"
+                "&endtime=2019-05-01%2007:59:00&ver=" +
+                ver);
   EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "ReportLevelIfHave: ").at(0),
             "ReportLevelIfHave: " + server.baseUrl() + "/report_level?" + server.requests("/report_level")[0].query);
 }
@@ -132,7 +134,8 @@ TEST_F(BookingControllerTest, SendsTheLedgerRowAndAReplyWith500CountsAsAReply) {
   test_support::RecordedRequest request = server.requests("/report_booking")[0];
   EXPECT_EQ(request.query,
             "uid=42&did=7&id=1&event=76&type=1&delta=100&result=100&note=a%20b%26c&time=2019-05-01%2007:59:00"
-            "&timelocal=2019-05-01%2008:00:00&sum=" + request.param("sum") + "&ver=" + engine::Device::version());
+            "&timelocal=2019-05-01%2008:00:00&sum=" +
+                request.param("sum") + "&ver=" + engine::Device::version());
   EXPECT_EQ(request.param("sum").size(), 40u);
   EXPECT_EQ(count("SELECT server_id FROM t_booking WHERE id = 1"), 9);
   EXPECT_EQ(c.syncCdMsBookings(), 3000);
@@ -188,17 +191,18 @@ TEST_P(BookingFailureTest, ARefusedOrLostUploadKeepsTheRowAndDoublesTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BookingFailureTest,
-    ::testing::Values(FailureCase{"NoId", {.body = R"({"ret":0})"}, "Error: no id_in_server"},
-                      FailureCase{"NotJson", {.body = "OK", .contentType = "text/plain"}, "Error: no id_in_server"},
-                      FailureCase{"Dropped", {.body = R"({"id_in_server":1})", .mode = ReplyMode::CloseAfterStoring},
-                                  "Web Error: "},
-                      // Ids that name no stored row are failures, not a confirmation.
-                      FailureCase{"ZeroId", {.body = R"({"id_in_server":0})"}, "Error: id_in_server 0"},
-                      FailureCase{"NullId", {.body = R"({"id_in_server":null})"}, "Error: id_in_server 0"},
-                      FailureCase{"NegativeId", {.body = R"({"id_in_server":-3})"}, "Error: id_in_server -3"},
-                      FailureCase{"TextId", {.body = R"({"id_in_server":"many"})"}, "Error: id_in_server 0"},
-                      FailureCase{"Conflict", {.status = 409, .body = R"({"ret":1,"error":"row stored with other values"})"},
-                                  "Error: no id_in_server"}),
+    ::testing::Values(
+        FailureCase{"NoId", {.body = R"({"ret":0})"}, "Error: no id_in_server"},
+        FailureCase{"NotJson", {.body = "OK", .contentType = "text/plain"}, "Error: no id_in_server"},
+        FailureCase{"Dropped", {.body = R"({"id_in_server":1})", .mode = ReplyMode::CloseAfterStoring}, "Web Error: "},
+        // Ids that name no stored row are failures, not a confirmation.
+        FailureCase{"ZeroId", {.body = R"({"id_in_server":0})"}, "Error: id_in_server 0"},
+        FailureCase{"NullId", {.body = R"({"id_in_server":null})"}, "Error: id_in_server 0"},
+        FailureCase{"NegativeId", {.body = R"({"id_in_server":-3})"}, "Error: id_in_server -3"},
+        FailureCase{"TextId", {.body = R"({"id_in_server":"many"})"}, "Error: id_in_server 0"},
+        FailureCase{"Conflict",
+                    {.status = 409, .body = R"({"ret":1,"error":"row stored with other values"})"},
+                    "Error: no id_in_server"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BookingControllerTest, UploadsCarryTheTokenAndASuccessEndsTheBackOff) {
@@ -211,11 +215,13 @@ TEST_F(BookingControllerTest, UploadsCarryTheTokenAndASuccessEndsTheBackOff) {
   server.setReply("/report_level", {.body = R"({"id_in_server":9})"});
   BookingController& c = add<BookingController>("BookingController");
   std::vector<std::int32_t> steps;
-  runUntil([&] {
-    if (!c.syncingLevels() && (steps.empty() || steps.back() != c.syncCdMsDelayLevels()))
-      steps.push_back(c.syncCdMsDelayLevels());
-    return count("SELECT COUNT(*) FROM t_level_try") == 0 && !c.syncingLevels();
-  }, 3000);
+  runUntil(
+      [&] {
+        if (!c.syncingLevels() && (steps.empty() || steps.back() != c.syncCdMsDelayLevels()))
+          steps.push_back(c.syncCdMsDelayLevels());
+        return count("SELECT COUNT(*) FROM t_level_try") == 0 && !c.syncingLevels();
+      },
+      3000);
   // Three refusals double the step from its first value; the success brings it back to 1000.
   EXPECT_EQ(steps, (std::vector<std::int32_t>{1000, 2000, 4000, 8000, 1000}));
   EXPECT_EQ(c.syncCdMsLevels(), 1000);

@@ -51,17 +51,18 @@ class EndToEndTest : public ::testing::Test {
     registerScenes(*app);
     app->loadScene("Velkan_Main");
     app->stepFrame();  // the scene loads at the end of the frame
-    ASSERT_TRUE(app->runUntil([] { return ProfileController::instance && ProfileController::instance->startedUp(); },
-                              10));
+    ASSERT_TRUE(
+        app->runUntil([] { return ProfileController::instance && ProfileController::instance->startedUp(); }, 10));
   }
 
   // One story attempt, finished and ready for upload.
   void playAttempt(std::int32_t level) {
     DataLevelsTry& store = DataLevelsTry::getInstance();
     std::int64_t id = store.Insert(level);
-    store.UpdateResult(id, 2, 900, 0, 0, {{"inter_ad", "0"}, {"revive_num", "0"}, {"revive_ad", "0"},
-                                          {"revive_gem", "0"}, {"revive_cant", "0"}},
-                       {}, 50.0f, 100.0f);
+    store.UpdateResult(
+        id, 2, 900, 0, 0,
+        {{"inter_ad", "0"}, {"revive_num", "0"}, {"revive_ad", "0"}, {"revive_gem", "0"}, {"revive_cant", "0"}}, {},
+        50.0f, 100.0f);
   }
 
   std::int64_t serverCount(const std::string& sql) {
@@ -97,9 +98,12 @@ TEST_F(EndToEndTest, AFreshGameLogsInAndUploadsWhatItWroteOffline) {
   std::int64_t did = DataPlayer::getInstance().DeviceId();
   EXPECT_GT(uid, 0);
   EXPECT_GT(did, 0);
-  ASSERT_TRUE(app->runUntil([&] { return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id = 0") == 0 &&
-                                         gameCount("SELECT COUNT(*) FROM t_level_try") == 1; },
-                            1500));
+  ASSERT_TRUE(app->runUntil(
+      [&] {
+        return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id = 0") == 0 &&
+               gameCount("SELECT COUNT(*) FROM t_level_try") == 1;
+      },
+      1500));
   // Ledger rows: stored under the player's ids with matching checksums, kept locally for two days.
   EXPECT_EQ(serverCount("SELECT COUNT(*) FROM bookings WHERE uid = " + std::to_string(uid) +
                         " AND did = " + std::to_string(did) + " AND checksum_ok = 1"),
@@ -124,8 +128,8 @@ TEST_F(EndToEndTest, ALostReplyIsResentAndStoredOnce) {
   startGame();
   ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
   ASSERT_TRUE(DataPlayer::getInstance().AddCoin(50, BookingEventType::LEVEL_TRY, ""));
-  ASSERT_TRUE(app->runUntil([&] { return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id > 0") == 1; },
-                            1500));
+  ASSERT_TRUE(
+      app->runUntil([&] { return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id > 0") == 1; }, 1500));
   EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, "BookingController.ReportBookingIfHave Web Error: ").size(),
             1u);
   EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "ReportBookingIfHave: ").size(), 2u);

@@ -87,12 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"NoRet", {.body = R"({"uid":1234})"}, false, 0, 0, "", false, false, true},
         LoginCase{"RetFalse", {.body = R"({"ret":false,"uid":1234,"did":1})"}, false, 0, 0, "", false, false, true},
         LoginCase{"NotJson", {.body = "OK", .contentType = "text/plain"}, false, 0, 0, "", false, false, true},
-        LoginCase{"Flags", {.body = R"({"ret":0,"uid":1,"did":1,"fu":0,"showrank":2})"}, true, 1, 1, "", false, true,
+        LoginCase{
+            "Flags", {.body = R"({"ret":0,"uid":1,"did":1,"fu":0,"showrank":2})"}, true, 1, 1, "", false, true, false},
+        LoginCase{"TextsAndVersion",
+                  {.body = R"({"ret":"0","uid":"77","did":"5","lver":"1.2.9","fu":"1"})"},
+                  true,
+                  77,
+                  5,
+                  "1.2.9",
+                  true,
+                  false,
                   false},
-        LoginCase{"TextsAndVersion", {.body = R"({"ret":"0","uid":"77","did":"5","lver":"1.2.9","fu":"1"})"}, true,
-                  77, 5, "1.2.9", true, false, false},
-        LoginCase{"Status500", {.status = 500, .body = R"({"ret":0,"uid":9,"did":2})"}, true, 9, 2, "", false, false,
-                  false},
+        LoginCase{
+            "Status500", {.status = 500, .body = R"({"ret":0,"uid":9,"did":2})"}, true, 9, 2, "", false, false, false},
         LoginCase{"NoUid", {.body = R"({"ret":0,"did":2})"}, false, 0, 0, "", false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -173,7 +180,8 @@ TEST_F(ProfileControllerTest, TheUserQueryGoesOutBeforeTheSnapshot) {
   EXPECT_EQ(order[0], "/login");
   EXPECT_EQ(std::count(order.begin(), order.end(), "/queryuser"), 1);
   EXPECT_EQ(std::count(order.begin(), order.end(), "/snapshot"), 1);
-  runUntil([&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Snapshot Received: ").size() == 1; });
+  runUntil(
+      [&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Snapshot Received: ").size() == 1; });
   std::size_t query = 0, snapshot = 0;
   const auto lines = log.lines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -209,7 +217,8 @@ TEST_F(ProfileControllerTest, ANextRunLogsInWithItsTokenAndAServerWithoutTokensG
   server.setReply("/login", {.body = R"({"ret":0,"uid":31,"did":4})"});
   startProfile();
   runUntil([&] { return server.requests("/snapshot").size() == 1 && server.requests("/queryuser").size() == 1; });
-  EXPECT_EQ(server.requests("/login")[0].header("Authorization"), httplib::make_basic_authentication_header("31", "feedface").second);
+  EXPECT_EQ(server.requests("/login")[0].header("Authorization"),
+            httplib::make_basic_authentication_header("31", "feedface").second);
   EXPECT_EQ(DataPlayer::getInstance().ServerToken(), "");
   EXPECT_EQ(server.requests("/queryuser")[0].header("Authorization"), "");
   EXPECT_EQ(server.requests("/snapshot")[0].header("Authorization"), "");
@@ -220,7 +229,9 @@ TEST_F(ProfileControllerTest, AKnownUserIsInitedAndAFailedQueryIsRetriedAfter10S
   server.queueReply("/queryuser", {.body = "{}", .mode = ReplyMode::CloseAfterStoring});
   ProfileController& profile = startProfile();
   app->setHeadlessFrameSeconds(0.02);
-  runUntil([&] { return log.startingWith(engine::LogLevel::Warning, "ProfileController.QueryUser Web Error: ").size() == 1; });
+  runUntil([&] {
+    return log.startingWith(engine::LogLevel::Warning, "ProfileController.QueryUser Web Error: ").size() == 1;
+  });
   double failedAt = engine::Time::time();
   runUntil([&] { return profile.isUserInited(); }, 1000);
   EXPECT_NEAR(engine::Time::time() - failedAt, 10.0, 0.2);
@@ -233,7 +244,8 @@ TEST_F(ProfileControllerTest, TheSnapshotPostsTheBalancesInOrder) {
   DataPlayer::getInstance().setUname("ka mi&1");
   DataPlayer::getInstance().setAvatar(3);
   startProfile();
-  runUntil([&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Snapshot Received: ").size() == 1; });
+  runUntil(
+      [&] { return log.startingWith(engine::LogLevel::Info, "ProfileController.Snapshot Received: ").size() == 1; });
   ASSERT_EQ(server.requests("/snapshot").size(), 1u);
   test_support::RecordedRequest snapshot = server.requests("/snapshot")[0];
   EXPECT_EQ(snapshot.method, "POST");
@@ -269,7 +281,9 @@ TEST_F(ProfileControllerTest, AFailedSnapshotIsResentAfter60SecondsWithTheValues
   app->setHeadlessFrameSeconds(0.05);
   app->stepFrame();
   profile.DoSnapshot();
-  runUntil([&] { return log.startingWith(engine::LogLevel::Warning, "ProfileController.Snapshot Web Error: ").size() == 1; });
+  runUntil([&] {
+    return log.startingWith(engine::LogLevel::Warning, "ProfileController.Snapshot Web Error: ").size() == 1;
+  });
   double failedAt = engine::Time::time();
   ASSERT_TRUE(DataPlayer::getInstance().AddCoin(5, BookingEventType::LEVEL_TRY, ""));
   runUntil([&] { return server.requests("/snapshot").size() == 2; }, 2000);

@@ -44,15 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LookupCase{R"({"v":0})", true, 0, 0, "0", true},  // a number, also 0, is true
         LookupCase{R"({"v":1234})", true, 1234, 1234, "1234", true},
-        LookupCase{R"({"v":-7.9})", true, -7, -7, "-7.9", true},
-        LookupCase{R"({"v":"56"})", true, 56, 56, "56", true},
+        LookupCase{R"({"v":-7.9})", true, -7, -7, "-7.9", true}, LookupCase{R"({"v":"56"})", true, 56, 56, "56", true},
         LookupCase{R"({"v":"12.7"})", true, 12, 12, "12.7", true},
-        LookupCase{R"({"v":"abc"})", true, 0, 0, "abc", true},
-        LookupCase{R"({"v":""})", true, 0, 0, "", false},
+        LookupCase{R"({"v":"abc"})", true, 0, 0, "abc", true}, LookupCase{R"({"v":""})", true, 0, 0, "", false},
         LookupCase{R"({"v":"FALSE"})", true, 0, 0, "FALSE", false},
         LookupCase{R"({"v":"True"})", true, 0, 0, "True", true},
-        LookupCase{R"({"v":false})", true, 0, 0, "false", false},
-        LookupCase{R"({"v":true})", true, 0, 0, "true", true},
+        LookupCase{R"({"v":false})", true, 0, 0, "false", false}, LookupCase{R"({"v":true})", true, 0, 0, "true", true},
         LookupCase{R"({"v":null})", true, 0, 0, nullptr, false},
         LookupCase{R"({"v":5000000000})", true, kMax32, 5000000000LL, "5000000000", true},
         LookupCase{R"({"v":-5000000000})", true, kMin32, -5000000000LL, "-5000000000", true},
@@ -61,9 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{R"({"v":{"a":1}})", true, 0, 0, R"({"a":1})", true},
         LookupCase{R"({"w":1})", false, 0, 0, nullptr, false},
         LookupCase{"OK", false, 0, 0, nullptr, false},  // not JSON: every member absent
-        LookupCase{"[1,2]", false, 0, 0, nullptr, false},
-        LookupCase{"", false, 0, 0, nullptr, false}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) { return test_support::caseName(info.index, info.param.body); });
+        LookupCase{"[1,2]", false, 0, 0, nullptr, false}, LookupCase{"", false, 0, 0, nullptr, false}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) {
+      return test_support::caseName(info.index, info.param.body);
+    });
 
 TEST(ServerReplyTest, TrimsWhiteSpaceForTheLog) {
   EXPECT_EQ(ServerReply::trimmed(" \r\n{\"ret\":0}\n\t "), "{\"ret\":0}");

@@ -40,8 +40,7 @@ TEST_F(TimeManagerTest, TakesOverTheServerTimeAndRunsOn16MsPer16_9MsFrame) {
 
 TEST_F(TimeManagerTest, ATimeNotInTheExactPatternChangesNothing) {
   for (const char* body : {R"({"time":"2019-05-01T08:00:00"})", R"({"time":"01/05/2019 08:00:00"})",
-                           R"({"time":" 2019-05-01 08:00:00"})", R"({"time":null})", R"({"time":20190501})",
-                           "OK"}) {
+                           R"({"time":" 2019-05-01 08:00:00"})", R"({"time":null})", R"({"time":20190501})", "OK"}) {
     SCOPED_TRACE(body);
     open();
     server.setReply("/time", {.body = body});
@@ -108,9 +107,7 @@ TEST_F(TimeManagerTest, StandsStillAndAsksNothingWhilePaused) {
 
 TEST_F(TimeManagerTest, ASecondManagerDiscardsItselfAndTheFirstSurvivesSceneLoads) {
   server.setReply("/time", {.body = R"({"time":"2019-05-01 08:00:00"})"});
-  app->registerScene("Other", [](engine::App& a) {
-    a.createObject("Later").addComponent<TimeManager>();
-  });
+  app->registerScene("Other", [](engine::App& a) { a.createObject("Later").addComponent<TimeManager>(); });
   TimeManager& first = add<TimeManager>("TimeManager");
   runUntil([&] { return first.isDateTimeInited(); });
   app->loadScene("Other");

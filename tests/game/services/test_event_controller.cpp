@@ -26,9 +26,7 @@ class EventControllerTest : public ::testing::Test {
     controller = &app->createObject("EventController").addComponent<EventController>();
   }
 
-  std::vector<AnalyticsEvent> events() const {
-    return sdk::AnalyticsService::readFile(dir.path() / "analytics.jsonl");
-  }
+  std::vector<AnalyticsEvent> events() const { return sdk::AnalyticsService::readFile(dir.path() / "analytics.jsonl"); }
 
   test_support::TempDir dir;
   engine::LogCapture log;
@@ -48,28 +46,44 @@ TEST_F(EventControllerTest, EachOperationSendsItsEventWithParamsInOrder) {
       {"story level", [](auto& c) { c.levelStart(101); }, {"level_start", {{"name", std::string("")}}}},
       {"dunk", [](auto& c) { c.levelStart(9905); }, {"level_start", {{"name", std::string("dunk")}}}},
       {"levelEnd", [](auto& c) { c.levelEnd(9906); }, {"level_end", {{"name", std::string("3ptr")}}}},
-      {"levelRevive", [](auto& c) { c.levelRevive(9901, 2); },
+      {"levelRevive",
+       [](auto& c) { c.levelRevive(9901, 2); },
        {"level_revive", {{"name", std::string("arcade")}, {"cnt", 2}}}},
-      {"adInterLevelEnd", [](auto& c) { c.adInterLevelEnd(203, -1); },
+      {"adInterLevelEnd",
+       [](auto& c) { c.adInterLevelEnd(203, -1); },
        {"ad_inter_level_end", {{"name", std::string("")}, {"res", -1}}}},
       {"open levels", [](auto& c) { c.openUI("levels"); }, {"open_ui_levels", {}}},
-      {"open shop with params", [](auto& c) { c.openUI("shop", Params{{"id", 3}}); }, {"open_ui_shop", {{"id", 3}}}},
+      {"open shop with params",
+       [](auto& c) {
+         c.openUI("shop", Params{{"id", 3}});
+       },
+       {"open_ui_shop", {{"id", 3}}}},
       {"open settings", [](auto& c) { c.openUI("settings"); }, {"open_ui", {{"ui", std::string("settings")}}}},
-      {"open hero replaces ui", [](auto& c) { c.openUI("hero", Params{{"ui", std::string("x")}, {"id", 4}}); },
+      {"open hero replaces ui",
+       [](auto& c) {
+         c.openUI("hero", Params{{"ui", std::string("x")}, {"id", 4}});
+       },
        {"open_ui", {{"ui", std::string("hero")}, {"id", 4}}}},
       {"openGetBoosterPanel", [](auto& c) { c.openGetBoosterPanel(2); }, {"open_get_booster", {{"id", 2}}}},
-      {"adFailToLoad", [](auto& c) { c.adFailToLoad("reward_shop", 3); },
+      {"adFailToLoad",
+       [](auto& c) { c.adFailToLoad("reward_shop", 3); },
        {"ad_fail_load", {{"name", std::string("reward_shop")}, {"cnt", 3}}}},
-      {"rewardAdTouch", [](auto& c) { c.rewardAdTouch("revive"); }, {"reward_ad_touch", {{"name", std::string("revive")}}}},
-      {"rewardAdCantWatch", [](auto& c) { c.rewardAdCantWatch("revive"); },
+      {"rewardAdTouch",
+       [](auto& c) { c.rewardAdTouch("revive"); },
+       {"reward_ad_touch", {{"name", std::string("revive")}}}},
+      {"rewardAdCantWatch",
+       [](auto& c) { c.rewardAdCantWatch("revive"); },
        {"reward_ad_cant_watch", {{"name", std::string("revive")}}}},
-      {"rewardAdComplete", [](auto& c) { c.rewardAdComplete("revive"); },
+      {"rewardAdComplete",
+       [](auto& c) { c.rewardAdComplete("revive"); },
        {"reward_ad_complete", {{"name", std::string("revive")}}}},
       {"bannerAd", [](auto& c) { c.bannerAd("show"); }, {"banner_ad", {{"name", std::string("show")}}}},
-      {"updateRemind", [](auto& c) { c.updateRemind("later", "1.2.9"); },
+      {"updateRemind",
+       [](auto& c) { c.updateRemind("later", "1.2.9"); },
        {"update", {{"name", std::string("later")}, {"version", std::string("1.2.9")}}}},
       {"LogScreen", [](auto& c) { c.LogScreen("main"); }, {"log_screen", {{"screen", std::string("main")}}}},
-      {"ReturnViaNoti", [](auto& c) { c.ReturnViaNoti("Ready for battle"); },
+      {"ReturnViaNoti",
+       [](auto& c) { c.ReturnViaNoti("Ready for battle"); },
        {"return_via_noti", {{"title", std::string("Ready for battle")}}}},
   };
   for (const auto& c : cases) c.call(*controller);

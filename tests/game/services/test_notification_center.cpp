@@ -115,7 +115,8 @@ TEST_F(NotificationBus, HandlersMayRegisterAndUnregisterDuringAPost) {
   a.removeSelf = true;  // leaves during its own call
   a.toRemove = {&c};    // a later handler removed before its turn is not called
   a.toAdd = {&d};       // a handler added during the post waits for the next one
-  for (Meddler* m : {&a, &b, &c}) NotificationCenter::getInstance().Register("coin_change", DelegateNoti::bind<&Meddler::onPost>(m));
+  for (Meddler* m : {&a, &b, &c})
+    NotificationCenter::getInstance().Register("coin_change", DelegateNoti::bind<&Meddler::onPost>(m));
   bus().Notify("coin_change");
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
   calls.clear();

@@ -44,9 +44,7 @@ class NotificationsManagerTest : public ::testing::Test {
     app->clocks().setDeviceNow(time.getDateTime().addMicros(std::int64_t{aheadHours} * 3'600'000'000));
   }
 
-  std::vector<sdk::ScheduledNotification> scheduled() const {
-    return sdk::LocalNotifications(dir.path()).scheduled();
-  }
+  std::vector<sdk::ScheduledNotification> scheduled() const { return sdk::LocalNotifications(dir.path()).scheduled(); }
   std::vector<sdk::AnalyticsEvent> events() const {
     return sdk::AnalyticsService::readFile(dir.path() / "analytics.jsonl");
   }
@@ -87,7 +85,7 @@ TEST_F(NotificationsManagerTest, SchedulesSixRemindersAtTheServersMidnightInDevi
   for (std::size_t i = 0; i < 6; ++i) {
     std::size_t k = i % 3;
     EXPECT_EQ(reminders[i].notification, (sdk::Notification{GameNotificationsManager::LuckyTitles[k],
-                                                             GameNotificationsManager::LuckyTexts[k], at(fire[i])}));
+                                                            GameNotificationsManager::LuckyTexts[k], at(fire[i])}));
     EXPECT_EQ(reminders[i].channel, "channel_id");
   }
   EXPECT_TRUE(log.contains("TrySendLuckyNotification"));

@@ -43,7 +43,8 @@ class SoundTest : public ::testing::Test {
   fight::FrameworkAudio& switches() { return fight::FightGlobals::getInstance().audio; }
   std::size_t musicRequests(const std::string& clip) {
     std::size_t n = 0;
-    for (const auto& played : audio().history()) n += played.channel == engine::AudioChannel::Music && played.name == clip;
+    for (const auto& played : audio().history())
+      n += played.channel == engine::AudioChannel::Music && played.name == clip;
     return n;
   }
 
