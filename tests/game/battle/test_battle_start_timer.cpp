@@ -6,9 +6,11 @@
 
 #include "battle_fixture.h"
 #include "engine/input.h"
+#include "engine/prefs.h"
 #include "engine/time.h"
 #include "fight/main/fight_main.h"
 #include "fight/session/fighter_controller.h"
+#include "game/battle/training_room.h"
 
 namespace battle_test {
 namespace {
@@ -118,6 +120,34 @@ TEST_F(BattleTest, AStepWithAnInputControllerNotReadyChangesNothing) {
     notReady->ready = true;
     step(1);
     EXPECT_LT(battle().timer, timer);
+  }
+}
+
+// The round clock runs in every fight but a training session against the
+// dummy: a free fight against the computer shares the framework's training
+// mode and must still be decided by the clock.
+TEST_F(BattleTest, TheClockRunsInStoryAndFreeFightsAndStandsOnlyForTheTrainingDummy) {
+  struct Case {
+    const char* name;
+    fight::GameMode mode;
+    const char* opponent;
+    bool runs;
+  };
+  const Case cases[] = {{"story fight", fight::GameMode::StoryMode, "cpu", true},
+                        {"free fight against the computer", fight::GameMode::TrainingRoom, "cpu", true},
+                        {"training with the dummy", fight::GameMode::TrainingRoom, "dummy", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    app->prefs().setString(velkan::TrainingRoom::kOpponentPref, c.opponent);
+    configure(1, 2, 1, c.mode);
+    loadBattle();
+    ASSERT_TRUE(runUntil([this] { return !battle().pauseTimer; }, 600));
+    const float before = battle().timer;
+    step(120);
+    EXPECT_EQ(battle().timer < before, c.runs) << "timer " << before << " -> " << battle().timer;
+    EXPECT_EQ(velkan::TrainingRoom::instance != nullptr, !c.runs);
+    app.reset();
   }
 }
 
