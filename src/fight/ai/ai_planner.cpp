@@ -274,9 +274,9 @@ void planMove(PlanWriter& w, AiAction action, const FighterData& data, AiMemory&
     case AiAction::Special:
     case AiAction::Projectile:
     case AiAction::AntiAir: {
-      const int idx = action == AiAction::Special      ? rushMove(data)
-                      : action == AiAction::Projectile ? projectileMove(data)
-                                                       : antiAirMove(data);
+      const int idx = action == AiAction::Special      ? AiPlanner::rushMove(data)
+                      : action == AiAction::Projectile ? AiPlanner::projectileMove(data)
+                                                       : AiPlanner::antiAirMove(data);
       if (idx >= 0) pushInput(w, data, idx);
       w.push(0, 0, 0, action == AiAction::Projectile ? 8 : 6);
       break;
@@ -328,6 +328,9 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       break;
     case AiAction::Combo:
       planCombo(w, data, self, params, m);
+      break;
+    case AiAction::Throw:
+      planThrow(w, data, m);
       break;
     default:
       planMove(w, action, data, m);
