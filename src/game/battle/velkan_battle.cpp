@@ -22,6 +22,7 @@
 #include "fight/session/touch_controls.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/battle_time.h"
+#include "game/battle/training_room.h"
 #include "game/data/data_levels_try.h"
 #include "game/services/event_controller.h"
 
@@ -244,7 +245,9 @@ void VelkanBattle::fixedUpdate() {
 void VelkanBattle::stepTimer() {
   const fight::RoundOptions& rounds = config->roundOptions;
   if (rounds.hasTimer && timer > 0.0f && !pauseTimer) {
-    const bool frozen = globals().gameMode == fight::GameMode::TrainingRoom && config->trainingModeOptions.freezeTime;
+    // Free fights run in the framework's training mode too; only a training
+    // session against the dummy stops the clock.
+    const bool frozen = TrainingRoom::instance != nullptr && config->trainingModeOptions.freezeTime;
     if (!frozen) {
       timer = timer + rounds.timerSpeed * -0.01f * static_cast<float>(stepSeconds());
     }
