@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
+#include "base/whole_file.h"
 #include "engine/app.h"
 #include "engine/log.h"
 
@@ -74,14 +74,12 @@ std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& 
 }
 
 std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = base::readWholeFile(file);
+  if (!text) {
     error = "cannot read the key script " + file.string();
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), error);
+  return parse(*text, error);
 }
 
 void KeyScriptPlayer::awake() {
