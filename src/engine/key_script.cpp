@@ -23,22 +23,11 @@ std::string lowerKeyText(std::string text) {
   return text;
 }
 
+// "Pad A", "pad lb": a pad button by its stored name after "pad ".
 std::optional<PadButton> padFromName(const std::string& name) {
-  struct Row {
-    const char* name;
-    PadButton button;
-  };
-  static constexpr Row kPad[] = {
-      {"pad a", PadButton::A},         {"pad b", PadButton::B},         {"pad x", PadButton::X},
-      {"pad y", PadButton::Y},         {"pad start", PadButton::Start}, {"pad back", PadButton::Back},
-      {"pad up", PadButton::Up},       {"pad down", PadButton::Down},   {"pad left", PadButton::Left},
-      {"pad right", PadButton::Right},
-  };
   const std::string key = lowerKeyText(name);
-  for (const Row& r : kPad) {
-    if (key == r.name) return r.button;
-  }
-  return std::nullopt;
+  if (key.rfind("pad ", 0) != 0) return std::nullopt;
+  return padButtonFromName(trimKeyLine(key.substr(4)));
 }
 
 }  // namespace
