@@ -25,6 +25,7 @@
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
 #include "game/data/game_stores.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "engine/instance_lock.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 extern char** environ;
 

@@ -18,6 +18,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace velkan {
 namespace {

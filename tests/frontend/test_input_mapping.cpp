@@ -23,6 +23,7 @@
 #include "frontend/key_bindings.h"
 #include "frontend/sdl_input.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

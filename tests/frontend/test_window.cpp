@@ -14,6 +14,7 @@
 
 #include "frame_probe.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

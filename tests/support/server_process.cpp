@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include "velkan_build_paths.h"
 
 extern char** environ;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/config/setting_keys.h"
+#include "velkan_build_paths.h"
 
 namespace velkan {
 namespace {
