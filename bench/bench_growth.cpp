@@ -22,12 +22,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "bench/support/bench_app.h"
 #include "engine/app.h"
-#include "engine/app_options.h"
-#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scratch_dir.h"
-#include "game/config/velkan_game_config.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
 #include "game/data/data_free_modes.h"
@@ -39,28 +37,16 @@
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
 #include "game/data/game_stores.h"
-#include "velkan_build_paths.h"
 
 namespace {
 
-// Every database here lives in memory.
+// Every database here lives in memory, and the log stays off the console.
 class ScratchDir : public engine::ScratchDir {
  public:
-  ScratchDir() : engine::ScratchDir("velkan-bench", Where::InMemory) {}
+  ScratchDir() : engine::ScratchDir("velkan-bench", Where::InMemory) { engine::Log::setStderrEnabled(false); }
 };
 
-std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir) {
-  engine::Log::setStderrEnabled(false);
-  engine::AppOptions options;
-  options.dataDir = dataDir;
-  options.assetsDir = VELKAN_SOURCE_ASSETS;
-  options.seed = 1;
-  auto app = std::make_unique<engine::App>(options);
-  engine::GameObject& root = app->createObject("Main");
-  root.addComponent<velkan::VelkanGameConfig>();
-  root.addComponent<velkan::DBController>();
-  return app;
-}
+using bench_support::openDataApp;
 
 // One database per size, made once for the whole run: the player with a
 // server id, `rows` unsent ledger rows written now (too recent for the purge
@@ -73,7 +59,7 @@ const std::filesystem::path& templateFor(int rows) {
   const std::filesystem::path path = dir / ("rows" + std::to_string(rows));
   std::filesystem::create_directories(path);
   {
-    auto app = openApp(path);
+    auto app = openDataApp(path);
     velkan::startGameStores();
     velkan::DataPlayer::getInstance().setUid(42);
     velkan::DataPlayer::getInstance().setDeviceId(7);
@@ -107,7 +93,7 @@ struct Opened {
     const std::filesystem::path data = dir / "data";
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
-    app = openApp(data);
+    app = openDataApp(data);
     velkan::startGameStores();
   }
   ScratchDir dir;
@@ -191,9 +177,9 @@ void runStartUps(benchmark::State& state, bool afterCrash) {
     const std::filesystem::path data = dir / ("run" + std::to_string(run++));
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
-    if (!afterCrash) openApp(data).reset();
+    if (!afterCrash) openDataApp(data).reset();
     state.ResumeTiming();
-    auto app = openApp(data);
+    auto app = openDataApp(data);
     velkan::startGameStores();
     state.PauseTiming();
     if (velkan::DBController::live().walkedEveryPage() != afterCrash) std::abort();
