@@ -266,6 +266,43 @@ bool AiPlanner::feasible(AiAction action, const FighterData& data, const Fighter
   }
 }
 
+namespace {
+
+// The actions that are one move of the fighter's, then a short wait for it.
+void planMove(PlanWriter& w, AiAction action, const FighterData& data, AiMemory& m) {
+  switch (action) {
+    case AiAction::Special:
+    case AiAction::Projectile:
+    case AiAction::AntiAir: {
+      const int idx = action == AiAction::Special      ? AiPlanner::rushMove(data)
+                      : action == AiAction::Projectile ? AiPlanner::projectileMove(data)
+                                                       : AiPlanner::antiAirMove(data);
+      if (idx >= 0) pushInput(w, data, idx);
+      w.push(0, 0, 0, action == AiAction::Projectile ? 8 : 6);
+      break;
+    }
+    case AiAction::Super:
+      if (data.superMove >= 0) pushInput(w, data, data.superMove);
+      w.push(0, 0, 0, 10);
+      break;
+    case AiAction::Low:
+    case AiAction::Overhead:
+    case AiAction::Sweep: {
+      const HitLevel level = action == AiAction::Overhead ? HitLevel::Overhead : HitLevel::Low;
+      const int idx = groundMoveHitting(data, level, action == AiAction::Sweep, &m);
+      if (idx < 0) break;
+      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
+      pushInput(w, data, idx);
+      w.push(0, mv.input.stance == MoveStance::Crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 20));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void AiPlanner::plan(AiAction action, const FighterData& data, const FighterState& self,
                      const AiDifficultyParams& params, AiMemory& m) {
   PlanWriter w(m);
@@ -292,42 +329,12 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
     case AiAction::Combo:
       planCombo(w, data, self, params, m);
       break;
-    case AiAction::Special: {
-      const int idx = rushMove(data);
-      if (idx >= 0) pushInput(w, data, idx);
-      w.push(0, 0, 0, 6);
-      break;
-    }
-    case AiAction::Projectile: {
-      const int idx = projectileMove(data);
-      if (idx >= 0) pushInput(w, data, idx);
-      w.push(0, 0, 0, 8);
-      break;
-    }
-    case AiAction::AntiAir: {
-      const int idx = antiAirMove(data);
-      if (idx >= 0) pushInput(w, data, idx);
-      w.push(0, 0, 0, 6);
-      break;
-    }
-    case AiAction::Super:
-      if (data.superMove >= 0) pushInput(w, data, data.superMove);
-      w.push(0, 0, 0, 10);
-      break;
     case AiAction::Throw:
       planThrow(w, data, m);
       break;
-    case AiAction::Low:
-    case AiAction::Overhead:
-    case AiAction::Sweep: {
-      const HitLevel level = action == AiAction::Overhead ? HitLevel::Overhead : HitLevel::Low;
-      const int idx = groundMoveHitting(data, level, action == AiAction::Sweep, &m);
-      if (idx < 0) break;
-      const Move& mv = data.moves[static_cast<std::size_t>(idx)];
-      pushInput(w, data, idx);
-      w.push(0, mv.input.stance == MoveStance::Crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 20));
+    default:
+      planMove(w, action, data, m);
       break;
-    }
   }
 }
 

@@ -63,6 +63,70 @@ bool readTrapezoid(DataReader& r, const json& obj, const char* key, const std::s
   return true;
 }
 
+// The fuzzy sets a rule set may reshape ("sets": distance, life, gauge).
+void readSets(DataReader& r, const json& doc, AiRuleSet& s) {
+  const json* sets = r.object(doc, "sets", "");
+  if (!sets) return;
+  if (const json* d = r.object(*sets, "distance", "/sets")) {
+    readTrapezoid(r, *d, "close", "/sets/distance", s.distanceClose);
+    readTrapezoid(r, *d, "mid", "/sets/distance", s.distanceMid);
+    readTrapezoid(r, *d, "far", "/sets/distance", s.distanceFar);
+  }
+  if (const json* l = r.object(*sets, "life", "/sets")) {
+    readTrapezoid(r, *l, "low", "/sets/life", s.lifeLow);
+    readTrapezoid(r, *l, "mid", "/sets/life", s.lifeMid);
+    readTrapezoid(r, *l, "high", "/sets/life", s.lifeHigh);
+  }
+  if (const json* g = r.object(*sets, "gauge", "/sets")) {
+    readTrapezoid(r, *g, "full", "/sets/gauge", s.gaugeFull);
+  }
+}
+
+// One condition of a rule: "group": "set" or "group": "!set".
+bool readCondition(DataReader& r, const std::string& group, const json& v, const std::string& at, AiCondition& c) {
+  if (!v.is_string()) {
+    r.problem(at, "expected a set name");
+    return false;
+  }
+  std::string value = v.get<std::string>();
+  if (!value.empty() && value[0] == '!') {
+    c.negate = true;
+    value.erase(0, 1);
+  }
+  for (const InputName& n : kInputs) {
+    if (group == n.group && value == n.value) {
+      c.input = n.input;
+      return true;
+    }
+  }
+  r.problem(at, "unknown set \"" + v.get<std::string>() + "\"");
+  return false;
+}
+
+// One rule, {"if": {...}, "then": ACTION, "weight": W}; none when it is
+// malformed (the problem is reported).
+std::optional<AiRule> readRule(DataReader& r, const json& j, const std::string& at) {
+  if (!j.is_object()) {
+    r.problem(at, "expected {\"if\", \"then\", \"weight\"}");
+    return std::nullopt;
+  }
+  AiRule rule;
+  const std::string then = r.text(j, "then", "", at);
+  if (!aiActionFromName(then, rule.action)) {
+    r.problem(at + "/then", "unknown action \"" + then + "\"");
+    return std::nullopt;
+  }
+  rule.weight = static_cast<float>(r.number(j, "weight", 1, at, 0, 10));
+  if (const json* conds = r.object(j, "if", at)) {
+    for (auto it = conds->begin(); it != conds->end(); ++it) {
+      AiCondition c;
+      if (!readCondition(r, it.key(), *it, at + "/if/" + it.key(), c)) return std::nullopt;
+      rule.conditions.push_back(c);
+    }
+  }
+  return rule;
+}
+
 AiRuleSet buildFallback() {
   AiRuleSet s;
   s.name = "fallback";
@@ -149,70 +213,14 @@ std::optional<AiRuleSet> AiRuleSet::fromJson(const json& doc, std::string_view s
     r.problem("/name", "a rule set needs a positive \"id\" and a \"name\"");
     return std::nullopt;
   }
-  if (const json* sets = r.object(doc, "sets", "")) {
-    if (const json* d = r.object(*sets, "distance", "/sets")) {
-      readTrapezoid(r, *d, "close", "/sets/distance", s.distanceClose);
-      readTrapezoid(r, *d, "mid", "/sets/distance", s.distanceMid);
-      readTrapezoid(r, *d, "far", "/sets/distance", s.distanceFar);
-    }
-    if (const json* l = r.object(*sets, "life", "/sets")) {
-      readTrapezoid(r, *l, "low", "/sets/life", s.lifeLow);
-      readTrapezoid(r, *l, "mid", "/sets/life", s.lifeMid);
-      readTrapezoid(r, *l, "high", "/sets/life", s.lifeHigh);
-    }
-    if (const json* g = r.object(*sets, "gauge", "/sets")) {
-      readTrapezoid(r, *g, "full", "/sets/gauge", s.gaugeFull);
-    }
-  }
+  readSets(r, doc, s);
   const json* rules = r.array(doc, "rules", "");
   if (!rules || rules->empty()) {
     r.problem("/rules", "a rule set needs at least one rule");
     return std::nullopt;
   }
   for (std::size_t i = 0; i < rules->size(); ++i) {
-    const std::string at = "/rules/" + std::to_string(i);
-    const json& j = (*rules)[i];
-    if (!j.is_object()) {
-      r.problem(at, "expected {\"if\", \"then\", \"weight\"}");
-      continue;
-    }
-    AiRule rule;
-    const std::string then = r.text(j, "then", "", at);
-    if (!aiActionFromName(then, rule.action)) {
-      r.problem(at + "/then", "unknown action \"" + then + "\"");
-      continue;
-    }
-    rule.weight = static_cast<float>(r.number(j, "weight", 1, at, 0, 10));
-    bool ok = true;
-    if (const json* conds = r.object(j, "if", at)) {
-      for (auto it = conds->begin(); it != conds->end() && ok; ++it) {
-        if (!it->is_string()) {
-          r.problem(at + "/if/" + it.key(), "expected a set name");
-          ok = false;
-          break;
-        }
-        std::string value = it->get<std::string>();
-        AiCondition c;
-        if (!value.empty() && value[0] == '!') {
-          c.negate = true;
-          value.erase(0, 1);
-        }
-        bool found = false;
-        for (const InputName& n : kInputs) {
-          if (it.key() == n.group && value == n.value) {
-            c.input = n.input;
-            found = true;
-          }
-        }
-        if (!found) {
-          r.problem(at + "/if/" + it.key(), "unknown set \"" + it->get<std::string>() + "\"");
-          ok = false;
-          break;
-        }
-        rule.conditions.push_back(c);
-      }
-    }
-    if (ok) s.rules.push_back(std::move(rule));
+    if (auto rule = readRule(r, (*rules)[i], "/rules/" + std::to_string(i))) s.rules.push_back(std::move(*rule));
   }
   if (s.rules.empty()) return std::nullopt;
   return s;

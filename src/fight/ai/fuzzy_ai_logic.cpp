@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "fight/ai/ai_planner.h"
 #include "fight/sim/fight_sim.h"
@@ -171,53 +172,44 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
   return m.lastCommand;
 }
 
-InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
-  const int i = player == 2 ? 1 : 0;
-  const FighterState& self = sim.state().fighters[i];
-  const FighterData& data = sim.data(player);
-  AiMemory& m = sim.aiMemory(player);
-  const AiDifficultyParams& params = aiDifficultyParams(difficulty_);
-
-  // Record this step, act on what was seen reactionSteps ago.
-  m.seenHead = static_cast<std::uint8_t>((m.seenHead + 1) % AiMemory::kPerceptionSteps);
-  m.seen[m.seenHead] = perceive(sim.state(), data, sim.data(3 - player), player);
-  if (m.seenCount < AiMemory::kPerceptionSteps) ++m.seenCount;
-  const Perception& seen = delayedPerception(m, params.reactionSteps);
-
-  // Held by a throw: tech it now and then (light punch and light kick).
-  if (self.mode == FighterMode::Thrown) {
-    const int techAt = 1 + std::min(params.reactionSteps / 4, 5);
-    if (self.modeSteps == techAt && m.rng.chance(params.blockReliability * 0.8)) {
-      return makeCommand(0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
-    }
-    return {};
+// Held by a throw: tech it now and then (light punch and light kick).
+InputCommand FuzzyAiLogic::techThrow(const FighterState& self, const AiDifficultyParams& params, AiMemory& m) {
+  const int techAt = 1 + std::min(params.reactionSteps / 4, 5);
+  if (self.modeSteps == techAt && m.rng.chance(params.blockReliability * 0.8)) {
+    return makeCommand(0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
   }
+  return {};
+}
 
-  // Threats: an attack or projectile in view, answered once with a block
-  // (reliably or not, and at the right height or not, by difficulty).
+// Threats: an attack or projectile in view, answered once with a block
+// (reliably or not, and at the right height or not, by difficulty).
+void FuzzyAiLogic::noticeThreats(const Perception& seen, const AiDifficultyParams& params, AiMemory& m) {
   const auto phase = static_cast<MovePhase>(seen.oppPhase);
   const bool attackThreat = (phase == MovePhase::Startup || phase == MovePhase::Active) &&
                             std::fabs(static_cast<float>(seen.dx)) < kThreatRange;
   const bool projectileThreat =
       seen.projectileComing && std::fabs(static_cast<float>(seen.projectileDx)) < kProjectileThreatRange;
-  const bool inBlockStun = self.mode == FighterMode::BlockStand || self.mode == FighterMode::BlockCrouch;
-  if (attackThreat || projectileThreat) {
-    if (!m.threatLatch) {
-      m.threatLatch = 1;
-      if (m.rng.chance(params.blockReliability)) {
-        const auto level = static_cast<HitLevel>(seen.oppHitLevel);
-        bool crouch = level == HitLevel::Low;
-        if (level == HitLevel::High && !projectileThreat) crouch = m.rng.chance(0.5);
-        if (!m.rng.chance(params.blockReliability)) crouch = !crouch;  // wrong guess
-        m.blockSteps = static_cast<std::uint8_t>(m.rng.rangeInclusive(12, 20));
-        m.blockCrouch = crouch ? 1 : 0;
-        m.planLength = 0;
-        m.planPos = 0;
-      }
-    }
-  } else {
+  if (!attackThreat && !projectileThreat) {
     m.threatLatch = 0;
+    return;
   }
+  if (m.threatLatch) return;
+  m.threatLatch = 1;
+  if (!m.rng.chance(params.blockReliability)) return;
+  const auto level = static_cast<HitLevel>(seen.oppHitLevel);
+  bool crouch = level == HitLevel::Low;
+  if (level == HitLevel::High && !projectileThreat) crouch = m.rng.chance(0.5);
+  if (!m.rng.chance(params.blockReliability)) crouch = !crouch;  // wrong guess
+  m.blockSteps = static_cast<std::uint8_t>(m.rng.rangeInclusive(12, 20));
+  m.blockCrouch = crouch ? 1 : 0;
+  m.planLength = 0;
+  m.planPos = 0;
+}
+
+// A block under way, or holding the guard through blockstun.
+std::optional<InputCommand> FuzzyAiLogic::keepGuard(const FighterState& self, const AiDifficultyParams& params,
+                                                    AiMemory& m) {
+  const bool inBlockStun = self.mode == FighterMode::BlockStand || self.mode == FighterMode::BlockCrouch;
   if (m.blockSteps > 0 && (canAct(self) || inBlockStun)) {
     --m.blockSteps;
     return toScreen(makeCommand(-1, m.blockCrouch ? -1 : 0), self.facing);
@@ -225,24 +217,22 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
   if (inBlockStun && m.rng.chance(params.blockReliability)) {
     return toScreen(makeCommand(-1, self.mode == FighterMode::BlockCrouch ? -1 : 0), self.facing);
   }
+  return std::nullopt;
+}
 
-  // Carry on with the plan.
-  if (m.planPos < m.planLength) {
-    InputCommand c = m.plan[m.planPos++];
-    if (params.fumbleChance > 0 && m.rng.chance(params.fumbleChance)) {
-      c = m.rng.chance(0.5) ? InputCommand{} : makeCommand(c.x, 0, 0);
-    }
-    return toScreen(c, self.facing);
+// The next command of the plan, now and then fumbled.
+InputCommand FuzzyAiLogic::nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m) {
+  InputCommand c = m.plan[m.planPos++];
+  if (params.fumbleChance > 0 && m.rng.chance(params.fumbleChance)) {
+    c = m.rng.chance(0.5) ? InputCommand{} : makeCommand(c.x, 0, 0);
   }
-  if (!canAct(self)) return {};
-  if (m.idleSteps > 0) {
-    --m.idleSteps;
-    return {};
-  }
+  return toScreen(c, self.facing);
+}
 
-  // Decide: a feasible action drawn with odds that grow steeply with its
-  // desirability, so the best one is the usual choice but not the only one.
-  const bool projectileOut = sim.state().projectiles[i].inFlight();
+// A feasible action drawn with odds that grow steeply with its
+// desirability, so the best one is the usual choice but not the only one.
+AiAction FuzzyAiLogic::chooseAction(const Perception& seen, const FighterState& self, const FighterData& data,
+                                    bool projectileOut, AiMemory& m) const {
   const auto d = desirability(seen, self, &m);
   float weights[kAiActionCount] = {};
   float total = 0;
@@ -265,15 +255,46 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
       roll -= weights[a];
     }
   }
-  const auto action = static_cast<AiAction>(best);
-  if (!isMovement(action)) {
-    if (best == m.lastAction) {
-      if (m.repeatCount < 255) ++m.repeatCount;
-    } else {
-      m.lastAction = static_cast<std::uint8_t>(best);
-      m.repeatCount = 0;
-    }
+  return static_cast<AiAction>(best);
+}
+
+// Counts an attack chosen again in a row, so its odds fall.
+void FuzzyAiLogic::noteRepeat(AiAction action, AiMemory& m) {
+  if (isMovement(action)) return;
+  const auto index = static_cast<std::uint8_t>(action);
+  if (index == m.lastAction) {
+    if (m.repeatCount < 255) ++m.repeatCount;
+  } else {
+    m.lastAction = index;
+    m.repeatCount = 0;
   }
+}
+
+InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
+  const int i = player == 2 ? 1 : 0;
+  const FighterState& self = sim.state().fighters[i];
+  const FighterData& data = sim.data(player);
+  AiMemory& m = sim.aiMemory(player);
+  const AiDifficultyParams& params = aiDifficultyParams(difficulty_);
+
+  // Record this step, act on what was seen reactionSteps ago.
+  m.seenHead = static_cast<std::uint8_t>((m.seenHead + 1) % AiMemory::kPerceptionSteps);
+  m.seen[m.seenHead] = perceive(sim.state(), data, sim.data(3 - player), player);
+  if (m.seenCount < AiMemory::kPerceptionSteps) ++m.seenCount;
+  const Perception& seen = delayedPerception(m, params.reactionSteps);
+
+  if (self.mode == FighterMode::Thrown) return techThrow(self, params, m);
+  noticeThreats(seen, params, m);
+  if (const auto guard = keepGuard(self, params, m)) return *guard;
+  if (m.planPos < m.planLength) return nextPlanned(self, params, m);
+  if (!canAct(self)) return {};
+  if (m.idleSteps > 0) {
+    --m.idleSteps;
+    return {};
+  }
+
+  const AiAction action = chooseAction(seen, self, data, sim.state().projectiles[i].inFlight(), m);
+  noteRepeat(action, m);
   if (action == AiAction::AntiAir && !m.rng.chance(params.antiAirReliability)) {
     AiPlanner::plan(AiAction::Wait, data, self, params, m);
   } else {

@@ -13,6 +13,8 @@
 // fighter's state, so one logic object can drive any number of fights.
 #pragma once
 
+#include <optional>
+
 #include "fight/ai/ai_difficulty.h"
 #include "fight/sim/ai_memory.h"
 #include "fight/ai/ai_rule_set.h"
@@ -56,6 +58,13 @@ class FuzzyAiLogic {
 
  private:
   InputCommand decideStep(FightSim& sim, int player) const;
+  static InputCommand techThrow(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  static void noticeThreats(const Perception& seen, const AiDifficultyParams& params, AiMemory& m);
+  static std::optional<InputCommand> keepGuard(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  static InputCommand nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  AiAction chooseAction(const Perception& seen, const FighterState& self, const FighterData& data, bool projectileOut,
+                        AiMemory& m) const;
+  static void noteRepeat(AiAction action, AiMemory& m);
 
   const AiRuleSet* rules_ = nullptr;
   AiDifficulty difficulty_ = AiDifficulty::Normal;

@@ -154,51 +154,29 @@ void FightSim::freezeStep(InputCommand player1, InputCommand player2) {
 
 void FightSim::apply(const ControlOp& op) {
   if (recorder_) recorder_->recordOp(op);
-  const int i = op.player == 2 ? 1 : 0;
-  FighterState& f = state_.fighters[i];
+  if (!applyToFighter(op)) applyToFight(op);
+}
+
+bool FightSim::applyToFight(const ControlOp& op) {
   switch (op.kind) {
     case ControlKind::LockInputs:
       state_.inputsLocked = op.flag;
-      break;
+      return true;
     case ControlKind::LockMovements:
       state_.movementsLocked = op.flag;
-      break;
+      return true;
     case ControlKind::LockDamage:
       state_.damageLocked = op.flag;
-      break;
+      return true;
     case ControlKind::StartIntro:
       for (int k = 0; k < 2; ++k) {
         resetFighter(k, true, true);
         state_.fighters[k].mode = FighterMode::Intro;
       }
-      break;
+      return true;
     case ControlKind::ResetRound:
-      resetFighter(0, op.flag, op.flag2);
-      resetFighter(1, op.flag, op.flag2);
-      if (!op.flag) {
-        // Keep the fighters facing each other where they stand.
-        FighterState& a = state_.fighters[0];
-        FighterState& b = state_.fighters[1];
-        a.facing = static_cast<std::int8_t>(b.x >= a.x ? 1 : -1);
-        b.facing = static_cast<std::int8_t>(-a.facing);
-      }
-      break;
-    case ControlKind::Revive: {
-      const FighterState kept = f;
-      f = FighterState{};
-      keepAcrossRounds(f, kept);
-      f.x = kept.x;
-      f.facing = kept.facing;
-      f.life = data_[i]->lifePoints / 2;
-      f.mode = FighterMode::Idle;
-      break;
-    }
-    case ControlKind::StartOutro:
-      f.mode = FighterMode::Outro;
-      f.modeSteps = 0;
-      f.move = -1;
-      f.vx = 0;
-      break;
+      resetRound(op.flag, op.flag2);
+      return true;
     case ControlKind::StopMoves:
       for (FighterState& g : state_.fighters) {
         if (g.mode == FighterMode::Attack) {
@@ -207,27 +185,65 @@ void FightSim::apply(const ControlOp& op) {
           g.move = -1;
         }
       }
-      break;
+      return true;
     case ControlKind::ClearProjectiles:
       state_.projectiles[0] = ProjectileState{};
       state_.projectiles[1] = ProjectileState{};
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FightSim::applyToFighter(const ControlOp& op) {
+  const int i = op.player == 2 ? 1 : 0;
+  FighterState& f = state_.fighters[i];
+  switch (op.kind) {
+    case ControlKind::Revive: {
+      const FighterState kept = f;
+      f = FighterState{};
+      keepAcrossRounds(f, kept);
+      f.x = kept.x;
+      f.facing = kept.facing;
+      f.life = data_[i]->lifePoints / 2;
+      f.mode = FighterMode::Idle;
+      return true;
+    }
+    case ControlKind::StartOutro:
+      f.mode = FighterMode::Outro;
+      f.modeSteps = 0;
+      f.move = -1;
+      f.vx = 0;
+      return true;
     case ControlKind::SetLife:
       f.life = std::clamp(op.value, 0, data_[i]->lifePoints);
-      break;
+      return true;
     case ControlKind::SetGauge:
       f.gauge = std::clamp(op.value, 0, kMaxGauge);
-      break;
+      return true;
     case ControlKind::SetDamageTaken:
       f.damageTakenPermille = std::max(op.value, 0);
-      break;
+      return true;
     case ControlKind::ArmLowLifeRecovery:
       f.lowLifeRecovery = op.flag ? LowLifeRecovery::Ready : LowLifeRecovery::None;
-      break;
+      return true;
     case ControlKind::PlaceFighters:
       placeFighters(i, op.value);
-      break;
+      return true;
+    default:
+      return false;
   }
+}
+
+void FightSim::resetRound(bool resetPositions, bool refillLife) {
+  resetFighter(0, resetPositions, refillLife);
+  resetFighter(1, resetPositions, refillLife);
+  if (resetPositions) return;
+  // Keep the fighters facing each other where they stand.
+  FighterState& a = state_.fighters[0];
+  FighterState& b = state_.fighters[1];
+  a.facing = static_cast<std::int8_t>(b.x >= a.x ? 1 : -1);
+  b.facing = static_cast<std::int8_t>(-a.facing);
 }
 
 void FightSim::placeFighters(int cornered, std::int32_t corner) {

@@ -107,6 +107,10 @@ class FightSim {
   void freezeStep(InputCommand player1, InputCommand player2);
   void emit(const SimEvent& event) { events_.push_back(event); }
   void resetFighter(int index, bool resetPosition, bool refillLife);
+  // The ops on the whole fight and those on one fighter (false: not one of them).
+  bool applyToFight(const ControlOp& op);
+  bool applyToFighter(const ControlOp& op);
+  void resetRound(bool resetPositions, bool refillLife);
   // PlaceFighters: fighter `cornered` (0 or 1) at a wall (`corner` -1 left,
   // 1 right) or both at their start (0).
   void placeFighters(int cornered, std::int32_t corner);

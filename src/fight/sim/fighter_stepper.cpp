@@ -54,6 +54,14 @@ void FighterStepper::faceOpponent() {
 }
 
 void FighterStepper::advance(InputCommand command) {
+  readCommand(command);
+  advanceProjectile();
+  runMode();
+  integrate();
+}
+
+// Records the command and runs the step counters.
+void FighterStepper::readCommand(InputCommand command) {
   command_ = sim_.state_.inputsLocked ? InputCommand{} : command;
   f_.history.push(command_);
   for (int b = 0; b < kButtonCount; ++b) {
@@ -64,8 +72,10 @@ void FighterStepper::advance(InputCommand command) {
   if (f_.hitFlash < 0xFF) ++f_.hitFlash;
   if (f_.throwProtect > 0) --f_.throwProtect;
   if (f_.comboHits > 0 && f_.comboSteps < 0xFFFF) ++f_.comboSteps;
-  advanceProjectile();
+}
 
+// The rule of the fighter's mode.
+void FighterStepper::runMode() {
   switch (f_.mode) {
     case FighterMode::Intro:
       intro();
@@ -112,7 +122,6 @@ void FighterStepper::advance(InputCommand command) {
       f_.vx = 0;
       break;  // held: the hit resolver decides
   }
-  integrate();
 }
 
 void FighterStepper::intro() {

@@ -35,6 +35,8 @@ class FighterStepper {
   void setMode(FighterMode mode);
   bool tryStartMove(const std::span<const std::int16_t>* allowed);
   void runMoveStep();
+  void readCommand(InputCommand command);
+  void runMode();
   void advanceProjectile();
   void integrate();
   void land();

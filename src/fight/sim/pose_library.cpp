@@ -15,10 +15,11 @@ Pose make(Angles angles) {
   return p;
 }
 
-std::map<std::string, Pose> buildLibrary() {
-  using B = Bone;
-  std::map<std::string, Pose> lib;
-  lib["guard"] = neutralPose();
+using PoseMap = std::map<std::string, Pose>;
+using B = Bone;
+
+// Standing: guard, punches and kicks.
+void addStandingPoses(PoseMap& lib) {
   lib["breathe"] = make({{B::Torso, 12}, {B::Head, -8}, {B::UpperArmL, 134}, {B::ForeArmL, -104}});
   lib["jab_out"] = make({{B::Torso, 12}, {B::UpperArmL, 80}, {B::ForeArmL, 0}});
   lib["punch_out"] = make({{B::Torso, 20},
@@ -33,6 +34,10 @@ std::map<std::string, Pose> buildLibrary() {
   lib["kick_chamber"] = make({{B::Torso, -6}, {B::ThighL, 100}, {B::ShinL, 100}});
   lib["kick_high"] =
       make({{B::Torso, -22}, {B::Head, 10}, {B::ThighR, 62}, {B::ShinR, 8}, {B::ThighL, 175}, {B::ShinL, 5}});
+}
+
+// Crouching: the low stance, its attacks and the sweep.
+void addCrouchingPoses(PoseMap& lib) {
   lib["crouch"] =
       make({{B::Torso, 25}, {B::Head, -15}, {B::ThighL, 80}, {B::ShinL, 110}, {B::ThighR, 120}, {B::ShinR, 80}});
   lib["crouch_punch"] = make({{B::Torso, 28},
@@ -53,6 +58,10 @@ std::map<std::string, Pose> buildLibrary() {
   lib["sweep"] =
       make({{B::Torso, 30}, {B::Head, -20}, {B::ThighL, 95}, {B::ShinL, -8}, {B::ThighR, 120}, {B::ShinR, 80}});
   lib["crouch_kick"] = make({{B::Torso, 25}, {B::ThighL, 100}, {B::ShinL, -10}, {B::ThighR, 120}, {B::ShinR, 80}});
+}
+
+// In the air.
+void addAirPoses(PoseMap& lib) {
   lib["jump_tuck"] = make({{B::ThighL, 100}, {B::ShinL, 120}, {B::ThighR, 130}, {B::ShinR, 100}});
   lib["jump_kick"] = make({{B::Torso, -10}, {B::ThighL, 125}, {B::ShinL, -15}, {B::ThighR, 150}, {B::ShinR, 90}});
   lib["jump_punch"] = make({{B::Torso, 20},
@@ -62,6 +71,10 @@ std::map<std::string, Pose> buildLibrary() {
                             {B::ShinL, 110},
                             {B::ThighR, 140},
                             {B::ShinR, 90}});
+}
+
+// Reactions: hit, block, knock-down and getting up.
+void addReactionPoses(PoseMap& lib) {
   lib["hit_high"] = make({{B::Torso, -25},
                           {B::Head, -20},
                           {B::UpperArmL, 200},
@@ -115,6 +128,10 @@ std::map<std::string, Pose> buildLibrary() {
                       {B::ShinR, 90},
                       {B::UpperArmL, 160},
                       {B::UpperArmR, 170}});
+}
+
+// Before and after a round.
+void addCeremonyPoses(PoseMap& lib) {
   lib["victory"] = make({{B::Torso, -4},
                          {B::UpperArmL, -8},
                          {B::ForeArmL, -10},
@@ -143,6 +160,10 @@ std::map<std::string, Pose> buildLibrary() {
                      {B::ShinL, 8},
                      {B::ThighR, 188},
                      {B::ShinR, -8}});
+}
+
+// Special moves, command normals and walking.
+void addSpecialPoses(PoseMap& lib) {
   lib["push_out"] = make(
       {{B::Torso, 14}, {B::UpperArmL, 86}, {B::ForeArmL, -4}, {B::UpperArmR, 92}, {B::ForeArmR, -4}, {B::ThighL, 140}});
   lib["push_wind"] =
@@ -172,6 +193,17 @@ std::map<std::string, Pose> buildLibrary() {
   lib["overhead_wind"] = make({{B::Torso, -12}, {B::UpperArmR, -20}, {B::ForeArmR, -30}});
   lib["walk_a"] = make({{B::ThighL, 140}, {B::ShinL, 35}, {B::ThighR, 215}, {B::ShinR, -10}});
   lib["walk_b"] = make({{B::ThighL, 190}, {B::ShinL, 12}, {B::ThighR, 165}, {B::ShinR, 28}});
+}
+
+PoseMap buildLibrary() {
+  PoseMap lib;
+  lib["guard"] = neutralPose();
+  addStandingPoses(lib);
+  addCrouchingPoses(lib);
+  addAirPoses(lib);
+  addReactionPoses(lib);
+  addCeremonyPoses(lib);
+  addSpecialPoses(lib);
   return lib;
 }
 

@@ -54,13 +54,14 @@ void ReplaysScreen::build(engine::GameObject& root) {
     button.gameObject().setActive(false);
   }
   fight::addCaption(root, "EmptyHint", "No replays yet: every fight you play is saved here.", {640.0f, 360.0f}, 28.0f);
-  fight::addCaption(root, "PageLabel", "", {640.0f, 660.0f}, 22.0f);
-  fight::addButton(root, "PreviousPage", "<", {470.0f, 660.0f},
+  // The page row sits above the banner at the bottom centre.
+  fight::addCaption(root, "PageLabel", "", {640.0f, 630.0f}, 22.0f);
+  fight::addButton(root, "PreviousPage", "<", {470.0f, 630.0f},
                    [self] {
                      if (ReplaysScreen* s = self.get()) s->PreviousPage();
                    },
                    {80.0f, 56.0f});
-  fight::addButton(root, "NextPage", ">", {810.0f, 660.0f},
+  fight::addButton(root, "NextPage", ">", {810.0f, 630.0f},
                    [self] {
                      if (ReplaysScreen* s = self.get()) s->NextPage();
                    },
