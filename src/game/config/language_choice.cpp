@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 #include "fight/records/fight_globals.h"
 #include "fight/records/language_options.h"
 
@@ -16,7 +16,7 @@ std::vector<LanguageChoice::Offer> LanguageChoice::offered(const std::filesystem
   std::vector<Offer> offers;
   for (const std::string& file : fight::LanguageOptions::available(langDir.string())) {
     Offer offer{file, file};
-    const auto text = engine::readWholeFile(langDir / (file + ".json"));
+    const auto text = base::readWholeFile(langDir / (file + ".json"));
     const nlohmann::json doc = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) continue;  // --check-data names what is wrong with it
     if (auto it = doc.find("languageName"); it != doc.end() && it->is_string() && !it->get<std::string>().empty()) {
