@@ -19,6 +19,7 @@
 #include "frontend/sdl_renderer.h"
 #include "frontend/stage_painter.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {
