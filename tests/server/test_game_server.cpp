@@ -150,6 +150,8 @@ TEST_P(GameServerTest, EveryReadAndWriteOfAUserNeedsItsToken) {
   EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 0);
   for (const Request& request : requests) EXPECT_EQ(request.send(&owner), 200) << request.name;
   EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 7);
+  // The stored rows sent again under a wrong token: refused, their ids not given away.
+  for (const Request& request : requests) EXPECT_EQ(request.send(&wrong), 401) << request.name << " again";
   // A write for a uid the server never gave out has no token to match.
   Session ghost = owner;
   ghost.uid = 424242;
