@@ -87,6 +87,11 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   ASSERT_TRUE(tapAndSettle("BackButton"));
   ASSERT_TRUE(tapAndSettle("TrainingButton"));
   checkLayout("free mode heroes");
+  // Every opponent choice names itself inside its button.
+  for (int mode = 0; mode < 3; ++mode) {
+    ASSERT_TRUE(tap("OpponentModeButton"));
+    checkLayout("free mode, opponent " + textIn("OpponentModeButton", "Label"));
+  }
   ASSERT_TRUE(tap("StageButton"));
   checkLayout("free mode stages");
   ASSERT_TRUE(tapAndSettle("BackButton"));
