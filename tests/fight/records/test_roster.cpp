@@ -152,7 +152,7 @@ TEST(RosterTest, StageAndRuleSetProblems) {
       problems);
   ASSERT_TRUE(stage);
   EXPECT_EQ(problems, std::vector<std::string>{"tiny.json: /bounds: the stage must be at least 400 units wide"});
-  EXPECT_FLOAT_EQ(stage->left, -900);
+  EXPECT_EQ(stage->left, -900);
 
   problems.clear();
   auto rules = fight::AiRuleSet::fromJson(nlohmann::json::parse(R"({"id": 9, "name": "x", "rules": [
