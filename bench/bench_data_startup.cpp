@@ -10,12 +10,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "bench/support/bench_app.h"
 #include "engine/app.h"
-#include "engine/app_options.h"
-#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scratch_dir.h"
-#include "game/config/velkan_game_config.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_free_modes.h"
 #include "game/data/data_heroes.h"
@@ -30,23 +28,13 @@ namespace {
 
 using engine::ScratchDir;
 
-std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir) {
-  engine::AppOptions options;
-  options.dataDir = dataDir;
-  options.assetsDir = VELKAN_SOURCE_ASSETS;
-  options.seed = 1;
-  auto app = std::make_unique<engine::App>(options);
-  engine::GameObject& root = app->createObject("Main");
-  root.addComponent<velkan::VelkanGameConfig>();
-  root.addComponent<velkan::DBController>();
-  return app;
-}
+using bench_support::openDataApp;
 
 // A data directory whose database has been started once and then given `ledgerRows` rows.
 std::filesystem::path prepareTemplate(const ScratchDir& dir, int ledgerRows) {
   const std::filesystem::path path = dir / "template";
   std::filesystem::create_directories(path);
-  auto app = openApp(path);
+  auto app = openDataApp(path);
   velkan::startGameStores();
   SQLite::Database& db = velkan::DBController::con();
   velkan::DbTransaction tx(db, "fill");
@@ -75,7 +63,7 @@ void runStartUps(benchmark::State& state, int ledgerRows) {
     const std::filesystem::path data = dir / ("run" + std::to_string(run++));
     std::filesystem::create_directories(data);
     if (!source.empty()) std::filesystem::copy_file(source / "velkan", data / "velkan");
-    auto app = openApp(data);
+    auto app = openDataApp(data);
     state.ResumeTiming();
     velkan::startGameStores();
     state.PauseTiming();

@@ -21,12 +21,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "bench/support/bench_app.h"
 #include "engine/app.h"
-#include "engine/app_options.h"
-#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scratch_dir.h"
-#include "game/config/velkan_game_config.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
 #include "game/data/data_free_modes.h"
@@ -41,24 +39,13 @@
 
 namespace {
 
-// Every database here lives in memory.
+// Every database here lives in memory, and the log stays off the console.
 class ScratchDir : public engine::ScratchDir {
  public:
-  ScratchDir() : engine::ScratchDir("velkan-bench", Where::InMemory) {}
+  ScratchDir() : engine::ScratchDir("velkan-bench", Where::InMemory) { engine::Log::setStderrEnabled(false); }
 };
 
-std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir) {
-  engine::Log::setStderrEnabled(false);
-  engine::AppOptions options;
-  options.dataDir = dataDir;
-  options.assetsDir = VELKAN_SOURCE_ASSETS;
-  options.seed = 1;
-  auto app = std::make_unique<engine::App>(options);
-  engine::GameObject& root = app->createObject("Main");
-  root.addComponent<velkan::VelkanGameConfig>();
-  root.addComponent<velkan::DBController>();
-  return app;
-}
+using bench_support::openDataApp;
 
 // One database per size, made once for the whole run: the player with a
 // server id, `rows` unsent ledger rows and `rows` final, unsent attempts.
@@ -70,7 +57,7 @@ const std::filesystem::path& templateFor(int rows) {
   const std::filesystem::path path = dir / ("rows" + std::to_string(rows));
   std::filesystem::create_directories(path);
   {
-    auto app = openApp(path);
+    auto app = openDataApp(path);
     velkan::startGameStores();
     velkan::DataPlayer::getInstance().setUid(42);
     velkan::DataPlayer::getInstance().setDeviceId(7);
@@ -104,7 +91,7 @@ struct Opened {
     const std::filesystem::path data = dir / "data";
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
-    app = openApp(data);
+    app = openDataApp(data);
     velkan::startGameStores();
   }
   ScratchDir dir;
@@ -186,7 +173,7 @@ void BM_StartUp(benchmark::State& state) {
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
     state.ResumeTiming();
     // Opening includes the check of the file that the database controller runs first.
-    auto app = openApp(data);
+    auto app = openDataApp(data);
     velkan::startGameStores();
     state.PauseTiming();
     app.reset();

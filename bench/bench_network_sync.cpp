@@ -80,11 +80,22 @@ void BM_ServerStoreBooking(benchmark::State& state) {
     std::vector<velkan_server::FieldValue> row;
     for (const auto& rule : rules)
       row.push_back({rule.form, 1, rule.form == velkan_server::ValueForm::Date ? "2019-05-01 08:00:00" : ""});
+    // Rows are stored for a logged-in user under its token.
+    using velkan_server::ValueForm;
+    const velkan_server::LoginOutcome user = db.login({{ValueForm::Int64, 0, ""},
+                                                       {ValueForm::Text, 0, "0.1.0"},
+                                                       {ValueForm::Text, 0, "bench"},
+                                                       {ValueForm::Text, 0, "pc"},
+                                                       {ValueForm::Int32, 1, ""},
+                                                       {ValueForm::Int32, 1, ""}},
+                                                      std::nullopt, "2019-05-01 08:00:00");
+    row[velkan_server::fieldIndex(rules, "uid")].number = user.uid;
+    row[velkan_server::fieldIndex(rules, "did")].number = user.did;
     std::size_t localId = velkan_server::fieldIndex(rules, "id");
     std::int64_t id = 0;
     for (auto _ : state) {
       row[localId].number = ++id;
-      benchmark::DoNotOptimize(db.storeBooking(row, true, "2019-05-01 08:00:00"));
+      benchmark::DoNotOptimize(db.storeBooking(row, true, user.token, "2019-05-01 08:00:00"));
     }
   }
 }

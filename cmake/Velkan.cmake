@@ -124,9 +124,10 @@ function(velkan_tests name dir)
   target_compile_definitions(${name} PRIVATE
     VELKAN_SOURCE_ASSETS="${VELKAN_ASSETS_DIR}"
     VELKAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Each test carries its folder's label and its suite's name: ctest -L unit
-  # runs the fast set, ctest -L test_engine one suite.
+  # Each test carries its folder's label (ctest -L unit runs the fast set).
+  # One label only: the discovery script expands the property list twice, so
+  # a second label would arrive as a property name of its own.
   velkan_test_label("${dir}" label)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS "${label};${name}")
+    PROPERTIES TIMEOUT 300 LABELS "${label}")
 endfunction()

@@ -5,15 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base/whole_file.h"
 #include "fight/sim/fighter_data.h"
 #include "fight/sim/stage_data.h"
 #include "game/config/game_data_reader.h"
@@ -27,10 +26,7 @@ namespace velkan::fuzz {
 inline void readGameDataInput(const std::uint8_t* data, std::size_t size) {
   auto shipped = [](std::string_view document) {
     std::string name(document.substr(document.find('/') + 1));
-    std::ifstream in(std::string(VELKAN_SOURCE_ASSETS) + "/config/" + name + ".json", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return base::readWholeFile(std::string(VELKAN_SOURCE_ASSETS) + "/config/" + name + ".json").value_or("");
   };
   static const std::vector<std::string> documents = [&] {
     std::vector<std::string> texts;

@@ -5,16 +5,32 @@
 # temporary directory, run as "nobody" when this runs as root), at 16, 64 and
 # 256 connections, then one SQLite process again with a million rows stored.
 # Every run checks that each acknowledged row is stored exactly once. Writes
-# the "Game server under load" section of BENCHMARKS.md (bench_report.sh keeps
-# it).
+# bench/results/load.md (which bench_report.sh puts into BENCHMARKS.md) and
+# the same section in BENCHMARKS.md at once.
+#
+# Each server process gets cores of its own, as each would get a machine of
+# its own behind a load balancer; PostgreSQL and the players get others, so
+# adding processes adds what a process needs and the players never compete
+# with what they measure. The floor runs on the first process's cores.
 #   scripts/load_report.sh                      full run (about 4 minutes)
 #   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
+#   LOAD_SERVER_CORES="0-1 2-3 4-5 6-7" LOAD_PG_CORES=8-11 LOAD_PLAYER_CORES=12-14 scripts/load_report.sh
+#     (the default on 15 or more cores; with fewer nothing is pinned unless asked)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build-bench
 seconds="${LOAD_SECONDS:-8}"
-jobs="${BENCH_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+jobs="${BENCH_BUILD_JOBS:-3}"
+if [[ $(nproc) -ge 15 ]]; then
+  server_cores=(${LOAD_SERVER_CORES:-0-1 2-3 4-5 6-7}); pg_cores="${LOAD_PG_CORES:-8-11}"; player_cores="${LOAD_PLAYER_CORES:-12-14}"
+else
+  server_cores=(${LOAD_SERVER_CORES:-}); pg_cores="${LOAD_PG_CORES:-}"; player_cores="${LOAD_PLAYER_CORES:-}"
+fi
+# pin_to CORES: $pinned is the prefix that runs a command on those cores (none: anywhere).
+pin_to() { pinned=(); if [[ -n $1 ]]; then pinned=(taskset -c "$1"); fi; }
+server_core() { if [[ ${#server_cores[@]} -gt 0 ]]; then echo "${server_cores[$(( $1 % ${#server_cores[@]} ))]}"; fi; }
+pin_to "$player_cores"; players=("${pinned[@]}")
 
 cmake -S . -B "$build" -DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
     -DVELKAN_BUILD_BENCH=ON > /dev/null
@@ -38,9 +54,10 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 wait_port() { for _ in $(seq 200); do (echo > "/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.05; done; return 1; }
 start_servers() {  # count db -> base URLs in $urls, pids in $run_pids
   urls=(); run_pids=()
-  for _ in $(seq "$1"); do
+  for i in $(seq 0 $(( $1 - 1 ))); do
     local port; port=$(free_port)
-    "$server" --port "$port" --db "$2" > "$work/server-$port.log" 2>&1 &
+    pin_to "$(server_core "$i")"
+    "${pinned[@]}" "$server" --port "$port" --db "$2" > "$work/server-$port.log" 2>&1 &
     run_pids+=($!); pids+=($!)
     wait_port "$port"
     urls+=(--server "http://127.0.0.1:$port")
@@ -54,28 +71,30 @@ pg_ctl="$pg_bin/pg_ctl"
 if [[ $(id -u) -eq 0 ]]; then chown nobody "$work"; as_owner=(runuser -u nobody --); fi
 "${as_owner[@]}" "$pg_bin/initdb" -D "$work/pg" -U velkan --auth=trust --no-sync > "$work/initdb.log"
 pg_port=$(free_port)
-# synchronous_commit=off: a commit is durable a moment later, as SQLite's
-# synchronous=NORMAL; a crash loses the last moment, never consistency.
-"${as_owner[@]}" "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
-  "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=600 -c synchronous_commit=off -c shared_buffers=256MB" start > /dev/null
+# Commits as PostgreSQL makes them by default: flushed before the reply
+# (concurrent commits share a flush), so no acknowledged row can be lost.
+pin_to "$pg_cores"
+"${pinned[@]}" "${as_owner[@]}" "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
+  "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=600 -c shared_buffers=256MB" start > /dev/null
 # A fresh database per run: new_pg NAME prints its URI.
 new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE $1" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/$1"; }
 
 for c in 16 64 256; do
   echo "== $c connections"
   port=$(free_port)
-  "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
+  pin_to "$(server_core 0)"
+  "${pinned[@]}" "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
   wait_port "$port"
-  "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | tee -a "$results"
+  "${players[@]}" "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | tee -a "$results"
   kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
   db="$work/sqlite-$c.db"
   start_servers 1 "$db"
-  "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | tee -a "$results"
+  "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | tee -a "$results"
   stop_servers
   for n in 1 2 4; do
     uri=$(new_pg "load_${c}_$n")
     start_servers "$n" "$uri"
-    "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n" | tee -a "$results"
+    "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n" | tee -a "$results"
     stop_servers
   done
 done
@@ -83,7 +102,7 @@ echo "== a million rows stored"
 db="$work/sqlite-full.db"
 "$load" prefill --db "$db" --rows 1000000
 start_servers 1 "$db"
-"$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$db" --label "sqlite-1-full" | tee -a "$results"
+"${players[@]}" "$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$db" --label "sqlite-1-full" | tee -a "$results"
 stop_servers
 
 fs=$(df -T "$work" | awk 'NR==2 {print $2}')

@@ -50,14 +50,16 @@ run_asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): ${asan_suites[*]}"
   configure build-asan address,undefined
   require_targets build-asan "${asan_suites[@]}"
-  # The apps too: some tests start velkan-server or velkan as a child.
-  cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan velkan-server ||
+  # Only the named suites are built, so every test of the tree that is not a
+  # placeholder of an unbuilt suite (NAME_NOT_BUILT) is one of theirs.
+  # The apps too: some tests start velkan, velkan-server or velkan-load as a child.
+  cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan velkan-server velkan-load ||
     fail "building build-asan failed"
   local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_leaks=1"
   ASAN_OPTIONS="$asan" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
-      -L "$(IFS='|'; echo "${asan_suites[*]}")" ||
+      -E '_NOT_BUILT$' ||
     fail "a suite failed under AddressSanitizer/UndefinedBehaviorSanitizer"
 }
 
@@ -65,7 +67,7 @@ run_tsan() {
   echo "== ThreadSanitizer (build-tsan): ${tsan_suites[*]}"
   configure build-tsan thread
   require_targets build-tsan "${tsan_suites[@]}"
-  cmake --build build-tsan -j "$jobs" --target "${tsan_suites[@]}" velkan-server ||
+  cmake --build build-tsan -j "$jobs" --target "${tsan_suites[@]}" velkan-server velkan-load ||
     fail "building build-tsan failed"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   for t in "${tsan_suites[@]}"; do

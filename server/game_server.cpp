@@ -122,10 +122,22 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
 bool GameServer::authorized(const httplib::Request& req, std::int64_t uid, httplib::Response& res) {
   std::optional<Credentials> presented = credentialsOf(req);
   if (presented && presented->uid == uid && database_.tokenMatches(uid, presented->token)) return true;
+  refuseToken(req, uid, presented.has_value(), res);
+  return false;
+}
+
+std::optional<std::string> GameServer::presentedToken(const httplib::Request& req, std::int64_t uid,
+                                                      httplib::Response& res) {
+  std::optional<Credentials> presented = credentialsOf(req);
+  if (presented && presented->uid == uid) return std::move(presented->token);
+  refuseToken(req, uid, presented.has_value(), res);
+  return std::nullopt;
+}
+
+void GameServer::refuseToken(const httplib::Request& req, std::int64_t uid, bool presented, httplib::Response& res) {
   log_("velkan-server " + req.path + " uid " + std::to_string(uid) +
        " refused: " + (presented ? "wrong token" : "no token"));
   refuse(res, 401, "token required");
-  return false;
 }
 
 void GameServer::handleLogin(const httplib::Request& req, httplib::Response& res) {
@@ -178,12 +190,15 @@ void GameServer::handleBooking(const httplib::Request& req, httplib::Response& r
   auto values = readFields(rules, paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
   const auto& v = *values;
-  if (!authorized(req, v[fieldIndex(rules, "uid")].number, res)) return;
+  const std::int64_t uid = v[fieldIndex(rules, "uid")].number;
+  std::optional<std::string> token = presentedToken(req, uid, res);
+  if (!token) return;
   const std::string expected =
       protocol::bookingChecksum(v[fieldIndex(rules, "event")].number, v[fieldIndex(rules, "type")].number,
                                 v[fieldIndex(rules, "delta")].number, v[fieldIndex(rules, "result")].number);
   const bool matches = expected == v[fieldIndex(rules, "sum")].text;
-  StoredRow stored = database_.storeBooking(v, matches, clock_());
+  StoredRow stored = database_.storeBooking(v, matches, *token, clock_());
+  if (stored.outcome == RowOutcome::Refused) return refuseToken(req, uid, true, res);
   if (!matches && stored.outcome == RowOutcome::Stored)
     log_("velkan-server report_booking row " + std::to_string(stored.id) + ": checksum does not match its fields");
   answerStored("report_booking", stored, res);
@@ -194,8 +209,12 @@ void GameServer::handleLevel(const httplib::Request& req, httplib::Response& res
   const auto& rules = levelFields();
   auto values = readFields(rules, paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
-  if (!authorized(req, (*values)[fieldIndex(rules, "uid")].number, res)) return;
-  answerStored("report_level", database_.storeLevel(*values, clock_()), res);
+  const std::int64_t uid = (*values)[fieldIndex(rules, "uid")].number;
+  std::optional<std::string> token = presentedToken(req, uid, res);
+  if (!token) return;
+  StoredRow stored = database_.storeLevel(*values, *token, clock_());
+  if (stored.outcome == RowOutcome::Refused) return refuseToken(req, uid, true, res);
+  answerStored("report_level", stored, res);
 }
 
 void GameServer::answerStored(const char* path, const StoredRow& stored, httplib::Response& res) {

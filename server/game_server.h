@@ -70,6 +70,10 @@ class GameServer {
   void handleTime(const httplib::Request& req, httplib::Response& res);
   // True when the request carries the token of `uid`; otherwise answers 401.
   bool authorized(const httplib::Request& req, std::int64_t uid, httplib::Response& res);
+  // The token the request presents for `uid`; none (answered 401) when it
+  // carries none or names another uid.
+  std::optional<std::string> presentedToken(const httplib::Request& req, std::int64_t uid, httplib::Response& res);
+  void refuseToken(const httplib::Request& req, std::int64_t uid, bool presented, httplib::Response& res);
   void answerStored(const char* path, const StoredRow& stored, httplib::Response& res);
 
   ServerDatabase& database_;

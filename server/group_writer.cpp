@@ -15,16 +15,18 @@ GroupWriter::~GroupWriter() {
 }
 
 void GroupWriter::run(const Write& write) {
-  Job job{&write, nullptr, false};
-  std::unique_lock lock(mutex_);
-  queue_.push_back(&job);
+  auto job = std::make_shared<Job>(write);
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(job);
+  }
   queued_.notify_one();
-  committed_.wait(lock, [&job] { return job.done; });
-  if (job.error) std::rethrow_exception(job.error);
+  job->done.wait(0, std::memory_order_acquire);
+  if (job->error) std::rethrow_exception(job->error);
 }
 
 void GroupWriter::loop() {
-  std::vector<Job*> group;
+  Group group;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -33,33 +35,32 @@ void GroupWriter::loop() {
       group.swap(queue_);
     }
     commitGroup(group);
-    {
-      std::lock_guard lock(mutex_);
-      for (Job* job : group) job->done = true;
+    for (const std::shared_ptr<Job>& job : group) {
+      job->done.store(1, std::memory_order_release);
+      job->done.notify_one();
     }
-    committed_.notify_all();
     group.clear();
   }
 }
 
-void GroupWriter::commitGroup(std::vector<Job*>& group) {
+void GroupWriter::commitGroup(Group& group) {
   try {
     SqlTransaction transaction(*session_);
-    for (Job* job : group) {
-      session_->script("SAVEPOINT one_write");
+    for (const std::shared_ptr<Job>& job : group) {
+      session_->run("SAVEPOINT one_write", {});
       try {
         (*job->write)(*session_);
-        session_->script("RELEASE one_write");
+        session_->run("RELEASE one_write", {});
       } catch (...) {
         job->error = std::current_exception();
-        session_->script("ROLLBACK TO one_write");
-        session_->script("RELEASE one_write");
+        session_->run("ROLLBACK TO one_write", {});
+        session_->run("RELEASE one_write", {});
       }
     }
     transaction.commit();
   } catch (...) {
     // Nothing of the group is stored: every write of it failed.
-    for (Job* job : group)
+    for (const std::shared_ptr<Job>& job : group)
       if (!job->error) job->error = std::current_exception();
   }
 }

@@ -4,9 +4,11 @@
 // descheduled. Here requests hand their write to one thread, which runs all
 // that are waiting in one transaction, each inside a savepoint of its own
 // (so one that fails changes nothing and the others still commit), and
-// wakes them when it is committed. Reads keep their own connections.
+// wakes each of them - that one alone - when it is committed. Reads keep
+// their own connections.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -33,19 +35,22 @@ class GroupWriter {
   void run(const Write& write);
 
  private:
+  // Shared by the waiting request and the writer, so the writer's wake-up
+  // never touches a job its request has already left.
   struct Job {
+    explicit Job(const Write& w) : write(&w) {}
     const Write* write;
     std::exception_ptr error;
-    bool done = false;
+    std::atomic<int> done{0};  // an int: waited for by the futex itself
   };
+  using Group = std::vector<std::shared_ptr<Job>>;
   void loop();
-  void commitGroup(std::vector<Job*>& group);
+  void commitGroup(Group& group);
 
   std::unique_ptr<SqlSession> session_;
   std::mutex mutex_;
   std::condition_variable queued_;
-  std::condition_variable committed_;
-  std::vector<Job*> queue_;
+  Group queue_;
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -52,7 +52,12 @@ ServerDatabase::ServerDatabase(const std::string& target, std::size_t connection
     SessionPool::Lease session = pool_.acquire();
     migrate(*session);
   }
-  if (dialect() == SqlDialect::Sqlite) writer_ = std::make_unique<GroupWriter>(pool_.open());
+  if (dialect() != SqlDialect::Sqlite) return;
+  std::unique_ptr<SqlSession> writer = pool_.open();
+  checkpointer_ = std::make_unique<WalCheckpointer>(pool_.open());
+  static_cast<SqliteSession&>(*writer).onWalCommit(
+      [checkpointer = checkpointer_.get()](int frames) { checkpointer->walGrew(frames); });
+  writer_ = std::make_unique<GroupWriter>(std::move(writer));
 }
 
 void ServerDatabase::write(const GroupWriter::Write& write) {
@@ -61,6 +66,12 @@ void ServerDatabase::write(const GroupWriter::Write& write) {
   SqlTransaction transaction(*session);
   write(*session);
   transaction.commit();
+}
+
+void ServerDatabase::writeStatements(const GroupWriter::Write& write) {
+  if (writer_) return writer_->run(write);
+  SessionPool::Lease session = pool_.acquire();
+  write(*session);
 }
 
 LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const std::optional<Credentials>& presented,
@@ -95,7 +106,12 @@ std::int64_t ServerDatabase::loginUser(SqlSession& session, std::int64_t asked, 
     return 0;
   }
   // A login whose reply was lost left the device without its uid: the user
-  // it logged in as last is its user.
+  // it logged in as last is its user. Two processes asked at once for the
+  // same new device would each find none and make a user: on PostgreSQL a
+  // lock on the device key (held to the commit) makes the second wait and
+  // find the first's. (SQLite's one writer already does.)
+  if (session.dialect() == SqlDialect::Postgres)
+    session.run("SELECT pg_advisory_xact_lock(872302, hashtext(?))", bound(deviceKey));
   SqlRows home = session.run("SELECT uid FROM devices WHERE device_key = ? ORDER BY last_login DESC, did DESC LIMIT 1",
                              bound(deviceKey));
   if (!home.empty()) return home[0].integer(0);
@@ -144,70 +160,91 @@ std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
 
 bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now) {
   const auto& rules = snapshotFields();
-  SqlParams update;
+  const std::string update =
+      "UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, snapshot_time = ? WHERE uid = ? "
+      "RETURNING uid";
+  SqlParams params;
   for (const char* key : {"gem", "charge_gem", "coin", "uname", "avatar"})
-    update.push_back(param(values[fieldIndex(rules, key)]));
-  update.push_back(now);
-  update.push_back(uid);
-  SqlParams insert = bound(uid);
+    params.push_back(param(values[fieldIndex(rules, key)]));
+  params.push_back(now);
+  params.push_back(uid);
+  SqlParams insert;
   for (const FieldValue& value : values) insert.push_back(param(value));
   insert.push_back(now);
-  const std::string insertSql =
-      "INSERT INTO snapshots (uid, " + columnList(rules) + ", received) VALUES (?, " + marks(rules.size()) + ", ?)";
+  const std::string columns = "(uid, " + columnList(rules) + ", received)";
   bool known = false;
+  if (dialect() == SqlDialect::Postgres) {
+    // One statement: the balances and their history row change together.
+    params.insert(params.end(), insert.begin(), insert.end());
+    const std::string sql = "WITH updated AS (" + update + ") INSERT INTO snapshots " + columns + " SELECT uid, " +
+                            marks(insert.size()) + " FROM updated RETURNING uid";
+    writeStatements([&](SqlSession& session) { known = !session.run(sql, params).empty(); });
+    return known;
+  }
+  insert.insert(insert.begin(), uid);
+  const std::string sql = "INSERT INTO snapshots " + columns + " VALUES (" + marks(insert.size()) + ")";
   write([&](SqlSession& session) {
-    known = !session
-                 .run(
-                     "UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, "
-                     "snapshot_time = ? WHERE uid = ? RETURNING uid",
-                     update)
-                 .empty();
-    if (known) session.run(insertSql, insert);
+    known = !session.run(update, params).empty();
+    if (known) session.run(sql, insert);
   });
   return known;
 }
 
 StoredRow ServerDatabase::storeBooking(const std::vector<FieldValue>& values, bool checksumMatches,
-                                       const std::string& now) {
+                                       const std::string& token, const std::string& now) {
   return storeRow("bookings", bookingFields(), values, bound(std::int64_t{checksumMatches ? 1 : 0}, now),
-                  "checksum_ok, received");
+                  "checksum_ok, received", token);
 }
 
-StoredRow ServerDatabase::storeLevel(const std::vector<FieldValue>& values, const std::string& now) {
-  return storeRow("levels", levelFields(), values, bound(now), "received");
+StoredRow ServerDatabase::storeLevel(const std::vector<FieldValue>& values, const std::string& token,
+                                     const std::string& now) {
+  return storeRow("levels", levelFields(), values, bound(now), "received", token);
 }
 
 StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRule>& rules,
-                                   const std::vector<FieldValue>& values, SqlParams extra, const char* extraColumns) {
+                                   const std::vector<FieldValue>& values, SqlParams extra, const char* extraColumns,
+                                   const std::string& token) {
   const std::string columns = columnList(rules);
   SqlParams insert;
   for (const FieldValue& value : values) insert.push_back(param(value));
   insert.insert(insert.end(), extra.begin(), extra.end());
-  SqlParams identity = bound(param(values[fieldIndex(rules, "uid")]), param(values[fieldIndex(rules, "did")]),
-                             param(values[fieldIndex(rules, "id")]));
+  const std::size_t valueCount = insert.size();
+  const SqlParam uid = param(values[fieldIndex(rules, "uid")]);
+  const SqlParams owner = bound(uid, tokenDigest(token));
+  insert.insert(insert.end(), owner.begin(), owner.end());
+  const SqlParams identity =
+      bound(uid, param(values[fieldIndex(rules, "did")]), param(values[fieldIndex(rules, "id")]));
 
+  // (SQLite reads "INSERT ... SELECT ... ON CONFLICT" as meant only after a WHERE, which this has.)
   const std::string insertSql = std::string("INSERT INTO ") + table + " (" + columns + ", " + extraColumns +
-                                ") VALUES (" + marks(insert.size()) +
-                                ") ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id";
+                                ") SELECT " + marks(valueCount) +
+                                " WHERE EXISTS (SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?)"
+                                " ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id";
   const std::string selectSql =
       std::string("SELECT id, ") + columns + " FROM " + table + " WHERE uid = ? AND did = ? AND local_id = ?";
   StoredRow stored;
-  write([&](SqlSession& session) {
-    stored = StoredRow{};
+  // The insert is whole alone; the look-up after a conflict finds the row
+  // committed, as PostgreSQL's insert waits for the transaction that holds
+  // the same identity.
+  writeStatements([&](SqlSession& session) {
     SqlRows added = session.run(insertSql, insert);
-    if (!added.empty()) {
-      stored.id = added[0].integer(0);
-      return;
-    }
-    // The row is there already (stored by this process or another one that
-    // won the race): the same values are a resend, others a conflict.
-    SqlRows existing = session.run(selectSql, identity);
-    if (existing.empty()) throw std::runtime_error(std::string(table) + " row missing after a conflict");
-    stored.id = existing[0].integer(0);
-    stored.outcome = RowOutcome::Duplicate;
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (existing[0].text(i + 1) != storedText(values[i])) stored.outcome = RowOutcome::Conflict;
+    stored = added.empty() ? notStored(session, selectSql, identity, owner, values)
+                           : StoredRow{added[0].integer(0), RowOutcome::Stored};
   });
+  return stored;
+}
+
+StoredRow ServerDatabase::notStored(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
+                                    const SqlParams& owner, const std::vector<FieldValue>& values) {
+  if (session.run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", owner).empty())
+    return StoredRow{0, RowOutcome::Refused};
+  // The row is there already (stored by this process or another one that
+  // won the race): the same values are a resend, others a conflict.
+  SqlRows existing = session.run(selectSql, identity);
+  if (existing.empty()) throw std::runtime_error("uploaded row missing after a conflict");
+  StoredRow stored{existing[0].integer(0), RowOutcome::Duplicate};
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (existing[0].text(i + 1) != storedText(values[i])) stored.outcome = RowOutcome::Conflict;
   return stored;
 }
 

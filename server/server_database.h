@@ -19,6 +19,7 @@
 #include "server/session_pool.h"
 #include "server/user_token.h"
 #include "server/value_forms.h"
+#include "server/wal_checkpointer.h"
 
 namespace velkan_server {
 
@@ -45,6 +46,7 @@ enum class RowOutcome {
   Stored,     // a new row
   Duplicate,  // the same row again (a resend after a lost reply)
   Conflict,   // the identity of a stored row with other values
+  Refused,    // the token is not one of the row's user's: nothing stored
 };
 
 struct StoredRow {
@@ -73,10 +75,13 @@ class ServerDatabase {
   std::optional<UserRecord> findUser(std::int64_t uid);
   // `values` in the order of snapshotFields(); false when the user is unknown.
   bool storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now);
-  // `values` in the order of bookingFields().
-  StoredRow storeBooking(const std::vector<FieldValue>& values, bool checksumMatches, const std::string& now);
-  // `values` in the order of levelFields().
-  StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& now);
+  // `values` in the order of bookingFields(). The row is stored only when
+  // `token` is the current token of one of its user's devices, checked in
+  // the insert itself (one statement, one round trip to PostgreSQL).
+  StoredRow storeBooking(const std::vector<FieldValue>& values, bool checksumMatches, const std::string& token,
+                         const std::string& now);
+  // `values` in the order of levelFields(); `token` as above.
+  StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& token, const std::string& now);
 
   // Read-outs for the operator, tests and the load test.
   std::int64_t countRows(const std::string& table);
@@ -96,11 +101,20 @@ class ServerDatabase {
                             const std::string& tokenHash, const std::string& now);
   // Runs `write` in a write transaction (see the class comment).
   void write(const GroupWriter::Write& write);
+  // The same, except that on PostgreSQL each statement commits by itself
+  // (a round trip each for BEGIN and COMMIT saved): for writes whose
+  // statements are each whole on their own.
+  void writeStatements(const GroupWriter::Write& write);
   StoredRow storeRow(const char* table, const std::vector<FieldRule>& rules, const std::vector<FieldValue>& values,
-                     SqlParams extra, const char* extraColumns);
+                     SqlParams extra, const char* extraColumns, const std::string& token);
+  // After an insert that stored nothing: refused, a resend or a conflict.
+  static StoredRow notStored(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
+                             const SqlParams& owner, const std::vector<FieldValue>& values);
 
   SessionPool pool_;
-  std::unique_ptr<GroupWriter> writer_;  // SQLite only
+  // SQLite only; the writer signals the checkpointer, so it stops first.
+  std::unique_ptr<WalCheckpointer> checkpointer_;
+  std::unique_ptr<GroupWriter> writer_;
 };
 
 }  // namespace velkan_server

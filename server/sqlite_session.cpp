@@ -1,12 +1,27 @@
 #include "server/sqlite_session.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 namespace velkan_server {
 
 SqliteSession::SqliteSession(const std::string& path, std::shared_ptr<std::mutex> writeLock)
     : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX),
       writeLock_(std::move(writeLock)),
       writing_(*writeLock_, std::defer_lock) {
-  db_.setBusyTimeout(5000);
+  // Waits for another connection's lock in steps of 100 us, up to about 5
+  // s: SQLite's own busy time-out sleeps up to 100 ms a step, which is what
+  // a writer held off by a moment's checkpoint would then wait.
+  sqlite3_busy_handler(
+      db_.getHandle(),
+      [](void*, int tries) {
+        if (tries >= 50000) return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return 1;
+      },
+      nullptr);
   db_.exec("PRAGMA journal_mode=WAL");
   db_.exec("PRAGMA synchronous=NORMAL");
   db_.exec("PRAGMA foreign_keys=ON");
@@ -50,10 +65,28 @@ SqlRows SqliteSession::run(std::string_view sql, const SqlParams& params) {
 
 void SqliteSession::script(const std::string& sql) { db_.exec(sql); }
 
+void SqliteSession::execute(std::string_view sql) {
+  SQLite::Statement& statement = prepared(sql);
+  statement.reset();
+  statement.exec();
+  statement.reset();
+}
+
+void SqliteSession::onWalCommit(std::function<void(int frames)> hook) {
+  walHook_ = std::move(hook);
+  sqlite3_wal_hook(
+      db_.getHandle(),
+      [](void* self, sqlite3*, const char*, int frames) {
+        static_cast<SqliteSession*>(self)->walHook_(frames);
+        return SQLITE_OK;
+      },
+      this);
+}
+
 void SqliteSession::begin() {
   writing_.lock();
   try {
-    db_.exec("BEGIN IMMEDIATE");
+    execute("BEGIN IMMEDIATE");
   } catch (...) {
     writing_.unlock();
     throw;
@@ -61,14 +94,14 @@ void SqliteSession::begin() {
 }
 
 void SqliteSession::commit() {
-  db_.exec("COMMIT");
+  execute("COMMIT");
   writing_.unlock();
 }
 
 void SqliteSession::rollback() {
   if (!writing_.owns_lock()) return;
   try {
-    db_.exec("ROLLBACK");
+    execute("ROLLBACK");
   } catch (...) {
     writing_.unlock();
     throw;

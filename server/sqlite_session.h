@@ -3,11 +3,13 @@
 // run; a crash of the process loses nothing). Sessions of one file share a
 // write lock, so writers of one process queue on it instead of sleeping in
 // SQLite's busy handler; other processes are waited for by the busy time-out.
+// Statements, transaction control included, are prepared once and kept.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,13 +30,20 @@ class SqliteSession : public SqlSession {
   void commit() override;
   void rollback() override;
 
+  // Calls `hook` with the log's size in pages after each commit of this
+  // connection, which then no longer checkpoints by itself (see
+  // WalCheckpointer).
+  void onWalCommit(std::function<void(int frames)> hook);
+
  private:
   SQLite::Statement& prepared(std::string_view sql);
+  void execute(std::string_view sql);
 
   SQLite::Database db_;
   std::shared_ptr<std::mutex> writeLock_;
   std::unique_lock<std::mutex> writing_;
   std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+  std::function<void(int)> walHook_;
 };
 
 }  // namespace velkan_server

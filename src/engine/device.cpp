@@ -3,13 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include <sys/utsname.h>
 
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 #include "engine/hex.h"
 #include "engine/log.h"
 
@@ -46,13 +45,12 @@ std::string drawDeviceId() {
 // The identifier kept in the data directory, or a new one drawn and kept.
 std::string loadOrCreateDeviceId(const std::filesystem::path& dataDir) {
   const std::filesystem::path file = dataDir / "device_id";
-  {
-    std::ifstream in(file);
-    std::string stored;
-    if (in && std::getline(in, stored) && isDeviceId(stored)) return stored;
+  if (const std::optional<std::string> text = base::readWholeFile(file)) {
+    std::string stored = text->substr(0, text->find('\n'));
+    if (isDeviceId(stored)) return stored;
   }
   std::string id = drawDeviceId();
-  if (writeFileAtomically(file, id + '\n'))
+  if (base::writeFileAtomically(file, id + '\n'))
     Log::warning("Device: cannot store the device identifier in " + file.string());
   return id;
 }

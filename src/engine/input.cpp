@@ -1,6 +1,35 @@
 #include "engine/input.h"
 
+#include <array>
+#include <cctype>
+
 namespace engine {
+namespace {
+
+// Index = PadButton value.
+constexpr std::array<std::string_view, kPadButtonCount> kPadNames = {
+    "up", "down", "left", "right", "a", "b", "x", "y", "start", "back", "lb", "rb", "lt", "rt",
+};
+
+}  // namespace
+
+std::string_view padButtonName(PadButton button) {
+  const auto i = static_cast<std::size_t>(button);
+  return i < kPadNames.size() ? kPadNames[i] : "unknown";
+}
+
+std::optional<PadButton> padButtonFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kPadNames.size(); ++i) {
+    const std::string_view n = kPadNames[i];
+    if (n.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t c = 0; c < n.size() && same; ++c) {
+      same = std::tolower(static_cast<unsigned char>(name[c])) == n[c];
+    }
+    if (same) return static_cast<PadButton>(i);
+  }
+  return std::nullopt;
+}
 
 void Input::keyDown(Key key) {
   if (key == Key::Unknown || key == Key::Count) return;

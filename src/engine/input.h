@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -24,11 +26,34 @@ enum class PointerPhase { Down, Move, Up, Cancel };
 // keyboard focus (keys and pads) or not (mouse and touch).
 enum class InputDevice { None, Keyboard, Gamepad, Pointer };
 
-// The buttons of any game controller that the menus read (the fight reads
-// its pads through its own controller layer). Directions are the d-pad or
-// the left stick pushed past its dead zone.
-enum class PadButton : std::uint8_t { Up, Down, Left, Right, A, B, X, Y, Start, Back, Count };
+// The buttons of any game controller, as the menus and the controls screen
+// read them (the fight reads each pad on its own through the front-end).
+// Directions are the d-pad or the left stick pushed past its dead zone; the
+// triggers count as buttons once pulled past half way.
+enum class PadButton : std::uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  A,
+  B,
+  X,
+  Y,
+  Start,
+  Back,
+  LeftShoulder,
+  RightShoulder,
+  LeftTrigger,
+  RightTrigger,
+  Count
+};
 inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+
+// Short lower-case name of a pad button as stored in the preferences ("up",
+// "a", "lb", "rt"); "unknown" for Count.
+std::string_view padButtonName(PadButton button);
+// Button for a name, case-insensitive; nullopt for an unknown name.
+std::optional<PadButton> padButtonFromName(std::string_view name);
 
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Down;

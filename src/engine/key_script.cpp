@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
+#include "base/whole_file.h"
 #include "engine/app.h"
 #include "engine/log.h"
 
@@ -23,22 +23,11 @@ std::string lowerKeyText(std::string text) {
   return text;
 }
 
+// "Pad A", "pad lb": a pad button by its stored name after "pad ".
 std::optional<PadButton> padFromName(const std::string& name) {
-  struct Row {
-    const char* name;
-    PadButton button;
-  };
-  static constexpr Row kPad[] = {
-      {"pad a", PadButton::A},         {"pad b", PadButton::B},         {"pad x", PadButton::X},
-      {"pad y", PadButton::Y},         {"pad start", PadButton::Start}, {"pad back", PadButton::Back},
-      {"pad up", PadButton::Up},       {"pad down", PadButton::Down},   {"pad left", PadButton::Left},
-      {"pad right", PadButton::Right},
-  };
   const std::string key = lowerKeyText(name);
-  for (const Row& r : kPad) {
-    if (key == r.name) return r.button;
-  }
-  return std::nullopt;
+  if (key.rfind("pad ", 0) != 0) return std::nullopt;
+  return padButtonFromName(trimKeyLine(key.substr(4)));
 }
 
 }  // namespace
@@ -85,14 +74,12 @@ std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& 
 }
 
 std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = base::readWholeFile(file);
+  if (!text) {
     error = "cannot read the key script " + file.string();
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), error);
+  return parse(*text, error);
 }
 
 void KeyScriptPlayer::awake() {

@@ -5,7 +5,7 @@
 // frame number (1 is the first frame), KEY an SDL key name such as
 // "Return", "Down", "Escape", "Left Shift" or "F1", or a pad button "Pad A",
 // "Pad B", "Pad X", "Pad Y", "Pad Start", "Pad Back", "Pad Up", "Pad Down",
-// "Pad Left", "Pad Right". '#' starts a comment; blank lines are skipped.
+// "Pad Left", "Pad Right", "Pad LB", "Pad RB", "Pad LT", "Pad RT". '#' starts a comment; blank lines are skipped.
 // KeyScriptPlayer presses each key at the start of its frame (before any
 // component of that frame) and releases it one frame later.
 

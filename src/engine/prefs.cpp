@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ void Prefs::load() {
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
 
-  const std::optional<std::string> content = readWholeFile(path_);
+  const std::optional<std::string> content = base::readWholeFile(path_);
   if (!content) {
     Log::warning("Prefs: cannot read " + path_.string() + "; using defaults");
     return;
@@ -42,7 +42,7 @@ void Prefs::load() {
   if (parsed.is_discarded() || !parsed.is_object()) {
     // Moved aside, not overwritten: the next change writes a fresh file.
     // An older copy set aside before is kept too.
-    const auto aside = setFileAside(path_);
+    const auto aside = base::setFileAside(path_);
     Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +
                  (aside ? ", old file kept as " + aside->string() : std::string()));
     return;
@@ -61,7 +61,7 @@ void Prefs::load() {
 
 void Prefs::save() const {
   const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
+  if (base::writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) const {

@@ -1,5 +1,5 @@
 #include "engine/resources.h"
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +72,7 @@ std::optional<std::filesystem::path> Resources::pathOf(std::string_view name) co
 std::optional<std::string> Resources::loadText(std::string_view name) const {
   const auto path = pathOf(name);
   if (!path) return std::nullopt;
-  std::optional<std::string> text = readWholeFile(*path);
+  std::optional<std::string> text = base::readWholeFile(*path);
   if (!text) Log::error("Resources: cannot read text resource \"" + std::string(name) + "\" (" + path->string() + ")");
   return text;
 }

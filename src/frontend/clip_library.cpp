@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <set>
+
+#include "base/whole_file.h"
 
 namespace frontend {
 namespace {
@@ -186,8 +187,7 @@ std::vector<std::string> deathSounds(const std::filesystem::path& assetsDir) {
   if (assetsDir.empty() || !std::filesystem::is_directory(assetsDir / "fighters", ec)) return {};
   for (const auto& entry : std::filesystem::directory_iterator(assetsDir / "fighters", ec)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json doc = nlohmann::json::parse(base::readWholeFile(entry.path()).value_or(""), nullptr, false);
     if (doc.is_object() && doc.contains("deathSound") && doc["deathSound"].is_string()) {
       names.insert(doc["deathSound"].get<std::string>());
     }

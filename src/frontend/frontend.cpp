@@ -21,6 +21,8 @@
 #include "frontend/sdl_renderer.h"
 #include "frontend/sdl_system.h"
 #include "frontend/training_aids.h"
+#include "game/config/control_bindings.h"
+#include "game/config/display_settings.h"
 #include "sdk/ads/ad_network_service.h"
 
 namespace frontend {
@@ -40,7 +42,9 @@ Frontend::Frontend(FrontendOptions options) : options_(std::move(options)) {
   }
 }
 
-Frontend::~Frontend() = default;
+Frontend::~Frontend() {
+  if (installedWindow_) velkan::DisplaySettings::setApplier({});
+}
 
 void Frontend::install(engine::App& app, const velkan::BattleView& battle, velkan::TrainingClock& clock) {
   art_ = std::make_unique<ArtTextures>();
@@ -57,6 +61,15 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
     sdl_ = offscreen.get();
     if (offscreen) app.setRenderer(std::move(offscreen));
   }
+  if (installedWindow_) {
+    // The stored window mode now, and every change as it is made.
+    velkan::DisplaySettings::setApplier([](const velkan::WindowMode& mode) {
+      engine::App* current = engine::App::currentOrNull();
+      auto* sdl = current ? dynamic_cast<SdlRenderer*>(&current->renderer()) : nullptr;
+      if (sdl) sdl->setWindowMode(mode.fullscreen, mode.width, mode.height);
+    });
+    velkan::DisplaySettings::applyStored(app.prefs());
+  }
   if (sdl_) {
     sdl_->setOverlayPainter([](engine::Renderer& r) {
       if (engine::App::currentOrNull()) AdOverlayView::draw(r, sdk::AdNetworkService::current());
@@ -72,9 +85,13 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
   app.renderer().setTextureProvider(art_.get());
   ClipLibrary::registerAll(app.audio(), app.assetsDir());
 
-  // Stored key bindings: written out once so a player can edit them.
-  const KeyBindings bindings = KeyBindings::load(app.prefs());
-  if (!app.prefs().hasKey(KeyBindings::prefsKey(Action::Left))) bindings.save(app.prefs());
+  // Stored bindings: written out once so a player can edit them.
+  const velkan::ControlBindings bindings = velkan::ControlBindings::load(app.prefs());
+  using velkan::ControlAction;
+  using velkan::ControlDevice;
+  if (!app.prefs().hasKey(velkan::ControlBindings::prefsKey(2, ControlDevice::Pad, ControlAction::Special))) {
+    bindings.save(app.prefs());
+  }
 
   engine::GameObject& root = app.createObject(kRootName);
   root.setSurviveSceneLoad(true);
@@ -93,14 +110,15 @@ bool Frontend::finish() {
 }
 
 void FrontendDirector::update() {
-  fight::PlayerController* seat = fight::FightMain::playerController(1);
-  if (!seat) return;
-  // Only the framework's fixed keyboard table is replaced; another human
-  // input (a scripted player) stays as it is.
-  if (!dynamic_cast<fight::KeyboardInputController*>(seat->humanController())) return;
-  auto& device = seat->gameObject().addComponent<DeviceInputController>(KeyBindings::load(app().prefs()));
-  device.setPlayer(1);
-  seat->setHumanController(&device);
+  for (int player = 1; player <= 2; ++player) {
+    fight::PlayerController* seat = fight::FightMain::playerController(player);
+    // Only the framework's fixed keyboard tables are replaced; another human
+    // input (a scripted player) stays as it is.
+    if (!seat || !dynamic_cast<fight::KeyboardInputController*>(seat->humanController())) continue;
+    auto& device = seat->gameObject().addComponent<DeviceInputController>(velkan::ControlBindings::load(app().prefs()));
+    device.setPlayer(player);
+    seat->setHumanController(&device);
+  }
 }
 
 }  // namespace frontend

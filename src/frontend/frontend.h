@@ -16,8 +16,8 @@
 // audio and the plain Input. Either way the clips are registered, the art
 // provider paints the named textures, and a root object that survives scene
 // loads draws the fight (as the game's BattleView shows it), runs the
-// training aids and gives player 1 the remappable keyboard, the game
-// controllers and the touch controls.
+// training aids and gives both players their remappable keys and pads (and
+// player 1 the touch controls).
 
 #include <filesystem>
 #include <memory>
@@ -82,7 +82,7 @@ class Frontend {
 };
 
 // The front-end root's per-frame work outside drawing: puts the device
-// input on player 1's seat whenever a scene made a new one.
+// input on each player's seat whenever a scene made a new one.
 class FrontendDirector : public engine::Component {
  protected:
   void update() override;

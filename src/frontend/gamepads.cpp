@@ -1,5 +1,6 @@
 #include "frontend/gamepads.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/log.h"
@@ -9,55 +10,104 @@ namespace {
 
 Gamepads* g_active = nullptr;
 
-enum Slot { kPadLeft, kPadRight, kPadUp, kPadDown, kLp, kHp, kLk, kHk, kSp };
+using engine::PadButton;
+
+std::size_t index(PadButton button) { return static_cast<std::size_t>(button); }
 
 }  // namespace
 
 Gamepads::~Gamepads() {
   if (g_active == this) g_active = nullptr;
-  for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+  for (Pad& p : pads_) {
+    if (p.controller) SDL_GameControllerClose(p.controller);
+  }
 }
 
 Gamepads* Gamepads::active() { return g_active; }
 void Gamepads::setActive(Gamepads* pads) { g_active = pads; }
 
-int Gamepads::slotOf(SDL_GameControllerButton button) {
+PadButton Gamepads::padButtonOf(SDL_GameControllerButton button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return kPadLeft;
+      return PadButton::Left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return kPadRight;
+      return PadButton::Right;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return kPadUp;
+      return PadButton::Up;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return kPadDown;
-    case SDL_CONTROLLER_BUTTON_X:
-      return kLp;
-    case SDL_CONTROLLER_BUTTON_Y:
-      return kHp;
+      return PadButton::Down;
     case SDL_CONTROLLER_BUTTON_A:
-      return kLk;
+      return PadButton::A;
     case SDL_CONTROLLER_BUTTON_B:
-      return kHk;
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return kSp;
+      return PadButton::RightShoulder;
     default:
-      return -1;
+      return PadButton::Count;
   }
 }
 
-void Gamepads::buttonDown(SDL_GameControllerButton button) {
-  if (int s = slotOf(button); s >= 0) latches_[static_cast<std::size_t>(s)].press();
+Gamepads::Pad& Gamepads::pad(SDL_JoystickID id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
+  if (it != pads_.end()) return *it;
+  pads_.push_back(Pad{});
+  pads_.back().id = id;
+  return pads_.back();
 }
 
-void Gamepads::buttonUp(SDL_GameControllerButton button) {
-  if (int s = slotOf(button); s >= 0) latches_[static_cast<std::size_t>(s)].release();
+void Gamepads::remove(SDL_JoystickID id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
+  if (it == pads_.end()) return;
+  if (it->controller) SDL_GameControllerClose(it->controller);
+  pads_.erase(it);
+  engine::Log::info("Game controller disconnected");
 }
 
-void Gamepads::axis(SDL_GameControllerAxis which, int value) {
-  if (which == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = value;
-  if (which == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = value;
+void Gamepads::buttonDown(SDL_GameControllerButton button, SDL_JoystickID id) {
+  if (PadButton b = padButtonOf(button); b != PadButton::Count) pad(id).latches[index(b)].press();
+}
+
+void Gamepads::buttonUp(SDL_GameControllerButton button, SDL_JoystickID id) {
+  if (PadButton b = padButtonOf(button); b != PadButton::Count) pad(id).latches[index(b)].release();
+}
+
+void Gamepads::setAxis(Pad& p, SDL_GameControllerAxis which, int value) {
+  if (which == SDL_CONTROLLER_AXIS_LEFTX) p.stickX = value;
+  if (which == SDL_CONTROLLER_AXIS_LEFTY) p.stickY = value;
+  const PadButton trigger = which == SDL_CONTROLLER_AXIS_TRIGGERLEFT    ? PadButton::LeftTrigger
+                            : which == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? PadButton::RightTrigger
+                                                                        : PadButton::Count;
+  if (trigger == PadButton::Count) return;
+  engine::PressLatch& latch = p.latches[index(trigger)];
+  if (value > kTriggerThreshold && !latch.isDown()) latch.press();
+  if (value <= kTriggerThreshold && latch.isDown()) latch.release();
+}
+
+void Gamepads::axis(SDL_GameControllerAxis which, int value, SDL_JoystickID id) { setAxis(pad(id), which, value); }
+
+bool Gamepads::stickHolds(const Pad& p, PadButton button) {
+  switch (button) {
+    case PadButton::Left:
+      return p.stickX < -kDeadZone;
+    case PadButton::Right:
+      return p.stickX > kDeadZone;
+    case PadButton::Up:  // the stick's y grows downwards
+      return p.stickY < -kDeadZone;
+    case PadButton::Down:
+      return p.stickY > kDeadZone;
+    default:
+      return false;
+  }
 }
 
 bool Gamepads::handle(const SDL_Event& e) {
@@ -65,58 +115,45 @@ bool Gamepads::handle(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED: {
       if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
         const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-        if (controllers_.count(id) == 0) {
-          controllers_[id] = c;
+        Pad& p = pad(id);
+        if (p.controller == nullptr) {
+          p.controller = c;
           const char* name = SDL_GameControllerName(c);
-          engine::Log::info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+          engine::Log::info(std::string("Game controller connected: ") + (name ? name : "unnamed") + " (pad " +
+                            std::to_string(pads_.size()) + ")");
         } else {
           SDL_GameControllerClose(c);
         }
       }
       return true;
     }
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      auto it = controllers_.find(e.cdevice.which);
-      if (it != controllers_.end()) {
-        SDL_GameControllerClose(it->second);
-        controllers_.erase(it);
-        for (auto& l : latches_) l.release();
-        stickX_ = stickY_ = 0;
-        engine::Log::info("Game controller disconnected");
-      }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      remove(e.cdevice.which);
       return true;
-    }
     case SDL_CONTROLLERBUTTONDOWN:
-      buttonDown(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      buttonDown(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.cbutton.which);
       return true;
     case SDL_CONTROLLERBUTTONUP:
-      buttonUp(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      buttonUp(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.cbutton.which);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      axis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
+      axis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value, e.caxis.which);
       return true;
     default:
       return false;
   }
 }
 
-fight::InputCommand Gamepads::takeCommand() {
-  bool held[9];
-  for (std::size_t i = 0; i < latches_.size(); ++i) held[i] = latches_[i].take();
-  int x = (held[kPadRight] ? 1 : 0) - (held[kPadLeft] ? 1 : 0);
-  int y = (held[kPadUp] ? 1 : 0) - (held[kPadDown] ? 1 : 0);
-  if (x == 0 && stickX_ > kDeadZone) x = 1;
-  if (x == 0 && stickX_ < -kDeadZone) x = -1;
-  // The stick's y grows downwards.
-  if (y == 0 && stickY_ > kDeadZone) y = -1;
-  if (y == 0 && stickY_ < -kDeadZone) y = 1;
-  std::uint8_t buttons = 0;
-  const fight::Button kButtons[] = {fight::Button::LightPunch, fight::Button::HeavyPunch, fight::Button::LightKick,
-                                    fight::Button::HeavyKick, fight::Button::Special};
-  for (int i = 0; i < 5; ++i) {
-    if (held[kLp + i]) buttons = static_cast<std::uint8_t>(buttons | fight::buttonBit(kButtons[i]));
+std::function<bool(PadButton)> Gamepads::takeHeld(int slot) {
+  std::array<bool, engine::kPadButtonCount> held{};
+  for (std::size_t i = 0; i < pads_.size(); ++i) {
+    if (slot != kAllPads && static_cast<std::size_t>(slot) != i) continue;
+    Pad& p = pads_[i];
+    for (std::size_t b = 0; b < held.size(); ++b) {
+      held[b] = p.latches[b].take() || stickHolds(p, static_cast<PadButton>(b)) || held[b];
+    }
   }
-  return fight::makeCommand(x, y, buttons);
+  return [held](PadButton b) { return index(b) < held.size() && held[index(b)]; };
 }
 
 }  // namespace frontend

@@ -1,17 +1,21 @@
 #pragma once
-// Gamepads: the game controllers SDL's game-controller API reports, merged
-// into one command for player 1: the left stick or the pad moves, X / Y
-// punch light / heavy, A / B kick light / heavy, either shoulder is the
-// special. A button tapped between two steps still counts once (latched).
-// The input backend feeds it SDL events; player 1's input reads it.
+// Gamepads: the game controllers SDL's game-controller API reports, each
+// with its own state, in the order they were connected. A fight reads them
+// through the players' pad bindings (velkan::ControlBindings): with one
+// person playing, every pad drives player 1; with two, the first pad is
+// player 1's and the second player 2's. The left stick pushed past the dead
+// zone counts as the d-pad, a trigger pulled past half way as a button. A
+// button tapped between two steps still counts once (latched). The input
+// backend feeds it SDL events.
 
 #include <SDL.h>
 
 #include <array>
-#include <map>
+#include <functional>
+#include <vector>
 
+#include "engine/input.h"
 #include "engine/step_latch.h"
-#include "fight/sim/input_command.h"
 
 namespace frontend {
 
@@ -19,6 +23,10 @@ class Gamepads {
  public:
   // Stick travel (of 32767) past which a direction counts.
   static constexpr int kDeadZone = 12000;
+  // Trigger travel (of 32767) past which it counts as pressed.
+  static constexpr int kTriggerThreshold = 16000;
+  // Which pads a reader takes: every pad, or the one at a connection index.
+  static constexpr int kAllPads = -1;
 
   Gamepads() = default;
   ~Gamepads();
@@ -31,21 +39,36 @@ class Gamepads {
 
   // Handles device and button/axis events; true when the event was one.
   bool handle(const SDL_Event& event);
-  // This step's command: held buttons, taps since the last call, direction.
-  fight::InputCommand takeCommand();
-  std::size_t connected() const { return controllers_.size(); }
+  std::size_t connected() const { return pads_.size(); }
 
-  // Test and autoplay entry points (what a controller event does).
-  void buttonDown(SDL_GameControllerButton button);
-  void buttonUp(SDL_GameControllerButton button);
-  void axis(SDL_GameControllerAxis axis, int value);
+  // This step's view of the pad at `slot` (or of every pad): `held(button)`
+  // is true when the button is down, was tapped since the last call, or is
+  // the stick's or a trigger's direction. Each button is latched once per
+  // call, so call it once a step per reader.
+  std::function<bool(engine::PadButton)> takeHeld(int slot);
+
+  // Test and autoplay entry points (what a controller event does); `pad` is
+  // the SDL instance id, a pad not seen before joins at the end.
+  void buttonDown(SDL_GameControllerButton button, SDL_JoystickID pad = 0);
+  void buttonUp(SDL_GameControllerButton button, SDL_JoystickID pad = 0);
+  void axis(SDL_GameControllerAxis axis, int value, SDL_JoystickID pad = 0);
+  // The pad button of an SDL controller button, or Count.
+  static engine::PadButton padButtonOf(SDL_GameControllerButton button);
 
  private:
-  static int slotOf(SDL_GameControllerButton button);
-  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
-  std::array<engine::PressLatch, 9> latches_{};  // 4 pad directions, 5 fight buttons
-  int stickX_ = 0;
-  int stickY_ = 0;
+  struct Pad {
+    SDL_JoystickID id = 0;
+    SDL_GameController* controller = nullptr;  // nullptr for a pad fed by tests
+    std::array<engine::PressLatch, engine::kPadButtonCount> latches{};
+    int stickX = 0;
+    int stickY = 0;
+  };
+  Pad& pad(SDL_JoystickID id);
+  void remove(SDL_JoystickID id);
+  static void setAxis(Pad& pad, SDL_GameControllerAxis axis, int value);
+  static bool stickHolds(const Pad& pad, engine::PadButton button);
+
+  std::vector<Pad> pads_;
 };
 
 }  // namespace frontend

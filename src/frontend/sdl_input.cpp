@@ -2,8 +2,10 @@
 
 #include "engine/app.h"
 #include "engine/device.h"
+#include "engine/prefs.h"
 #include "frontend/sdl_keys.h"
 #include "frontend/sdl_renderer.h"
+#include "game/config/display_settings.h"
 #include "sdk/ads/ad_network_service.h"
 
 namespace frontend {
@@ -32,38 +34,11 @@ void SdlInput::pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas) 
   pushPointer(event);
 }
 
-std::optional<engine::PadButton> SdlInput::menuButton(int sdlButton) {
-  using engine::PadButton;
-  switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return PadButton::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return PadButton::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return PadButton::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return PadButton::Right;
-    case SDL_CONTROLLER_BUTTON_A:
-      return PadButton::A;
-    case SDL_CONTROLLER_BUTTON_B:
-      return PadButton::B;
-    case SDL_CONTROLLER_BUTTON_X:
-      return PadButton::X;
-    case SDL_CONTROLLER_BUTTON_Y:
-      return PadButton::Y;
-    case SDL_CONTROLLER_BUTTON_START:
-      return PadButton::Start;
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return PadButton::Back;
-    default:
-      return std::nullopt;
-  }
-}
-
 void SdlInput::forwardPad(const SDL_Event& e) {
   using engine::PadButton;
   if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
-    if (auto b = menuButton(e.cbutton.button)) e.type == SDL_CONTROLLERBUTTONDOWN ? padDown(*b) : padUp(*b);
+    const PadButton b = Gamepads::padButtonOf(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+    if (b != PadButton::Count) e.type == SDL_CONTROLLERBUTTONDOWN ? padDown(b) : padUp(b);
     return;
   }
   if (e.type != SDL_CONTROLLERAXISMOTION) return;
@@ -75,6 +50,12 @@ void SdlInput::forwardPad(const SDL_Event& e) {
   };
   if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) direction(PadButton::Left, PadButton::Right, v);
   if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) direction(PadButton::Up, PadButton::Down, v);
+  if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
+    v > Gamepads::kTriggerThreshold ? padDown(PadButton::LeftTrigger) : padUp(PadButton::LeftTrigger);
+  }
+  if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+    v > Gamepads::kTriggerThreshold ? padDown(PadButton::RightTrigger) : padUp(PadButton::RightTrigger);
+  }
 }
 
 engine::Vec2 SdlInput::canvasAt(float windowX, float windowY) const {
@@ -129,7 +110,13 @@ void SdlInput::handleKeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   if (key.keysym.sym == SDLK_F11 || (alt && key.keysym.sym == SDLK_RETURN)) {
-    if (renderer_) renderer_->toggleFullscreen();
+    // Remembered for the next start, like the settings screen's choice.
+    engine::App* app = engine::App::currentOrNull();
+    if (app && velkan::DisplaySettings::hasApplier()) {
+      velkan::DisplaySettings::toggleFullscreen(app->prefs());
+    } else if (renderer_) {
+      renderer_->toggleFullscreen();
+    }
     return;
   }
   if (engine::Key k = keyFromSdl(key.keysym.sym); k != engine::Key::Unknown) keyDown(k);

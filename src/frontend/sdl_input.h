@@ -37,7 +37,6 @@ class SdlInput : public engine::Input {
 
  private:
   void pointer(engine::PointerPhase phase, int id, engine::Vec2 canvas);
-  static std::optional<engine::PadButton> menuButton(int sdlButton);
   void forwardPad(const SDL_Event& event);
   void handleWindow(const SDL_WindowEvent& window);
   void handleKeyDown(const SDL_KeyboardEvent& key);

@@ -564,6 +564,21 @@ void SdlRenderer::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void SdlRenderer::setWindowMode(bool fullscreen, int width, int height) {
+  if (!window_) return;
+  fullscreen_ = fullscreen;
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullscreen) {
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  engine::Log::info(std::string("Window: ") + (fullscreen ? "fullscreen " : "") + std::to_string(w) + "x" +
+                    std::to_string(h));
+}
+
 engine::Vec2 SdlRenderer::windowToCanvas(float x, float y) const {
   if (!window_) return {x, y};
   int winW = 1;

@@ -78,6 +78,10 @@ class SdlRenderer : public engine::Renderer {
   bool windowed() const { return window_ != nullptr; }
   SDL_Window* window() const { return window_; }
   void toggleFullscreen();
+  // Fullscreen (on the desktop's resolution) or a centred window of the
+  // given size.
+  void setWindowMode(bool fullscreen, int width, int height);
+  bool fullscreen() const { return fullscreen_; }
   // A position in window coordinates (mouse) as a canvas position.
   engine::Vec2 windowToCanvas(float x, float y) const;
   // Forgets painted textures and cached text (the render targets were lost).

@@ -13,62 +13,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/instance_lock.h"
 #include "tests/support/case_name.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace {
 
-const std::filesystem::path kBin = std::filesystem::path(VELKAN_BINARY_DIR) / "bin";
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// `env` is put in front of the command as it is ("DISPLAY=:97").
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& env = "") {
-  std::string command = env + (env.empty() ? "" : " ") + quoted((kBin / program).string());
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " 2>&1 </dev/null";
-  ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  return run;
-}
-
-std::string readAll(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool built(const char* program) { return std::filesystem::exists(kBin / program); }
+using test_support::programBuilt;
+using test_support::ProgramRun;
+using test_support::runProgram;
+using test_support::shellQuoted;
 
 struct RefusedCase {
   const char* program;
@@ -81,9 +45,9 @@ class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedCommandLine, EndsWithTwoAndSaysWhatWasWrong) {
   const RefusedCase& c = GetParam();
-  if (!built(c.program)) GTEST_SKIP() << c.program << " is not built";
+  if (!programBuilt(c.program)) GTEST_SKIP() << c.program << " is not built";
   test_support::TempDir dir;
-  std::ofstream(dir / "plain-file") << "x";
+  dir.write("plain-file", "x");
   auto expand = [&](std::string text) {
     for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir.path().string());
     return text;
@@ -91,8 +55,8 @@ TEST_P(RefusedCommandLine, EndsWithTwoAndSaysWhatWasWrong) {
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(expand(arg));
   const ProgramRun run = runProgram(c.program, args);
-  EXPECT_EQ(run.exitCode, 2) << run.output;
-  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), expand(c.firstLine)) << run.output;
+  EXPECT_EQ(run.exitCode, 2) << run.out;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), expand(c.firstLine)) << run.out;
 }
 
 const std::string kAssets = "(expected the game's assets folder, with config/, fighters/, stages/ and lang/ in it)";
@@ -137,29 +101,30 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedCommandLine, ::testing::ValuesIn(kRefused
 
 TEST(ProgramVersions, EveryProgramPrintsItsNameAndVersion) {
   for (const char* program : {"velkan", "velkan-sim", "velkan-server"}) {
-    if (!built(program)) continue;
+    if (!programBuilt(program)) continue;
     const ProgramRun run = runProgram(program, {"--version"});
     EXPECT_EQ(run.exitCode, 0) << program;
-    EXPECT_EQ(run.output, std::string(program) + " " + VELKAN_VERSION + "\n");
+    EXPECT_EQ(run.out, std::string(program) + " " + VELKAN_VERSION + "\n");
   }
 }
 
 TEST(ProgramHelp, TheGamesHelpShowsDefaultsAndWhereTheLogGoes) {
-  if (!built("velkan")) GTEST_SKIP() << "velkan is not built";
+  if (!programBuilt("velkan")) GTEST_SKIP() << "velkan is not built";
   test_support::TempDir dir;
-  const ProgramRun run = runProgram("velkan", {"--help"}, "XDG_STATE_HOME=" + quoted((dir / "state").string()));
+  const ProgramRun run =
+      runProgram("velkan", {"--help"}, {.env = "XDG_STATE_HOME=" + shellQuoted((dir / "state").string())});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.output.find("--server URL=http://127.0.0.1:8780"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("--fights K:1+=1"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("--log-level LEVEL:{info,warning,error}=info"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("The log goes to " + (dir / "state" / "velkan" / "velkan.log").string()), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.out.find("--server URL=http://127.0.0.1:8780"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--fights K:1+=1"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--log-level LEVEL:{info,warning,error}=info"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The log goes to " + (dir / "state" / "velkan" / "velkan.log").string()), std::string::npos)
+      << run.out;
 }
 
 class GameStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!built("velkan")) GTEST_SKIP() << "velkan is not built";
+    if (!programBuilt("velkan")) GTEST_SKIP() << "velkan is not built";
   }
   test_support::TempDir dir;
   std::vector<std::string> headless(std::vector<std::string> more = {}) {
@@ -175,16 +140,16 @@ TEST_F(GameStart, ASecondCopyOnTheSameDataDirectorySaysSoAndEnds) {
   engine::InstanceLock first(dir / "data");
   ASSERT_TRUE(first.held());
   const ProgramRun run = runProgram("velkan", headless({"--frames", "5"}));
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_EQ(run.output, "velkan: another copy of the game is already running on the data directory " +
-                            (dir / "data").string() + " (process " + std::to_string(::getpid()) + "); lock file " +
-                            (dir / "data" / "velkan.lock").string() + "\n");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(run.out, "velkan: another copy of the game is already running on the data directory " +
+                         (dir / "data").string() + " (process " + std::to_string(::getpid()) + "); lock file " +
+                         (dir / "data" / "velkan.lock").string() + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "velkan")) << "the second copy opened the database";
 }
 
 TEST_F(GameStart, SigtermEndsARunningGameCleanly) {
   const std::string out = (dir / "out.txt").string();
-  std::vector<std::string> args{(kBin / "velkan").string()};
+  std::vector<std::string> args{(test_support::programFolder() / "velkan").string()};
   for (const std::string& a : headless()) args.push_back(a);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -198,15 +163,16 @@ TEST_F(GameStart, SigtermEndsARunningGameCleanly) {
   posix_spawn_file_actions_destroy(&actions);
   // Running once the log says the main scene is loading.
   const auto log = dir / "data" / "velkan.log";
-  for (int i = 0; i < 200 && readAll(log).find("Loading scene \"Velkan_Main\"") == std::string::npos; ++i) {
+  for (int i = 0; i < 200 && test_support::readFile(log).find("Loading scene \"Velkan_Main\"") == std::string::npos;
+       ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << readAll(out);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(out);
-  const std::string text = readAll(log);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << test_support::readFile(out);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << test_support::readFile(out);
+  const std::string text = test_support::readFile(log);
   EXPECT_NE(text.find("[info] Stopping on SIGTERM"), std::string::npos) << text;
   EXPECT_NE(text.find("[info] Stopped after "), std::string::npos) << text;
   // The lock went with it.
@@ -215,24 +181,24 @@ TEST_F(GameStart, SigtermEndsARunningGameCleanly) {
 
 TEST_F(GameStart, ADisplayThatDoesNotAnswerIsReportedNamingTheHeadlessChoice) {
   const ProgramRun run = runProgram("velkan", {"--data-dir", (dir / "data").string(), "--frames", "5"},
-                                    "DISPLAY=:97 WAYLAND_DISPLAY= SDL_VIDEODRIVER=");
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("[error] velkan: cannot open the display \":97\" ("), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("); start with --headless to play without a window\n"), std::string::npos) << run.output;
+                                    {.env = "DISPLAY=:97 WAYLAND_DISPLAY= SDL_VIDEODRIVER="});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("[error] velkan: cannot open the display \":97\" ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("); start with --headless to play without a window\n"), std::string::npos) << run.out;
 }
 
 TEST_F(GameStart, TheConsoleShowsWarningsOnlyAndTheLogFileEverything) {
   const ProgramRun quiet = runProgram("velkan", headless({"--frames", "5"}));
-  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
-  EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output;
-  const std::string file = readAll(dir / "data" / "velkan.log");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("[info]"), std::string::npos) << quiet.out;
+  const std::string file = test_support::readFile(dir / "data" / "velkan.log");
   EXPECT_NE(file.find("[info] Velkan " VELKAN_VERSION " starting"), std::string::npos) << file;
   const ProgramRun verbose = runProgram("velkan", headless({"--frames", "5", "--verbose"}));
-  EXPECT_NE(verbose.output.find("[info] Velkan " VELKAN_VERSION " starting"), std::string::npos) << verbose.output;
+  EXPECT_NE(verbose.out.find("[info] Velkan " VELKAN_VERSION " starting"), std::string::npos) << verbose.out;
 }
 
 TEST(ServerStart, APortAlreadyBoundIsRefusedWithTheSystemsReason) {
-  if (!built("velkan-server")) GTEST_SKIP() << "velkan-server is not built";
+  if (!programBuilt("velkan-server")) GTEST_SKIP() << "velkan-server is not built";
   const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -245,49 +211,47 @@ TEST(ServerStart, APortAlreadyBoundIsRefusedWithTheSystemsReason) {
   test_support::TempDir dir;
   const ProgramRun run = runProgram("velkan-server", {"--port", port, "--db", (dir / "server.db").string()});
   ::close(holder);
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_EQ(run.output, "velkan-server: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(run.out, "velkan-server: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
 }
 
 TEST(ServerStart, TheDatabaseGoesUnderTheDataHomeByDefault) {
-  if (!built("velkan-server")) GTEST_SKIP() << "velkan-server is not built";
+  if (!programBuilt("velkan-server")) GTEST_SKIP() << "velkan-server is not built";
   test_support::TempDir dir;
-  const ProgramRun run = runProgram("velkan-server", {"--help"}, "XDG_DATA_HOME=" + quoted(dir.path().string()));
-  EXPECT_NE(run.output.find("--db TEXT=" + (dir / "velkan-server" / "velkan-server.db").string()), std::string::npos)
-      << run.output;
+  const ProgramRun run =
+      runProgram("velkan-server", {"--help"}, {.env = "XDG_DATA_HOME=" + shellQuoted(dir.path().string())});
+  EXPECT_NE(run.out.find("--db TEXT=" + (dir / "velkan-server" / "velkan-server.db").string()), std::string::npos)
+      << run.out;
 }
 
 // The install into a fresh prefix: the installed game finds the installed
 // assets beside itself, and the desktop entry and icons are where desktops
 // look for them.
 TEST(Installed, TheGameRunsFromAnyPrefixWithItsOwnAssets) {
-  if (!built("velkan") || std::system("command -v cmake > /dev/null 2>&1") != 0) GTEST_SKIP() << "nothing to install";
+  if (!programBuilt("velkan") || std::system("command -v cmake > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "nothing to install";
   test_support::TempDir dir;
-  const std::string install = "cmake --install " + quoted(VELKAN_BINARY_DIR) + " --prefix " +
-                              quoted((dir / "prefix").string()) + " > " + quoted((dir / "install.txt").string()) +
-                              " 2>&1";
-  ASSERT_EQ(std::system(install.c_str()), 0) << readAll(dir / "install.txt");
+  const std::string install = "cmake --install " + shellQuoted(VELKAN_BINARY_DIR) + " --prefix " +
+                              shellQuoted((dir / "prefix").string()) + " > " +
+                              shellQuoted((dir / "install.txt").string()) + " 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << test_support::readFile(dir / "install.txt");
   const auto prefix = dir / "prefix";
   for (const char* file : {"bin/velkan", "bin/velkan-sim", "bin/velkan-server", "share/applications/velkan.desktop",
                            "share/icons/hicolor/16x16/apps/velkan.png", "share/icons/hicolor/256x256/apps/velkan.png",
                            "share/man/man6/velkan.6", "share/velkan/assets/config/LevelsData.json"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
   }
-  const std::string command = quoted((prefix / "bin" / "velkan").string()) +
-                              " --headless --frames 5 --verbose --seed 1" + " --server http://127.0.0.1:9 --data-dir " +
-                              quoted((dir / "data").string()) + " 2>&1 </dev/null";
-  ProgramRun run;
-  FILE* pipe = ::popen(("env -u VELKAN_ASSETS_DIR " + command).c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::array<char, 4096> buffer{};
-  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
-  EXPECT_EQ(::pclose(pipe), 0) << run.output;
-  EXPECT_NE(run.output.find("[info] Assets: " + (prefix / "share" / "velkan" / "assets").string() + "\n"),
+  const ProgramRun run =
+      test_support::runCommand("env -u VELKAN_ASSETS_DIR " + shellQuoted((prefix / "bin" / "velkan").string()) +
+                               " --headless --frames 5 --verbose --seed 1 --server http://127.0.0.1:9 --data-dir " +
+                               shellQuoted((dir / "data").string()));
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("[info] Assets: " + (prefix / "share" / "velkan" / "assets").string() + "\n"),
             std::string::npos)
-      << run.output;
+      << run.out;
   if (std::system("command -v desktop-file-validate > /dev/null 2>&1") == 0) {
     const std::string validate =
-        "desktop-file-validate " + quoted((prefix / "share" / "applications" / "velkan.desktop").string());
+        "desktop-file-validate " + shellQuoted((prefix / "share" / "applications" / "velkan.desktop").string());
     EXPECT_EQ(std::system(validate.c_str()), 0);
   }
 }

@@ -5,13 +5,9 @@
 // and exits non-zero on a changed one. Skipped when the programs are not
 // built.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,48 +15,23 @@
 #include <SQLiteCpp/Statement.h>
 #include <nlohmann/json.hpp>
 
+#include "fight/sim/replay.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-const std::filesystem::path kBin = std::filesystem::path(VELKAN_BINARY_DIR) / "bin";
+using test_support::ProgramRun;
 
-struct KeysProgramRun {
-  int exitCode = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-std::string keysQuoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-KeysProgramRun run(const std::string& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& errFile) {
-  std::string command = keysQuoted((kBin / program).string());
-  for (const std::string& arg : args) command += " " + keysQuoted(arg);
-  command += " 2>" + keysQuoted(errFile.string()) + " </dev/null";
-  KeysProgramRun r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  std::ifstream in(errFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  r.err = text.str();
-  return r;
+// Standard error goes to `errFile`, apart from standard output.
+ProgramRun run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& errFile) {
+  return test_support::runProgram(program, args, {.errFile = errFile});
 }
 
 class ProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kBin / "velkan") || !std::filesystem::exists(kBin / "velkan-sim")) {
+    if (!test_support::programBuilt("velkan") || !test_support::programBuilt("velkan-sim")) {
       GTEST_SKIP() << "velkan or velkan-sim is not built";
     }
   }
@@ -83,31 +54,30 @@ class ProgramsTest : public ::testing::Test {
 TEST_F(ProgramsTest, KeysAloneLeadFromTheMainMenuIntoTheNextStoryFight) {
   // Enter on each screen: Story (the main menu's first action), the next
   // level, Fight on the hero selection, Fight on the boosters.
-  std::ofstream(dir / "keys.txt") << "# main menu to the first story fight\n"
-                                     "200 Return\n400 Return\n600 Return\n800 Return\n1000 Return\n";
-  const KeysProgramRun r = run(
+  dir.write("keys.txt",
+            "# main menu to the first story fight\n"
+            "200 Return\n400 Return\n600 Return\n800 Return\n1000 Return\n");
+  const ProgramRun r = run(
       "velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "1700", "--log", (dir / "log.txt").string()}),
       dir / "err.txt");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::ifstream in(dir / "log.txt");
-  std::stringstream log;
-  log << in.rdbuf();
-  EXPECT_NE(log.str().find("Key script: frame 200 presses Return"), std::string::npos);
+  const std::string log = dir.read("log.txt");
+  EXPECT_NE(log.find("Key script: frame 200 presses Return"), std::string::npos);
   // The battle scene started a story fight of the first level: its attempt row.
   SQLite::Database db((dir / "data" / "velkan").string(), SQLite::OPEN_READONLY);
   SQLite::Statement attempts(db, "SELECT level FROM t_level_try");
-  ASSERT_TRUE(attempts.executeStep()) << log.str().substr(log.str().size() > 6000 ? log.str().size() - 6000 : 0);
+  ASSERT_TRUE(attempts.executeStep()) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
   EXPECT_EQ(attempts.getColumn(0).getInt(), 101);
 }
 
 TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRefused) {
-  const KeysProgramRun played = run("velkan", game({"--autoplay", "story", "--fights", "1"}), dir / "err.txt");
+  const ProgramRun played = run("velkan", game({"--autoplay", "story", "--fights", "1"}), dir / "err.txt");
   ASSERT_EQ(played.exitCode, 0) << played.err;
   std::vector<std::filesystem::path> replays;
   for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "replays")) replays.push_back(e.path());
   ASSERT_EQ(replays.size(), 1u);
 
-  const KeysProgramRun checked =
+  const ProgramRun checked =
       run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
   EXPECT_EQ(checked.exitCode, 0) << checked.err;
   const auto report = nlohmann::json::parse(checked.out);
@@ -116,10 +86,8 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
   const auto fightEnd = nlohmann::json::parse(played.out.substr(0, played.out.find('\n')));
   EXPECT_EQ(report["steps"].get<long>(), fightEnd["steps"].get<long>()) << "the whole fight is in the replay";
 
-  std::ifstream in(replays[0]);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str());
+  const std::string text = test_support::readFile(replays[0]);
+  nlohmann::json doc = nlohmann::json::parse(text);
   struct Case {
     std::string name;
     std::string content;
@@ -133,24 +101,70 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
   const Case cases[] = {
       {"changed", changed.dump(), 1, "velkan-sim: replay desync: the checksums first differ after step "},
       {"newer", newer.dump(), 2, "velkan-sim: replay: format version 9 is newer than this game reads"},
-      {"cut", text.str().substr(0, text.str().size() / 3), 2, "velkan-sim: replay: not a JSON object"},
+      {"cut", text.substr(0, text.size() / 3), 2, "velkan-sim: replay: not a JSON object"},
       {"empty", "", 2, "velkan-sim: replay: not a JSON object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path file = dir / (c.name + ".json");
-    std::ofstream(file, std::ios::trunc) << c.content;
-    const KeysProgramRun r =
+    test_support::writeFile(file, c.content);
+    const ProgramRun r =
         run("velkan-sim", {"--replay", file.string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
     // The game refuses the same files before it opens a window.
     if (c.exitCode == 2) {
-      const KeysProgramRun g = run("velkan", game({"--replay", file.string(), "--frames", "5"}), dir / "err.txt");
+      const ProgramRun g = run("velkan", game({"--replay", file.string(), "--frames", "5"}), dir / "err.txt");
       EXPECT_EQ(g.exitCode, 2);
       EXPECT_EQ(g.err.rfind("velkan: replay: ", 0), 0u) << g.err;
     }
   }
+}
+
+TEST_F(ProgramsTest, TwoPeopleFightWithPlayerTwosKeysAndTheReplayPlaysBack) {
+  // Free fight, opponent "player 2" (CPU -> training dummy -> player 2),
+  // Fight; then player 2 walks over on F and punches on 2 until it wins,
+  // while player 1 stands still.
+  std::string keys = "200 Right\n230 Return\n500 Right\n530 Return\n560 Return\n600 Left\n630 Return\n";
+  for (int frame = 1000; frame < 4800; frame += 120) {
+    for (int i = 0; i < 40; ++i) keys += std::to_string(frame + i) + " F\n";
+    for (int i = 0; i < 6; ++i) keys += std::to_string(frame + 40 + i * 12) + " 2\n";
+  }
+  std::ofstream(dir / "keys.txt") << keys;
+  const ProgramRun r = run(
+      "velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "5000", "--log", (dir / "log.txt").string()}),
+      dir / "err.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::filesystem::path> replays;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "replays")) replays.push_back(e.path());
+  ASSERT_EQ(replays.size(), 1u) << test_support::readFile(dir / "log.txt").substr(0, 4000);
+  std::string error;
+  const auto replay = fight::Replay::load(replays[0], error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_TRUE(replay->info.player2Human);
+  EXPECT_EQ(replay->info.mode, "free");
+  EXPECT_EQ(replay->info.winner, 2);
+  EXPECT_EQ(replay->info.roundsWon[1], 2);
+  // The commands came from player 2's keys, none from player 1's.
+  std::size_t walks = 0;
+  std::size_t punches = 0;
+  std::size_t playerOne = 0;
+  for (const auto& step : replay->steps) {
+    walks += step.p2.x != 0 ? 1 : 0;
+    punches += step.p2.held(fight::Button::HeavyPunch) ? 1 : 0;
+    playerOne += step.p1.encode() != fight::InputCommand{}.encode() ? 1 : 0;
+  }
+  EXPECT_GT(walks, 100u);
+  EXPECT_GT(punches, 20u);
+  EXPECT_EQ(playerOne, 0u);
+
+  // Replayed headless, the two-person fight comes to the stored checksum.
+  const ProgramRun checked =
+      run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  const auto report = nlohmann::json::parse(checked.out);
+  EXPECT_EQ(report["replay"], "ok");
+  EXPECT_EQ(report["steps"].get<std::size_t>(), replay->steps.size());
 }
 
 }  // namespace

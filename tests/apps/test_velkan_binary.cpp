@@ -4,58 +4,31 @@
 // the same directory, and a start on a damaged database, which must fail and leave it alone.
 // Skipped when the program is not built.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkan {
 namespace {
 
-const std::filesystem::path kBinary = std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan";
+using test_support::ProgramRun;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ProgramRun runVelkan(const std::vector<std::string>& args) {
-  std::string command = quoted(kBinary.string());
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " 2>&1 </dev/null";
-  ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  return run;
-}
+ProgramRun runVelkan(const std::vector<std::string>& args) { return test_support::runProgram("velkan", args); }
 
 using test_support::readFile;
+using test_support::writeFile;
 
 class VelkanBinary : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kBinary)) GTEST_SKIP() << kBinary << " is not built";
+    if (!test_support::programBuilt("velkan")) GTEST_SKIP() << "velkan is not built";
   }
   // A headless start of a few frames on `dataDir`; the server address is a closed port, so
   // the login fails at once and stores nothing.
@@ -68,8 +41,8 @@ class VelkanBinary : public ::testing::Test {
 
 TEST_F(VelkanBinary, CheckDataPassesOnTheShippedAssets) {
   const ProgramRun run = runVelkan({"--check-data", "--assets", VELKAN_SOURCE_ASSETS});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("Game data OK"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Game data OK"), std::string::npos) << run.out;
 }
 
 struct BrokenAssets {
@@ -77,10 +50,6 @@ struct BrokenAssets {
   // Breaks the copy of the assets at `assets`; returns the file or folder the report must name.
   std::filesystem::path (*spoil)(const std::filesystem::path& assets);
 };
-
-void writeText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
 
 void emptyFolder(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -92,25 +61,25 @@ const BrokenAssets kBroken[] = {
     {"CutGameDataDocument",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "config" / "LevelsData.json";
-       writeText(file, readFile(file).substr(0, 200));
+       writeFile(file, readFile(file).substr(0, 200));
        return file;
      }},
     {"FighterThatIsNotJson",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "fighters" / "kaito.json";
-       writeText(file, "kaito: fast, light, fragile\n");
+       writeFile(file, "kaito: fast, light, fragile\n");
        return file;
      }},
     {"StageThatIsNotJson",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "stages" / "harbour_dusk.json";
-       writeText(file, "{\"id\": 2, \"name\": ");
+       writeFile(file, "{\"id\": 2, \"name\": ");
        return file;
      }},
     {"CutLanguageFile",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "lang" / "spanish.json";
-       writeText(file, readFile(file).substr(0, 300));
+       writeFile(file, readFile(file).substr(0, 300));
        return file;
      }},
     {"LanguageFileMissingAKey",
@@ -119,7 +88,7 @@ const BrokenAssets kBroken[] = {
        std::string text = readFile(file);
        const auto at = text.find("\"fight\"");
        text.erase(at, text.find('\n', at) - at + 1);
-       writeText(file, text);
+       writeFile(file, text);
        return file;
      }},
     {"HeroWithoutARuleSetForABehaviour",
@@ -132,7 +101,7 @@ const BrokenAssets kBroken[] = {
        const std::size_t close = text.find('}', at);
        const std::size_t comma = text.find(',', close);
        text.erase(open, comma - open + 1);
-       writeText(file, text);
+       writeFile(file, text);
        return file;
      }},
     {"HeroWhoseRuleSetsAreGone",
@@ -161,9 +130,9 @@ TEST_P(VelkanCheckData, FailsNamingTheBrokenFile) {
   std::filesystem::copy(VELKAN_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
   const std::filesystem::path named = GetParam().spoil(assets);
   const ProgramRun run = runVelkan({"--check-data", "--assets", assets.string()});
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find(named.string() + ": "), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("Game data OK"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find(named.string() + ": "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Game data OK"), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VelkanCheckData, ::testing::ValuesIn(kBroken),
@@ -190,7 +159,7 @@ DatabaseContents contentsOf(const std::filesystem::path& file) {
 TEST_F(VelkanBinary, AHeadlessStartMakesThePlayerDatabaseAndASecondStartKeepsIt) {
   const std::filesystem::path data = dir_ / "data";
   const ProgramRun first = startHeadless(data);
-  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(first.exitCode, 0) << first.out;
   const std::vector<std::string> eight = {"t_achieve", "t_booking", "t_hero",      "t_hero_upgrade",
                                           "t_item",    "t_level",   "t_level_try", "t_player"};
   DatabaseContents made = contentsOf(data / "velkan");
@@ -199,7 +168,7 @@ TEST_F(VelkanBinary, AHeadlessStartMakesThePlayerDatabaseAndASecondStartKeepsIt)
   EXPECT_EQ(made.coins, 1000);
 
   const ProgramRun second = startHeadless(data);
-  ASSERT_EQ(second.exitCode, 0) << second.output;
+  ASSERT_EQ(second.exitCode, 0) << second.out;
   DatabaseContents kept = contentsOf(data / "velkan");
   EXPECT_EQ(kept.tables, eight);
   EXPECT_EQ(kept.playerRows, 11);
@@ -212,11 +181,11 @@ TEST_F(VelkanBinary, AStartOnADamagedDatabaseFailsAndLeavesTheFileAlone) {
   std::string bad = readFile(data / "velkan");
   ASSERT_GT(bad.size(), 4096u);
   for (std::size_t i = 0; i < 100; ++i) bad[i] = '#';
-  writeText(data / "velkan", bad);
+  writeFile(data / "velkan", bad);
 
   const ProgramRun run = startHeadless(data);
-  EXPECT_NE(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find((data / "velkan").string()), std::string::npos) << run.output;
+  EXPECT_NE(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find((data / "velkan").string()), std::string::npos) << run.out;
   EXPECT_TRUE(readFile(data / "velkan") == bad) << "the damaged file was changed";
 }
 

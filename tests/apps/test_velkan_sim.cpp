@@ -4,71 +4,37 @@
 // players from text files, with malformed lines named; the report's
 // "players" totals; the heat map PNG. Skipped when the tool is not built.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-const std::filesystem::path kSim = std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan-sim";
-
-struct SimRun {
-  int exitCode = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-std::string shellQuoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ProgramRun;
 
 class VelkanSim : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << kSim << " is not built";
+    if (!test_support::programBuilt("velkan-sim")) GTEST_SKIP() << "velkan-sim is not built";
   }
-  SimRun run(const std::vector<std::string>& args) {
-    const std::filesystem::path err = dir_ / "stderr.txt";
-    std::string command = shellQuoted(kSim.string()) + " --assets " + shellQuoted(VELKAN_SOURCE_ASSETS);
-    for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " 2>" + shellQuoted(err.string()) + " </dev/null";
-    SimRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = readText(err);
-    return r;
+  // Standard error apart from standard output, which is the report.
+  ProgramRun run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--assets", VELKAN_SOURCE_ASSETS});
+    return test_support::runProgram("velkan-sim", args, {.errFile = dir_ / "stderr.txt"});
   }
-  nlohmann::ordered_json reproducible(const SimRun& r) {
+  nlohmann::ordered_json reproducible(const ProgramRun& r) {
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.out, nullptr, false);
     EXPECT_FALSE(j.is_discarded()) << r.out << r.err;
     if (j.is_object()) j.erase("timing");
     return j;
   }
-  void write(const char* name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  void write(const char* name, const std::string& text) { dir_.write(name, text); }
 
   test_support::TempDir dir_;
 };
@@ -79,7 +45,7 @@ TEST_F(VelkanSim, TheMatrixIsTheSameWhateverTheNumberOfWorkers) {
   for (const char* jobs : {"1", "2", "5"}) {
     std::vector<std::string> args = base;
     args.insert(args.end(), {"--jobs", jobs});
-    const SimRun r = run(args);
+    const ProgramRun r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("velkan-sim: matrix 9/9 pairings"), std::string::npos) << r.err;
     tables.push_back(reproducible(r));
@@ -89,7 +55,7 @@ TEST_F(VelkanSim, TheMatrixIsTheSameWhateverTheNumberOfWorkers) {
   EXPECT_EQ(tables[0]["matrix"]["heroes"], (nlohmann::ordered_json{"Kaito", "Mirela", "Brann"}));
   EXPECT_EQ(tables[0]["fights"], 18);
   // A pairing's figures come from its own seed, not from the pairings run before it.
-  const SimRun two = run({"--matrix", "--matrix-heroes", "2", "--fights", "2", "--seed", "5", "--jobs", "2"});
+  const ProgramRun two = run({"--matrix", "--matrix-heroes", "2", "--fights", "2", "--seed", "5", "--jobs", "2"});
   ASSERT_EQ(two.exitCode, 0) << two.err;
   const nlohmann::ordered_json small = reproducible(two);
   for (int a = 0; a < 2; ++a) {
@@ -100,8 +66,8 @@ TEST_F(VelkanSim, TheMatrixIsTheSameWhateverTheNumberOfWorkers) {
 TEST_F(VelkanSim, ScriptedPlayersAndTheirTotals) {
   write("blocker.txt", "# holds down-back the whole fight\n1 1 -\n");
   write("masher.txt", "40 6 -\n1 5 lp\n1 5 -\n1 2 lk\n1 5 -\n1 6 lp+lk\n3 5 -\n");
-  const SimRun r = run({"--p1", "1", "--p2", "2", "--fights", "1", "--seed", "3", "--p1-inputs",
-                        (dir_ / "masher.txt").string(), "--p2-inputs", (dir_ / "blocker.txt").string()});
+  const ProgramRun r = run({"--p1", "1", "--p2", "2", "--fights", "1", "--seed", "3", "--p1-inputs",
+                            (dir_ / "masher.txt").string(), "--p2-inputs", (dir_ / "blocker.txt").string()});
   ASSERT_LE(r.exitCode, 1) << r.err;
   const nlohmann::ordered_json report = reproducible(r);
   ASSERT_EQ(report["players"].size(), 2u);
@@ -125,7 +91,7 @@ TEST_F(VelkanSim, ScriptedPlayersAndTheirTotals) {
 TEST_F(VelkanSim, AMalformedScriptIsRefusedNamingTheFileAndLine) {
   write("bad.txt", "3 5 lp\n2 x -\n");
   const std::string file = (dir_ / "bad.txt").string();
-  const SimRun r = run({"--p2-inputs", file});
+  const ProgramRun r = run({"--p2-inputs", file});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "velkan-sim: " + file + ":2: DIRECTION \"x\" is not a numpad digit 1 to 9\n");
   EXPECT_TRUE(r.out.empty());
@@ -133,9 +99,9 @@ TEST_F(VelkanSim, AMalformedScriptIsRefusedNamingTheFileAndLine) {
 
 TEST_F(VelkanSim, TheMatrixPngIsAHeatMapFile) {
   const std::filesystem::path png = dir_ / "matrix.png";
-  const SimRun r = run({"--matrix", "--matrix-heroes", "2", "--fights", "1", "--matrix-png", png.string()});
+  const ProgramRun r = run({"--matrix", "--matrix-heroes", "2", "--fights", "1", "--matrix-png", png.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::string bytes = readText(png);
+  const std::string bytes = test_support::readFile(png);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }

@@ -1,7 +1,7 @@
 // Whole small files: read as they are, replaced in one step (the new text
 // in full or the old one kept, never a temporary file left behind), and set
 // aside when unreadable.
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,22 @@ TEST(WholeFile, ReadsTheBytesAsTheyAreOrNothingWhenItCannotBeRead) {
   dir.write("data", binary);
   dir.write("empty", "");
   fs::create_directories(dir / "folder");
-  EXPECT_EQ(engine::readWholeFile(dir / "data"), binary);
-  EXPECT_EQ(engine::readWholeFile(dir / "empty"), std::string());
-  EXPECT_FALSE(engine::readWholeFile(dir / "absent"));
-  EXPECT_FALSE(engine::readWholeFile(dir / "folder"));
+  EXPECT_EQ(base::readWholeFile(dir / "data"), binary);
+  EXPECT_EQ(base::readWholeFile(dir / "empty"), std::string());
+  EXPECT_FALSE(base::readWholeFile(dir / "absent"));
+  EXPECT_FALSE(base::readWholeFile(dir / "folder"));
 }
 
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
   test_support::TempDir dir;
-  EXPECT_FALSE(engine::writeFileAtomically(dir / "facts", std::string("first\n")));
+  EXPECT_FALSE(base::writeFileAtomically(dir / "facts", std::string("first\n")));
   EXPECT_EQ(dir.read("facts"), "first\n");
   // A longer old text leaves no tail behind; bytes are kept as given.
   dir.write("facts", std::string(4096, 'x'));
   const std::string binary("a\0b\xff\n", 5);
-  EXPECT_FALSE(engine::writeFileAtomically(dir / "facts", binary));
+  EXPECT_FALSE(base::writeFileAtomically(dir / "facts", binary));
   EXPECT_EQ(dir.read("facts"), binary);
-  EXPECT_FALSE(engine::writeFileAtomically(dir / "facts", ""));
+  EXPECT_FALSE(base::writeFileAtomically(dir / "facts", ""));
   EXPECT_EQ(fs::file_size(dir / "facts"), 0u);
   EXPECT_FALSE(fs::exists(dir / "facts.tmp"));
 }
@@ -43,7 +43,7 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {
 TEST(AtomicFile, AStaleTemporaryFileFromAnInterruptedWriteIsOverwritten) {
   test_support::TempDir dir;
   dir.write("facts.tmp", "half of an older wri");
-  EXPECT_FALSE(engine::writeFileAtomically(dir / "facts", "whole\n"));
+  EXPECT_FALSE(base::writeFileAtomically(dir / "facts", "whole\n"));
   EXPECT_EQ(dir.read("facts"), "whole\n");
   EXPECT_FALSE(fs::exists(dir / "facts.tmp"));
 }
@@ -64,7 +64,7 @@ TEST(AtomicFile, AFailedWriteSaysWhyKeepsTheOldStateAndLeavesNoTemporaryFile) {
     SCOPED_TRACE(c.name);
     test_support::TempDir dir;
     c.prepare(dir);
-    const std::error_code ec = engine::writeFileAtomically(dir / c.target, "new\n");
+    const std::error_code ec = base::writeFileAtomically(dir / c.target, "new\n");
     EXPECT_TRUE(ec);
     EXPECT_FALSE(ec.message().empty());
     EXPECT_FALSE(fs::exists(dir / (std::string(c.target) + ".tmp")));
@@ -76,7 +76,7 @@ TEST(AtomicFile, SettingAsideKeepsEveryEarlierCopy) {
   test_support::TempDir dir;
   for (const char* text : {"first {", "second {", "third {"}) {
     dir.write("prefs.json", text);
-    const auto aside = engine::setFileAside(dir / "prefs.json");
+    const auto aside = base::setFileAside(dir / "prefs.json");
     ASSERT_TRUE(aside);
     EXPECT_EQ(aside->parent_path(), dir.path());
     EXPECT_FALSE(fs::exists(dir / "prefs.json"));
@@ -84,7 +84,7 @@ TEST(AtomicFile, SettingAsideKeepsEveryEarlierCopy) {
   EXPECT_EQ(dir.read("prefs.json.corrupt"), "first {");
   EXPECT_EQ(dir.read("prefs.json.corrupt.1"), "second {");
   EXPECT_EQ(dir.read("prefs.json.corrupt.2"), "third {");
-  EXPECT_FALSE(engine::setFileAside(dir / "absent.json"));
+  EXPECT_FALSE(base::setFileAside(dir / "absent.json"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What installing the front-end puts into an App: headless text measured
 // with the real font, the clips, the stored key table, the root that draws
-// the fight and survives scene loads, and player 1's device input.
+// the fight and survives scene loads, and both players' device input.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "frontend/fight_view.h"
 #include "frontend/font_cache.h"
 #include "frontend/frontend.h"
-#include "frontend/key_bindings.h"
 #include "game/battle/battle_time.h"
+#include "game/config/control_bindings.h"
 #include "game_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,13 +44,17 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
   EXPECT_EQ(app.renderer().measureText("WWW", 30).x, fonts.measure("WWW", 30).x);
   EXPECT_GT(app.renderer().measureText("WWW", 30).x, app.renderer().measureText("iii", 30).x * 1.5f);
   EXPECT_TRUE(app.audio().hasClip("music_home"));
-  EXPECT_EQ(app.prefs().getString(KeyBindings::prefsKey(Action::Special)), "l,space");
+  // The whole table is written out once, in the stored names.
+  EXPECT_EQ(app.prefs().getString("keys.special"), "l,space");
+  EXPECT_EQ(app.prefs().getString("keys2.left"), "f");
+  EXPECT_EQ(app.prefs().getString("pad.special"), "lb,rb");
+  EXPECT_EQ(app.prefs().getString("pad2.lp"), "x");
   EXPECT_TRUE(front.finish());  // no screenshot asked for
 }
 
 using FrontendInFightTest = testing::GameFixture;
 
-TEST_F(FrontendInFightTest, TheRootSurvivesIntoTheFightAndPlayerOneUsesTheDevices) {
+TEST_F(FrontendInFightTest, TheRootSurvivesIntoTheFightAndBothSeatsUseTheDevices) {
   ASSERT_TRUE(enterFight("StoryButton", 60));
   engine::GameObject* root = app->findByName(Frontend::kRootName);
   ASSERT_NE(root, nullptr);
@@ -58,10 +62,13 @@ TEST_F(FrontendInFightTest, TheRootSurvivesIntoTheFightAndPlayerOneUsesTheDevice
   fight::PlayerController* seat = fight::FightMain::playerController(1);
   ASSERT_NE(seat, nullptr);
   EXPECT_NE(dynamic_cast<DeviceInputController*>(seat->humanController()), nullptr);
-  // Player 2 keeps its own input.
+  // Player 2's human seat reads its own bindings (the CPU drives it here).
   fight::PlayerController* two = fight::FightMain::playerController(2);
   ASSERT_NE(two, nullptr);
-  EXPECT_EQ(dynamic_cast<DeviceInputController*>(two->humanController()), nullptr);
+  auto* second = dynamic_cast<DeviceInputController*>(two->humanController());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->player(), 2);
+  EXPECT_TRUE(two->isCPU());
 }
 
 }  // namespace

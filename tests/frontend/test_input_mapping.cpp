@@ -1,7 +1,8 @@
-// Player 1's device input: keys through the remappable bindings (latched,
-// so a tap between two steps counts once), stored bindings, the game
-// controllers, touch controls hit by a finger, and SDL events turned into
-// pointer events (a touch is never also a mouse event).
+// Each player's device input: keys through the remappable bindings
+// (latched, so a tap between two steps counts once), stored bindings, each
+// player's own keyboard layout and pad, touch controls hit by a finger, and
+// SDL events turned into pointer events (a touch is never also a mouse
+// event).
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_input_dispatcher.h"
+#include "fight/main/fight_main.h"
 #include "fight/records/fight_globals.h"
 #include "fight/session/touch_controls.h"
 #include "frontend/device_input_controller.h"
 #include "frontend/gamepads.h"
-#include "frontend/key_bindings.h"
 #include "frontend/sdl_input.h"
+#include "game/config/control_bindings.h"
 #include "tests/support/temp_dir.h"
 
 namespace frontend {
@@ -101,36 +103,49 @@ TEST_F(InputMappingTest, ATapShorterThanAStepCountsForExactlyOneStep) {
   EXPECT_EQ(device->poll(), makeCommand(0, 0));
 }
 
-TEST_F(InputMappingTest, StoredBindingsRemapAndBadNamesKeepTheDefault) {
-  engine::LogCapture log;
-  app->prefs().setString(KeyBindings::prefsKey(Action::LightPunch), "q, e");
-  app->prefs().setString(KeyBindings::prefsKey(Action::Special), "nosuchkey");
-  device->setBindings(KeyBindings::load(app->prefs()));
+TEST_F(InputMappingTest, StoredRemappingsReachTheFightCommand) {
+  app->prefs().setString("keys.lp", "q, e");
+  app->prefs().setString("keys2.hk", "u");  // taken from player 1's light punch default
+  device->setBindings(velkan::ControlBindings::load(app->prefs()));
   engine::Input& input = app->input();
   input.keyDown(Key::E);
   EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::LightPunch)));
   input.keyUp(Key::E);
-  input.keyDown(Key::U);  // no longer light punch
+  input.keyDown(Key::U);  // no longer anyone's light punch
   EXPECT_EQ(device->poll(), makeCommand(0, 0));
   input.keyUp(Key::U);
-  input.keyDown(Key::Space);  // the special keeps its default
+  input.keyDown(Key::Space);  // untouched entries keep their defaults
   EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::Special)));
-  EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "KeyBindings: unknown key \"nosuchkey\" in keys.special"));
-
-  // Saving and loading gives the same table back.
-  KeyBindings custom = KeyBindings::load(app->prefs());
-  custom.save(app->prefs());
-  const KeyBindings again = KeyBindings::load(app->prefs());
-  for (int i = 0; i < kActionCount; ++i)
-    EXPECT_EQ(again.keys(static_cast<Action>(i)), custom.keys(static_cast<Action>(i)));
 }
 
-TEST_F(InputMappingTest, BindingAKeyTakesItFromItsOldAction) {
-  KeyBindings b = KeyBindings::defaults();
-  b.bind(Action::HeavyKick, {Key::A});
-  EXPECT_EQ(b.actionOf(Key::A), Action::HeavyKick);
-  EXPECT_EQ(b.keys(Action::Left), std::vector<Key>{Key::Left});
-  EXPECT_EQ(b.describe(Action::Right), "D / Right");
+TEST_F(InputMappingTest, PlayerTwoReadsItsOwnLayoutAndNeverPlayerOnesKeys) {
+  auto& second = app->createObject("Seat2").addComponent<DeviceInputController>();
+  second.setPlayer(2);
+  struct Case {
+    const char* what;
+    std::vector<Key> held;
+    InputCommand one;
+    InputCommand two;
+  };
+  const Case cases[] = {
+      {"player 2 walks back", {Key::F}, makeCommand(0, 0), makeCommand(-1, 0)},
+      {"player 2 jumps and punches",
+       {Key::T, Key::Num2},
+       makeCommand(0, 0),
+       makeCommand(0, 1, bit(Button::HeavyPunch))},
+      {"player 1's keys", {Key::D, Key::U}, makeCommand(1, 0, bit(Button::LightPunch)), makeCommand(0, 0)},
+      {"both at once", {Key::A, Key::H, Key::Num5}, makeCommand(-1, 0), makeCommand(1, 0, bit(Button::Special))},
+  };
+  engine::Input& input = app->input();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    input.releaseAllKeys();
+    device->poll();
+    second.poll();
+    for (Key k : c.held) input.keyDown(k);
+    EXPECT_EQ(device->poll(), c.one);
+    EXPECT_EQ(second.poll(), c.two);
+  }
 }
 
 TEST_F(InputMappingTest, GameControllerButtonsAndStickJoinTheCommand) {
@@ -145,6 +160,41 @@ TEST_F(InputMappingTest, GameControllerButtonsAndStickJoinTheCommand) {
   pads.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
   pads.buttonDown(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::Special)));
+  pads.buttonUp(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  // A remapped pad: the left trigger pulled past half way is heavy kick.
+  velkan::ControlBindings remapped = velkan::ControlBindings::defaults();
+  ASSERT_FALSE(remapped.bindPad(1, velkan::ControlAction::HeavyKick, engine::PadButton::LeftTrigger));
+  device->setBindings(remapped);
+  pads.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 20000);
+  pads.buttonDown(SDL_CONTROLLER_BUTTON_B);  // no longer bound
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::HeavyKick)));
+  pads.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 9000);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+  Gamepads::setActive(nullptr);
+}
+
+TEST_F(InputMappingTest, WithTwoPeopleEachPlayerReadsOnlyItsOwnPad) {
+  Gamepads pads;
+  Gamepads::setActive(&pads);
+  auto& second = app->createObject("Seat2").addComponent<DeviceInputController>();
+  second.setPlayer(2);
+  // One person (player 2 under computer control): every pad is player 1's.
+  fight::FightMain::SetCPU(1, false);
+  fight::FightMain::SetCPU(2, true);
+  pads.buttonDown(SDL_CONTROLLER_BUTTON_X, 10);
+  pads.buttonDown(SDL_CONTROLLER_BUTTON_A, 11);
+  EXPECT_EQ(device->padSlot(), Gamepads::kAllPads);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::LightPunch) | bit(Button::LightKick)));
+  // Two people: the first pad connected is player 1's, the second player 2's.
+  fight::FightMain::SetCPU(2, false);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::LightPunch)));
+  EXPECT_EQ(second.poll(), makeCommand(0, 0, bit(Button::LightKick)));
+  pads.buttonUp(SDL_CONTROLLER_BUTTON_X, 10);
+  pads.buttonUp(SDL_CONTROLLER_BUTTON_A, 11);
+  pads.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 11);
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+  EXPECT_EQ(second.poll(), makeCommand(-1, 0));
+  fight::FightMain::SetCPU(2, true);
   Gamepads::setActive(nullptr);
 }
 

@@ -8,11 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frame_probe.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace frontend {
@@ -21,7 +20,7 @@ namespace {
 bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 TEST(WindowTest, AutoplayFightUnderXvfbLeavesAScreenshot) {
-  const std::filesystem::path binary = std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan";
+  const std::filesystem::path binary = test_support::programFolder() / "velkan";
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   if (!std::filesystem::exists(binary)) GTEST_SKIP() << "build the velkan target first: " << binary;
   test_support::TempDir dir;
@@ -33,13 +32,11 @@ TEST(WindowTest, AutoplayFightUnderXvfbLeavesAScreenshot) {
       "' --server http://127.0.0.1:9 --seed 4 --autoplay story --frames 900 --verbose --screenshot '" + shot.string() +
       "' > '" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  ASSERT_EQ(status, 0) << text.str();
+  const std::string text = test_support::readFile(log);
+  ASSERT_EQ(status, 0) << text;
   // It ran in a window, not headless, and got into the fight.
-  EXPECT_EQ(text.str().find("running headless"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("Loading scene \"Velkan_Battle\""), std::string::npos) << text.str();
+  EXPECT_EQ(text.find("running headless"), std::string::npos) << text;
+  EXPECT_NE(text.find("Loading scene \"Velkan_Battle\""), std::string::npos) << text;
 
   SDL_Surface* png = IMG_Load(shot.string().c_str());
   ASSERT_NE(png, nullptr) << IMG_GetError();

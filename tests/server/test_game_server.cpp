@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "protocol/booking_names.h"
 #include "server_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan_server {
 namespace {
@@ -27,11 +26,6 @@ class GameServerTest : public ::testing::TestWithParam<Backend> {
 
 INSTANTIATE_TEST_SUITE_P(Backends, GameServerTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return testing::backendName(info.param); });
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_P(GameServerTest, LoginCreatesUsersAndFindsThemAgain) {
   Session first = fx.login("device-a");
@@ -156,6 +150,8 @@ TEST_P(GameServerTest, EveryReadAndWriteOfAUserNeedsItsToken) {
   EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 0);
   for (const Request& request : requests) EXPECT_EQ(request.send(&owner), 200) << request.name;
   EXPECT_EQ(fx.database().findUser(owner.uid)->gem, 7);
+  // The stored rows sent again under a wrong token: refused, their ids not given away.
+  for (const Request& request : requests) EXPECT_EQ(request.send(&wrong), 401) << request.name << " again";
   // A write for a uid the server never gave out has no token to match.
   Session ghost = owner;
   ghost.uid = 424242;
@@ -169,7 +165,7 @@ TEST_P(GameServerTest, ATokenStoredOnlyAsItsDigest) {
   ASSERT_FALSE(owner.token.empty());
   EXPECT_TRUE(fx.database().tokenMatches(owner.uid, owner.token));
   if (GetParam() != Backend::Sqlite) return;
-  std::string stored = fileText(fx.target()) + fileText(fx.target() + "-wal");
+  std::string stored = test_support::readFile(fx.target()) + test_support::readFile(fx.target() + "-wal");
   EXPECT_FALSE(stored.empty());
   EXPECT_EQ(stored.find(owner.token), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // Several velkan-server processes on one PostgreSQL database, as behind a
-// load balancer: the same rows sent to two of them at once are stored once.
+// load balancer: the same rows, or the same device's login, sent to two of
+// them at once are stored once.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -71,6 +72,31 @@ TEST(MultiProcessTest, TheSameRowsSentToTwoProcessesAtOnceAreStoredOnce) {
   EXPECT_EQ(database.countRows("bookings"), kRows);
   EXPECT_EQ(database.countRows("levels"), kRows);
   EXPECT_EQ(database.countRows("users"), 1);
+}
+
+TEST(MultiProcessTest, ADeviceLoggingInToTwoProcessesAtOnceGetsOneUser) {
+  test_support::PostgresCluster& cluster = test_support::PostgresCluster::shared();
+  ASSERT_TRUE(cluster.running()) << cluster.problem();
+  const std::string uri = cluster.createDatabase();
+  test_support::TempDir dirA, dirB;
+  velkan::testing::ServerProcess a(dirA.path(), {"--db", uri});
+  velkan::testing::ServerProcess b(dirB.path(), {"--db", uri});
+  ASSERT_TRUE(a.started());
+  ASSERT_TRUE(b.started());
+  // A first login whose reply was lost, sent again at once through the
+  // other process: each device must still end up with one user.
+  constexpr int kDevices = 24;
+  for (int i = 0; i < kDevices; ++i) {
+    const std::string target = "/login?uid=0&ver=1&did=racer-" + std::to_string(i) + "&model=pc&width=1&height=1";
+    json fromA, fromB;
+    std::thread toA([&] { fromA = getFrom(a.port(), target); });
+    std::thread toB([&] { fromB = getFrom(b.port(), target); });
+    toA.join();
+    toB.join();
+    ASSERT_TRUE(fromA.contains("uid") && fromB.contains("uid")) << i;
+    EXPECT_EQ(fromA["uid"], fromB["uid"]) << "device " << i;
+  }
+  EXPECT_EQ(ServerDatabase(uri).countRows("users"), kDevices);
 }
 
 TEST(MultiProcessTest, ProcessesStartingTogetherMigrateTheSchemaOnce) {

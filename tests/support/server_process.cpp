@@ -15,6 +15,8 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/program_run.h"
+
 extern char** environ;
 
 namespace velkan::testing {
@@ -35,11 +37,9 @@ bool accepts(int port) {
 
 }  // namespace
 
-std::filesystem::path ServerProcess::binary() {
-  return std::filesystem::path(VELKAN_BINARY_DIR) / "bin" / "velkan-server";
-}
+std::filesystem::path ServerProcess::binary() { return test_support::programFolder() / "velkan-server"; }
 
-ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extraArgs) : _dir(dir) {
+ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extraArgs) : dir_(dir) {
   if (!std::filesystem::exists(binary())) return;
   // Port 0: the server picks a free port and names it in its first line.
   std::vector<std::string> args{binary().string(), "--port", "0"};
@@ -56,30 +56,30 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir, std::vector<std::
   std::string logPath = (dir / "server.log").string();
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    _pid = -1;
+    pid_ = -1;
     return;
   }
   // Waiting for another process to come up, not for a thread of this one.
   const std::string marker = "listening on 127.0.0.1:";  // the default host
-  for (int i = 0; i < 500 && !_listening; ++i) {
+  for (int i = 0; i < 500 && !listening_; ++i) {
     std::ifstream log(logPath);
     std::string line;
-    while (_port == 0 && std::getline(log, line))
+    while (port_ == 0 && std::getline(log, line))
       if (std::size_t at = line.find(marker); at != std::string::npos)
-        _port = std::atoi(line.c_str() + at + marker.size());
-    _listening = _port > 0 && accepts(_port);
-    if (!_listening) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        port_ = std::atoi(line.c_str() + at + marker.size());
+    listening_ = port_ > 0 && accepts(port_);
+    if (!listening_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
 ServerProcess::~ServerProcess() {
-  if (_pid <= 0) return;
-  ::kill(_pid, SIGTERM);
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
   int status = 0;
-  ::waitpid(_pid, &status, 0);
+  ::waitpid(pid_, &status, 0);
 }
 
 }  // namespace velkan::testing

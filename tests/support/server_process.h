@@ -21,17 +21,17 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
-  bool started() const { return _listening; }
-  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
-  int port() const { return _port; }
-  std::filesystem::path databasePath() const { return _dir / "server.db"; }
+  bool started() const { return listening_; }
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
+  std::filesystem::path databasePath() const { return dir_ / "server.db"; }
   static std::filesystem::path binary();
 
  private:
-  std::filesystem::path _dir;
-  int _port = 0;
-  pid_t _pid = -1;
-  bool _listening = false;
+  std::filesystem::path dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+  bool listening_ = false;
 };
 
 }  // namespace velkan::testing

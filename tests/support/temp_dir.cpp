@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 
 namespace test_support {
 
-std::string readFile(const std::filesystem::path& file) { return engine::readWholeFile(file).value_or(""); }
+std::string readFile(const std::filesystem::path& file) { return base::readWholeFile(file).value_or(""); }
 
 void writeFile(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -10,7 +10,7 @@
 
 namespace test_support {
 
-// The bytes of `file` (engine::readWholeFile), empty when it cannot be read.
+// The bytes of `file` (base::readWholeFile), empty when it cannot be read.
 std::string readFile(const std::filesystem::path& file);
 // Writes `bytes` to `file` as they are, replacing it (no atomic write: tests
 // also build broken and half-written files with it).

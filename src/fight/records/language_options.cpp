@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "base/whole_file.h"
 #include "engine/log.h"
 
 namespace fight {
@@ -96,14 +95,12 @@ bool LanguageOptions::readJson(std::string_view documentText, std::string_view s
 
 bool LanguageOptions::loadFile(const std::string& langDir, const std::string& fileName) {
   const std::filesystem::path path = std::filesystem::path(langDir) / (fileName + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = base::readWholeFile(path);
+  if (!text) {
     engine::Log::error("LanguageOptions: cannot read " + path.string());
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return readJson(text.str(), path.string());
+  return readJson(*text, path.string());
 }
 
 std::vector<std::string> LanguageOptions::available(const std::string& langDir) {

@@ -4,7 +4,9 @@
 // battle HUD, isPaused(), gameRunning and gameState (compared with Paused);
 // without a driver (the menus) the controls stay hidden. On a device nobody
 // has touched yet (a desktop with keys and mouse) they stay hidden too, so
-// they never cover the fighters there.
+// they never cover the fighters there. A player can hide them for good:
+// the stored preference kShowPref = 0 keeps them hidden (1, the default,
+// shows them as above).
 
 #include "engine/component.h"
 
@@ -14,6 +16,8 @@ class BattleHub;
 
 class TouchControlsBridge : public engine::Component {
  public:
+  static constexpr const char* kShowPref = "touch_controls";
+
   // Whether the controls should show for this driver state.
   static bool shouldShow(const BattleHub* hub);
 

@@ -1,9 +1,20 @@
 #include "fight/sim/data_reader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cctype>
+
+#include "base/whole_file.h"
 
 namespace fight {
+
+namespace {
+
+bool isColor(const std::string& s) {
+  if (s.size() != 7 || s[0] != '#') return false;
+  return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
 
 void DataReader::problem(const std::string& path, const std::string& what) {
   problems_.push_back(source_ + ": " + (path.empty() ? "/" : path) + ": " + what);
@@ -91,13 +102,28 @@ const nlohmann::json* DataReader::object(const nlohmann::json& obj, const char* 
   return &*it;
 }
 
-bool readTextFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return true;
+bool DataReader::identity(const nlohmann::json& doc, const char* kind, int maxId, int& id, std::string& name) {
+  if (!doc.is_object()) {
+    problem("", std::string("expected a ") + kind + " object");
+    return false;
+  }
+  id = integer(doc, "id", 0, "", 0, maxId);
+  name = text(doc, "name", "", "");
+  if (id > 0 && !name.empty()) return true;
+  problem("", std::string("a ") + kind + " needs a positive \"id\" and a \"name\"");
+  return false;
+}
+
+void DataReader::colors(const nlohmann::json& table, const std::string& path, std::map<std::string, std::string>& out,
+                        const char* skipKey) {
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    if (skipKey != nullptr && it.key() == skipKey) continue;
+    if (!it->is_string() || !isColor(it->get<std::string>())) {
+      problem(path + "/" + it.key(), "expected a colour \"#rrggbb\"");
+      continue;
+    }
+    out[it.key()] = it->get<std::string>();
+  }
 }
 
 std::optional<nlohmann::json> parseJsonDocument(std::string_view text, std::string_view source,
@@ -111,12 +137,12 @@ std::optional<nlohmann::json> parseJsonDocument(std::string_view text, std::stri
 }
 
 std::optional<nlohmann::json> readJsonDocument(const std::filesystem::path& file, std::vector<std::string>& problems) {
-  std::string text;
-  if (!readTextFile(file.string(), text)) {
+  const std::optional<std::string> text = base::readWholeFile(file);
+  if (!text) {
     problems.push_back(file.string() + ": /: cannot be read");
     return std::nullopt;
   }
-  return parseJsonDocument(text, file.string(), problems);
+  return parseJsonDocument(*text, file.string(), problems);
 }
 
 }  // namespace fight

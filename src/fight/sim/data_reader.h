@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,13 +39,19 @@ class DataReader {
   const nlohmann::json* array(const nlohmann::json& obj, const char* key, const std::string& path);
   const nlohmann::json* object(const nlohmann::json& obj, const char* key, const std::string& path);
 
+  // The positive "id" (up to maxId) and the "name" a record of the roster
+  // starts with. False, with "/: expected a KIND object" or "/: a KIND needs
+  // a positive "id" and a "name"", when the record cannot be used.
+  bool identity(const nlohmann::json& doc, const char* kind, int maxId, int& id, std::string& name);
+  // Every member of `table` (but `skipKey`) as a colour "#rrggbb" into `out`;
+  // any other value is a problem at `path`/member and is left out.
+  void colors(const nlohmann::json& table, const std::string& path, std::map<std::string, std::string>& out,
+              const char* skipKey = nullptr);
+
  private:
   std::string source_;
   std::vector<std::string>& problems_;
 };
-
-// Reads a whole file; false when it cannot be opened.
-bool readTextFile(const std::string& path, std::string& out);
 
 // The JSON document in `text`; none, with "SOURCE: /: not valid JSON" among
 // the problems, when it does not parse.

@@ -1,7 +1,6 @@
 #include "fight/sim/fighter_data.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <nlohmann/json.hpp>
 
@@ -14,23 +13,6 @@ namespace fight {
 using nlohmann::json;
 
 namespace {
-
-bool isColor(const std::string& s) {
-  if (s.size() != 7 || s[0] != '#') return false;
-  return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-void readColors(DataReader& r, const json& obj, const std::string& path, std::map<std::string, std::string>& out,
-                bool skipName) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    if (skipName && it.key() == "name") continue;
-    if (!it->is_string() || !isColor(it->get<std::string>())) {
-      r.problem(path + "/" + it.key(), "expected a colour \"#rrggbb\"");
-      continue;
-    }
-    out[it.key()] = it->get<std::string>();
-  }
-}
 
 // The bounding rectangle of a list of rectangles (a stance's hurt boxes).
 void readHurt(DataReader& r, const json& boxes, const char* stance, Rect& out) {
@@ -179,7 +161,7 @@ void readBody(DataReader& r, const json& doc, FighterData& f) {
 
 // The palette and the costumes (colour overrides).
 void readLook(DataReader& r, const json& doc, FighterData& f) {
-  if (const json* p = r.object(doc, "palette", "")) readColors(r, *p, "/palette", f.palette, false);
+  if (const json* p = r.object(doc, "palette", "")) r.colors(*p, "/palette", f.palette);
   if (const json* list = r.array(doc, "costumes", "")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string at = "/costumes/" + std::to_string(i);
@@ -189,7 +171,7 @@ void readLook(DataReader& r, const json& doc, FighterData& f) {
       }
       Costume c;
       c.name = r.text((*list)[i], "name", f.name + " " + std::to_string(i + 2), at);
-      readColors(r, (*list)[i], at, c.colors, true);
+      r.colors((*list)[i], at, c.colors, "name");
       f.costumes.push_back(std::move(c));
     }
   }
@@ -264,17 +246,8 @@ bool readMoves(DataReader& r, const json& doc, FighterData& f) {
 std::optional<FighterData> FighterData::fromJson(const json& doc, std::string_view source,
                                                  std::vector<std::string>& problems) {
   DataReader r(source, problems);
-  if (!doc.is_object()) {
-    r.problem("", "expected a fighter object");
-    return std::nullopt;
-  }
   FighterData f;
-  f.id = r.integer(doc, "id", 0, "", 0, 10000);
-  f.name = r.text(doc, "name", "", "");
-  if (f.id <= 0 || f.name.empty()) {
-    r.problem("", "a fighter needs a positive \"id\" and a \"name\"");
-    return std::nullopt;
-  }
+  if (!r.identity(doc, "fighter", 10000, f.id, f.name)) return std::nullopt;
   f.archetype = r.text(doc, "archetype", "", "");
   f.portraitSmall = r.text(doc, "portraitSmall", "portrait_small_" + std::to_string(f.id), "");
   f.portraitBig = r.text(doc, "portraitBig", "portrait_big_" + std::to_string(f.id), "");

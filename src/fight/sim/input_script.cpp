@@ -1,8 +1,8 @@
 #include "fight/sim/input_script.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "base/whole_file.h"
 
 namespace fight {
 
@@ -112,14 +112,12 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& file, std::vector<std::string>& problems) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = base::readWholeFile(file);
+  if (!text) {
     problems.push_back(file.string() + ": cannot be read");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), file.string(), problems);
+  return parse(*text, file.string(), problems);
 }
 
 InputCommand InputScript::next(int facing) {

@@ -1,11 +1,11 @@
 #include "fight/sim/replay.h"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "base/whole_file.h"
 #include "fight/sim/data_reader.h"
 #include "fight/sim/fight_sim.h"
 
@@ -217,39 +217,21 @@ std::optional<Replay> Replay::fromText(const std::string& text, std::string& err
 }
 
 bool Replay::save(const std::filesystem::path& file, std::string& error) const {
-  // Written beside the target and renamed over it, so a crash never leaves
-  // half a replay under the real name.
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "replay: cannot write " + file.string();
-      return false;
-    }
-    out << toText();
-    if (!out.flush()) {
-      error = "replay: cannot write " + file.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    error = "replay: cannot write " + file.string();
+  // A crash or power cut never leaves half a replay under the real name.
+  if (const std::error_code ec = base::writeFileAtomically(file, toText())) {
+    error = "replay: cannot write " + file.string() + ": " + ec.message();
     return false;
   }
   return true;
 }
 
 std::optional<Replay> Replay::load(const std::filesystem::path& file, std::string& error) {
-  std::string text;
-  if (!readTextFile(file.string(), text)) {
+  const std::optional<std::string> text = base::readWholeFile(file);
+  if (!text) {
     error = "replay: cannot read " + file.string();
     return std::nullopt;
   }
-  return fromText(text, error);
+  return fromText(*text, error);
 }
 
 }  // namespace fight

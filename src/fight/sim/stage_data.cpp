@@ -11,26 +11,10 @@ using nlohmann::json;
 std::optional<StageData> StageData::fromJson(const json& doc, std::string_view source,
                                              std::vector<std::string>& problems) {
   DataReader r(source, problems);
-  if (!doc.is_object()) {
-    r.problem("", "expected a stage object");
-    return std::nullopt;
-  }
   StageData s;
-  s.id = r.integer(doc, "id", 0, "", 0, 10000);
-  s.name = r.text(doc, "name", "", "");
-  if (s.id <= 0 || s.name.empty()) {
-    r.problem("", "a stage needs a positive \"id\" and a \"name\"");
-    return std::nullopt;
-  }
+  if (!r.identity(doc, "stage", 10000, s.id, s.name)) return std::nullopt;
   s.music = r.text(doc, "music", "", "");
-  if (const json* p = r.object(doc, "palette", "")) {
-    for (auto it = p->begin(); it != p->end(); ++it) {
-      if (it->is_string())
-        s.palette[it.key()] = it->get<std::string>();
-      else
-        r.problem("/palette/" + it.key(), "expected a colour \"#rrggbb\"");
-    }
-  }
+  if (const json* p = r.object(doc, "palette", "")) r.colors(*p, "/palette", s.palette);
   if (const json* f = r.object(doc, "floor", "")) {
     s.floorY = r.units(*f, "y", s.floorY, "/floor", -1000, 1000);
     s.floorPattern = r.text(*f, "pattern", s.floorPattern, "/floor");

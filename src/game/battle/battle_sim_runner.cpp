@@ -151,15 +151,70 @@ bool BattleSimRunner::setUpFight(Setup& setup, std::int32_t p1, std::int32_t p2)
   return true;
 }
 
+namespace {
+
+// Player 1's fuzzy AI plays at the fight's difficulty, or its script from the top.
+void preparePlayer1(engine::App& app, const BattleSimOptions& options, std::int32_t difficulty) {
+  engine::GameObject* pilot = app.findByName("Autopilot");
+  BattleAutopilot* autopilot = pilot ? pilot->getComponent<BattleAutopilot>() : nullptr;
+  if (!autopilot) return;
+  autopilot->difficulty = static_cast<fight::AiDifficulty>(difficulty);
+  autopilot->script = options.p1Script;
+  if (autopilot->script) autopilot->script->rewind();
+}
+
+// Counts a fight's knock-outs, time-overs and drawn rounds from the battle's
+// events for as long as it lives.
+class RoundTally {
+ public:
+  RoundTally(VelkanBattle& battle, BattleSimFight& result) : battle_(battle) {
+    begin_ = battle.OnRoundBegins.add([this, &result](int) {
+      if (roundsBegun_ > 0 && !roundEnded_) ++result.draws;
+      roundEnded_ = false;
+      ++roundsBegun_;
+    });
+    end_ = battle.OnRoundEnds.add([this, &result](fight::CharacterInfo*, fight::CharacterInfo* loser) {
+      roundEnded_ = true;
+      const fight::FighterController* fighter = loser ? battle_.GetFighter(loser->playerNum) : nullptr;
+      if (fighter && fighter->currentLife() <= 0.0f) ++result.knockouts;
+    });
+    timeOver_ = battle.OnTimeOver.add([&result] { ++result.timeOvers; });
+  }
+  ~RoundTally() {
+    battle_.OnRoundBegins.remove(begin_);
+    battle_.OnRoundEnds.remove(end_);
+    battle_.OnTimeOver.remove(timeOver_);
+  }
+  RoundTally(const RoundTally&) = delete;
+  RoundTally& operator=(const RoundTally&) = delete;
+
+ private:
+  VelkanBattle& battle_;
+  bool roundEnded_ = false;
+  int roundsBegun_ = 0;
+  std::uint64_t begin_ = 0;
+  std::uint64_t end_ = 0;
+  std::uint64_t timeOver_ = 0;
+};
+
+// The winner, the rounds each won and the stars of a finished fight.
+void readOutcome(const VelkanBattle& battle, BattleSimFight& result) {
+  result.winner = battle._winner ? battle._winner->playerNum : 0;
+  for (int player = 1; player <= 2; ++player) {
+    if (const fight::FighterController* f = battle.GetFighter(player)) result.roundsWon[player - 1] = f->wonRounds();
+  }
+  if (result.winner == 1) {
+    result.stars = fight::FightGlobals::getInstance().gameMode == fight::GameMode::StoryMode
+                       ? VelkanBattle::CalcStars(battle.roundsResult)
+                       : 3;
+  }
+}
+
+}  // namespace
+
 BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
   engine::App& app = engine::App::current();
-  if (auto* pilot = app.findByName("Autopilot")) {
-    if (auto* autopilot = pilot->getComponent<BattleAutopilot>()) {
-      autopilot->difficulty = static_cast<fight::AiDifficulty>(setup.p1Difficulty);
-      autopilot->script = options_.p1Script;
-      if (autopilot->script) autopilot->script->rewind();
-    }
-  }
+  preparePlayer1(app, options_, setup.p1Difficulty);
   BattleSimFight result;
   app.loadScene(kBattleSceneName);
   app.stepFrame();
@@ -168,19 +223,23 @@ BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
     problems_.push_back("the battle scene has no driver");
     return result;
   }
-  bool roundEnded = false;
-  int roundsBegun = 0;
-  const auto beginToken = battle->OnRoundBegins.add([&](int) {
-    if (roundsBegun > 0 && !roundEnded) ++result.draws;
-    roundEnded = false;
-    ++roundsBegun;
-  });
-  const auto endToken = battle->OnRoundEnds.add([&](fight::CharacterInfo*, fight::CharacterInfo* loser) {
-    roundEnded = true;
-    const fight::FighterController* fighter = loser ? battle->GetFighter(loser->playerNum) : nullptr;
-    if (fighter && fighter->currentLife() <= 0.0f) ++result.knockouts;
-  });
-  const auto timeToken = battle->OnTimeOver.add([&] { ++result.timeOvers; });
+  {
+    const RoundTally tally(*battle, result);
+    result.steps = playUntilComplete(app, *battle);
+    if (const auto& session = fight::FightGlobals::getInstance().session) {
+      result.players[0] = session->sim().stats().player(1);
+      result.players[1] = session->sim().stats().player(2);
+    }
+  }
+  if (battle->gameState() != VelkanBattle::State::Complete) {
+    engine::Log::warning("velkan-sim: a fight was abandoned after " + std::to_string(result.steps) + " steps");
+    return result;
+  }
+  readOutcome(*battle, result);
+  return result;
+}
+
+std::int64_t BattleSimRunner::playUntilComplete(engine::App& app, const VelkanBattle& battle) {
   fight::ScriptedInputController* p2Script = nullptr;
   if (options_.p2Script) {
     p2Script = &app.createObject("ScriptedPlayer2").addComponent<fight::ScriptedInputController>();
@@ -188,35 +247,14 @@ BattleSimFight BattleSimRunner::fightOnce(const Setup& setup) {
     p2Script->setScript(*options_.p2Script);
   }
   const std::uint64_t firstStep = app.fixedStepCount();
-  while (battle->gameState() != VelkanBattle::State::Complete &&
+  while (battle.gameState() != VelkanBattle::State::Complete &&
          static_cast<std::int64_t>(app.fixedStepCount() - firstStep) < options_.maxStepsPerFight) {
     // The battle gives player 2 its AI at its start: the script takes over.
     fight::PlayerController* seat = p2Script ? fight::FightMain::playerController(2) : nullptr;
     if (seat && seat->cpuController() != p2Script) seat->setCpuController(p2Script);
     app.stepFrame();
   }
-  if (const auto& session = fight::FightGlobals::getInstance().session) {
-    result.players[0] = session->sim().stats().player(1);
-    result.players[1] = session->sim().stats().player(2);
-  }
-  result.steps = static_cast<std::int64_t>(app.fixedStepCount() - firstStep);
-  battle->OnRoundBegins.remove(beginToken);
-  battle->OnRoundEnds.remove(endToken);
-  battle->OnTimeOver.remove(timeToken);
-  if (battle->gameState() != VelkanBattle::State::Complete) {
-    engine::Log::warning("velkan-sim: a fight was abandoned after " + std::to_string(result.steps) + " steps");
-    return result;
-  }
-  result.winner = battle->_winner ? battle->_winner->playerNum : 0;
-  for (int player = 1; player <= 2; ++player) {
-    if (const fight::FighterController* f = battle->GetFighter(player)) result.roundsWon[player - 1] = f->wonRounds();
-  }
-  if (result.winner == 1) {
-    result.stars = fight::FightGlobals::getInstance().gameMode == fight::GameMode::StoryMode
-                       ? VelkanBattle::CalcStars(battle->roundsResult)
-                       : 3;
-  }
-  return result;
+  return static_cast<std::int64_t>(app.fixedStepCount() - firstStep);
 }
 
 BattleSimSummary BattleSimRunner::run() {

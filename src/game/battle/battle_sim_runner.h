@@ -30,6 +30,8 @@ class App;
 
 namespace velkan {
 
+class VelkanBattle;
+
 struct BattleSimOptions {
   std::int32_t fights = 1;
   std::uint64_t seed = 1;
@@ -112,6 +114,9 @@ class BattleSimRunner {
   // Every hero against every hero, options_.fights times each.
   void fightMatrix(Setup& setup, BattleSimSummary& summary);
   BattleSimFight fightOnce(const Setup& setup);
+  // Steps the loaded battle until it is complete or runs out of steps, with
+  // player 2 on its script when there is one; the steps it took.
+  std::int64_t playUntilComplete(engine::App& app, const VelkanBattle& battle);
   bool setUpFight(Setup& setup, std::int32_t p1, std::int32_t p2);
 
   BattleSimOptions options_;

@@ -334,6 +334,13 @@ void TrainingRoom::refreshUi() {
 }
 
 void TrainingRoom::buildUi(engine::GameObject& canvas) {
+  buildOverlay(canvas);
+  buildMenu(canvas);
+  buildMoveList(canvas);
+  refreshMenu();
+}
+
+void TrainingRoom::buildOverlay(engine::GameObject& canvas) {
   engine::GameObject& ui = canvas.createChild("TrainingOverlay");
   engine::RectTransform::of(ui).stretch();
   ui_ = &ui;
@@ -350,7 +357,9 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
                    },
                    {150.0f, 44.0f})
       .setNavRole(engine::UiNavRole::Skip);
+}
 
+void TrainingRoom::buildMenu(engine::GameObject& canvas) {
   engine::GameObject& menu = canvas.createChild("TrainingMenu");
   engine::RectTransform::of(menu).stretch();
   menu.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
@@ -406,12 +415,15 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
                    },
                    {400.0f, 56.0f});
   menu.setActive(false);
+}
 
+void TrainingRoom::buildMoveList(engine::GameObject& canvas) {
   engine::GameObject& list = canvas.createChild("MoveListPanel");
   engine::RectTransform::of(list).stretch();
   list.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
   moveList_ = &list;
   fight::addTitle(list, "Move list");
+  engine::Handle<TrainingRoom> self(this);
   addLabel(list, "MoveListText", {80.0f, 130.0f, 1120.0f, 460.0f}, 22.0f);
   fight::addButton(list, "CloseButton", "Close", {640.0f, 640.0f},
                    [self] {
@@ -419,7 +431,6 @@ void TrainingRoom::buildUi(engine::GameObject& canvas) {
                    },
                    {300.0f, 56.0f});
   list.setActive(false);
-  refreshMenu();
 }
 
 }  // namespace velkan

@@ -98,7 +98,12 @@ class TrainingRoom : public engine::Component {
     int steps = 0;
   };
   void onInput(const fight::InputCommand& command, int player);
+  // The overlay (input rows, frame data, combo), the training menu and the
+  // move list, all under `canvas`.
   void buildUi(engine::GameObject& canvas);
+  void buildOverlay(engine::GameObject& canvas);
+  void buildMenu(engine::GameObject& canvas);
+  void buildMoveList(engine::GameObject& canvas);
   void refreshUi();
   void refreshMenu();
   void refillIfDue(fight::FightSim& sim);

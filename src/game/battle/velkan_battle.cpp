@@ -22,6 +22,7 @@
 #include "fight/session/touch_controls.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/battle_time.h"
+#include "game/battle/training_room.h"
 #include "game/data/data_levels_try.h"
 #include "game/services/event_controller.h"
 
@@ -96,19 +97,24 @@ void VelkanBattle::awake() {
   if (AdController::instance) AdController::instance->HideBanner();
 }
 
-void VelkanBattle::start() {
+bool VelkanBattle::fightChosen() const {
   if (!config->player1Character) {
     engine::Log::error("No character selected for player 1.");
-    return;
+    return false;
   }
   if (!config->player2Character) {
     engine::Log::error("No character selected for player 2.");
-    return;
+    return false;
   }
   if (!config->selectedStage) {
     engine::Log::error("No stage selected.");
-    return;
+    return false;
   }
+  return true;
+}
+
+void VelkanBattle::start() {
+  if (!fightChosen()) return;
   globals().delayedActions.setHandler(fight::DelayedTarget::BattleHub,
                                       [handle = engine::Handle<VelkanBattle>(this)](const fight::DelayedAction& a) {
                                         if (VelkanBattle* self = handle.get()) self->onAction(a);
@@ -144,19 +150,21 @@ void VelkanBattle::start() {
   if (fight::TouchControls* touch = globals().touchControls.get()) touch->gameObject().setActive(true);
 
   levelCode = globals().currentLevelCode;
-  if (levelCode > 0) {
-    if (EventController::instance) EventController::instance->levelStart(levelCode);
-    try {
-      _tryId = DataLevelsTry::getInstance().Insert(levelCode);
-    } catch (const std::exception& e) {
-      // The fight goes on; its result waits for the database (FightResultStore).
-      engine::Log::error(std::string("VelkanBattle: the attempt row could not be stored: ") + e.what());
-      _tryId = 0;
-    }
-  }
+  if (levelCode > 0) startStoryAttempt();
   snapshotAchievements();
   fightStarted_ = true;
   PauseGame(false);
+}
+
+void VelkanBattle::startStoryAttempt() {
+  if (EventController::instance) EventController::instance->levelStart(levelCode);
+  try {
+    _tryId = DataLevelsTry::getInstance().Insert(levelCode);
+  } catch (const std::exception& e) {
+    // The fight goes on; its result waits for the database (FightResultStore).
+    engine::Log::error(std::string("VelkanBattle: the attempt row could not be stored: ") + e.what());
+    _tryId = 0;
+  }
 }
 
 void VelkanBattle::buildStage() {
@@ -237,7 +245,9 @@ void VelkanBattle::fixedUpdate() {
 void VelkanBattle::stepTimer() {
   const fight::RoundOptions& rounds = config->roundOptions;
   if (rounds.hasTimer && timer > 0.0f && !pauseTimer) {
-    const bool frozen = globals().gameMode == fight::GameMode::TrainingRoom && config->trainingModeOptions.freezeTime;
+    // Free fights run in the framework's training mode too; only a training
+    // session against the dummy stops the clock.
+    const bool frozen = TrainingRoom::instance != nullptr && config->trainingModeOptions.freezeTime;
     if (!frozen) {
       timer = timer + rounds.timerSpeed * -0.01f * static_cast<float>(stepSeconds());
     }

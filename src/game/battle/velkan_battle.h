@@ -201,6 +201,10 @@ class VelkanBattle : public engine::Component, public fight::BattleHub {
   void onDestroy() override;
 
  private:
+  // Both fighters and the stage are chosen; otherwise logs which is missing.
+  bool fightChosen() const;
+  // The story level's start event and its attempt row.
+  void startStoryAttempt();
   bool inputsReady() const;
   void stepTimer();
   void stepFighter(fight::FighterController* fighter);

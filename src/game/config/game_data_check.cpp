@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/resources.h"
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 #include "game/config/game_data_reader.h"
 #include "game/config/velkan_game_config.h"
 
@@ -98,7 +98,7 @@ bool GameDataCheck::readDocuments(const engine::Resources& resources, GameConfig
   for (std::string_view document : GameDataReader::kDocuments) {
     const auto path = resources.pathOf(document);
     const std::string file = path ? path->string() : std::string(document);
-    const std::optional<std::string> text = path ? engine::readWholeFile(*path) : std::nullopt;
+    const std::optional<std::string> text = path ? base::readWholeFile(*path) : std::nullopt;
     if (!text) {
       problems.push_back(file + ": cannot be read");
       allRead = false;

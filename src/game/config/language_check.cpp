@@ -1,12 +1,11 @@
 #include "game/config/language_check.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "base/whole_file.h"
 #include "fight/records/language_options.h"
 
 namespace velkan {
@@ -14,10 +13,12 @@ namespace {
 
 // The document's texts; false with a problem when it is not an object.
 bool readTexts(const std::filesystem::path& file, nlohmann::json& doc, std::vector<std::string>& problems) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  doc = nlohmann::json::parse(text.str(), nullptr, false);
+  const std::optional<std::string> text = base::readWholeFile(file);
+  if (!text) {
+    problems.push_back(file.string() + ": cannot be read");
+    return false;
+  }
+  doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded()) {
     problems.push_back(file.string() + ": not valid JSON (cut short or mistyped)");
     return false;

@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/singletons.h"
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 
 #include <nlohmann/json.hpp>
 #include "game/config/game_data_reader.h"
@@ -51,7 +51,7 @@ void VelkanGameConfig::assignHeroPrefabs() {
   heroPrefabs.clear();
   for (const std::string& name : app().resources().list("fighters")) {
     const auto path = app().resources().pathOf(name);
-    const auto text = path ? engine::readWholeFile(*path) : std::nullopt;
+    const auto text = path ? base::readWholeFile(*path) : std::nullopt;
     if (!text) continue;
     const nlohmann::json fighter = nlohmann::json::parse(*text, nullptr, false);
     if (!fighter.is_object() || !fighter.contains("id") || !fighter["id"].is_number_integer()) continue;
@@ -67,7 +67,7 @@ bool VelkanGameConfig::readDocuments() {
   GameDataReader reader(data);
   for (std::string_view document : GameDataReader::kDocuments) {
     const auto path = app().resources().pathOf(document);
-    const auto text = path ? engine::readWholeFile(*path) : std::nullopt;
+    const auto text = path ? base::readWholeFile(*path) : std::nullopt;
     if (!text) {
       engine::Log::error("VelkanGameConfig: cannot read " + std::string(document) + " (" +
                          (path ? path->string() : std::string("no such resource")) + ")");

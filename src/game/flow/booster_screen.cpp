@@ -31,7 +31,8 @@ void BoosterScreen::build(engine::GameObject& root) {
   screen.content = &content;
   GemNode::build(root, {1170.0f, 44.0f});
   engine::Handle<BoosterScreen> self(&screen);
-  fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f},
+  // Above the banner at the bottom centre.
+  fight::addButton(root, "FightButton", "Fight", {640.0f, 622.0f},
                    [self] {
                      if (BoosterScreen* s = self.get()) s->StartBattle();
                    },

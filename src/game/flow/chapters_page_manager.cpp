@@ -4,10 +4,12 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_page_view.h"
+#include "fight/main/fight_main.h"
 #include "fight/records/fight_globals.h"
 #include "game/config/velkan_game_config.h"
 #include "game/ui/chapter_grid_item.h"
@@ -66,9 +68,36 @@ void ChaptersPageManager::start() {
 }
 
 void ChaptersPageManager::update() {
-  if (inited) return;
+  if (inited) {
+    readPageKeys();
+    return;
+  }
   inited = true;
+  previousPresses_ = app().input().pressCount(kPreviousKey);
+  nextPresses_ = app().input().pressCount(kNextKey);
   if (engine::UiPageView* view = pageView.get(); view && view->pageCount() > 0) view->setPage(storedPage(), true);
+}
+
+void ChaptersPageManager::readPageKeys() {
+  const engine::Input& input = app().input();
+  const std::uint64_t previous = input.pressCount(kPreviousKey);
+  const std::uint64_t next = input.pressCount(kNextKey);
+  // Keys count only while the menus take input (not during a screen change).
+  if (fight::FightMain::inputEnabled()) {
+    if (previous > previousPresses_) TurnPage(-1);
+    if (next > nextPresses_) TurnPage(1);
+  }
+  previousPresses_ = previous;
+  nextPresses_ = next;
+}
+
+bool ChaptersPageManager::TurnPage(int delta) {
+  engine::UiPageView* view = pageView.get();
+  if (view == nullptr) return false;
+  const int target = view->getCurrentPageIndex() + delta;
+  if (target < 0 || target >= view->pageCount()) return false;
+  view->setPage(target, false);
+  return true;
 }
 
 void ChaptersPageManager::OnPageChange(int pageIdx) {

@@ -13,6 +13,7 @@
 #include "fight/main/fight_main.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/ports/sound_port.h"
+#include "game/config/control_bindings.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/generic_dictionary.h"
 #include "game/services/notification_center.h"
@@ -37,6 +38,17 @@ engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const
       size);
 }
 
+// Player 2's first key of each action, as stored: "F H T G 1 2 3 4 5".
+std::string playerTwoKeys() {
+  const ControlBindings b = ControlBindings::load(engine::App::current().prefs());
+  std::string keys;
+  for (int a = 0; a < kControlActionCount; ++a) {
+    const auto& list = b.keys(2, static_cast<ControlAction>(a));
+    keys += (keys.empty() ? "" : " ") + (list.empty() ? std::string("-") : ControlBindings::keyCaption(list.front()));
+  }
+  return keys;
+}
+
 }  // namespace
 
 void HeroSelectionFreeScreen::build(engine::GameObject& root) {
@@ -50,6 +62,8 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   fight::addCaption(heroes, "OpponentCaption", "Opponent", {1130.0f, 20.0f}, 26.0f);
   screen.image1 = &menu::addImage(heroes, "Image1", "", {150.0f, 240.0f}, {240.0f, 380.0f});
   screen.image2 = &menu::addImage(heroes, "Image2", "", {1130.0f, 240.0f}, {240.0f, 380.0f});
+  screen.name1 = &menu::addText(heroes, "Name1", "", {150.0f, 446.0f}, {240.0f, 32.0f}, 24.0f, menu::kGold);
+  screen.name2 = &menu::addText(heroes, "Name2", "", {1130.0f, 446.0f}, {240.0f, 32.0f}, 24.0f, menu::kGold);
   fight::addCaption(heroes, "HeroListCaption", "Your hero", {640.0f, 20.0f}, 22.0f);
   // Eight tiles a row between the two portraits.
   engine::GameObject& mine = menu::addBox(heroes, "Content", {640.0f, 110.0f}, {730.0f, 170.0f});
@@ -59,7 +73,7 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   engine::GameObject& theirs = menu::addBox(heroes, "ContentOpponents", {640.0f, 310.0f}, {730.0f, 170.0f});
   theirs.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{84.0f, 84.0f}, 6.0f)
       .setCentered(true);
-  bindButton(heroes, "StageButton", "Stage >", {640.0f, 430.0f}, {240.0f, 56.0f}, self,
+  bindButton(heroes, "StageButton", "Stage >", {640.0f, 404.0f}, {240.0f, 56.0f}, self,
              &HeroSelectionFreeScreen::SelectStage);
 
   engine::GameObject& stage = menu::addBox(root, "StageNode", {640.0f, 390.0f}, {1280.0f, 460.0f});
@@ -76,11 +90,12 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   screen.stageNode = &stage;
   screen.heroItemTemplate = &HeroSelectionFreeItem::build;
   screen.moveCursorSound = kMoveCursorSound;
-  bindButton(root, "FightButton", "Fight", {640.0f, 660.0f}, {260.0f, 70.0f}, self,
+  // The bottom row keeps clear of the banner at the bottom centre.
+  bindButton(root, "FightButton", "Fight", {640.0f, 636.0f}, {240.0f, 64.0f}, self,
              &HeroSelectionFreeScreen::StartBattle)
       .setNavRole(engine::UiNavRole::Primary);
   bindButton(root, "BackButton", "Back", {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);
-  bindButton(root, "OpponentModeButton", "Opponent: CPU", {1010.0f, 660.0f}, {440.0f, 60.0f}, self,
+  bindButton(root, "OpponentModeButton", "Opponent: CPU", {1024.0f, 650.0f}, {392.0f, 60.0f}, self,
              &HeroSelectionFreeScreen::CycleOpponentMode)
       .setLabel("Opponent: CPU", 22.0f);
   screen.showOpponentMode();
@@ -146,12 +161,14 @@ void HeroSelectionFreeScreen::NotifySelectHero(const GenericDictionary* param) {
   if (param == nullptr || !param->has("id")) return;
   heroId = param->GetValue<std::int32_t>("id");
   if (auto* picture = image1.get()) picture->setTexture(RosterArt::portraitBig(heroId));
+  if (auto* label = name1.get()) label->setText(RosterArt::heroName(heroId));
 }
 
 void HeroSelectionFreeScreen::NotifySelectOpponent(const GenericDictionary* param) {
   if (param == nullptr || !param->has("id")) return;
   opponentId = param->GetValue<std::int32_t>("id");
   if (auto* picture = image2.get()) picture->setTexture(RosterArt::portraitBig(opponentId));
+  if (auto* label = name2.get()) label->setText(RosterArt::heroName(opponentId));
 }
 
 void HeroSelectionFreeScreen::SelectStage() {
@@ -219,7 +236,7 @@ void HeroSelectionFreeScreen::showOpponentMode() {
   if (!label) return;
   const std::string mode = opponentMode();
   label->setText(mode == kOpponentDummy     ? "Opponent: training dummy"
-                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (keys F H T G, 1-5)"
+                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (" + playerTwoKeys() + ")"
                                             : "Opponent: CPU");
 }
 

@@ -43,6 +43,9 @@ class HeroSelectionFreeScreen : public fight::GameScreen {
 
   engine::Handle<engine::UiPicture> image1;
   engine::Handle<engine::UiPicture> image2;
+  // The names under the two portraits ("Name1", "Name2").
+  engine::Handle<engine::UiLabel> name1;
+  engine::Handle<engine::UiLabel> name2;
   engine::Handle<engine::GameObject> content;
   engine::Handle<engine::GameObject> contentOpponents;
   engine::UiTemplate heroItemTemplate;

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/ui_button.h"
 #include "engine/prefs.h"
+#include "engine/ui/ui_label.h"
 #include "engine/ui/ui_layout_group.h"
 #include "engine/ui/ui_picture.h"
 #include "fight/main/fight_main.h"
@@ -30,14 +31,17 @@ void HeroSelectionScreen::build(engine::GameObject& root) {
   fight::addCaption(root, "OpponentCaption", "Opponent", {1050.0f, 160.0f}, 28.0f);
   screen.image1 = &menu::addImage(root, "Image1", "", {230.0f, 390.0f}, {320.0f, 400.0f});
   screen.image2 = &menu::addImage(root, "Image2", "", {1050.0f, 390.0f}, {320.0f, 400.0f});
-  fight::addCaption(root, "Versus", "VS", {640.0f, 200.0f}, 48.0f);
+  screen.name1 = &menu::addText(root, "Name1", "", {230.0f, 606.0f}, {320.0f, 36.0f}, 28.0f, menu::kGold);
+  screen.name2 = &menu::addText(root, "Name2", "", {1050.0f, 606.0f}, {320.0f, 36.0f}, 28.0f, menu::kGold);
+  fight::addCaption(root, "Versus", "VS", {640.0f, 178.0f}, 44.0f);
   engine::GameObject& content = menu::addBox(root, "Content", {640.0f, 400.0f}, {440.0f, 360.0f});
   content.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{110.0f, 110.0f}, 10.0f)
       .setCentered(true);
   screen.content = &content;
   screen.heroItemTemplate = &HeroSelectionItem::build;
   engine::Handle<HeroSelectionScreen> self(&screen);
-  fight::addButton(root, "FightButton", "Fight", {640.0f, 640.0f},
+  // Above the banner at the bottom centre.
+  fight::addButton(root, "FightButton", "Fight", {640.0f, 622.0f},
                    [self] {
                      if (HeroSelectionScreen* s = self.get()) s->StartBattle();
                    },
@@ -81,6 +85,7 @@ void HeroSelectionScreen::start() {
   const ChapterConfig* chapter = cfg.GetChapterConfig(fight::FightGlobals::getInstance().currentChapter);
   const std::int32_t opponent = chapter ? chapter->heroId : 0;
   if (engine::UiPicture* picture = image2.get()) picture->setTexture(RosterArt::portraitBig(opponent));
+  if (engine::UiLabel* label = name2.get()) label->setText(RosterArt::heroName(opponent));
   if (engine::GameObject* node = content.get()) {
     for (engine::GameObject* child : node->children()) child->destroy();
     for (const HeroConfig& hero : cfg.GetHeroesConfig()) {
@@ -96,6 +101,7 @@ void HeroSelectionScreen::NotifySelectHero(const GenericDictionary* param) {
   if (param == nullptr || !param->has("id")) return;
   selectedHeroId = param->GetValue<std::int32_t>("id");
   if (engine::UiPicture* picture = image1.get()) picture->setTexture(RosterArt::portraitBig(selectedHeroId));
+  if (engine::UiLabel* label = name1.get()) label->setText(RosterArt::heroName(selectedHeroId));
 }
 
 void HeroSelectionScreen::StartBattle() {

@@ -18,6 +18,7 @@
 
 namespace engine {
 class GameObject;
+class UiLabel;
 class UiPicture;
 }  // namespace engine
 
@@ -36,6 +37,9 @@ class HeroSelectionScreen : public fight::GameScreen {
 
   engine::Handle<engine::UiPicture> image1;
   engine::Handle<engine::UiPicture> image2;
+  // The names under the two portraits ("Name1", "Name2").
+  engine::Handle<engine::UiLabel> name1;
+  engine::Handle<engine::UiLabel> name2;
   engine::Handle<engine::GameObject> content;
   engine::UiTemplate heroItemTemplate;
   std::int32_t selectedHeroId = 0;

@@ -21,12 +21,14 @@ void LevelItem::build(engine::GameObject& root) {
   engine::UiButton& button = root.addComponent<engine::UiButton>();
   button.setColors(menu::kTileColor, engine::Color{36, 40, 66, 255}, engine::Color{60, 60, 60, 255});
   LevelItem& item = root.addComponent<LevelItem>();
-  item.image = &menu::addImage(root, "Image", "", {75.0f, 62.0f}, {136.0f, 96.0f});
-  item.title = &menu::addText(root, "Title", "", {75.0f, 24.0f}, {140.0f, 36.0f}, 28.0f);
+  // Title, picture and stars one above the other: none covers another.
+  item.title = &menu::addText(root, "Title", "", {75.0f, 20.0f}, {140.0f, 32.0f}, 24.0f);
+  item.image = &menu::addImage(root, "Image", "", {75.0f, 73.0f}, {136.0f, 70.0f});
   std::array<engine::GameObject*, 3> marks{};
   item.starsNode = &menu::addStarRow(root, "StarsNode", {75.0f, 128.0f}, 30.0f, marks);
   for (std::size_t i = 0; i < marks.size(); ++i) item.stars[i] = marks[i];
-  item.lockIcon = &menu::addLockIcon(root, {75.0f, 75.0f}, size);
+  // The lock darkens the picture and leaves the title readable.
+  item.lockIcon = &menu::addLockIcon(root, {75.0f, 73.0f}, {136.0f, 70.0f});
   engine::Handle<LevelItem> self(&item);
   button.onClick.add([self] {
     if (LevelItem* l = self.get()) l->OnClick();

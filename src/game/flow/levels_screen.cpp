@@ -1,5 +1,7 @@
 #include "game/flow/levels_screen.h"
 
+#include <tuple>
+
 #include "engine/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_label.h"
@@ -22,7 +24,8 @@ void LevelsScreen::build(engine::GameObject& root) {
 
   engine::GameObject& pager = menu::addBox(root, "ChaptersPager", {340.0f, 400.0f}, {440.0f, 500.0f});
   pager.addComponent<engine::UiPageView>().setClipsChildren(true);
-  fight::addCaption(root, "SwipeHint", "< swipe for more chapters >", {340.0f, 672.0f}, 20.0f);
+  // Clear of the Back button and of the banner below the pager.
+  fight::addCaption(root, "SwipeHint", "Swipe or press Q / E", {350.0f, 668.0f}, 20.0f);
 
   engine::UiLabel& title =
       menu::addText(root, "ChapterTitle", "", {900.0f, 190.0f}, {600.0f, 56.0f}, 40.0f, menu::kGold);
@@ -39,6 +42,19 @@ void LevelsScreen::build(engine::GameObject& root) {
   manager.levelItemTemplate = &LevelItem::build;
   manager.chapterTitle = &title;
   manager.chapterName = &name;
+  engine::Handle<ChaptersPageManager> pages(&manager);
+  for (const auto& [buttonName, caption, x, delta] :
+       {std::tuple{"PreviousChapterButton", "<", 60.0f, -1}, std::tuple{"NextChapterButton", ">", 620.0f, 1}}) {
+    const int step = delta;
+    fight::addButton(root, buttonName, caption, {x, 400.0f},
+                     [pages, step] {
+                       if (ChaptersPageManager* m = pages.get()) {
+                         menu::playButton();
+                         m->TurnPage(step);
+                       }
+                     },
+                     {64.0f, 110.0f});
+  }
 
   engine::Handle<LevelsScreen> self(&screen);
   fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},

@@ -16,8 +16,9 @@ namespace velkan {
 class LevelsScreen : public fight::GameScreen {
  public:
   // The template: "Title", the pager "ChaptersPager" (with its manager),
-  // "ChapterTitle", "ChapterName", the level container "LevelsNode" and
-  // "BackButton". Level buttons are named "Level_<code>".
+  // "ChapterTitle", "ChapterName", the level container "LevelsNode", the
+  // page buttons "PreviousChapterButton" and "NextChapterButton", the hint
+  // "SwipeHint" and "BackButton". Level buttons are named "Level_<code>".
   static void build(engine::GameObject& root);
 
   bool closing = false;

@@ -20,6 +20,7 @@
 #include "game/services/sound_controller.h"
 #include "game/flow/screen_switcher_flow.h"
 #include "game/ui/ui_controller.h"
+#include "game/config/language_choice.h"
 #include "game/flow/velkan_screens.h"
 
 namespace velkan {
@@ -61,6 +62,8 @@ void buildVelkanMainScene(engine::App& app) {
   installVelkanScreens(fight::FightMain::config().gameGUI);
   ScreenSwitcherFlow::install();
   app.createObject("Velkan_Main").addComponent<fight::FightMain>(true);
+  // The player's language over the framework's English texts.
+  LanguageChoice::applyStored(app.prefs(), app.assetsDir() / "lang");
 }
 
 void registerScenes(engine::App& app) {

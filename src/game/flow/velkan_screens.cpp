@@ -11,6 +11,7 @@
 #include "game/flow/levels_screen.h"
 #include "game/flow/main_menu_screen.h"
 #include "game/flow/results_screen.h"
+#include "game/flow/settings_screen.h"
 #include "game/flow/upgrade_screen.h"
 
 namespace velkan {
@@ -25,6 +26,9 @@ void installVelkanScreens(fight::GameGUI& gui) {
   gui.upgradeScreen = {"UpgradeScreen", &UpgradeScreen::build};
   gui.loadingBattleScreen = {"LoadingBattleScreen", &LoadingBattleScreen::build};
   gui.pauseScreen = {"PauseScreen", &PauseScreen::build};
+  // The framework's options with the game's display, language, touch and
+  // controls choices.
+  gui.optionsScreen = {"OptionsScreen", &SettingsScreen::build};
   // One results screen after every story fight, won or lost.
   gui.storyModeCongratulationsScreen = {"ResultsScreen", &ResultsScreen::build};
   gui.storyModeFailScreen = {"ResultsScreen", &ResultsScreen::build};

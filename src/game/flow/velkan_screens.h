@@ -3,8 +3,9 @@
 // templates into the framework's GameGUI (main menu, intro, credits, level
 // selection, both hero selections, upgrade screen, and the battle-side
 // loading and pause screens and the results screen after a won or lost
-// story fight), then lets the framework fill the ones the game leaves to it
-// (options, versus menus, stage selection, battle HUD).
+// story fight, and the options screen with the game's own settings), then
+// lets the framework fill the ones the game leaves to it (versus menus,
+// stage selection, battle HUD).
 
 namespace fight {
 struct GameGUI;

@@ -12,7 +12,7 @@ namespace velkan {
 void ConfirmPanel::build(engine::GameObject& root) {
   engine::RectTransform::of(root).stretch();
   root.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 150}).setModal(true);
-  engine::GameObject& box = menu::addBox(root, "Box", {640.0f, 360.0f}, {620.0f, 340.0f}, menu::kPanelColor, 18.0f);
+  engine::GameObject& box = menu::addBox(root, "Box", {640.0f, 360.0f}, {620.0f, 340.0f}, menu::kDialogColor, 18.0f);
   ConfirmPanel& panel = root.addComponent<ConfirmPanel>();
   panel.title = &menu::addText(box, "Title", "", {310.0f, 50.0f}, {580.0f, 60.0f}, 38.0f, menu::kGold);
   engine::UiLabel& content = menu::addText(box, "Content", "", {310.0f, 150.0f}, {560.0f, 120.0f}, 28.0f);

@@ -20,6 +20,8 @@ class UiPicture;
 namespace velkan::menu {
 
 inline constexpr engine::Color kPanelColor{34, 38, 62, 235};
+// A dialog's box: opaque, so the screen below never shows through its text.
+inline constexpr engine::Color kDialogColor{34, 38, 62, 255};
 inline constexpr engine::Color kTileColor{52, 58, 92, 255};
 inline constexpr engine::Color kGold{250, 206, 84, 255};
 

@@ -14,7 +14,7 @@ namespace velkan {
 void MessageDialog::build(engine::GameObject& root) {
   engine::RectTransform::of(root).stretch();
   root.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 150}).setModal(true);
-  engine::GameObject& box = menu::addBox(root, "Box", {640.0f, 360.0f}, {620.0f, 320.0f}, menu::kPanelColor, 18.0f);
+  engine::GameObject& box = menu::addBox(root, "Box", {640.0f, 360.0f}, {620.0f, 320.0f}, menu::kDialogColor, 18.0f);
   MessageDialog& dialog = root.addComponent<MessageDialog>();
   dialog.title = &menu::addText(box, "Title", "Message", {310.0f, 45.0f}, {580.0f, 60.0f}, 36.0f, menu::kGold);
   engine::UiLabel& text = menu::addText(box, "Message", "", {310.0f, 145.0f}, {560.0f, 130.0f}, 28.0f);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 #include "engine/log.h"
 
 namespace sdk {
@@ -33,7 +33,7 @@ LocalNotifications::LocalNotifications(std::filesystem::path dataDir) : path_(st
 void LocalNotifications::load() {
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
-  json root = json::parse(engine::readWholeFile(path_).value_or(""), nullptr, false);
+  json root = json::parse(base::readWholeFile(path_).value_or(""), nullptr, false);
   try {
     if (!root.is_object()) throw std::runtime_error("not a JSON object");
     std::vector<NotificationChannel> channels;
@@ -53,7 +53,7 @@ void LocalNotifications::load() {
     nextId_ = root.value("next_id", 1);
     for (const auto& s : scheduled_) nextId_ = std::max(nextId_, s.id + 1);
   } catch (const std::exception& e) {
-    const auto aside = engine::setFileAside(path_);
+    const auto aside = base::setFileAside(path_);
     engine::Log::warning("LocalNotifications: " + path_.string() + " is unreadable (" + e.what() + "); starting empty" +
                          (aside ? ", old file kept as " + aside->string() : std::string()));
   }
@@ -68,8 +68,7 @@ void LocalNotifications::save() const {
   json root{{"channels", channels}, {"scheduled", scheduled}, {"next_id", nextId_}};
   std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-  if (engine::writeFileAtomically(path_, text))
-    engine::Log::error("LocalNotifications: cannot write " + path_.string());
+  if (base::writeFileAtomically(path_, text)) engine::Log::error("LocalNotifications: cannot write " + path_.string());
 }
 
 void LocalNotifications::registerChannel(const NotificationChannel& channel) {

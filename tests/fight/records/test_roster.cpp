@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "engine/log_capture.h"
@@ -153,6 +154,31 @@ TEST(RosterTest, StageAndRuleSetProblems) {
   ASSERT_TRUE(stage);
   EXPECT_EQ(problems, std::vector<std::string>{"tiny.json: /bounds: the stage must be at least 400 units wide"});
   EXPECT_EQ(stage->left, -900);
+
+  // A stage is read like a fighter: the same identity and colour rules.
+  const struct {
+    const char* text;
+    bool usable;
+    std::vector<std::string> problems;
+  } stageCases[] = {
+      {R"([1, 2])", false, {"s.json: /: expected a stage object"}},
+      {R"({"id": 3})", false, {"s.json: /: a stage needs a positive \"id\" and a \"name\""}},
+      {R"({"id": 0, "name": "Zero"})", false, {"s.json: /: a stage needs a positive \"id\" and a \"name\""}},
+      {R"({"id": 3, "name": "Dusk", "palette": {"sky": "#102030", "floor": "brown", "far": 7}})",
+       true,
+       {"s.json: /palette/far: expected a colour \"#rrggbb\"",
+        "s.json: /palette/floor: expected a colour \"#rrggbb\""}},
+  };
+  for (const auto& c : stageCases) {
+    SCOPED_TRACE(c.text);
+    problems.clear();
+    const auto read = fight::StageData::fromJson(nlohmann::json::parse(c.text), "s.json", problems);
+    EXPECT_EQ(read.has_value(), c.usable);
+    EXPECT_EQ(problems, c.problems);
+    if (read) {
+      EXPECT_EQ(read->palette, (std::map<std::string, std::string>{{"sky", "#102030"}}));
+    }
+  }
 
   problems.clear();
   auto rules = fight::AiRuleSet::fromJson(nlohmann::json::parse(R"({"id": 9, "name": "x", "rules": [

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "engine/prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input_dispatcher.h"
 #include "fight/session/keyboard_input_controller.h"
@@ -65,6 +66,15 @@ TEST_F(TouchTest, ShownOnlyWhileTheFightRunsUnpausedWithAHud) {
   app->stepFrame();
   EXPECT_FALSE(controls->gameObject().activeSelf());
   hub.state = fight::BattleState::InGame;
+  app->stepFrame();
+  ASSERT_TRUE(controls->gameObject().activeSelf());
+  // Hidden by the player's choice, and back when they choose to show them.
+  app->prefs().setInt(fight::TouchControlsBridge::kShowPref, 0);
+  app->stepFrame();
+  EXPECT_FALSE(controls->gameObject().activeSelf()) << "hidden by the stored choice";
+  app->prefs().setInt(fight::TouchControlsBridge::kShowPref, 1);
+  app->stepFrame();
+  EXPECT_TRUE(controls->gameObject().activeSelf());
   hub.running = false;
   app->stepFrame();
   EXPECT_FALSE(controls->gameObject().activeSelf());

@@ -124,6 +124,29 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
   test_support::TempDir dir;
   EXPECT_FALSE(Replay::load(dir / "missing.replay", error));
   EXPECT_EQ(error, "replay: cannot read " + (dir / "missing.replay").string());
+  std::filesystem::create_directory(dir / "folder.replay");
+  EXPECT_FALSE(Replay::load(dir / "folder.replay", error));
+  EXPECT_EQ(error, "replay: cannot read " + (dir / "folder.replay").string());
+}
+
+TEST(ReplayTest, SavingReplacesTheWholeFileOrSaysWhyNot) {
+  test_support::TempDir dir;
+  Replay longer;
+  longer.seed = 7;
+  longer.steps.resize(400);
+  Replay shorter;
+  shorter.seed = 8;
+  shorter.steps.resize(3);
+  std::string error;
+  ASSERT_TRUE(longer.save(dir / "fight.replay", error)) << error;
+  ASSERT_TRUE(shorter.save(dir / "fight.replay", error)) << error;
+  EXPECT_EQ(test_support::readFile(dir / "fight.replay"), shorter.toText());
+  EXPECT_FALSE(std::filesystem::exists(dir / "fight.replay.tmp"));
+
+  const std::filesystem::path nowhere = dir / "no-such-folder" / "fight.replay";
+  EXPECT_FALSE(shorter.save(nowhere, error));
+  EXPECT_EQ(error, "replay: cannot write " + nowhere.string() + ": No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder")) << "no folder is made on the way";
 }
 
 }  // namespace

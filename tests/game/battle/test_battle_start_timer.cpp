@@ -6,9 +6,11 @@
 
 #include "battle_fixture.h"
 #include "engine/input.h"
+#include "engine/prefs.h"
 #include "engine/time.h"
 #include "fight/main/fight_main.h"
 #include "fight/session/fighter_controller.h"
+#include "game/battle/training_room.h"
 
 namespace battle_test {
 namespace {
@@ -147,23 +149,34 @@ TEST_F(BattleTest, TimerLosesTwoHundredthsPerStepAndAnnouncesEachWholeSecond) {
   EXPECT_EQ(timers.events.size(), seen + 1);
 }
 
+// The clock runs at its speed in every fight but a training session against
+// the dummy: a free fight against the computer shares the framework's
+// training mode and must still be decided by the clock.
 TEST_F(BattleTest, TimerSpeedAndTrainingFreezeTime) {
   struct Case {
+    const char* name;
     fight::GameMode mode;
+    const char* opponent;  // the free-mode opponent choice
     bool freeze;
     float speed;
     float lossAfterOneSecond;
   };
   for (const Case& c :
-       {Case{fight::GameMode::StoryMode, true, 50.0f, 0.5f}, Case{fight::GameMode::StoryMode, true, 100.0f, 1.0f},
-        Case{fight::GameMode::TrainingRoom, false, 100.0f, 1.0f},
-        Case{fight::GameMode::TrainingRoom, true, 100.0f, 0.0f}}) {
-    SCOPED_TRACE(c.speed);
+       {Case{"story, half speed", fight::GameMode::StoryMode, "cpu", true, 50.0f, 0.5f},
+        Case{"story", fight::GameMode::StoryMode, "cpu", true, 100.0f, 1.0f},
+        Case{"free fight, no freeze", fight::GameMode::TrainingRoom, "cpu", false, 100.0f, 1.0f},
+        Case{"free fight against the computer", fight::GameMode::TrainingRoom, "cpu", true, 100.0f, 1.0f},
+        Case{"training dummy, no freeze", fight::GameMode::TrainingRoom, "dummy", false, 100.0f, 1.0f},
+        Case{"training dummy", fight::GameMode::TrainingRoom, "dummy", true, 100.0f, 0.0f}}) {
+    SCOPED_TRACE(c.name);
     open(BattleOptions{.stepSeconds = 0.02, .ads = false, .settings = {}});
+    app->prefs().setString(velkan::TrainingRoom::kOpponentPref, c.opponent);
     configure(1, 2, 1, c.mode);
     config().trainingModeOptions.freezeTime = c.freeze;
     config().roundOptions.timerSpeed = c.speed;
     loadBattle();
+    EXPECT_EQ(velkan::TrainingRoom::instance != nullptr,
+              std::string(c.opponent) == "dummy" && c.mode == fight::GameMode::TrainingRoom);
     TimerLog timers;
     timers.attach(battle());
     ASSERT_TRUE(runUntil([this] { return !battle().pauseTimer; }, 2000));

@@ -61,6 +61,7 @@ TEST_F(RealFightReplays, EachFightIsSavedWithItsDescriptionAndPlaysBackToItsChec
     EXPECT_EQ(r.info.mode, "free");
     EXPECT_TRUE(r.info.winner == 1 || r.info.winner == 2);
     EXPECT_EQ(r.info.roundsWon[r.info.winner - 1], 2);
+    EXPECT_LT(r.info.roundsWon[2 - r.info.winner], 2) << "the loser never has as many rounds as the winner";
     EXPECT_EQ(r.stepHashes.size(), r.steps.size());
     EXPECT_GT(r.steps.size(), 300u);
     const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, replayRoster());

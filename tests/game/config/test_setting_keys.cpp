@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "game/config/setting_keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkan {
 namespace {
@@ -51,10 +50,7 @@ TEST(SettingKeys, EveryKeyTheSourcesReadIsKnown) {
   for (const char* top : {"src", "apps"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / top)) {
       if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string body = text.str();
+      const std::string body = test_support::readFile(entry.path());
       for (std::sregex_iterator it(body.begin(), body.end(), read), end; it != end; ++it) {
         const std::string key = (*it)[3];
         seen.insert(key);

@@ -77,6 +77,11 @@ TEST_F(FreeSelectionTest, TilesChooseHeroAndOpponentSeparatelyAndLockedOnesIgnor
   EXPECT_TRUE(mark("Opponent_2", "Check2Icon"));
   EXPECT_EQ(app->prefs().getInt("selected_hero", 0), 2);
   EXPECT_EQ(app->prefs().getInt("selected_opponent", 0), 2);
+  ASSERT_TRUE(tap("Opponent_1"));
+  const auto& roster = fight::FightMain::config().characters;
+  EXPECT_EQ(text("Name1"), roster[1]->characterName);  // the names follow the two choices
+  EXPECT_EQ(text("Name2"), roster[0]->characterName);
+  ASSERT_TRUE(tap("Opponent_2"));
   ASSERT_TRUE(tap("Hero_4"));
   ASSERT_TRUE(tap("Opponent_6"));
   EXPECT_EQ(free.heroId, 2);

@@ -69,6 +69,12 @@ TEST_F(HeroSelectionTest, TappingAnUnlockedTileMovesTheMarkAndStoresTheChoice) {
   EXPECT_EQ(screen<HeroSelectionScreen>()->selectedHeroId, 2);
   EXPECT_EQ(texture("Image1"), fight::FightMain::config().characters[1]->portraitBig);
   EXPECT_EQ(app->prefs().getInt("selected_hero", 0), 2);
+  // Each portrait carries its fighter's name: the choice and chapter 1's opponent.
+  EXPECT_EQ(text("Name1"), fight::FightMain::config().characters[1]->characterName);
+  const ChapterConfig* chapter = VelkanGameConfig::config().GetChapterConfig(1);
+  ASSERT_NE(chapter, nullptr);
+  EXPECT_EQ(text("Name2"), fight::FightMain::config().characters[chapter->heroId - 1]->characterName);
+  EXPECT_NE(text("Name1"), text("Name2"));
 }
 
 TEST_F(HeroSelectionTest, TappingALockedTileChangesNothing) {

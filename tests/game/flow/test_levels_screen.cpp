@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app.h"
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_page_view.h"
@@ -104,6 +106,40 @@ TEST_F(LevelsScreenTest, SwipeStoresThePageAndReEntryAndTheNextRunShowIt) {
   openLevels();
   EXPECT_EQ(pager().getCurrentPageIndex(), 1);
   EXPECT_NE(find("Level_204"), nullptr);
+}
+
+// Pages turn without a drag too: by the buttons beside the pager and by the
+// keys Q and E, one page at a time, never past the first or the last.
+TEST_F(LevelsScreenTest, ButtonsAndKeysTurnThePagesAndStopAtBothEnds) {
+  openLevels();
+  struct Turn {
+    const char* how;
+    int expectedPage;
+  };
+  const Turn turns[] = {
+      {"PreviousChapterButton", 0}, {"NextChapterButton", 1}, {"key E", 2}, {"key Q", 1}, {"key E", 2},
+      {"NextChapterButton", 3}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.how);
+    const std::string how = turn.how;
+    if (how == "key E" || how == "key Q") {
+      const engine::Key key = how == "key E" ? ChaptersPageManager::kNextKey : ChaptersPageManager::kPreviousKey;
+      app->input().keyDown(key);
+      app->stepFrame();
+      app->input().keyUp(key);
+    } else {
+      ASSERT_TRUE(tap(how));
+    }
+    runSeconds(0.6);
+    EXPECT_EQ(pager().getCurrentPageIndex(), turn.expectedPage);
+    EXPECT_EQ(text("ChapterTitle"), "Chapter " + std::to_string(turn.expectedPage + 1));
+    EXPECT_EQ(app->prefs().getInt("levels_page", -1), turn.expectedPage);
+  }
+  // The last page: a further turn changes nothing.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(tap("NextChapterButton"));
+  runSeconds(0.6);
+  EXPECT_EQ(pager().getCurrentPageIndex(), pager().pageCount() - 1);
+  EXPECT_FALSE(ChaptersPageManager::s_instance->TurnPage(1));
 }
 
 TEST_F(LevelsScreenTest, AStoredPageThatNoLongerExistsShowsTheFirstPage) {

@@ -1,4 +1,4 @@
-#include "engine/whole_file.h"
+#include "base/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace engine {
+namespace base {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::optional<std::filesystem::path> setFileAside(const std::filesystem::path& f
   return aside;
 }
 
-}  // namespace engine
+}  // namespace base

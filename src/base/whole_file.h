@@ -20,7 +20,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace engine {
+namespace base {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
@@ -33,4 +33,4 @@ std::error_code writeFileAtomically(const std::filesystem::path& file, std::stri
 // rename failed.
 std::optional<std::filesystem::path> setFileAside(const std::filesystem::path& file);
 
-}  // namespace engine
+}  // namespace base

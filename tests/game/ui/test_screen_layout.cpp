@@ -1,0 +1,91 @@
+// Every screen as a player reads it, at a 16:9, a 19.5:9 and a 4:3 window:
+// nothing that takes a tap and no text under the banner, no text running
+// into another text, a button, a picture or out of its button, no button
+// covered or overlapping another, and no overlay title over the fight's HUD.
+// Texts are measured with the font the window draws, at the pixel size each
+// window's scale rounds to.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/null_renderer.h"
+#include "fight/main/fight_main.h"
+#include "frontend/font_cache.h"
+#include "game/battle/battle_autopilot.h"
+#include "game/battle/velkan_battle.h"
+#include "game/flow/results_screen.h"
+#include "game/ui/ui_controller.h"
+#include "tests/game/fixture/ui_fixture.h"
+#include "tests/game/ui/screen_layout.h"
+
+namespace velkan {
+namespace {
+
+struct Window {
+  const char* name;
+  engine::Vec2 size;
+};
+constexpr Window kWindows[] = {
+    {"1280x720", {1280.0f, 720.0f}}, {"1560x720 (19.5:9)", {1560.0f, 720.0f}}, {"960x720 (4:3)", {960.0f, 720.0f}}};
+
+class ScreenLayoutTest : public testing::UiFixture {
+ protected:
+  void beforeScene(engine::App& a) override {
+    auto* null = dynamic_cast<engine::NullRenderer*>(&a.renderer());
+    ASSERT_NE(null, nullptr);
+    ASSERT_TRUE(fonts.ok()) << "the game's font is missing";
+    null->setTextMeasure([this](std::string_view text, float size) { return fonts.measure(text, size); });
+  }
+
+  // Checks the UI as it stands at every window size; `what` names the state.
+  void checkLayout(const std::string& what) {
+    app->stepFrame();
+    for (const Window& window : kWindows) {
+      const testing::ScreenLayout layout(*app, fonts, window.size);
+      for (const std::string& fault : layout.faults(testing::bannerOnCanvas())) {
+        ADD_FAILURE() << what << " at " << window.name << ": " << fault;
+      }
+    }
+  }
+
+  frontend::FontCache fonts;
+};
+
+TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
+  checkLayout("main menu");
+  ASSERT_TRUE(tapAndSettle("StoryButton"));
+  checkLayout("chapters");
+  ASSERT_TRUE(tapAndSettle("Level_101"));
+  checkLayout("story hero selection");
+  ASSERT_TRUE(tapAndSettle("FightButton"));
+  checkLayout("booster screen");
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_TRUE(tapAndSettle("TrainingButton"));
+  checkLayout("free mode heroes");
+  ASSERT_TRUE(tap("StageButton"));
+  checkLayout("free mode stages");
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  for (const char* entry : {"UpgradeButton", "ReplaysButton", "AchievementsButton", "ShopButton", "OptionsButton"}) {
+    ASSERT_TRUE(tapAndSettle(entry)) << entry;
+    checkLayout(screenName());
+    ASSERT_TRUE(tapAndSettle("BackButton")) << screenName();
+  }
+}
+
+TEST_F(ScreenLayoutTest, TheDialogsReadCleanlyOverTheirScreens) {
+  ASSERT_TRUE(tapAndSettle("ShopButton"));
+  ASSERT_NE(UIController::instance, nullptr);
+  UIController::instance->ShowMsgDialog("Not enough gems: this booster costs 30 and you have 0", 0);
+  checkLayout("message dialog over the shop");
+  ASSERT_TRUE(tap("CloseButton"));
+  UIController::instance->ShowConfirmDialog(nullptr, "Buy a booster?", "Spend 30 gems on one booster", nullptr);
+  checkLayout("confirm dialog over the shop");
+}
+
+}  // namespace
+}  // namespace velkan
