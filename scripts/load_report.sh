@@ -14,7 +14,7 @@
 # with what they measure. The floor runs on the first process's cores.
 #   scripts/load_report.sh                      full run (about 4 minutes)
 #   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
-#   LOAD_SERVER_CORES="0-1 2-3 4-5 6-7" LOAD_PG_CORES=8-11 LOAD_PLAYER_CORES=12-14 scripts/load_report.sh
+#   LOAD_SERVER_CORES="0 1 2 3" LOAD_PG_CORES=4-8 LOAD_PLAYER_CORES=9-14 scripts/load_report.sh
 #     (the default on 15 or more cores; with fewer nothing is pinned unless asked)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ build=build-bench
 seconds="${LOAD_SECONDS:-8}"
 jobs="${BENCH_BUILD_JOBS:-3}"
 if [[ $(nproc) -ge 15 ]]; then
-  server_cores=(${LOAD_SERVER_CORES:-0-1 2-3 4-5 6-7}); pg_cores="${LOAD_PG_CORES:-8-11}"; player_cores="${LOAD_PLAYER_CORES:-12-14}"
+  server_cores=(${LOAD_SERVER_CORES:-0 1 2 3}); pg_cores="${LOAD_PG_CORES:-4-8}"; player_cores="${LOAD_PLAYER_CORES:-9-14}"
 else
   server_cores=(${LOAD_SERVER_CORES:-}); pg_cores="${LOAD_PG_CORES:-}"; player_cores="${LOAD_PLAYER_CORES:-}"
 fi
