@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include <SQLiteCpp/Statement.h>
 #include <nlohmann/json.hpp>
 
+#include "fight/sim/replay.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 
@@ -117,6 +120,52 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
       EXPECT_EQ(g.err.rfind("velkan: replay: ", 0), 0u) << g.err;
     }
   }
+}
+
+TEST_F(ProgramsTest, TwoPeopleFightWithPlayerTwosKeysAndTheReplayPlaysBack) {
+  // Free fight, opponent "player 2" (CPU -> training dummy -> player 2),
+  // Fight; then player 2 walks over on F and punches on 2 until it wins,
+  // while player 1 stands still.
+  std::string keys = "200 Right\n230 Return\n500 Right\n530 Return\n560 Return\n600 Left\n630 Return\n";
+  for (int frame = 1000; frame < 4800; frame += 120) {
+    for (int i = 0; i < 40; ++i) keys += std::to_string(frame + i) + " F\n";
+    for (int i = 0; i < 6; ++i) keys += std::to_string(frame + 40 + i * 12) + " 2\n";
+  }
+  std::ofstream(dir / "keys.txt") << keys;
+  const ProgramRun r = run(
+      "velkan", game({"--keys", (dir / "keys.txt").string(), "--frames", "5000", "--log", (dir / "log.txt").string()}),
+      dir / "err.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::filesystem::path> replays;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "replays")) replays.push_back(e.path());
+  ASSERT_EQ(replays.size(), 1u) << test_support::readFile(dir / "log.txt").substr(0, 4000);
+  std::string error;
+  const auto replay = fight::Replay::load(replays[0], error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_TRUE(replay->info.player2Human);
+  EXPECT_EQ(replay->info.mode, "free");
+  EXPECT_EQ(replay->info.winner, 2);
+  EXPECT_EQ(replay->info.roundsWon[1], 2);
+  // The commands came from player 2's keys, none from player 1's.
+  std::size_t walks = 0;
+  std::size_t punches = 0;
+  std::size_t playerOne = 0;
+  for (const auto& step : replay->steps) {
+    walks += step.p2.x != 0 ? 1 : 0;
+    punches += step.p2.held(fight::Button::HeavyPunch) ? 1 : 0;
+    playerOne += step.p1.encode() != fight::InputCommand{}.encode() ? 1 : 0;
+  }
+  EXPECT_GT(walks, 100u);
+  EXPECT_GT(punches, 20u);
+  EXPECT_EQ(playerOne, 0u);
+
+  // Replayed headless, the two-person fight comes to the stored checksum.
+  const ProgramRun checked =
+      run("velkan-sim", {"--replay", replays[0].string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  const auto report = nlohmann::json::parse(checked.out);
+  EXPECT_EQ(report["replay"], "ok");
+  EXPECT_EQ(report["steps"].get<std::size_t>(), replay->steps.size());
 }
 
 }  // namespace

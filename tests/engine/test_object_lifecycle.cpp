@@ -317,6 +317,7 @@ TEST_F(ObjectTree, TheWalkFollowsEveryChangeMadeBetweenFrames) {
     auto& b = app->createObject("B");
     Probe& pa = addProbe(a, "a");
     Probe& pb = addProbe(b, "b");
+    const engine::Handle<GameObject> aHandle(&a), bHandle(&b);
     app->stepFrame();
     app->stepFrame();
     c.change(a, b, pa, pb);
@@ -324,8 +325,10 @@ TEST_F(ObjectTree, TheWalkFollowsEveryChangeMadeBetweenFrames) {
     events.clear();
     app->stepFrame();
     EXPECT_EQ(only(events, "update"), c.updates);
-    if (!a.isDestroyed()) a.destroy();
-    if (!b.isDestroyed()) b.destroy();
+    // A case may have destroyed and flushed an object: reach the survivors by handle.
+    for (engine::Handle<GameObject> survivor : {aHandle, bHandle}) {
+      if (survivor) survivor->destroy();
+    }
     app->stepFrame();
     events.clear();
   }

@@ -10,6 +10,7 @@
 #include "fight/records/fight_globals.h"
 #include "fight/records/global_config.h"
 #include "fight/session/fight_session.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/replay_archive.h"
 #include "game/battle/velkan_battle.h"
 
@@ -61,8 +62,11 @@ std::optional<fight::Replay> ReplayRecorder::currentReplay(const fight::Characte
   info.player2Human = !fight::FightMain::isCPU(2);
   if (const VelkanBattle* battle = VelkanBattle::instance) {
     info.level = g.gameMode == fight::GameMode::StoryMode ? battle->levelCode : 0;
-    for (const BattleRoundResult& round : battle->roundsResult) {
-      if (round.winnerIdx == 1 || round.winnerIdx == 2) ++info.roundsWon[round.winnerIdx - 1];
+    // The rounds the HUD counts: a revive takes one back from the opponent,
+    // so the winner always has the most (the per-round list keeps the
+    // rounds lost before a revive and would not).
+    for (int player = 1; player <= 2; ++player) {
+      if (const fight::FighterController* f = battle->GetFighter(player)) info.roundsWon[player - 1] = f->wonRounds();
     }
   }
   return replay;

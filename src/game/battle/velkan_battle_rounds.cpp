@@ -85,8 +85,14 @@ void VelkanBattle::FireGameEnds(fight::CharacterInfo* winner, fight::CharacterIn
   roundFighting_ = false;
   const bool player1Won = winner != nullptr && winner == config->player1Character.get();
   globals().player1WonLastBattle = player1Won;
-  if (!player1Won) {
+  if (!player1Won && fight::FightMain::isCPU(2)) {
     GameOver();
+    return;
+  }
+  // Two people on one machine: player 2's win ends the fight for both; the
+  // revive is player 1's offer against the computer only.
+  if (!player1Won) {
+    GameEnd(0);
     return;
   }
   // The level is recorded as passed by GameEnd (FightResultStore).

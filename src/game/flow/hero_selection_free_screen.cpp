@@ -13,6 +13,7 @@
 #include "fight/main/fight_main.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/ports/sound_port.h"
+#include "game/config/control_bindings.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/generic_dictionary.h"
 #include "game/services/notification_center.h"
@@ -35,6 +36,17 @@ engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const
         if (Screen* s = self.get()) (s->*action)();
       },
       size);
+}
+
+// Player 2's first key of each action, as stored: "F H T G 1 2 3 4 5".
+std::string playerTwoKeys() {
+  const ControlBindings b = ControlBindings::load(engine::App::current().prefs());
+  std::string keys;
+  for (int a = 0; a < kControlActionCount; ++a) {
+    const auto& list = b.keys(2, static_cast<ControlAction>(a));
+    keys += (keys.empty() ? "" : " ") + (list.empty() ? std::string("-") : ControlBindings::keyCaption(list.front()));
+  }
+  return keys;
 }
 
 }  // namespace
@@ -224,7 +236,7 @@ void HeroSelectionFreeScreen::showOpponentMode() {
   if (!label) return;
   const std::string mode = opponentMode();
   label->setText(mode == kOpponentDummy     ? "Opponent: training dummy"
-                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (keys F H T G, 1-5)"
+                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (" + playerTwoKeys() + ")"
                                             : "Opponent: CPU");
 }
 

@@ -22,11 +22,16 @@ constexpr float kRowStep = 66.0f;
 
 std::string rowName(std::size_t row) { return "Replay_" + std::to_string(row + 1); }
 
+// The winner by name (and seat, when both fighters share one) with the
+// winner's rounds first: "Brann won 2-1", "Kaito (player 2) won 2-0".
 std::string resultText(const fight::ReplayInfo& info) {
-  const std::string score = std::to_string(info.roundsWon[0]) + "-" + std::to_string(info.roundsWon[1]);
-  if (info.winner == 1) return info.fighter1Name + " won " + score;
-  if (info.winner == 2) return info.fighter2Name + " won " + score;
-  return "no winner " + score;
+  const int mine = info.winner == 2 ? info.roundsWon[1] : info.roundsWon[0];
+  const int theirs = info.winner == 2 ? info.roundsWon[0] : info.roundsWon[1];
+  const std::string score = std::to_string(mine) + "-" + std::to_string(theirs);
+  if (info.winner != 1 && info.winner != 2) return "no winner " + score;
+  std::string name = info.winner == 1 ? info.fighter1Name : info.fighter2Name;
+  if (info.fighter1Name == info.fighter2Name) name += " (player " + std::to_string(info.winner) + ")";
+  return name + " won " + score;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/battle/replay_archive.h"
 #include "game/battle/replay_check.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_F(RealFightReplays, EachFightIsSavedWithItsDescriptionAndPlaysBackToItsChec
     EXPECT_EQ(r.info.mode, "free");
     EXPECT_TRUE(r.info.winner == 1 || r.info.winner == 2);
     EXPECT_EQ(r.info.roundsWon[r.info.winner - 1], 2);
+    EXPECT_LT(r.info.roundsWon[2 - r.info.winner], 2) << "the loser never has as many rounds as the winner";
     EXPECT_EQ(r.stepHashes.size(), r.steps.size());
     EXPECT_GT(r.steps.size(), 300u);
     const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, replayRoster());
