@@ -21,6 +21,7 @@
 #include "fight/records/roster.h"
 #include "fight/sim/bare_match.h"
 #include "game/battle/battle_sim_runner.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "engine/log.h"
 #include "engine/scratch_dir.h"
 #include "game/flow/velkan_main_scene.h"
+#include "velkan_build_paths.h"
 
 namespace {
 
@@ -67,6 +68,32 @@ void BM_ColdStartToMainMenu(benchmark::State& state) {
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_ColdStartToMainMenu)->Unit(benchmark::kMillisecond);
+
+// The floor of the start above: an App with the same options and an empty scene, to its
+// first frame (the engine's own start-up, no game).
+void BM_EmptyAppFirstFrame(benchmark::State& state) {
+  engine::Log::setStderrEnabled(false);
+  ScratchDir dir;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::filesystem::path data = dir / ("run" + std::to_string(run++));
+    engine::AppOptions options;
+    options.dataDir = data;
+    options.assetsDir = VELKAN_SOURCE_ASSETS;
+    options.headless = true;
+    options.seed = 1;
+    options.settings.set("server", "http://127.0.0.1:9");
+    state.ResumeTiming();
+    auto app = std::make_unique<engine::App>(options);
+    app->stepFrame();
+    state.PauseTiming();
+    app.reset();
+    std::filesystem::remove_all(data);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EmptyAppFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,7 +38,8 @@ void BM_EmptyFrame1000Components(benchmark::State& state) {
   }
   engine::Log::setStderrEnabled(true);
 }
-BENCHMARK(BM_EmptyFrame1000Components)->Arg(1000);
+// Arg(0): the floor, the same frame with no components.
+BENCHMARK(BM_EmptyFrame1000Components)->Arg(0)->Arg(1000);
 
 }  // namespace
 

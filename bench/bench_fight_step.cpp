@@ -8,6 +8,7 @@
 #include "fight/sim/bare_match.h"
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/records/roster.h"
+#include "velkan_build_paths.h"
 
 namespace {
 
@@ -58,6 +59,22 @@ void BM_FightStepWithFuzzyAis(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FightStepWithFuzzyAis);
+
+// The floor of the step above: the same fight and projectiles, fixed commands, no AI deciding.
+void BM_FightStepNoAi(benchmark::State& state) {
+  FightSim sim(*roster().fighter(1), *roster().fighter(5), *roster().stage(1));
+  const FightState start = projectilesInFlight(sim);
+  int sinceRestore = 0;
+  for (auto _ : state) {
+    if (++sinceRestore == 20) {
+      sim.restore(start);
+      sinceRestore = 0;
+    }
+    sim.step(makeCommand(0, 0, 0), makeCommand(0, 0, 0));
+    benchmark::DoNotOptimize(sim.state());
+  }
+}
+BENCHMARK(BM_FightStepNoAi);
 
 void BM_StepChecksum(benchmark::State& state) {
   FightSim sim(*roster().fighter(2), *roster().fighter(3), *roster().stage(2));

@@ -44,6 +44,7 @@
 #include "game/flow/velkan_main_scene.h"
 #include "frontend/font_cache.h"
 #include "frontend/sdl_system.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

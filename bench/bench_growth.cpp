@@ -5,7 +5,8 @@
 // reporting controller does per confirmed upload), each log's purge alone,
 // the attempt insert that starts a story fight (it closes open rows first)
 // and the database start-up (the App, the database opened and checked, the
-// tables and every store's data).
+// tables and every store's data), after a clean close and after a crash (the
+// walk over every page).
 // The database lives in memory (/dev/shm when there is one), so the numbers
 // are SQLite's work and not the disk's flush.
 #include <benchmark/benchmark.h>
@@ -48,7 +49,8 @@ class ScratchDir : public engine::ScratchDir {
 using bench_support::openDataApp;
 
 // One database per size, made once for the whole run: the player with a
-// server id, `rows` unsent ledger rows and `rows` final, unsent attempts.
+// server id, `rows` unsent ledger rows written now (too recent for the purge
+// to take once uploaded) and `rows` final, unsent attempts.
 const std::filesystem::path& templateFor(int rows) {
   static ScratchDir dir;
   static std::map<int, std::filesystem::path> made;
@@ -66,8 +68,8 @@ const std::filesystem::path& templateFor(int rows) {
     SQLite::Statement ledger(db,
                              "INSERT INTO t_booking (uid, device, event, type, delta, result, version, note, checksum, "
                              "time, time_local) VALUES (42, 7, 76, 1, -15, ?, '0.1.0', '', "
-                             "'A1F87946B6491B2C706DFEBBCC1E84E69170D13F', '2026-12-22 10:00:00', "
-                             "'2026-12-22 10:00:00')");
+                             "'A1F87946B6491B2C706DFEBBCC1E84E69170D13F', datetime('now', 'localtime'), "
+                             "datetime('now', 'localtime'))");
     SQLite::Statement attempt(db,
                               "INSERT INTO t_level_try (level, pass, score, start_time_local, end_time_local, ver, "
                               "upload) VALUES (?, 3, 1200, '2026-12-22 10:00:00', '2026-12-22 10:01:30', '0.1.0', 1)");
@@ -162,7 +164,11 @@ void BM_AttemptInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_AttemptInsert)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_StartUp(benchmark::State& state) {
+// One start-up per iteration on a fresh copy of the template. `afterCrash`: the copy as a
+// killed game leaves it (no record of a clean close), so every page is walked; else the copy
+// is started and closed once first, as the game closes it, and the start-up reads only the
+// schema before it opens the file.
+void runStartUps(benchmark::State& state, bool afterCrash) {
   const int rows = static_cast<int>(state.range(0));
   ScratchDir dir;
   int run = 0;
@@ -171,17 +177,23 @@ void BM_StartUp(benchmark::State& state) {
     const std::filesystem::path data = dir / ("run" + std::to_string(run++));
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(templateFor(rows) / "velkan", data / "velkan");
+    if (!afterCrash) openDataApp(data).reset();
     state.ResumeTiming();
-    // Opening includes the check of the file that the database controller runs first.
     auto app = openDataApp(data);
     velkan::startGameStores();
     state.PauseTiming();
+    if (velkan::DBController::live().walkedEveryPage() != afterCrash) std::abort();
     app.reset();
     std::filesystem::remove_all(data);
     state.ResumeTiming();
   }
 }
+
+void BM_StartUp(benchmark::State& state) { runStartUps(state, false); }
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpAfterCrash(benchmark::State& state) { runStartUps(state, true); }
+BENCHMARK(BM_StartUpAfterCrash)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,10 @@
 # test executable. Sources are globbed, so adding a file needs no edit here.
 
 set(VELKAN_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
+# The checkout's own paths reach the units that use them through one generated header
+# (#include "velkan_build_paths.h"), not through compile definitions on every unit.
+set(VELKAN_GENERATED_DIR "${PROJECT_BINARY_DIR}/generated")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/build_paths.h.in" "${VELKAN_GENERATED_DIR}/velkan_build_paths.h" @ONLY)
 
 # Install layout (cmake/Install.cmake): the assets under share/velkan, and
 # the path from the programs' folder to them, which the programs use to find
@@ -121,13 +125,15 @@ function(velkan_tests name dir)
   target_link_libraries(${name} PRIVATE velkan_test_support GTest::gtest_main GTest::gmock ${ARGN})
   velkan_precompile(${name} <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_options(${name} PRIVATE ${VELKAN_TEST_OPTIMIZE})
-  target_compile_definitions(${name} PRIVATE
-    VELKAN_SOURCE_ASSETS="${VELKAN_ASSETS_DIR}"
-    VELKAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Each test carries its folder's label (ctest -L unit runs the fast set).
-  # One label only: the discovery script expands the property list twice, so
-  # a second label would arrive as a property name of its own.
+  target_include_directories(${name} PRIVATE "${VELKAN_GENERATED_DIR}")
+  # Each test carries its folder's label and its suite's name: ctest -L unit
+  # runs the fast set, ctest -L test_engine one suite. The discovery script
+  # takes the property list apart three more times before set_tests_properties
+  # sees it (CMake 3.25), so the separator between the two labels is escaped
+  # for each: with a plain ";" the suite's name arrives as a property name of
+  # its own and ctest -L test_engine finds no test.
   velkan_test_label("${dir}" label)
+  string(REPEAT "\\" 6 escapes)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS "${label}")
+    PROPERTIES TIMEOUT 300 LABELS "${label}${escapes}\\;${name}")
 endfunction()

@@ -17,6 +17,10 @@
 #include "fight/sim/stage_data.h"
 #include "game/config/game_data_reader.h"
 #include "game/network/server_reply.h"
+// The fuzz build defines the assets' path itself; the tests take it from the build's header.
+#ifndef VELKAN_SOURCE_ASSETS
+#include "velkan_build_paths.h"
+#endif
 
 namespace velkan::fuzz {
 

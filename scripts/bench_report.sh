@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs every benchmark in bench/ one after another in one run (optimised build
 # in build-bench), plus the hostile-server proof tests for the longest frame
-# spent with a misbehaving server, then prints each measure against its goal
-# and writes BENCHMARKS.md.
+# spent with a misbehaving server, then prints each headline figure beside its
+# floor (what a user would compare it with, measured in the same run), the
+# ratio and the goal, and writes BENCHMARKS.md. Run it on quiet processors
+# (taskset -c LIST bash scripts/bench_report.sh): the ratios hold on a shared
+# machine, the absolute times less so.
 #   scripts/bench_report.sh               full run
 #   BENCH_MIN_TIME=0.05 scripts/bench_report.sh   quicker, noisier
 #   BENCH_REPORT_ONLY=1 scripts/bench_report.sh   BENCHMARKS.md again from the last run's results
@@ -10,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-bench
-jobs="${BENCH_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+jobs="${BENCH_BUILD_JOBS:-$(bash scripts/jobs.sh)}"
 min_time="${BENCH_MIN_TIME:-0.5}"
 out="$build/bench-results"
 
@@ -41,7 +44,7 @@ echo "== hostile servers (test_proof)"
 fi
 
 python3 - "$out" BENCHMARKS.md <<'PY'
-import json, os, platform, subprocess, sys, datetime
+import datetime, json, os, platform, re, sys
 
 out, target = sys.argv[1], sys.argv[2]
 results, failed = {}, []
@@ -56,193 +59,187 @@ for name in sorted(os.listdir(out)):
 
 TO_MS = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}
 
+def plain(name):
+    # "BM_X/1000/iterations:1/real_time" -> "BM_X/1000": the run settings are not part of a name here.
+    return '/'.join(p for p in name.split('/') if not re.match(r'(iterations|min_time|repeats|threads):|real_time$', p))
+
 def find(bench, name):
     entries = results.get(bench, {})
     if name in entries:
         return entries[name]
-    # A benchmark with fixed iterations carries them in its name ("BM_X/iterations:600").
     for full, b in entries.items():
-        if full.split('/')[0] == name:
+        if plain(full) == name:
             return b
     return None
 
 def ms(bench, name):
     b = find(bench, name)
-    return None if b is None else b['real_time'] * TO_MS[b['time_unit']]
+    return None if b is None or b.get('error_occurred') else b['real_time'] * TO_MS[b['time_unit']]
 
 def counter(bench, name, key):
     b = find(bench, name)
-    return None if b is None or key not in b else b[key]
+    return None if b is None or key not in b or b.get('error_occurred') else b[key]
 
-def fmt_ms(v):
+def us(bench, name):
+    v = ms(bench, name)
+    return None if v is None else v * 1e3
+
+def fmt(v, unit):
     if v is None:
         return 'not measured'
-    if v < 0.01:
-        return f'{v * 1e3:.2f} us'
-    if v < 1:
-        return f'{v * 1e3:.0f} us'
-    return f'{v:.2f} ms'
+    if unit == 'ms' and v < 1:
+        return fmt(v * 1e3, 'us')
+    if unit == 'us' and v >= 1000:
+        return fmt(v / 1e3, 'ms')
+    digits = 2 if v < 10 else 1 if v < 100 else 0
+    return f'{v:.{digits}f} {unit}'
 
-rows = []  # (measure, value text, goal text, ratio, verdict)
-def goal_row(measure, value_ms, goal_ms, goal_text, value_text=None):
-    if value_ms is None:
-        rows.append((measure, 'not measured', goal_text, '-', '-'))
-        return
-    ratio = value_ms / goal_ms
-    rows.append((measure, value_text or fmt_ms(value_ms), goal_text, f'{ratio:.3f}', 'met' if ratio <= 1 else 'MISSED'))
+# The headline: (measure, figure, floor, ratio, goal, verdict). A goal is either a ratio to
+# the floor ("<= 3 x") or a bound on the figure itself ("< 100 MB"); the ratio is shown for both.
+headline = []
+def row(measure, value, floor, unit, floor_name, ratio_goal=None, bound=None, bound_text=None):
+    ratio = value / floor if value is not None and floor else None
+    if ratio_goal is not None:
+        goal, ok = f'<= {ratio_goal:g} x', None if ratio is None else ratio <= ratio_goal
+    else:
+        goal, ok = bound_text or f'< {bound:g} {unit}', None if value is None else value < bound
+    floor_text = f'{fmt(floor, unit)} ({floor_name})' if floor else f'not measured ({floor_name})'
+    headline.append((measure, fmt(value, unit), floor_text, '-' if ratio is None else f'{ratio:.2f}', goal,
+                     '-' if ok is None else 'met' if ok else 'MISSED'))
 
-goal_row('Fixed step, both fuzzy AIs, projectiles in flight', ms('bench_fight_step', 'BM_FightStepWithFuzzyAis'), 0.010, '< 10 us')
-goal_row('Whole fight through the battle scene (10 fights, per fight)',
-         counter('bench_battle_sim', 'BM_SimFights/10/iterations:1', 'ms_per_fight'), 100.0, '< 100 ms')
-goal_row('Whole bare fight (simulation only)', ms('bench_fight_step', 'BM_WholeBareFight'), 100.0, '< 100 ms')
-ratio = counter('bench_data_currency', 'BM_AddGemVsBare', 'ratio')
-if ratio is None:
-    rows.append(('Currency change against the bare SQLite transaction', 'not measured', '<= 1.25 x', '-', '-'))
-else:
-    rows.append(('Currency change against the bare SQLite transaction',
-                 f"{counter('bench_data_currency', 'BM_AddGemVsBare', 'addgem_us'):.1f} us vs {counter('bench_data_currency', 'BM_AddGemVsBare', 'bare_us'):.1f} us",
-                 '<= 1.25 x', f'{ratio / 1.25:.3f}', 'met' if ratio <= 1.25 else 'MISSED'))
-cold = ms('bench_cold_start', 'BM_ColdStartToMainMenu')
-goal_row('Cold start to the first main-menu frame (headless, fresh data directory)', cold, 100.0, '< 100 ms')
-goal_row('... against the 400 ms phones ask of a launch to its first frame', cold, 400.0, '< 400 ms')
-goal_row('Headless frame over 1000 idle components', ms('bench_engine_frame', 'BM_EmptyFrame1000Components/1000'), 1000 / 60.0,
-         '< 16.7 ms (one 60 Hz frame)')
+# The battle scene against the bare simulation of the same seeded fights.
+scene = 'BM_SceneStepVsBare'
+row('Battle scene step, headless fight', counter('bench_battle_sim', scene, 'scene_us_per_step'),
+    counter('bench_battle_sim', scene, 'bare_us_per_step'), 'us', 'bare simulation of the same fights', 3)
 
-p50 = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'p50_ms')
-p99 = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'p99_ms')
-windowed = counter('bench_frontend_frame', 'BM_FightFrame', 'windowed')
+# The windowed fight frame against an empty SDL window and one sending the same primitives.
+windowed = counter('bench_frontend_frame', 'BM_FightFrame/1', 'windowed')
 where = 'in a window' if windowed else 'off-screen, no display'
-goal_row(f'Fight frame drawn by the front-end ({where}), 99th percentile', p99, 4.0, '< 4 ms of the 16.7 ms frame')
-goal_row(f'Fight frame drawn by the front-end ({where}), median', p50, 4.0, '< 4 ms of the 16.7 ms frame')
-front_peak_mb = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'peak_rss_mb')
-goal_row(f'Peak memory of the front-end ({where})', front_peak_mb, 100.0, '< 100 MB',
-         f'{front_peak_mb:.1f} MB' if front_peak_mb is not None else None)
-
-front_anon_mb = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'anon_rss_mb')
-goal_row(f'Own anonymous memory of the front-end ({where}, default preset)', front_anon_mb, 30.0, '< 30 MB',
-         f'{front_anon_mb:.1f} MB' if front_anon_mb is not None else None)
-
-# Figures against floors measured in the same run: (measure, figure, floor, ratio, goal, verdict).
-floors = []
-def floor_row(measure, value, floor, unit, goal, floor_name):
-    if value is None or floor is None or floor <= 0:
-        floors.append((measure, 'not measured', floor_name, '-', f'<= {goal:g} x', '-'))
-        return
-    ratio = value / floor
-    floors.append((measure, f'{value:.3g} {unit}', f'{floor:.3g} {unit} ({floor_name})', f'{ratio:.2f}',
-                   f'<= {goal:g} x', 'met' if ratio <= goal else 'MISSED'))
-
-floor_row('Battle scene step, headless fight (10 fights, seed 1)',
-          counter('bench_battle_sim', 'BM_SceneStepVsBare/iterations:1', 'scene_us_per_step'),
-          counter('bench_battle_sim', 'BM_SceneStepVsBare/iterations:1', 'bare_us_per_step'), 'us', 3,
-          'bare simulation of the same fights')
 PRESETS = ['Fastest', 'Simple', 'Fantastic']
-empty = {k: counter('bench_frontend_frame', 'BM_EmptyFrame/iterations:600', f'{k}_ms') for k in ('p50', 'p99')}
 for q, preset in enumerate(PRESETS):
-    fight = f'BM_FightFrame/{q}/iterations:600'
-    same = f'BM_FloorFrame/{q}/iterations:600'
-    default = ' (the default preset)' if preset == 'Simple' else ''
+    default = ' (the default)' if preset == 'Simple' else ''
     for k, label in (('p50', 'median'), ('p99', '99th percentile')):
-        value = counter('bench_frontend_frame', fight, f'{k}_ms')
-        floor_row(f'Fight frame {preset}{default}, {label} ({where})', value, empty[k], 'ms', 3, 'empty SDL window')
-        floor_row(f'Fight frame {preset}{default}, {label} ({where})', value,
-                  counter('bench_frontend_frame', same, f'{k}_ms'), 'ms', 3,
-                  'bare SDL window sending the same triangles, texts and textures')
-for measure, value, floor, ratio, goal, verdict in floors:
-    print(f'{measure}: {value} against {floor}: {ratio} x (goal {goal}) {verdict}')
+        value = counter('bench_frontend_frame', f'BM_FightFrame/{q}', f'{k}_ms')
+        row(f'Fight frame {preset}{default}, {label} ({where})', value,
+            counter('bench_frontend_frame', 'BM_EmptyFrame', f'{k}_ms'), 'ms', 'empty SDL window', 3)
+        row(f'Fight frame {preset}{default}, {label} ({where})', value,
+            counter('bench_frontend_frame', f'BM_FloorFrame/{q}', f'{k}_ms'), 'ms',
+            'SDL window sending the same triangles, texts and textures', 3)
+for key, label, bound in (('peak_rss_mb', 'Peak memory', 100), ('anon_rss_mb', 'Own anonymous memory', 30)):
+    row(f'{label} of the windowed game, default preset ({where})', counter('bench_frontend_frame', 'BM_FightFrame/1', key),
+        counter('bench_frontend_frame', 'BM_EmptyFrame', key), 'MB', 'empty SDL window', bound=bound)
+
+# The stores: every operation at 100,000 rows against the same operation at 1 row, and one
+# store write against a bare SQLite transaction of the same statements.
+GROWTH = [('Ledger upload step', 'BM_LedgerUploadStep', 'us'), ('Attempt upload step', 'BM_AttemptUploadStep', 'us'),
+          ('Ledger purge', 'BM_LedgerPurge', 'us'), ('Attempt purge', 'BM_AttemptPurge', 'us'),
+          ('Attempt insert (story fight start)', 'BM_AttemptInsert', 'us'),
+          ('Database start-up', 'BM_StartUp', 'ms')]
+for label, name, unit in GROWTH:
+    get = us if unit == 'us' else ms
+    row(f'{label}, 100,000 rows', get('bench_growth', f'{name}/100000'), get('bench_growth', f'{name}/1'), unit,
+        'the same at 1 row', 2)
+row('Currency change (one gem added)', counter('bench_data_currency', 'BM_AddGemVsBare', 'addgem_us'),
+    counter('bench_data_currency', 'BM_AddGemVsBare', 'bare_us'), 'us', 'bare SQLite transaction of the same statements',
+    1.25)
+UPLOAD = 'BM_UploadAfterOffline'
+row('Upload after offline, main thread per row, 10,000 unsent rows',
+    counter('bench_data_upload', f'{UPLOAD}/10000', 'main_thread_us_per_row'),
+    counter('bench_data_upload', f'{UPLOAD}/1000', 'main_thread_us_per_row'), 'us', 'the same with 1,000 rows', 1.5)
+
+# Start-up, frames and steps against the same work with the game's part taken out.
+row('Cold start to the first main-menu frame (headless, fresh data directory)',
+    ms('bench_cold_start', 'BM_ColdStartToMainMenu'), ms('bench_cold_start', 'BM_EmptyAppFirstFrame'), 'ms',
+    'an App with an empty scene to its first frame', bound=100)
+row('Headless frame over 1000 idle components', us('bench_engine_frame', 'BM_EmptyFrame1000Components/1000'),
+    us('bench_engine_frame', 'BM_EmptyFrame1000Components/0'), 'us', 'the same frame with no components',
+    bound=1e6 / 60, bound_text='< 16.7 ms (one 60 Hz frame)')
+row('Fixed step, both fuzzy AIs deciding, projectiles in flight', us('bench_fight_step', 'BM_FightStepWithFuzzyAis'),
+    us('bench_fight_step', 'BM_FightStepNoAi'), 'us', 'the same step with fixed commands', bound=10)
+
+for measure, value, floor, ratio, goal, verdict in headline:
+    print(f'{measure}: {value} against {floor}: ratio {ratio} (goal {goal}) {verdict}')
 
 hostile = []
-for line in open(os.path.join(out, 'hostile.txt')):
+hostile_file = os.path.join(out, 'hostile.txt')
+for line in open(hostile_file) if os.path.exists(hostile_file) else []:
     # [ proof ] hostile NAME: N frames, longest frame X ms (Y ms with recovery)
     parts = line.split()
-    name = parts[4].rstrip(':')
-    longest = float(parts[9])
-    recovery = float(parts[11].lstrip('('))
-    hostile.append((name, longest, recovery))
+    hostile.append((parts[4].rstrip(':'), float(parts[9]), float(parts[11].lstrip('('))))
 
-growth = []
-for label, name in [('Ledger upload step', 'BM_LedgerUploadStep'), ('Attempt upload step', 'BM_AttemptUploadStep'),
-                    ('Ledger purge', 'BM_LedgerPurge'), ('Attempt purge', 'BM_AttemptPurge'),
-                    ('Attempt insert (story fight start)', 'BM_AttemptInsert'), ('Database start-up', 'BM_StartUp')]:
-    values = [ms('bench_growth', f'{name}/{n}') for n in (1, 1000, 100000)]
-    growth.append((label, values))
-
-lines = []
-lines.append('# Benchmarks')
-lines.append('')
-lines.append('Generated by `scripts/bench_report.sh` (every benchmark in `bench/`, one after another in one run, '
-             'optimised -O2 build). Do not edit by hand: run the script again.')
-lines.append('')
-cpu = platform.processor() or platform.machine()
+lines = ['# Benchmarks', '',
+         'Generated by `scripts/bench_report.sh` (every benchmark in `bench/`, one after another in one run, '
+         'optimised -O2 build). Do not edit by hand: run the script again.', '']
 try:
     model = [l.split(':', 1)[1].strip() for l in open('/proc/cpuinfo') if l.startswith('model name')][0]
 except Exception:
-    model = cpu
-lines.append(f'Machine: {model}, {os.cpu_count()} CPUs; {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC.')
-lines.append('')
-lines.append('## Against the goals')
-lines.append('')
-lines.append('Ratio: measured / goal (1 or less meets the goal).')
-lines.append('')
-lines.append('| Measure | Measured | Goal | Ratio | |')
-lines.append('|---|---|---|---|---|')
-for r in rows:
-    lines.append('| ' + ' | '.join(r) + ' |')
-lines.append('')
+    model = platform.processor() or platform.machine()
+cpus = len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity') else os.cpu_count()
+lines.append(f'Machine: {model}, {os.cpu_count()} CPUs, the run on {cpus} of them; '
+             f'{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC.')
+lines += ['', '## Figures against their floors', '',
+          'Each headline figure beside its floor: the same work without the part being measured, or the bare '
+          'library doing the same, measured by the same run on the same processors. Ratio = figure / floor. '
+          'The goal is a bound on the ratio, or for memory, start-up and frame budgets a bound on the figure '
+          'itself (the ratio then shows how far the figure is from its floor).', '',
+          '| Measure | Figure | Floor | Ratio | Goal | |', '|---|---|---|---|---|---|']
+lines += ['| ' + ' | '.join(r) + ' |' for r in headline]
 peak = counter('bench_cold_start', 'BM_ColdStartToMainMenu', 'peak_rss_mb')
-lines.append('Peak memory of the cold-start benchmark process (resident set, every start-up of the run): ' +
-             (f'{peak:.1f} MB.' if peak is not None else 'not measured.'))
-front_peak = counter('bench_frontend_frame', 'BM_FightFrame/1/iterations:600', 'peak_rss_mb')
-lines.append('Peak memory of the front-end frame benchmark (' + where + '): ' +
-             (f'{front_peak:.1f} MB.' if front_peak is not None else 'not measured.'))
-lines.append('')
-lines.append('## Against floors measured in the same run')
-lines.append('')
-lines.append('Each figure beside the floor a user would compare it with, measured by the same benchmark run; '
-             'ratio = figure / floor.')
-lines.append('')
-lines.append('| Measure | Figure | Floor | Ratio | Goal | |')
-lines.append('|---|---|---|---|---|---|')
-for r in floors:
-    lines.append('| ' + ' | '.join(r) + ' |')
-lines.append('')
-lines.append('## Frames with a hostile server')
-lines.append('')
-lines.append('The longest frame while the reporting controller talks to a misbehaving server on 127.0.0.1, the game '
-             'running as in a window (its HTTP poll never waits), measured by `test_proof` '
-             '(`Table/HostileServers.*`). Goal: no frame spends more than 2 ms in the network code. The frame here is '
-             'the whole frame, so the figure is an upper bound of the network part.')
-lines.append('')
-lines.append('| Server | Longest frame | Ratio to 2 ms | | Longest frame incl. recovery |')
-lines.append('|---|---|---|---|---|')
+lines += ['', 'Peak memory of the cold-start benchmark process (resident set, every start-up of the run): ' +
+          (f'{peak:.1f} MB.' if peak is not None else 'not measured.')]
+
+lines += ['', '## Frames with a hostile server', '',
+          'The longest frame while the reporting controller talks to a misbehaving server on 127.0.0.1, the game '
+          'running as in a window (its HTTP poll never waits), measured by `test_proof` '
+          '(`Table/HostileServers.*`). Goal: no frame spends more than 2 ms in the network code; the frame here is '
+          'the whole frame, so the figure is an upper bound of the network part (no floor: the ratio is to the goal).',
+          '', '| Server | Longest frame | Goal | Ratio | | Longest frame incl. recovery |', '|---|---|---|---|---|---|']
 for name, longest, recovery in hostile:
-    verdict = 'met' if longest <= 2 else 'MISSED'
-    lines.append(f'| {name} | {longest:.3f} ms | {longest / 2:.2f} | {verdict} | {recovery:.3f} ms |')
+    lines.append(f'| {name} | {longest:.3f} ms | < 2 ms | {longest / 2:.2f} | '
+                 f'{"met" if longest <= 2 else "MISSED"} | {recovery:.3f} ms |')
 if not hostile:
-    lines.append('| (not measured) | | | |')
-lines.append('')
-lines.append('## Cost growth with the database size')
-lines.append('')
-lines.append('Ledger rows and attempts, each log holding the number of rows given (unsent, with a user id); '
-             'database in memory, so this is SQLite\'s work, not the disk\'s flush. Ratios against the 1-row case.')
-lines.append('')
-lines.append('| Operation | 1 row | 1,000 rows | 100,000 rows | x at 1,000 | x at 100,000 |')
-lines.append('|---|---|---|---|---|---|')
-for label, (one, thousand, hundred) in growth:
-    r1 = f'{thousand / one:.1f}' if one and thousand else '-'
-    r2 = f'{hundred / one:.1f}' if one and hundred else '-'
-    lines.append(f'| {label} | {fmt_ms(one)} | {fmt_ms(thousand)} | {fmt_ms(hundred)} | {r1} | {r2} |')
-lines.append('')
-lines.append('## Every benchmark')
-lines.append('')
-lines.append('| Executable | Benchmark | Time | CPU | Iterations | Counters |')
-lines.append('|---|---|---|---|---|---|')
+    lines.append('| (not measured) | | | | | |')
+
+lines += ['', '## Cost growth with the database size', '',
+          'Ledger rows and attempts, each log holding the number of rows given (unsent, with a user id); database '
+          'in memory, so this is SQLite\'s work, not the disk\'s flush. Floor: the same operation with 1 row. The '
+          'start-up after a clean close reads the schema only; after a crash it walks every page, which grows '
+          'with the file by nature.', '',
+          '| Operation | 1 row (floor) | 1,000 rows | 100,000 rows | x at 1,000 | x at 100,000 | Goal |',
+          '|---|---|---|---|---|---|---|']
+for label, name, unit in GROWTH + [('Database start-up after a crash (every page walked)', 'BM_StartUpAfterCrash', 'ms')]:
+    get = us if unit == 'us' else ms
+    one, thousand, hundred = (get('bench_growth', f'{name}/{n}') for n in (1, 1000, 100000))
+    r1 = f'{thousand / one:.2f}' if one and thousand else '-'
+    r2 = f'{hundred / one:.2f}' if one and hundred else '-'
+    goal = '-' if name == 'BM_StartUpAfterCrash' else '<= 2 x'
+    lines.append(f'| {label} | {fmt(one, unit)} | {fmt(thousand, unit)} | {fmt(hundred, unit)} | {r1} | {r2} | {goal} |')
+
+lines += ['', '## Upload after a long time offline', '',
+          'The ledger holding N unsent rows, every one uploaded by the reporting controller to a local server that '
+          'confirms it at once (the store purges after each confirmed row). The figure is the main thread\'s own '
+          'processor time; floor: the cost per row with 1,000 rows. Flat per row means the whole upload grows '
+          'linearly.', '',
+          '| Unsent rows | Main thread, whole upload | Per row | Ratio to 1,000 rows | Frames per row |',
+          '|---|---|---|---|---|']
+base = counter('bench_data_upload', f'{UPLOAD}/1000', 'main_thread_us_per_row')
+for n in (1000, 5000, 10000):
+    total = counter('bench_data_upload', f'{UPLOAD}/{n}', 'main_thread_ms')
+    per = counter('bench_data_upload', f'{UPLOAD}/{n}', 'main_thread_us_per_row')
+    frames = counter('bench_data_upload', f'{UPLOAD}/{n}', 'frames_per_row')
+    ratio = f'{per / base:.2f}' if per and base else '-'
+    lines.append(f'| {n:,} | {fmt(total, "ms")} | {fmt(per, "us")} | {ratio} | '
+                 f'{"-" if frames is None else f"{frames:.2f}"} |')
+
+lines += ['', '## Every benchmark', '', '| Executable | Benchmark | Time | CPU | Iterations | Counters |',
+          '|---|---|---|---|---|---|']
+skip = {'name', 'family_index', 'per_family_instance_index', 'run_name', 'run_type', 'repetitions', 'repetition_index',
+        'threads', 'iterations', 'real_time', 'cpu_time', 'time_unit', 'error_occurred', 'error_message', 'label'}
 for bench, entries in results.items():
     for name, b in entries.items():
-        skip = {'name', 'family_index', 'per_family_instance_index', 'run_name', 'run_type', 'repetitions',
-                'repetition_index', 'threads', 'iterations', 'real_time', 'cpu_time', 'time_unit', 'error_occurred',
-                'error_message', 'label'}
         counters = ', '.join(f'{k}={v:.4g}' for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
+        if b.get('error_occurred'):
+            counters = 'failed: ' + b.get('error_message', '')
         unit = b['time_unit']
         lines.append(f"| {bench} | {name} | {b['real_time']:.4g} {unit} | {b['cpu_time']:.4g} {unit} | "
                      f"{b['iterations']} | {counters} |")
@@ -251,11 +248,13 @@ for bench in failed:
 lines.append('')
 text = '\n'.join(lines)
 # The game server's load section is written by scripts/load_report.sh: kept as it is.
-import re
 old = open(target).read() if os.path.exists(target) else ''
 kept = re.search(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', old, flags=re.S)
 if kept:
     text = text.rstrip('\n') + '\n\n' + kept.group(0)
 open(target, 'w').write(text)
-print(text)
+missed = [r[0] for r in headline if r[5] == 'MISSED']
+unmeasured = [r[0] for r in headline if r[5] == '-']
+print(f'bench_report: {len(headline) - len(missed) - len(unmeasured)} met, {len(missed)} missed, '
+      f'{len(unmeasured)} not measured; BENCHMARKS.md written')
 PY

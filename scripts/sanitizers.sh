@@ -16,13 +16,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 which="${1:-all}"
-jobs="${SANITIZER_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Compile jobs bounded by processors and available memory (scripts/jobs.sh);
+# SANITIZER_JOBS=N chooses. Tests: one per processor.
+jobs="${SANITIZER_JOBS:-${VELKAN_JOBS:-$(bash scripts/jobs.sh)}}"
+test_jobs=$(nproc 2>/dev/null || echo 2)
 flags=(-DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1"
        -DVELKAN_TEST_OPTIMIZE=-O0 -DVELKAN_BUILD_BENCH=OFF)
+# The launcher says so when a compiler is killed (scripts/compile_launcher.sh).
+launcher="$PWD/scripts/compile_launcher.sh"
 if command -v ccache > /dev/null; then
-  flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  launcher+=";ccache"
   export CCACHE_BASEDIR="$PWD"
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 fi
+flags+=("-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")
 
 asan_suites=(test_engine test_sdk test_fight_sim test_fight_ai test_game_data test_game_network
              test_server test_proof)
@@ -50,16 +57,14 @@ run_asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): ${asan_suites[*]}"
   configure build-asan address,undefined
   require_targets build-asan "${asan_suites[@]}"
-  # Only the named suites are built, so every test of the tree that is not a
-  # placeholder of an unbuilt suite (NAME_NOT_BUILT) is one of theirs.
   # The apps too: some tests start velkan, velkan-server or velkan-load as a child.
   cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan velkan-server velkan-load ||
     fail "building build-asan failed"
   local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_leaks=1"
   ASAN_OPTIONS="$asan" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
-      -E '_NOT_BUILT$' ||
+    ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 600 --no-tests=error \
+      -L "$(IFS='|'; echo "${asan_suites[*]}")" ||
     fail "a suite failed under AddressSanitizer/UndefinedBehaviorSanitizer"
 }
 

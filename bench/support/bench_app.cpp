@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
+#include "velkan_build_paths.h"
 
 namespace bench_support {
 

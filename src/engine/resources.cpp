@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "velkan_build_paths.h"
 
 namespace engine {
 namespace {

@@ -24,6 +24,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 extern char** environ;
 

@@ -18,6 +18,7 @@
 #include "fight/sim/replay.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

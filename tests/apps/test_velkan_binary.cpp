@@ -14,6 +14,7 @@
 
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace velkan {
 namespace {

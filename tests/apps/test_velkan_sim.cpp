@@ -13,6 +13,7 @@
 
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

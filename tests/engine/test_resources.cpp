@@ -6,6 +6,7 @@
 
 #include "engine/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

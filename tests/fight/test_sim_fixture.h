@@ -16,6 +16,7 @@
 #include "fight/sim/fighter_data.h"
 #include "fight/records/roster.h"
 #include "fight/sim/stage_data.h"
+#include "velkan_build_paths.h"
 
 namespace fight_test {
 

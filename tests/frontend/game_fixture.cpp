@@ -10,6 +10,7 @@
 #include "game/flow/screen_switcher.h"
 #include "game/flow/velkan_main_scene.h"
 #include "tests/support/test_http_server.h"
+#include "velkan_build_paths.h"
 
 namespace frontend::testing {
 

@@ -13,6 +13,7 @@
 #include "engine/null_audio.h"
 #include "frontend/clip_library.h"
 #include "frontend/sdl_audio.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

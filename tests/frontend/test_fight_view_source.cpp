@@ -19,6 +19,7 @@
 #include "frontend/sdl_renderer.h"
 #include "game/battle/battle_view.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

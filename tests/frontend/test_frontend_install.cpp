@@ -21,6 +21,7 @@
 #include "game/config/control_bindings.h"
 #include "game_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

@@ -25,6 +25,7 @@
 #include "frontend/sdl_input.h"
 #include "game/config/control_bindings.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

@@ -16,6 +16,7 @@
 #include "frontend/quality.h"
 #include "frontend/sdl_renderer.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace frontend {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_inputs.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace velkan::proof {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "tests/support/server_process.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 extern char** environ;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace test_support {
 

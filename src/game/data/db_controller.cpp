@@ -12,6 +12,7 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/singletons.h"
+#include "game/data/clean_close.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
 #include "game/data/data_free_modes.h"
@@ -92,12 +93,13 @@ std::optional<std::string> findDamagedPages(SQLite::Database& db) {
   return std::nullopt;
 }
 
-// The schema, then every page. Returns what is damaged, or nothing; errors other than damage
-// (no access, a lock) are thrown.
-std::optional<std::string> findDamage(SQLite::Database& db) {
+// The schema, then every page when `walkPages`. Returns what is damaged, or nothing; errors
+// other than damage (no access, a lock) are thrown.
+std::optional<std::string> findDamage(SQLite::Database& db, bool walkPages) {
   try {
     db.exec("PRAGMA cell_size_check=ON");
     db.execAndGet("SELECT count(*) FROM sqlite_master");
+    if (!walkPages) return std::nullopt;
     return findDamagedPages(db);
   } catch (const SQLite::Exception& e) {
     if (isDamage(e.getErrorCode())) return std::string(e.what());
@@ -109,14 +111,14 @@ std::optional<std::string> findDamage(SQLite::Database& db) {
 // nothing is written into it, not even by a write-ahead log recovery. A rollback journal left
 // by a crash cannot be undone read-only: `needsRollback` is set, and the caller checks the file
 // again once its own connection has rolled the journal back.
-std::optional<std::string> findDamage(const std::filesystem::path& file, bool& needsRollback) {
+std::optional<std::string> findDamage(const std::filesystem::path& file, bool walkPages, bool& needsRollback) {
   needsRollback = false;
   try {
     SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Pages read through a read-only mapping, not copied: half the time of the walk.
-    db.exec("PRAGMA mmap_size=268435456");
-    return findDamage(db);
+    if (walkPages) db.exec("PRAGMA mmap_size=268435456");
+    return findDamage(db, walkPages);
   } catch (const SQLite::Exception& e) {
     if (e.getExtendedErrorCode() != SQLITE_READONLY_ROLLBACK) throw;
     needsRollback = true;
@@ -130,6 +132,9 @@ DBController::DBController() = default;
 
 DBController::~DBController() {
   cache_.clear();  // statements go before the connection they belong to
+  if (!dbcon) return;
+  dbcon.reset();  // the last connection: its log is checkpointed into the file and removed
+  recordCleanClose(file_);
 }
 
 void DBController::awake() {
@@ -142,19 +147,37 @@ void DBController::awake() {
   gameObject().setSurviveSceneLoad(true);
 }
 
+std::optional<std::string> DBController::check(const std::filesystem::path& file, bool& needsRollback) {
+  needsRollback = false;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  walkedEveryPage_ = !closedCleanly(file);
+  if (walkedEveryPage_) {
+    engine::Log::info("DBController: " + file.string() +
+                      " was not closed cleanly or changed since; checking every page");
+  }
+  // From here on the file counts as open: a crash leaves no record of a clean close.
+  forgetCleanClose(file);
+  return findDamage(file, walkedEveryPage_, needsRollback);
+}
+
 void DBController::open(const std::filesystem::path& file) {
   const std::string name = file.string();
   std::optional<std::string> damage;
   try {
-    std::error_code ec;
     bool needsRollback = false;
-    if (std::filesystem::exists(file, ec)) damage = findDamage(file, needsRollback);
+    damage = check(file, needsRollback);
     if (!damage) {
       auto db = std::make_unique<SQLite::Database>(name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      if (needsRollback) damage = findDamage(*db);
+      // A rolled-back journal means a crash: every page is walked.
+      if (needsRollback) {
+        walkedEveryPage_ = true;
+        damage = findDamage(*db, true);
+      }
       if (!damage) {
         db->exec("PRAGMA journal_mode=WAL");
         dbcon = std::move(db);
+        file_ = file;
         return;
       }
     }

@@ -4,8 +4,11 @@
 // Before the file is opened for writing it is checked through a read-only connection: a file
 // that is damaged or not a database, or that cannot be opened at all, is left untouched, the
 // start-up stops with one error line naming the file and a non-zero exit, and the controller
-// stays without a connection (getCon() throws). Later database errors are thrown as
-// SQLite::Exception to the caller; nothing here catches them.
+// stays without a connection (getCon() throws). The check reads the schema at every start-up;
+// the walk over every page runs only when the file is not exactly as the game's last clean
+// close left it (a crash, a write by anyone since, another file in its place: clean_close.h),
+// so a large, healthy file costs its start-up no more than a small one. Later database errors
+// are thrown as SQLite::Exception to the caller; nothing here catches them.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +35,9 @@ class DBController : public engine::Component {
   SQLite::Database& getCon();
   // False when the start-up found the file unusable and opened nothing.
   bool isOpen() const { return dbcon != nullptr; }
+  // True when this start-up walked every page of an existing file (it was not closed cleanly
+  // or changed since); false for a new file or one exactly as the last clean close left it.
+  bool walkedEveryPage() const { return walkedEveryPage_; }
   // The shared connection of the live controller; throws std::logic_error when none is open.
   static SQLite::Database& con();
   // The live controller; throws std::logic_error when there is none.
@@ -55,7 +61,12 @@ class DBController : public engine::Component {
  private:
   // Opens the file at `file` for the run, or logs why it cannot and stops the start-up.
   void open(const std::filesystem::path& file);
+  // The read-only check of an existing file (clean_close.h decides whether every page is
+  // walked); what is damaged, or nothing. `needsRollback` as findDamage sets it.
+  std::optional<std::string> check(const std::filesystem::path& file, bool& needsRollback);
 
+  std::filesystem::path file_;
+  bool walkedEveryPage_ = false;
   std::unique_ptr<SQLite::Database> dbcon;
   std::map<std::string, std::unique_ptr<SQLite::Statement>, std::less<>> cache_;
 };

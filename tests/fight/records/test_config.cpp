@@ -12,6 +12,7 @@
 #include "fight/records/language_options.h"
 #include "tests/fight/test_shell_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "fight/ai/ai_planner.h"
 #include "fight/records/roster.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace fight_test {
 namespace {

@@ -14,6 +14,7 @@
 #include "game/battle/replay_archive.h"
 #include "game/battle/replay_check.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "game/battle/frame_meter.h"
 #include "game/battle/training_dummy.h"
 #include "game/battle/training_room.h"
+#include "velkan_build_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/config/game_assets_check.h"
 #include "game/config/game_data_check.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace velkan {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "game/config/setting_keys.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace velkan {
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/log_capture.h"
 #include "game/config/velkan_game_config.h"
 #include "tests/support/temp_dir.h"
+#include "velkan_build_paths.h"
 
 namespace velkan {
 namespace {

@@ -2,7 +2,8 @@
 // table, in an index, in the schema) stops the start-up with one error naming the file and
 // leaves it byte for byte as it was; files that only look odd (empty, a live write-ahead log,
 // a rollback journal left by a crash) open with their rows; a path that cannot be opened at
-// all stops the start-up the same way instead of leaving the game without a controller.
+// all stops the start-up the same way instead of leaving the game without a controller. The
+// walk over every page runs for any file the game's last clean close did not leave as it is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "data_fixture.h"
 #include "engine/log_capture.h"
+#include "game/data/clean_close.h"
 #include "game/data/data_booking.h"
 #include "game/data/data_player.h"
 
@@ -231,6 +233,92 @@ TEST_F(SoundDatabase, AHalfWrittenChangeWithItsRollbackJournalIsUndone) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking"), 2000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE note LIKE 'half done%'"), 0);
   EXPECT_EQ(text("PRAGMA journal_mode"), "wal");
+}
+
+// What the previous run left, and whether the next start-up walks every page.
+class PageWalk : public DamagedDatabase {
+ public:
+  using DamagedDatabase::file;
+  // The files a killed game leaves: the database and its log as they were while it ran, and
+  // no record of a clean close.
+  void kill() {
+    open();
+    startUp();
+    DataPlayer::getInstance().AddCoin(2, BookingEventType::BOOSTER_BUY, "");
+    const std::string database = readFile(file());
+    const std::string log = readFile(dir_ / "velkan-wal");
+    ASSERT_GT(log.size(), 0u);
+    close();
+    writeFile(file(), database);
+    writeFile(dir_ / "velkan-wal", log);
+    std::filesystem::remove(cleanCloseRecord(file()));
+  }
+  void writeWithAnotherProgram() {
+    SQLite::Database other(file().string(), SQLite::OPEN_READWRITE);
+    other.exec("UPDATE t_booking SET note = 'edited' WHERE id = 7");
+  }
+  // The same bytes in another file put in its place.
+  void copyOverItself() {
+    const std::string bytes = readFile(file());
+    std::filesystem::remove(file());
+    writeFile(file(), bytes);
+  }
+  void spoilRecord() { writeFile(cleanCloseRecord(file()), "velkan-closed 1\n0 0 0 0.0 0.0\n"); }
+};
+
+struct WalkCase {
+  const char* name;
+  std::function<void(PageWalk&)> leave;
+  bool walks;
+  int64_t ledgerRows;  // after the start-up: a killed game's last change is in its log
+};
+
+const WalkCase kWalk[] = {
+    {"ClosedCleanly", [](PageWalk&) {}, false, 2000},
+    {"Killed", [](PageWalk& t) { t.kill(); }, true, 2001},
+    {"WrittenByAnotherProgram", [](PageWalk& t) { t.writeWithAnotherProgram(); }, true, 2000},
+    {"SameBytesInAnotherFile", [](PageWalk& t) { t.copyOverItself(); }, true, 2000},
+    {"RecordSpoilt", [](PageWalk& t) { t.spoilRecord(); }, true, 2000},
+    {"RecordLost", [](PageWalk& t) { std::filesystem::remove(cleanCloseRecord(t.file())); }, true, 2000},
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class PageWalkCases : public PageWalk, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(PageWalkCases, RunsForEveryFileTheLastCleanCloseDidNotLeave) {
+  play();
+  ASSERT_TRUE(std::filesystem::exists(cleanCloseRecord(file())));
+  GetParam().leave(*this);
+  open();
+  ASSERT_FALSE(app_->quitRequested());
+  EXPECT_EQ(DBController::instance->walkedEveryPage(), GetParam().walks);
+  // While the game runs the file counts as open: a crash now leaves no record.
+  EXPECT_FALSE(std::filesystem::exists(cleanCloseRecord(file())));
+  startUp();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking"), GetParam().ledgerRows);
+  close();
+  EXPECT_TRUE(std::filesystem::exists(cleanCloseRecord(file())));
+  open();
+  EXPECT_FALSE(DBController::instance->walkedEveryPage()) << "not walked again after its own clean close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PageWalkCases, ::testing::ValuesIn(kWalk),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+// Damage deep in a table after a crash: the walk finds it, and the file and its log are left.
+TEST_F(PageWalk, DamageAfterAKillStopsTheStartUpAndLeavesTheFiles) {
+  play();
+  const int64_t leaf = pageOf(file(), "t_booking", "leaf");
+  kill();
+  const std::string bad = overwritePage(readFile(file()), leaf, '\x5A');
+  writeFile(file(), bad);
+  const std::string log = readFile(dir_ / "velkan-wal");
+  expectStoppedNamingTheFile("is damaged or is not a database");
+  close();
+  EXPECT_TRUE(readFile(file()) == bad) << "the damaged file was changed";
+  EXPECT_TRUE(readFile(dir_ / "velkan-wal") == log) << "its log was changed";
+  EXPECT_FALSE(std::filesystem::exists(cleanCloseRecord(file())));
 }
 
 }  // namespace
