@@ -98,7 +98,8 @@ void FightView::draw(engine::Renderer& r) {
   const fight::CameraView view = currentView();
   const Quality quality = currentQuality();
   const double seconds = engine::Time::realtime();
-  StagePainter::draw(r, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, view, sim->stage(), seconds, quality);
+  StagePainter::drawFight(r, view, sim->stage(), fight::FightGlobals::getInstance().config.cameraOptions, seconds,
+                          quality);
 
   // The fighter who is attacking is drawn in front.
   int order[2] = {2, 1};
