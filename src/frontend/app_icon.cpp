@@ -19,7 +19,7 @@ Rgba over(const Rgba& top, const Rgba& under) {
   return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), a};
 }
 
-Rgba lerp(const Rgba& from, const Rgba& to, float t) {
+Rgba blend(const Rgba& from, const Rgba& to, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
           from.a + (to.a - from.a) * t};
@@ -45,17 +45,17 @@ float segment(float x, float y, float ax, float ay, float bx, float by) {
 Rgba sample(float x, float y) {
   Rgba colour;
   if (roundedSquare(x, y, 0.03f, 0.18f) > 0) return colour;
-  colour = lerp({0.78f, 0.12f, 0.14f, 1}, {0.24f, 0.03f, 0.08f, 1}, y);
+  colour = blend({0.78f, 0.12f, 0.14f, 1}, {0.24f, 0.03f, 0.08f, 1}, y);
   // The sun, brighter at its top, with a soft glow around it.
   const float sun = std::hypot(x - 0.5f, y - 0.47f);
   if (sun < 0.36f) colour = over({1.0f, 0.62f, 0.2f, 0.35f * (1 - sun / 0.36f)}, colour);
-  if (sun < 0.27f) colour = over(lerp({1.0f, 0.86f, 0.36f, 1}, {0.96f, 0.55f, 0.13f, 1}, (y - 0.2f) / 0.54f), colour);
+  if (sun < 0.27f) colour = over(blend({1.0f, 0.86f, 0.36f, 1}, {0.96f, 0.55f, 0.13f, 1}, (y - 0.2f) / 0.54f), colour);
   // The ground line the sun rises behind.
-  if (y > 0.74f) colour = lerp({0.30f, 0.04f, 0.08f, 1}, {0.16f, 0.02f, 0.05f, 1}, (y - 0.74f) / 0.23f);
+  if (y > 0.74f) colour = blend({0.30f, 0.04f, 0.08f, 1}, {0.16f, 0.02f, 0.05f, 1}, (y - 0.74f) / 0.23f);
   // The V: two thick strokes with a dark rim.
   const float v = std::min(segment(x, y, 0.27f, 0.2f, 0.5f, 0.8f), segment(x, y, 0.73f, 0.2f, 0.5f, 0.8f));
   if (v < 0.105f) colour = {0.16f, 0.02f, 0.04f, 1};
-  if (v < 0.075f) colour = lerp({1.0f, 0.98f, 0.93f, 1}, {0.93f, 0.86f, 0.78f, 1}, y);
+  if (v < 0.075f) colour = blend({1.0f, 0.98f, 0.93f, 1}, {0.93f, 0.86f, 0.78f, 1}, y);
   return colour;
 }
 

@@ -140,66 +140,16 @@ bool RecordedRequest::hasHeader(const std::string& name) const {
 }
 
 TestHttpServer::TestHttpServer(Transport transport) : server_(makeServer(transport, certificatePem_)) {
-  auto handle = [this](const httplib::Request& req, httplib::Response& res, std::string body) {
-    RecordedRequest request = record(req, std::move(body));
-    const ScriptedReply reply = replyFor(request);
-    {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(request);
-    }
-    changed_.notify_all();
-
-    res.status = reply.status;
-    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-    switch (reply.mode) {
-      case ReplyMode::Normal:
-        if (reply.chunked) {
-          res.set_chunked_content_provider(reply.contentType,
-                                           [body = reply.body](std::size_t, httplib::DataSink& sink) {
-                                             const bool written = body.empty() || sink.write(body.data(), body.size());
-                                             sink.done();
-                                             return written;
-                                           });
-        } else {
-          res.set_content(reply.body, reply.contentType);
-        }
-        break;
-      case ReplyMode::NeverAnswer: {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_; });
-        res.set_content("", "text/plain");
-        break;
-      }
-      case ReplyMode::Trickle: {
-        const std::string body = reply.body.empty() ? std::string(64, 'x') : reply.body;
-        const auto interval = reply.trickleInterval;
-        res.set_content_provider(body.size(), reply.contentType,
-                                 [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                   std::unique_lock lock(mutex_);
-                                   if (changed_.wait_for(lock, interval, [this] { return stopping_; })) return false;
-                                   lock.unlock();
-                                   return sink.write(body.data() + offset, 1);
-                                 });
-        break;
-      }
-      case ReplyMode::CloseAfterStoring: {
-        const std::size_t length = reply.body.empty() ? 1 : reply.body.size();
-        res.set_content_provider(length, reply.contentType,
-                                 [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-        break;
-      }
-    }
-  };
   // Bodies are read through a content reader, which has no size limit of
   // its own (httplib refuses form bodies over 8 KiB otherwise).
-  auto withoutBody = [handle](const httplib::Request& req, httplib::Response& res) { handle(req, res, {}); };
-  auto withBody = [handle](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+  auto withoutBody = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res, {}); };
+  auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
     std::string body;
     reader([&](const char* data, std::size_t length) {
       body.append(data, length);
       return true;
     });
-    handle(req, res, std::move(body));
+    answer(req, res, std::move(body));
   };
   const std::string any = ".*";
   server_->Get(any, withoutBody);
@@ -219,6 +169,59 @@ TestHttpServer::TestHttpServer(Transport transport) : server_(makeServer(transpo
   });
   // stop() only takes effect once the accept loop runs, so wait for it.
   while (!server_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void TestHttpServer::answer(const httplib::Request& req, httplib::Response& res, std::string body) {
+  RecordedRequest request = record(req, std::move(body));
+  const ScriptedReply reply = replyFor(request);
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+  }
+  changed_.notify_all();
+  send(reply, res);
+}
+
+void TestHttpServer::send(const ScriptedReply& reply, httplib::Response& res) {
+  res.status = reply.status;
+  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+  switch (reply.mode) {
+    case ReplyMode::Normal:
+      if (reply.chunked) {
+        res.set_chunked_content_provider(reply.contentType, [body = reply.body](std::size_t, httplib::DataSink& sink) {
+          const bool written = body.empty() || sink.write(body.data(), body.size());
+          sink.done();
+          return written;
+        });
+      } else {
+        res.set_content(reply.body, reply.contentType);
+      }
+      break;
+    case ReplyMode::NeverAnswer: {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_; });
+      res.set_content("", "text/plain");
+      break;
+    }
+    case ReplyMode::Trickle: {
+      const std::string body = reply.body.empty() ? std::string(64, 'x') : reply.body;
+      const auto interval = reply.trickleInterval;
+      res.set_content_provider(body.size(), reply.contentType,
+                               [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 std::unique_lock lock(mutex_);
+                                 if (changed_.wait_for(lock, interval, [this] { return stopping_; })) return false;
+                                 lock.unlock();
+                                 return sink.write(body.data() + offset, 1);
+                               });
+      break;
+    }
+    case ReplyMode::CloseAfterStoring: {
+      const std::size_t length = reply.body.empty() ? 1 : reply.body.size();
+      res.set_content_provider(length, reply.contentType,
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      break;
+    }
+  }
 }
 
 TestHttpServer::~TestHttpServer() { stop(); }

@@ -30,7 +30,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace test_support {
 
@@ -130,6 +132,9 @@ class TestHttpServer {
   void stop();
 
  private:
+  // Records the request and answers it with the reply scripted for it.
+  void answer(const httplib::Request& req, httplib::Response& res, std::string body);
+  void send(const ScriptedReply& reply, httplib::Response& res);
   ScriptedReply replyFor(const RecordedRequest& request);
 
   std::string certificatePem_;  // before server_, which fills it

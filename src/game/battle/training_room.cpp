@@ -24,7 +24,8 @@ namespace velkan {
 namespace {
 
 constexpr engine::Color kPanel{0, 0, 0, 150};
-constexpr engine::Color kMenuBack{14, 16, 30, 240};
+// Opaque: a menu over the fight hides it (and the HUD) while it is open.
+constexpr engine::Color kMenuBack{14, 16, 30, 255};
 constexpr engine::Key kMenuKey = engine::Key::F4;
 
 engine::UiLabel& addLabel(engine::GameObject& parent, const std::string& name, engine::Rect r, float size,
@@ -212,7 +213,8 @@ void TrainingRoom::update() {
 
 bool TrainingRoom::menuOpen() const {
   const engine::GameObject* menu = menu_.get();
-  return menu && menu->activeSelf();
+  const engine::GameObject* list = moveList_.get();
+  return (menu && menu->activeSelf()) || (list && list->activeSelf());
 }
 
 void TrainingRoom::openMenu() {
@@ -225,14 +227,16 @@ void TrainingRoom::openMenu() {
 }
 
 void TrainingRoom::closeMenu() {
-  showMoveList(false);
+  if (engine::GameObject* list = moveList_.get()) list->setActive(false);
   if (engine::GameObject* menu = menu_.get()) menu->setActive(false);
 }
 
 void TrainingRoom::showMoveList(bool show) {
   engine::GameObject* list = moveList_.get();
   if (!list) return;
+  // One menu at a time: the list takes the menu's place and its Close brings the menu back.
   list->setActive(show);
+  if (engine::GameObject* menu = menu_.get()) menu->setActive(!show);
   if (!show) return;
   engine::bringToFront(*list);
   const fight::FightSim* s = sim();

@@ -60,7 +60,8 @@ engine::GameObject& buildRevivePanel(engine::GameObject& canvas) {
   engine::RectTransform::of(panel).stretch();
   panel.addComponent<engine::UiPanel>(kPanelBack);
   engine::GameObject& title = panel.createChild("ReviveTitle");
-  engine::RectTransform::of(title).place({0.5f, 0.5f}, {800.0f, 80.0f}, {0.0f, -200.0f});
+  // Below the battle HUD, whose pause button ends at y 180.
+  engine::RectTransform::of(title).place({0.5f, 0.5f}, {800.0f, 80.0f}, {0.0f, -148.0f});
   title.addComponent<engine::UiLabel>("Continue the fight?", 48.0f);
   bind(addButton(panel, "ReviveButton", "Watch an ad", {0.0f, -60.0f}), &VelkanBattle::PressReviveButton);
   bind(addButton(panel, "ReviveGemButton", "Revive: 20 gems", {0.0f, 30.0f}), &VelkanBattle::PressReviveButtonGem);

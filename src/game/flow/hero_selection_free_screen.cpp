@@ -235,9 +235,10 @@ void HeroSelectionFreeScreen::showOpponentMode() {
   engine::UiLabel* label = button ? button->label() : nullptr;
   if (!label) return;
   const std::string mode = opponentMode();
-  label->setText(mode == kOpponentDummy     ? "Opponent: training dummy"
-                 : mode == kOpponentPlayer2 ? "Opponent: player 2 (" + playerTwoKeys() + ")"
-                                            : "Opponent: CPU");
+  label->setText(mode == kOpponentDummy ? "Opponent: training dummy"
+                 : mode == kOpponentPlayer2
+                     ? "Opponent: player 2\n(" + playerTwoKeys() + ")"  // two lines fit the button
+                     : "Opponent: CPU");
 }
 
 void HeroSelectionFreeScreen::GoBack() {

@@ -13,7 +13,8 @@ namespace velkan {
 
 void PauseScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{0, 0, 0, 170});
-  fight::addTitle(root, "Paused");
+  // Below the battle HUD (bars, names, timer, pause button end at y 180).
+  fight::addCaption(root, "Title", "Paused", {640.0f, 226.0f}, 56.0f);
   PauseScreen& screen = root.addComponent<PauseScreen>();
   engine::Handle<PauseScreen> self(&screen);
   fight::addButton(root, "ResumeButton", "Resume", {640.0f, 330.0f}, [self] {

@@ -60,18 +60,19 @@ void ReplayViewerScreen::build(engine::GameObject& root) {
                                  if (ReplayPlayer* p = s->player()) (p->*action)();
                                }
                              },
-                             {150.0f, 56.0f});
+                             {140.0f, 56.0f});
   };
-  control("RestartButton", "Restart", 300.0f, &ReplayPlayer::restart);
-  control("SlowerButton", "Slower", 460.0f, &ReplayPlayer::slower);
-  control("PlayPauseButton", "Pause", 620.0f, &ReplayPlayer::togglePause)->setNavRole(engine::UiNavRole::Primary);
-  control("StepButton", "Step", 780.0f, &ReplayPlayer::stepFrame);
-  control("FasterButton", "Faster", 940.0f, &ReplayPlayer::faster);
-  fight::addButton(root, "BackButton", "Back", {1160.0f, 672.0f},
+  // Three controls on each side of the banner at the bottom centre.
+  control("RestartButton", "Restart", 95.0f, &ReplayPlayer::restart);
+  control("SlowerButton", "Slower", 245.0f, &ReplayPlayer::slower);
+  control("PlayPauseButton", "Pause", 395.0f, &ReplayPlayer::togglePause)->setNavRole(engine::UiNavRole::Primary);
+  control("StepButton", "Step", 885.0f, &ReplayPlayer::stepFrame);
+  control("FasterButton", "Faster", 1035.0f, &ReplayPlayer::faster);
+  fight::addButton(root, "BackButton", "Back", {1185.0f, 672.0f},
                    [self] {
                      if (ReplayViewerScreen* s = self.get()) s->GoBack();
                    },
-                   {150.0f, 56.0f});
+                   {140.0f, 56.0f});
 }
 
 const fight::ScreenTemplate& ReplayViewerScreen::screenTemplate() {

@@ -27,6 +27,7 @@ using velkan::VelkanBattle;
 constexpr int kIronSkin = BoosterLoadout::ITEM_IRON_SKIN;
 constexpr int kFullGauge = BoosterLoadout::ITEM_FULL_GAUGE;
 constexpr int kSecondWind = BoosterLoadout::ITEM_SECOND_WIND;
+constexpr int kExtraTime = BoosterLoadout::ITEM_TIME;
 
 // What one fight showed, step by step.
 struct FightLog {
@@ -188,6 +189,39 @@ TEST_F(BoosterEffectsTest, AFightWithoutBoostersIsTheFightWithoutTheApplier) {
   EXPECT_EQ(log_.hashes, without);
   EXPECT_EQ(sim().fighter(1).damageTakenPermille, fight::kFullDamagePermille);
   EXPECT_EQ(sim().fighter(1).lowLifeRecovery, fight::LowLifeRecovery::None);
+}
+
+// Extra Time lengthens every round of its fight, not only the first, and
+// the next fight's rounds are of the normal length again.
+TEST_F(BoosterEffectsTest, ExtraTimeLengthensEveryRoundOfItsFightAndNoLaterOne) {
+  open();
+  const float normal = config().roundOptions.roundTime;
+  // The clock of each round when its fight call frees it.
+  auto roundStarts = [this](std::size_t rounds) {
+    std::vector<float> starts;
+    bool held = true;
+    playUntil(
+        [&] {
+          if (held && !battle().pauseTimer) starts.push_back(battle().timer);
+          held = battle().pauseTimer;
+          return starts.size() >= rounds || revivePanelShown() || battle().gameState() == VelkanBattle::State::Complete;
+        },
+        60 * 60 * 8);
+    return starts;
+  };
+  startFight({kExtraTime});
+  const std::vector<float> boosted = roundStarts(2);
+  ASSERT_EQ(boosted.size(), 2u) << "the fight should reach its second round";
+  for (float start : boosted) EXPECT_NEAR(start, normal + BoosterLoadout::kTimeBoosterSeconds, 0.05f);
+  battle().QuitEarly();
+  step(2);
+  EXPECT_FLOAT_EQ(config().roundOptions.roundTime, normal);
+
+  armAndLoad({});
+  const std::vector<float> plain = roundStarts(1);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_NEAR(plain[0], normal, 0.05f);
+  EXPECT_EQ(velkan::DataItems::getInstance().getNum(kExtraTime), 0);
 }
 
 TEST_F(BoosterEffectsTest, BoostersLastOnlyForTheFightTheyWereUsedIn) {

@@ -28,6 +28,7 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "sdk/ads/rewarded_ad.h"
+#include "tests/support/temp_dir.h"
 
 namespace battle_test {
 namespace {
@@ -264,15 +265,13 @@ TEST_F(FightEndOnceTest, AStorageErrorAtTheEndLeavesTheFightTellsWhyAndStoresThe
 // this test may mount one).
 class SmallDisk {
  public:
-  SmallDisk() {
-    path_ = std::filesystem::temp_directory_path() / ("velkan_small_disk_" + std::to_string(::getpid()));
+  SmallDisk() : path_(dir_ / "disk") {
     std::filesystem::create_directories(path_);
     mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=4m") == 0;
   }
+  // Unmounted before the scratch folder around it goes.
   ~SmallDisk() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
   }
   bool mounted() const { return mounted_; }
   const std::filesystem::path& path() const { return path_; }
@@ -292,6 +291,7 @@ class SmallDisk {
   }
 
  private:
+  test_support::TempDir dir_;
   std::filesystem::path path_;
   bool mounted_ = false;
 };

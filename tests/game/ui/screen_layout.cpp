@@ -46,7 +46,9 @@ std::string describe(const engine::Rect& r) {
 }
 
 std::string name(const LayoutItem& item) {
-  return item.path + (item.text.empty() ? "" : " \"" + item.text + "\"") + " " + describe(item.rect);
+  std::string text = item.text.substr(0, 40) + (item.text.size() > 40 ? "..." : "");
+  std::replace(text.begin(), text.end(), '\n', '|');
+  return item.path + (text.empty() ? "" : " \"" + text + "\"") + " " + describe(item.rect);
 }
 
 }  // namespace
@@ -239,11 +241,13 @@ void ScreenLayout::buttonFaults(std::vector<std::string>& out) const {
     if (button != nullptr && button->interactable()) {
       const engine::Vec2 centre{b.rect.x + b.rect.w * 0.5f, b.rect.y + b.rect.h * 0.5f};
       engine::GameObject* hit = engine::hitTest(app_, centre);
-      // A dialog above takes the taps on purpose: its dim or its box.
+      // A dialog or an overlay above takes the taps on purpose: its dim,
+      // its box or a backdrop over the whole canvas.
       bool blockedByModal = false;
       for (engine::GameObject* o = hit; o != nullptr && !isAncestor(o, b.object); o = o->parent()) {
         auto* panel = o->getComponent<engine::UiPanel>();
-        blockedByModal = blockedByModal || (panel != nullptr && panel->modal());
+        blockedByModal =
+            blockedByModal || (panel != nullptr && (panel->modal() || contains(engine::uiRect(*o), canvas)));
       }
       if (!blockedByModal && (hit == nullptr || !isAncestor(b.object, hit))) {
         out.push_back(name(b) + " is covered by " + (hit ? hit->name() : std::string("nothing")));

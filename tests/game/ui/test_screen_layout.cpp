@@ -14,7 +14,9 @@
 #include "engine/null_renderer.h"
 #include "fight/main/fight_main.h"
 #include "frontend/font_cache.h"
+#include "engine/prefs.h"
 #include "game/battle/battle_autopilot.h"
+#include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
 #include "game/flow/results_screen.h"
 #include "game/ui/ui_controller.h"
@@ -51,6 +53,24 @@ class ScreenLayoutTest : public testing::UiFixture {
     }
   }
 
+  // A patient autopilot for player 1 (made before the battle scene).
+  void addAutopilot() {
+    engine::GameObject& root = app->createObject("TestAutopilot");
+    root.setSurviveSceneLoad(true);
+    root.addComponent<BattleAutopilot>();
+  }
+  void startLevel101() {
+    ASSERT_TRUE(tapAndSettle("StoryButton"));
+    ASSERT_TRUE(tapAndSettle("Level_101"));
+    ASSERT_TRUE(tapAndSettle("FightButton"));  // hero selection
+    ASSERT_TRUE(tap("FightButton"));           // booster screen
+    ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance && VelkanBattle::instance->hasStarted(); }, 600));
+    runSeconds(3.0);  // the intros and the first round's call
+  }
+  bool runUntilActive(const std::string& name) {
+    return app->runUntil([this, name] { return isActive(name); }, 60 * 60 * 8);
+  }
+
   frontend::FontCache fonts;
 };
 
@@ -67,6 +87,11 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   ASSERT_TRUE(tapAndSettle("BackButton"));
   ASSERT_TRUE(tapAndSettle("TrainingButton"));
   checkLayout("free mode heroes");
+  // Every opponent choice names itself inside its button.
+  for (int mode = 0; mode < 3; ++mode) {
+    ASSERT_TRUE(tap("OpponentModeButton"));
+    checkLayout("free mode, opponent " + textIn("OpponentModeButton", "Label"));
+  }
   ASSERT_TRUE(tap("StageButton"));
   checkLayout("free mode stages");
   ASSERT_TRUE(tapAndSettle("BackButton"));
@@ -85,6 +110,59 @@ TEST_F(ScreenLayoutTest, TheDialogsReadCleanlyOverTheirScreens) {
   ASSERT_TRUE(tap("CloseButton"));
   UIController::instance->ShowConfirmDialog(nullptr, "Buy a booster?", "Spend 30 gems on one booster", nullptr);
   checkLayout("confirm dialog over the shop");
+}
+
+TEST_F(ScreenLayoutTest, TheFightAndEveryOverlayAboveItReadCleanly) {
+  startLevel101();
+  checkLayout("battle HUD");
+  ASSERT_TRUE(tap("PauseButton"));
+  app->stepFrame();
+  checkLayout("pause menu");
+  ASSERT_TRUE(tap("ResumeButton"));
+  // Player 1 stands still: the fight is lost and the revive offered.
+  ASSERT_TRUE(runUntilActive("GiveupButton"));
+  runSeconds(0.5);
+  checkLayout("revive offer");
+  ASSERT_TRUE(tap("ReviveButton"));  // no ad is loaded: the refusal shows
+  app->stepFrame();
+  checkLayout("revive offer saying the ad is not ready");
+  ASSERT_TRUE(tap("GiveupButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 600));
+  runSeconds(1.2);
+  checkLayout("results of a lost fight");
+}
+
+TEST_F(ScreenLayoutTest, TheResultsOfAWonFightAndTheReplayViewerReadCleanly) {
+  addAutopilot();
+  startLevel101();
+  ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 60 * 60 * 8));
+  runSeconds(1.2);
+  checkLayout("results of a won fight");
+  ASSERT_TRUE(tap("MapButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screenName() == "LevelsScreen"; }, 600));
+  runSeconds(1.2);
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_TRUE(tapAndSettle("ReplaysButton"));
+  checkLayout("replays with one replay");
+  ASSERT_TRUE(tap("Replay_1"));
+  ASSERT_TRUE(app->runUntil([this] { return isActive("ReplayTitle"); }, 600));
+  runSeconds(1.5);
+  checkLayout("replay viewer");
+}
+
+TEST_F(ScreenLayoutTest, AFreeFightAndTheTrainingMenusReadCleanly) {
+  app->prefs().setString(TrainingRoom::kOpponentPref, "dummy");
+  ASSERT_TRUE(tapAndSettle("TrainingButton"));
+  ASSERT_TRUE(tap("FightButton"));
+  ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance && VelkanBattle::instance->hasStarted(); }, 600));
+  runSeconds(3.0);
+  checkLayout("training session");
+  ASSERT_TRUE(tap("TrainingMenuButton"));
+  app->stepFrame();
+  checkLayout("training menu");
+  ASSERT_TRUE(tap("MoveListButton"));
+  app->stepFrame();
+  checkLayout("move list");
 }
 
 }  // namespace
