@@ -247,11 +247,9 @@ for bench in failed:
     lines.append(f'| {bench} | (failed to run) | | | | |')
 lines.append('')
 text = '\n'.join(lines)
-# The game server's load section is written by scripts/load_report.sh: kept as it is.
-old = open(target).read() if os.path.exists(target) else ''
-kept = re.search(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', old, flags=re.S)
-if kept:
-    text = text.rstrip('\n') + '\n\n' + kept.group(0)
+# The game server's load section, as scripts/load_report.sh last wrote it.
+if os.path.exists('bench/results/load.md'):
+    text = text.rstrip('\n') + '\n\n' + open('bench/results/load.md').read()
 open(target, 'w').write(text)
 missed = [r[0] for r in headline if r[5] == 'MISSED']
 unmeasured = [r[0] for r in headline if r[5] == '-']

@@ -17,9 +17,16 @@ double NullAudio::clipLength(std::string_view name) const {
   return it == clips_.end() ? 0.0 : it->second;
 }
 
+void NullAudio::remember(PlayedClip played) {
+  if (history_.size() >= 2 * kHistoryKept) {
+    history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(kHistoryKept));
+  }
+  history_.push_back(std::move(played));
+}
+
 bool NullAudio::playMusic(std::string_view name, bool loop) {
   bool known = hasClip(name);
-  history_.push_back({AudioChannel::Music, std::string(name), musicVolume_, loop, known});
+  remember({AudioChannel::Music, std::string(name), musicVolume_, loop, known});
   if (!known) {
     Log::warning("Audio: unknown clip \"" + std::string(name) + "\"");
     stopMusic();
@@ -52,7 +59,7 @@ bool NullAudio::isMusicPaused() const { return musicStarted_ && musicPaused_; }
 bool NullAudio::playEffect(std::string_view name, float volumeScale) {
   bool known = hasClip(name);
   float scale = std::clamp(volumeScale, 0.0f, 1.0f);
-  history_.push_back({AudioChannel::Effects, std::string(name), effectsVolume_ * scale, false, known});
+  remember({AudioChannel::Effects, std::string(name), effectsVolume_ * scale, false, known});
   if (!known) {
     Log::warning("Audio: unknown clip \"" + std::string(name) + "\"");
     return false;

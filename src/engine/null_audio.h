@@ -1,9 +1,12 @@
 #pragma once
 // NullAudio: the headless Audio backend. It plays nothing but keeps the
 // channels' state on the real time given to update() (a non-looping clip
-// ends after its length) and records every play request in order, so tests
-// can check what would have been heard. It never synthesizes clips.
+// ends after its length) and records the play requests in order, so tests
+// can check what would have been heard; a long headless run keeps only the
+// most recent ones (kHistoryKept at least), so its memory stays flat. It
+// never synthesizes clips.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +27,10 @@ struct PlayedClip {
 
 class NullAudio : public Audio {
  public:
+  // The history keeps at least this many of the latest requests and drops
+  // the oldest half once it holds twice as many.
+  static constexpr std::size_t kHistoryKept = 2048;
+
   void registerClip(std::string name, double lengthSeconds, ClipSynthesizer synthesize) override;
   bool hasClip(std::string_view name) const override;
   double clipLength(std::string_view name) const override;
@@ -47,7 +54,8 @@ class NullAudio : public Audio {
 
   void update(double realSeconds) override;
 
-  // Every play request since construction or clearHistory(), in order.
+  // The play requests since construction or clearHistory(), in order (the
+  // latest kHistoryKept to 2 * kHistoryKept of them in a long run).
   const std::vector<PlayedClip>& history() const { return history_; }
   // Names of the effects requested, in order (unknown ones included).
   std::vector<std::string> effectNames() const;
@@ -57,6 +65,8 @@ class NullAudio : public Audio {
 
  private:
   std::map<std::string, double, std::less<>> clips_;  // name -> length
+  void remember(PlayedClip played);
+
   std::vector<PlayedClip> history_;
   std::string music_;
   bool musicStarted_ = false;

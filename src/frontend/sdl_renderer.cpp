@@ -123,6 +123,8 @@ void SdlRenderer::dropCaches() {
   text_.clear();
   for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
   textures_.clear();
+  for (auto& [key, t] : pictures_) SDL_DestroyTexture(t.texture);
+  pictures_.clear();
 }
 
 void SdlRenderer::ensureCanvasTarget() {
@@ -157,6 +159,7 @@ void SdlRenderer::replayLastFrame() {
   beginFrame(lastClear_);
   for (const auto& call : lastFrame_) call();
   flush();
+  lastStats_ = stats_;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
   replaying_ = false;
@@ -248,6 +251,7 @@ void SdlRenderer::endFrame() {
   }
   lastStats_ = stats_;
   evictText();
+  evictPictures();
 }
 
 void SdlRenderer::pace() {
@@ -448,24 +452,18 @@ std::optional<engine::Vec2> SdlRenderer::textureSize(std::string_view name) {
   return provider_ ? provider_->textureSize(name) : std::nullopt;
 }
 
-SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
-  if (auto it = textures_.find(name); it != textures_.end()) return &it->second;
-  const std::optional<Vec2> size = provider_ ? provider_->textureSize(name) : std::nullopt;
-  if (!size || size->x <= 0 || size->y <= 0) {
-    if (missing_.insert(std::string(name)).second) {
-      engine::Log::warning("Renderer: no texture named \"" + std::string(name) + "\"");
-    }
-    return nullptr;
-  }
+float SdlRenderer::paintScale() const { return std::clamp(window_ ? letterbox_.scale : 1.0f, 1.0f, kMaxPaintScale); }
+
+SDL_Texture* SdlRenderer::paintTarget(Vec2 size, float scale, const std::function<void()>& paint) {
   flush();
-  const float paintScale = std::clamp(window_ ? letterbox_.scale : 1.0f, 1.0f, kMaxPaintScale);
-  const int w = std::max(1, static_cast<int>(std::ceil(size->x * paintScale)));
-  const int h = std::max(1, static_cast<int>(std::ceil(size->y * paintScale)));
+  const int w = std::max(1, static_cast<int>(std::ceil(size.x * scale)));
+  const int h = std::max(1, static_cast<int>(std::ceil(size.y * scale)));
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!tex) {
     engine::Log::error(sdlError("Renderer: texture target"));
     return nullptr;
   }
+  ++texturesPainted_;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   const Transform savedTf = tf_;
@@ -475,15 +473,73 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderClear(renderer_);
-  tf_ = {paintScale, {0.0f, 0.0f}};
-  provider_->paint(name, *this);
+  tf_ = {scale, {0.0f, 0.0f}};
+  paint();
   flush();
   tf_ = savedTf;
   clips_ = std::move(savedClips);
   SDL_SetRenderTarget(renderer_, previous);
   applyClip();
+  return tex;
+}
+
+SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return &it->second;
+  const std::optional<Vec2> size = provider_ ? provider_->textureSize(name) : std::nullopt;
+  if (!size || size->x <= 0 || size->y <= 0) {
+    if (missing_.insert(std::string(name)).second) {
+      engine::Log::warning("Renderer: no texture named \"" + std::string(name) + "\"");
+    }
+    return nullptr;
+  }
+  SDL_Texture* tex = paintTarget(*size, paintScale(), [&] { provider_->paint(name, *this); });
+  if (!tex) return nullptr;
   auto it = textures_.emplace(std::string(name), CachedTexture{tex, *size}).first;
   return &it->second;
+}
+
+void SdlRenderer::drawPainted(std::string_view key, Vec2 size, const Painter& paint, const std::array<Vec2, 4>& corners,
+                              bool opaque) {
+  if (record([=, this, copy = std::string(key)] { drawPainted(copy, size, paint, corners, opaque); })) return;
+  if (size.x <= 0 || size.y <= 0) return;
+  auto it = pictures_.find(key);
+  const float scale = paintScale();
+  if (it != pictures_.end() &&
+      (it->second.scale != scale || it->second.size.x != size.x || it->second.size.y != size.y)) {
+    SDL_DestroyTexture(it->second.texture);
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it == pictures_.end()) {
+    SDL_Texture* tex = paintTarget(size, scale, [&] { paint(*this); });
+    if (!tex) return;
+    it = pictures_.emplace(std::string(key), CachedPicture{tex, size, scale, 0}).first;
+  }
+  it->second.lastUsed = frames_;
+  flush();
+  SDL_Texture* tex = it->second.texture;
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, quality_ == Quality::Fastest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const SDL_FPoint uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  SDL_Vertex quad[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = px(corners[static_cast<std::size_t>(i)]);
+    quad[i] = SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{255, 255, 255, 255}, uv[i]};
+  }
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
+  ++stats_.textures;
+}
+
+void SdlRenderer::evictPictures() {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (frames_ - it->second.lastUsed > kTextKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tint, const std::optional<Rect>& uv) {

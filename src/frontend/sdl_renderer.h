@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,20 @@ class SdlRenderer : public engine::Renderer {
   void fillGradientRect(const engine::Rect& rect, engine::Color top, engine::Color bottom);
   // Convex polygon in canvas coordinates, optionally with a vertical gradient.
   void fillConvex(const std::vector<engine::Vec2>& points, engine::Color top, engine::Color bottom);
+
+  // A picture that changes rarely (a stage's still layer): painted once by
+  // `paint` (in canvas units, origin at its top-left) into a texture of
+  // `size` canvas units at the window's scale, kept under `key` while it is
+  // drawn (repainted when the size or the window's scale changes, freed
+  // after a while unused), and drawn as a quad whose corners (top-left,
+  // top-right, bottom-right, bottom-left) go to `corners` in canvas units.
+  // Opaque pictures replace what is under them instead of blending.
+  using Painter = std::function<void(engine::Renderer&)>;
+  void drawPainted(std::string_view key, engine::Vec2 size, const Painter& paint,
+                   const std::array<engine::Vec2, 4>& corners, bool opaque);
+  // How many textures have been painted since the renderer opened (named
+  // art and pictures alike).
+  std::uint64_t texturesPainted() const { return texturesPainted_; }
 
   // Writes the last frame as a 1280x720 PNG; false (logged) on failure.
   bool saveScreenshot(const std::filesystem::path& file);
@@ -127,6 +142,12 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* texture = nullptr;
     engine::Vec2 size;
   };
+  struct CachedPicture {
+    SDL_Texture* texture = nullptr;
+    engine::Vec2 size;
+    float scale = 0.0f;
+    std::uint64_t lastUsed = 0;
+  };
 
   SdlRenderer() = default;
   // Off screen: keeps the call for the frame's replay; true when recorded.
@@ -147,6 +168,11 @@ class SdlRenderer : public engine::Renderer {
   void applyClip();
   CachedText* textLine(std::string_view line, int pixelSize);
   CachedTexture* texture(std::string_view name);
+  // A blank render target of `size` canvas units at `scale`, with `paint`
+  // drawn into it; nullptr (logged) when SDL cannot make one.
+  SDL_Texture* paintTarget(engine::Vec2 size, float scale, const std::function<void()>& paint);
+  float paintScale() const;
+  void evictPictures();
   void evictText();
   void ensureCanvasTarget();
   void pace();
@@ -169,6 +195,8 @@ class SdlRenderer : public engine::Renderer {
   std::map<std::string, CachedText, std::less<>> text_;
   std::map<std::string, CachedTexture, std::less<>> textures_;
   std::set<std::string, std::less<>> missing_;
+  std::map<std::string, CachedPicture, std::less<>> pictures_;
+  std::uint64_t texturesPainted_ = 0;
   OverlayPainter overlay_;
   Quality quality_ = Quality::Fantastic;
   std::optional<Quality> qualityOverride_;

@@ -4,11 +4,15 @@
 // moon, a far range of hills, near scenery chosen by the floor pattern
 // (bamboo, harbour houses, snowy pines, temple pillars) and the floor with
 // its pattern in perspective. The same painting, with a fixed camera, is the
-// stage's picture in the menus.
+// stage's picture in the menus. In a fight on the SDL renderer the still
+// layers (sky with the far hills, the near scenery) are painted once per
+// stage and preset into textures that move and scale with the camera; the
+// floor and what animates (clouds, lights, weather) are drawn every frame.
 
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 #include "fight/battle_view/battle_camera.h"
+#include "fight/records/camera_options.h"
 #include "fight/sim/stage_data.h"
 #include "frontend/quality.h"
 
@@ -20,6 +24,10 @@ class StagePainter {
   // `view` sees the stage; `seconds` animates small things (lights, flakes).
   static void draw(engine::Renderer& renderer, const engine::Rect& area, const fight::CameraView& view,
                    const fight::StageData& stage, double seconds, Quality quality);
+  // A fight's backdrop over the whole canvas; `camera` bounds the views the
+  // battle camera takes (a view outside them is painted directly).
+  static void drawFight(engine::Renderer& renderer, const fight::CameraView& view, const fight::StageData& stage,
+                        const fight::CameraOptions& camera, double seconds, Quality quality);
   // The camera a stage picture is painted with.
   static fight::CameraView pictureView();
 };

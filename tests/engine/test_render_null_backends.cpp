@@ -342,4 +342,25 @@ TEST(RenderNullAudio, EffectsOverlapForTheirLengthAndRecordTheirVolume) {
   EXPECT_FALSE(audio.isEffectPlaying());
 }
 
+// A long headless run (a thousand fights) plays effects without end: the
+// history keeps the latest requests, in order, and stays bounded.
+TEST(RenderNullAudio, HistoryOfALongRunKeepsTheLatestRequestsOnly) {
+  engine::NullAudio audio;
+  for (int c = 0; c < 7; ++c) audio.registerClip("clip" + std::to_string(c), 0.1, {});
+  auto nameOf = [](std::size_t play) { return "clip" + std::to_string(play % 7); };
+  auto volumeOf = [](std::size_t play) { return static_cast<float>(play % 101) / 100.0f; };
+  const std::size_t plays = 5 * engine::NullAudio::kHistoryKept + 7;
+  for (std::size_t i = 0; i < plays; ++i) audio.playEffect(nameOf(i), volumeOf(i));
+  audio.playMusic("clip0", true);
+  const auto& history = audio.history();
+  EXPECT_GE(history.size(), engine::NullAudio::kHistoryKept);
+  EXPECT_LE(history.size(), 2 * engine::NullAudio::kHistoryKept);
+  EXPECT_EQ(history.back().channel, engine::AudioChannel::Music);
+  const std::size_t first = plays + 1 - history.size();
+  for (std::size_t i = 0; i + 1 < history.size(); ++i) {
+    ASSERT_EQ(history[i].name, nameOf(first + i)) << i;
+    ASSERT_FLOAT_EQ(history[i].volume, volumeOf(first + i)) << i;
+  }
+}
+
 }  // namespace

@@ -83,8 +83,11 @@ class FightSim {
   bool introFinished(int player) const { return fighter(player).mode != FighterMode::Intro; }
   bool knockedOut(int player) const { return fighter(player).life <= 0; }
   bool bothGrounded() const;
-  // Remaining life as a fraction of the maximum.
+  // Remaining life as a fraction of the maximum (for drawing).
   float lifeFraction(int player) const;
+  // Whether `player` has a larger share of its life left than `other`
+  // (exact, in integers: what decides a time over).
+  bool moreLifeLeft(int player, int other) const;
 
   // Bone ends of `player` as drawn this step, in world units (facing applied).
   BoneEnds worldBones(int player) const;
