@@ -4,6 +4,21 @@
 
 namespace engine {
 
+UiPanel& UiPanel::setColor(Color color) {
+  const bool catchesBefore = defaultRaycastTarget();
+  color_ = color;
+  if (defaultRaycastTarget() != catchesBefore) hitTestChanged();
+  return *this;
+}
+
+UiPanel& UiPanel::setModal(bool modal) {
+  if (modal != modal_) {
+    modal_ = modal;
+    hitTestChanged();
+  }
+  return *this;
+}
+
 void UiPanel::drawElement(Renderer& renderer, const Rect& rect) {
   if (color_.a > 0) {
     if (cornerRadius_ > 0.0f) {

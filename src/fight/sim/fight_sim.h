@@ -56,6 +56,8 @@ class FightSim {
   // hands in its own): the step runs when both have been handed in, and
   // true is returned by the call that ran it.
   bool submit(int player, InputCommand command);
+  // Whether handing in `player`'s command now would run the step.
+  bool completesStep(int player) const { return (pendingMask_ | (player == 2 ? 2u : 1u)) == 3u; }
 
   // Applies a battle action now (recorded by an attached replay).
   void apply(const ControlOp& op);
