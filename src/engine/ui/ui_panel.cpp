@@ -5,6 +5,7 @@
 namespace engine {
 
 UiPanel& UiPanel::setColor(Color color) {
+  if (color == color_) return *this;  // the HUD sets its markers every frame
   const bool catchesBefore = defaultRaycastTarget();
   color_ = color;
   if (defaultRaycastTarget() != catchesBefore) hitTestChanged();
