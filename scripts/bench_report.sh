@@ -18,9 +18,15 @@ min_time="${BENCH_MIN_TIME:-0.5}"
 out="$build/bench-results"
 
 # -O2: g++ 12 at -O3 reports a false -Werror=restrict inside std::string.
+# ccache when installed, paths below the checkout counted relative to it.
+cache=()
+if command -v ccache > /dev/null; then
+  cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD"
+fi
 if [[ "${BENCH_REPORT_ONLY:-0}" != 1 ]]; then
 cmake -S . -B "$build" -DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
-    -DVELKAN_BUILD_BENCH=ON > /dev/null
+    -DVELKAN_BUILD_BENCH=ON "${cache[@]}" > /dev/null
 benches=()
 for src in bench/*.cpp; do benches+=("$(basename "$src" .cpp)"); done
 cmake --build "$build" -j "$jobs" --target "${benches[@]}" test_proof

@@ -58,8 +58,10 @@ run_asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): ${asan_suites[*]}"
   configure build-asan address,undefined
   require_targets build-asan "${asan_suites[@]}"
-  # The apps too: some tests start velkan, velkan-server or velkan-load as a child.
-  cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan velkan-server velkan-load ||
+  # The server programs too: some tests start velkan-server or velkan-load as a
+  # child; none of these suites starts the game program, which would add its
+  # whole front-end to the build.
+  cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan-server velkan-load ||
     fail "building build-asan failed"
   local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_leaks=1"
   ASAN_OPTIONS="$asan" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
