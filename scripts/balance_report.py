@@ -4,14 +4,18 @@
 Runs, each over --fights seeded fights:
   - the matrix at Normal (every hero against every hero, velkan-sim --matrix)
     and its heat map;
+  - the mirror matches again over --mirror-fights fights each (a mirror
+    is fair by construction, so the figure measures the noise of the run);
   - the difficulty curve: for every hero, each difficulty against the one
     below it, and the top against the bottom, hero against itself;
   - a player pressing random buttons (a fixed script) against every level of
-    the story, and a Normal AI player against every level;
+    the story, and a Normal AI player against every level (--story-fights
+    each), summed per chapter;
 then writes docs/balance/report.md (the tables, the goals and whether each is
 met), docs/balance/matrix.png and docs/balance/report.json (every raw figure).
 
-  python3 scripts/balance_report.py [--fights 200] [--seed 1] [--jobs N] [--sim build/bin/velkan-sim]
+  python3 scripts/balance_report.py [--fights 200] [--mirror-fights 1000] [--story-fights 200]
+                                    [--seed 1] [--jobs N] [--sim build/bin/velkan-sim]
 """
 
 import argparse
@@ -70,12 +74,13 @@ def load_heroes():
 
 
 def story_levels():
+    """Every level's code and AI difficulty (its own, else by its place in the chapter)."""
     data = json.loads((ROOT / "assets" / "config" / "LevelsData.json").read_text())
-    codes = []
+    levels = []
     for chapter in data["LevelData"]:
-        for i, _ in enumerate(chapter["levels"]):
-            codes.append(chapter["chapter"] * 100 + i + 1)
-    return codes
+        for i, level in enumerate(chapter["levels"]):
+            levels.append((chapter["chapter"] * 100 + i + 1, level.get("difficulty", min(i + 1, 4))))
+    return levels
 
 
 def pct(x):
@@ -86,6 +91,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sim", default=str(ROOT / "build" / "bin" / "velkan-sim"))
     parser.add_argument("--fights", type=int, default=200)
+    parser.add_argument("--mirror-fights", type=int, default=1000)
+    parser.add_argument("--story-fights", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--out", default=str(ROOT / "docs" / "balance"))
@@ -115,11 +122,14 @@ def main():
             jobs[("top", h, 0)] = pool.submit(run_sim, sim, [
                 "--p1", h, "--p2", h, "--p1-difficulty", 5, "--difficulty", 0, "--fights", n,
                 "--seed", seed * 1000 + h * 10 + 7])
+            jobs[("mirror", h, 0)] = pool.submit(run_sim, sim, [
+                "--p1", h, "--p2", h, "--difficulty", 2, "--fights", args.mirror_fights,
+                "--seed", seed * 1000 + h * 10 + 8])
         script = out / "random_buttons.txt"
         random_buttons_script(script, seed)
         levels = story_levels()
-        story_fights = max(1, n // 4)
-        for code in levels:
+        story_fights = max(1, args.story_fights)
+        for code, _ in levels:
             jobs[("random", code, 0)] = pool.submit(run_sim, sim, [
                 "--level", code, "--p1-inputs", script, "--fights", story_fights, "--seed", seed * 1000 + code])
             jobs[("normal_player", code, 0)] = pool.submit(run_sim, sim, [
@@ -134,14 +144,28 @@ def main():
         row = {"hero": hero["name"], "steps": [rate(results[("curve", h, d)]) for d in range(1, 6)],
                "top_vs_bottom": rate(results[("top", h, 0)])}
         curve.append(row)
-    story = [{"level": code, "random_buttons": rate(results[("random", code, 0)]),
+    story = [{"level": code, "difficulty": difficulty, "random_buttons": rate(results[("random", code, 0)]),
               "normal_player": rate(results[("normal_player", code, 0)]),
-              "fights": results[("random", code, 0)]["fights"]} for code in levels]
+              "fights": results[("random", code, 0)]["fights"]} for code, difficulty in levels]
     figures = hero_figures(matrix)
+    for h, row in enumerate(figures, start=1):
+        row["mirror_long"] = rate(results[("mirror", h, 0)])
+    chapters = {}
+    for s in story:
+        c = chapters.setdefault(s["level"] // 100, {"chapter": s["level"] // 100, "levels": 0, "random_buttons": 0.0,
+                                                      "normal_player": 0.0})
+        c["levels"] += 1
+        c["random_buttons"] += s["random_buttons"]
+        c["normal_player"] += s["normal_player"]
+    for c in chapters.values():
+        c["random_buttons"] /= c["levels"]
+        c["normal_player"] /= c["levels"]
     combos = {"matrix_players": matrix_run["players"]}
 
-    report = {"fights_per_pairing": n, "seed": seed, "matrix": matrix, "heroes": figures, "curve": curve,
-              "story": story, "players": combos}
+    report = {"fights_per_pairing": n, "mirror_fights": args.mirror_fights, "story_fights": story_fights,
+              "seed": seed, "matrix": matrix, "heroes": figures, "curve": curve, "story": story,
+              "chapters": [chapters[k] for k in sorted(chapters)], "players": combos,
+              "timing": matrix_run.get("timing", {})}
     (out / "report.json").write_text(json.dumps(report, indent=1) + "\n")
     (out / "report.md").write_text(render(report, heroes))
     print(f"wrote {out / 'report.md'}", file=sys.stderr)
@@ -231,14 +255,16 @@ def render(r, heroes):
     for i, name in enumerate(names):
         lines.append(f"| {name} | " + " | ".join(pct(x) for x in rates[i]) + " |")
     off = [rates[i][j] for i in range(len(names)) for j in range(len(names)) if i != j]
-    mirrors = [rates[i][i] for i in range(len(names))]
+    mirrors = [h["mirror_long"] for h in r["heroes"]]
     overall = [h["overall"] for h in r["heroes"]]
     lines += ["", "## Per hero", "",
+              f"Mirror: the hero against itself over {r['mirror_fights']} fights (the matrix's diagonal has "
+              f"{r['fights_per_pairing']}). Worst and best: against the other heroes, on either side.", "",
               "| Hero | Archetype | Life | Walk | Overall | As player 1 | As player 2 | Mirror | Worst | Best |",
               "|---|---|---|---|---|---|---|---|---|---|"]
     for h, d in zip(r["heroes"], heroes):
         lines.append(f"| {h['hero']} | {d.get('archetype', '')} | {d['lifePoints']} | {d['walkSpeed']} | "
-                     f"{pct(h['overall'])} | {pct(h['as_p1'])} | {pct(h['as_p2'])} | {pct(h['mirror'])} | "
+                     f"{pct(h['overall'])} | {pct(h['as_p1'])} | {pct(h['as_p2'])} | {pct(h['mirror_long'])} | "
                      f"{pct(h['worst'])} | {pct(h['best'])} |")
     lines += ["", "## Difficulty curve", "",
               "Each difficulty against the one below it, hero against itself.", "",
@@ -249,10 +275,17 @@ def render(r, heroes):
     steps = [x for c in r["curve"] for x in c["steps"]]
     tops = [c["top_vs_bottom"] for c in r["curve"]]
     lines += ["", "## Story", "",
-              "A player pressing random buttons (`random_buttons.txt`) and a Normal AI player against every level.", "",
-              "| Level | Random buttons | Normal AI player |", "|---|---|---|"]
+              f"A player pressing random buttons (`random_buttons.txt`) and a Normal AI player (the reference) "
+              f"against every level, {r['story_fights']} fights each, as the first hero. The opponent's "
+              f"difficulty is the level's (`assets/config/LevelsData.json`).", "",
+              "| Chapter | Levels | Random buttons | Normal AI player |", "|---|---|---|---|"]
+    for c in r["chapters"]:
+        lines.append(f"| {c['chapter']} | {c['levels']} | {pct(c['random_buttons'])} | {pct(c['normal_player'])} |")
+    lines += ["", "| Level | Difficulty | Random buttons | Normal AI player |", "|---|---|---|---|"]
     for s in r["story"]:
-        lines.append(f"| {s['level'] // 100}-{s['level'] % 100} | {pct(s['random_buttons'])} | {pct(s['normal_player'])} |")
+        lines.append(f"| {s['level'] // 100}-{s['level'] % 100} | {DIFFICULTIES[s['difficulty']]} | "
+                     f"{pct(s['random_buttons'])} | {pct(s['normal_player'])} |")
+    refs = [c["normal_player"] for c in r["chapters"]]
     first = r["story"][0]["random_buttons"] if r["story"] else 0
     p = r["players"]["matrix_players"]
     lines += ["", "## Longest combo in the matrix", ""]
@@ -272,6 +305,8 @@ def render(r, heroes):
               f"({pct(min(steps))} to {pct(max(steps))})",
               f"- the top beats the bottom in at least 95%: {goal(all(x >= 0.95 for x in tops))} ({pct(min(tops))} lowest)",
               f"- random buttons beat the first story level in at least half the attempts: {goal(first >= 0.5)} ({pct(first)})",
+              f"- the chapters get harder (the reference player wins less in every chapter than in the one before): "
+              f"{goal(all(b < a for a, b in zip(refs, refs[1:])))} ({' > '.join(pct(x) for x in refs)})",
               f"- no combo beyond 3 s (180 steps) or 60% of a life bar: "
               f"{goal(all(o['longest_combo']['steps'] <= 180 and o['longest_combo']['damage_pct'] <= 60 for o in p))}",
               ""]

@@ -39,12 +39,13 @@ struct Cli {
   std::string dataDir, assets, logFile, p1Inputs, p2Inputs, matrixPng;
   int jobs = 0;
   int matrixHeroes = 0;
+  int matrixTaskFights = 25;
   bool verbose = false;
 };
 
 // The arguments every matrix worker gets besides its pairing and seed.
 std::vector<std::string> workerArgs(const Cli& c, const std::filesystem::path& assets) {
-  std::vector<std::string> args = {"--fights", std::to_string(c.options.fights), "--assets", assets.string()};
+  std::vector<std::string> args = {"--assets", assets.string()};
   auto add = [&](const char* flag, const std::optional<std::int32_t>& v) {
     if (v) args.insert(args.end(), {flag, std::to_string(*v)});
   };
@@ -76,6 +77,8 @@ int runMatrix(const Cli& c) {
     return 2;
   }
   m.seed = c.options.seed;
+  m.fights = c.options.fights;
+  m.fightsPerTask = c.matrixTaskFights;
   m.workers = c.jobs > 0 ? c.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   m.workerArgs = workerArgs(c, assets);
   problems.clear();
@@ -138,6 +141,10 @@ int main(int argc, char** argv) {
   cli.add_option("--matrix-png", c.matrixPng, "With --matrix: draw the win-rate table as a heat map PNG");
   cli.add_option("--matrix-heroes", c.matrixHeroes, "With --matrix: only the first N heroes")
       ->check(CLI::NonNegativeNumber);
+  cli.add_option("--matrix-task-fights", c.matrixTaskFights,
+                 "With --matrix: fights one worker process runs (the table depends on it)")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   cli.add_option("--jobs", c.jobs, "With --matrix: worker processes (default: one per core)")
       ->check(CLI::NonNegativeNumber);
   std::string replayFile;

@@ -74,15 +74,15 @@ std::uint64_t MatrixRun::pairingSeed(std::uint64_t seed, int p1, int p2) {
   return splitMix(splitMix(splitMix(seed) ^ static_cast<std::uint64_t>(p1)) ^ static_cast<std::uint64_t>(p2));
 }
 
-nlohmann::json MatrixRun::runPairing(int p1, int p2, std::string& problem) const {
-  std::vector<std::string> args = {options_.tool.string(),
-                                   "--p1",
-                                   std::to_string(p1),
-                                   "--p2",
-                                   std::to_string(p2),
-                                   "--seed",
-                                   std::to_string(pairingSeed(options_.seed, p1, p2))};
+std::uint64_t MatrixRun::taskSeed(std::uint64_t pairingSeed, int task) {
+  return task == 0 ? pairingSeed : splitMix(pairingSeed ^ static_cast<std::uint64_t>(task));
+}
+
+nlohmann::json MatrixRun::runTask(const Task& task, std::string& problem) const {
+  std::vector<std::string> args = {options_.tool.string(),  "--p1",   std::to_string(task.p1),  "--p2",
+                                   std::to_string(task.p2), "--seed", std::to_string(task.seed)};
   args.insert(args.end(), options_.workerArgs.begin(), options_.workerArgs.end());
+  args.insert(args.end(), {"--fights", std::to_string(task.fights)});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -105,7 +105,7 @@ nlohmann::json MatrixRun::runPairing(int p1, int p2, std::string& problem) const
   const std::string errors = spawned == 0 ? readAll(err[0]) : std::string();
   ::close(out[0]);
   ::close(err[0]);
-  const std::string pairing = "pairing " + std::to_string(p1) + " x " + std::to_string(p2);
+  const std::string pairing = "pairing " + std::to_string(task.p1) + " x " + std::to_string(task.p2);
   if (spawned != 0) {
     problem = pairing + ": cannot start " + options_.tool.string();
     return {};
@@ -122,37 +122,67 @@ nlohmann::json MatrixRun::runPairing(int p1, int p2, std::string& problem) const
   return reply;
 }
 
+std::vector<MatrixRun::Task> MatrixRun::tasks() const {
+  const int heroes = static_cast<int>(options_.heroNames.size());
+  const int perTask = std::max(1, options_.fightsPerTask);
+  std::vector<Task> out;
+  for (int k = 0; k < heroes * heroes; ++k) {
+    const int p1 = k / heroes + 1, p2 = k % heroes + 1;
+    const std::uint64_t seed = pairingSeed(options_.seed, p1, p2);
+    // A pairing without fights still reports (its table cell is 0).
+    const int chunks = std::max(1, (options_.fights + perTask - 1) / perTask);
+    for (int c = 0; c < chunks; ++c) {
+      out.push_back({k, p1, p2, std::min(perTask, options_.fights - c * perTask), taskSeed(seed, c)});
+      if (out.back().fights < 0) out.back().fights = 0;
+    }
+  }
+  return out;
+}
+
 nlohmann::ordered_json MatrixRun::run(std::vector<std::string>& problems) {
   const int heroes = static_cast<int>(options_.heroNames.size());
-  const int total = heroes * heroes;
-  std::vector<nlohmann::json> results(static_cast<std::size_t>(total));
-  std::atomic<int> nextPairing{0};
-  std::atomic<int> done{0};
+  const int pairings = heroes * heroes;
+  const std::vector<Task> work = tasks();
+  const int total = static_cast<int>(work.size());
+  std::vector<nlohmann::json> results(work.size());
+  // Tasks left per pairing: a pairing is done when its last task is.
+  std::vector<int> left(static_cast<std::size_t>(pairings), 0);
+  for (const Task& t : work) ++left[static_cast<std::size_t>(t.pairing)];
+  std::atomic<int> nextTask{0};
+  int done = 0;
   std::mutex lock;
   const bool tty = ::isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
-  auto work = [&] {
-    for (int k = nextPairing++; k < total; k = nextPairing++) {
+  auto worker = [&] {
+    for (int k = nextTask++; k < total; k = nextTask++) {
+      const Task& task = work[static_cast<std::size_t>(k)];
       std::string problem;
-      nlohmann::json reply = runPairing(k / heroes + 1, k % heroes + 1, problem);
-      const int finished = ++done;
+      nlohmann::json reply = runTask(task, problem);
       std::lock_guard<std::mutex> guard(lock);
       results[static_cast<std::size_t>(k)] = std::move(reply);
       if (!problem.empty()) problems.push_back(problem);
+      if (--left[static_cast<std::size_t>(task.pairing)] > 0) continue;
+      ++done;
       if (options_.progress) {
-        std::fprintf(stderr, "%svelkan-sim: matrix %d/%d pairings%s", tty ? "\r" : "", finished, total,
-                     tty && finished < total ? "" : "\n");
+        std::fprintf(stderr, "%svelkan-sim: matrix %d/%d pairings%s", tty ? "\r" : "", done, pairings,
+                     tty && done < pairings ? "" : "\n");
         std::fflush(stderr);
       }
     }
   };
   std::vector<std::thread> threads;
   const int workers = std::max(1, std::min(options_.workers, total));
-  for (int i = 0; i < workers; ++i) threads.emplace_back(work);
+  for (int i = 0; i < workers; ++i) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
   const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-  nlohmann::ordered_json out = mergePairings(results, options_.heroNames);
+  std::vector<std::vector<nlohmann::json>> byPairing(static_cast<std::size_t>(pairings));
+  for (std::size_t k = 0; k < work.size(); ++k) {
+    byPairing[static_cast<std::size_t>(work[k].pairing)].push_back(std::move(results[k]));
+  }
+  std::vector<nlohmann::json> perPairing;
+  for (const std::vector<nlohmann::json>& parts : byPairing) perPairing.push_back(mergeTasks(parts));
+  nlohmann::ordered_json out = mergePairings(perPairing, options_.heroNames);
   const double fights = out.value("fights", 0);
   const double steps = static_cast<double>(out.value("steps", std::int64_t{0}));
   nlohmann::ordered_json timing;
@@ -161,6 +191,23 @@ nlohmann::ordered_json MatrixRun::run(std::vector<std::string>& problems) {
   timing["steps_per_second"] = wallMs > 0 ? steps / (wallMs / 1000.0) : 0.0;
   timing["workers"] = workers;
   out["timing"] = timing;
+  return out;
+}
+
+nlohmann::json mergeTasks(const std::vector<nlohmann::json>& parts) {
+  static constexpr const char* kCounts[] = {"fights", "knockouts", "time_overs", "draws", "steps", "abandoned"};
+  nlohmann::json out = nlohmann::json::object();
+  std::int64_t wins[2] = {0, 0};
+  for (const nlohmann::json& part : parts) {
+    if (!part.is_object()) return nlohmann::json();  // a failed task fails its pairing
+    for (const char* key : kCounts) out[key] = out.value(key, std::int64_t{0}) + part.value(key, std::int64_t{0});
+    if (part.contains("wins") && part["wins"].size() == 2) {
+      wins[0] += part["wins"][0].get<std::int64_t>();
+      wins[1] += part["wins"][1].get<std::int64_t>();
+    }
+  }
+  out["wins"] = {wins[0], wins[1]};
+  out["players"] = mergePlayers(parts);
   return out;
 }
 

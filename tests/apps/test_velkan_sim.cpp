@@ -55,6 +55,19 @@ TEST_F(VelkanSim, TheMatrixIsTheSameWhateverTheNumberOfWorkers) {
   EXPECT_EQ(tables[0], tables[2]);
   EXPECT_EQ(tables[0]["matrix"]["heroes"], (nlohmann::ordered_json{"Kaito", "Mirela", "Brann"}));
   EXPECT_EQ(tables[0]["fights"], 18);
+  // Pairings cut into tasks of one fight each: the same table whatever the workers.
+  std::vector<nlohmann::ordered_json> cut;
+  for (const char* jobs : {"1", "4"}) {
+    const ProgramRun r = run({"--matrix", "--matrix-heroes", "2", "--fights", "3", "--seed", "5",
+                              "--matrix-task-fights", "1", "--jobs", jobs});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("velkan-sim: matrix 4/4 pairings"), std::string::npos) << r.err;
+    cut.push_back(reproducible(r));
+  }
+  EXPECT_EQ(cut[0], cut[1]);
+  EXPECT_EQ(cut[0]["fights"], 12);
+  const auto& wins = cut[0]["wins"];
+  EXPECT_LE(wins[0].get<int>() + wins[1].get<int>(), 12);
   // A pairing's figures come from its own seed, not from the pairings run before it.
   const ProgramRun two = run({"--matrix", "--matrix-heroes", "2", "--fights", "2", "--seed", "5", "--jobs", "2"});
   ASSERT_EQ(two.exitCode, 0) << two.err;

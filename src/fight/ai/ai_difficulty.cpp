@@ -8,10 +8,10 @@ namespace {
 constexpr AiDifficultyParams kRows[kAiDifficultyCount] = {
     {20, 140, 380, 480, 330, 16},  // very easy
     {19, 130, 420, 520, 370, 15},  // easy
-    {15, 90, 540, 640, 490, 12},   // normal
-    {11, 60, 650, 750, 600, 9},    // hard
-    {8, 40, 750, 850, 700, 7},     // very hard
-    {7, 30, 800, 900, 750, 6},     // impossible
+    {16, 100, 520, 620, 470, 13},  // normal
+    {12, 75, 610, 710, 560, 10},   // hard
+    {9, 50, 720, 820, 670, 8},     // very hard
+    {8, 30, 790, 890, 740, 6},     // impossible
 };
 }  // namespace
 

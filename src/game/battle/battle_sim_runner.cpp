@@ -345,7 +345,7 @@ BattleSimRunner::Setup BattleSimRunner::chooseSetup(engine::App& app, std::int32
       p1 = options_.p1.value_or(app.prefs().getInt(VelkanGameConfig::PREF_SELECTED_HERO, 1));
       p2 = options_.p2.value_or(chapter->heroId);
       setup.stage = options_.stage.value_or(level->mapId);
-      setup.difficulty = options_.difficulty.value_or(std::min(options_.level % 100, 4));
+      setup.difficulty = options_.difficulty.value_or(level->aiDifficulty());
     }
   }
   setup.p1Difficulty = options_.p1Difficulty.value_or(setup.difficulty);

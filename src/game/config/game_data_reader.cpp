@@ -81,6 +81,13 @@ bool GameDataReader::readLevels(std::string_view text) {
         level.type = reader.readInt(levels[i], "type", levelWhere);
         if (reader.has(levels[i], "time")) level.timeLimit = reader.readInt(levels[i], "time", levelWhere);
         if (reader.has(levels[i], "rounds")) level.numRounds = reader.readInt(levels[i], "rounds", levelWhere);
+        if (reader.has(levels[i], "difficulty")) {
+          level.difficulty = reader.readInt(levels[i], "difficulty", levelWhere);
+          if (level.difficulty < 0 || level.difficulty > 5) {
+            reader.problem(levelWhere, "difficulty " + std::to_string(level.difficulty) + " is not 0 to 5");
+            level.difficulty = -1;
+          }
+        }
       }
       chapter.levels.push_back(level);
     }

@@ -62,7 +62,9 @@ void HeroSelectionScreen::SelectHero(std::int32_t heroId) {
 }
 
 fight::AIDifficultyLevel HeroSelectionScreen::difficultyForLevel(std::int32_t levelCode) {
-  return static_cast<fight::AIDifficultyLevel>(std::min(levelCode % 100, 4));
+  const LevelConfig* level = VelkanGameConfig::config().GetLevelConfig(levelCode);
+  return static_cast<fight::AIDifficultyLevel>(level ? level->aiDifficulty()
+                                                     : LevelConfig::difficultyByPlace(levelCode));
 }
 
 void HeroSelectionScreen::OnShow() {

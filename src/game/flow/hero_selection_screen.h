@@ -47,7 +47,8 @@ class HeroSelectionScreen : public fight::GameScreen {
 
   // Stores "selected_hero" and posts "level_select_hero" {"id": heroId}.
   static void SelectHero(std::int32_t heroId);
-  // The framework's difficulty of a story level: its number, at most VeryHard.
+  // The framework's difficulty of a story level: the level's own ("difficulty" in
+  // the level data), else its number at most VeryHard.
   static fight::AIDifficultyLevel difficultyForLevel(std::int32_t levelCode);
 
   void StartBattle();

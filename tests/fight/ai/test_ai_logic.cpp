@@ -94,7 +94,7 @@ TEST(FuzzySetsTest, BehaviourWeightsOffensiveAgainstDefensiveActions) {
 
 TEST(AiDifficultyTest, ReactionStepsPerDifficulty) {
   // Close steps, so that each level beats the one below about two times in three.
-  const int expected[] = {20, 19, 15, 11, 8, 7};
+  const int expected[] = {20, 19, 16, 12, 9, 8};
   for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
     EXPECT_EQ(fight::aiDifficultyParams(static_cast<AiDifficulty>(d)).reactionSteps, expected[d]);
   }

@@ -75,6 +75,27 @@ TEST(LevelsDocument, MissingValuesReadAsDefaultsAndAreReportedAsProblems) {
   EXPECT_EQ(reader.problems()[1].text(), "LevelData[0].levels[1]: expected an object, found number");
 }
 
+TEST(LevelsDocument, ALevelsOwnDifficultyElseItsPlaceInTheChapter) {
+  GameConfigData data;
+  GameDataReader reader(data);
+  ASSERT_TRUE(reader.readLevels(R"({"LevelData":[{"chapter":1,"hero":2,"levels":[
+      {"stage":1,"type":0},{"stage":1,"type":0,"difficulty":0},{"stage":1,"type":0,"difficulty":5},
+      {"stage":1,"type":0},{"stage":1,"type":0},
+      {"stage":1,"type":0,"difficulty":6},{"stage":1,"type":0,"difficulty":-1}]}]})"));
+  struct Case {
+    int32_t code;
+    int32_t difficulty;
+  };
+  // 101 and 104-105: by place (easy, very hard capped); 106-107: out of range, by place.
+  for (const Case& c :
+       {Case{101, 1}, Case{102, 0}, Case{103, 5}, Case{104, 4}, Case{105, 4}, Case{106, 4}, Case{107, 4}}) {
+    EXPECT_EQ(data.GetLevelConfig(c.code)->aiDifficulty(), c.difficulty) << c.code;
+  }
+  ASSERT_EQ(reader.problems().size(), 2u);
+  EXPECT_EQ(reader.problems()[0].text(), "LevelData[0].levels[5]: difficulty 6 is not 0 to 5");
+  EXPECT_EQ(reader.problems()[1].text(), "LevelData[0].levels[6]: difficulty -1 is not 0 to 5");
+}
+
 TEST(GameDataDocuments, UnreadableDocumentsAreErrorsWithTheParserPosition) {
   struct Case {
     const char* text;
