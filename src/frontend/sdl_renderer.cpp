@@ -33,6 +33,11 @@ Color shade(Color c, float amount) {
   return Color{ch(c.r), ch(c.g), ch(c.b), c.a};
 }
 
+// Source colours already multiplied by their alpha, laid over the target.
+const SDL_BlendMode kPremultiplied =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 int perCorner(float radiusPx) {
@@ -105,6 +110,10 @@ bool SdlRenderer::init(SDL_Window* window, SDL_Surface* surface) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+    premultiplied_ = SDL_SetTextureBlendMode(probe, kPremultiplied) == 0;
+    SDL_DestroyTexture(probe);
+  }
   if (!fonts_->ok()) engine::Log::warning("Renderer: the font is missing; text will not show");
   return true;
 }
@@ -518,8 +527,13 @@ void SdlRenderer::drawPainted(std::string_view key, Vec2 size, const Painter& pa
   it->second.lastUsed = frames_;
   flush();
   SDL_Texture* tex = it->second.texture;
-  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, quality_ == Quality::Fastest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Painted over transparent black, the texture holds colours already
+  // multiplied by their alpha: blended as such, soft edges keep their colour.
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : premultiplied_ ? kPremultiplied : SDL_BLENDMODE_BLEND);
+  // Filtering a scaled picture costs a software rasteriser twice the plain
+  // copy: only Fantastic pays for it (flat-coloured scenery shows little
+  // difference).
+  SDL_SetTextureScaleMode(tex, quality_ == Quality::Fantastic ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_FPoint uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   SDL_Vertex quad[4];
   for (int i = 0; i < 4; ++i) {

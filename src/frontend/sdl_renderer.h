@@ -81,6 +81,9 @@ class SdlRenderer : public engine::Renderer {
   using Painter = std::function<void(engine::Renderer&)>;
   void drawPainted(std::string_view key, engine::Vec2 size, const Painter& paint,
                    const std::array<engine::Vec2, 4>& corners, bool opaque);
+  // Whether pictures blend as premultiplied colours (the software renderer
+  // cannot: half-transparent parts of its pictures show darker).
+  bool blendsPremultiplied() const { return premultiplied_; }
   // How many textures have been painted since the renderer opened (named
   // art and pictures alike).
   std::uint64_t texturesPainted() const { return texturesPainted_; }
@@ -197,6 +200,7 @@ class SdlRenderer : public engine::Renderer {
   std::set<std::string, std::less<>> missing_;
   std::map<std::string, CachedPicture, std::less<>> pictures_;
   std::uint64_t texturesPainted_ = 0;
+  bool premultiplied_ = false;
   OverlayPainter overlay_;
   Quality quality_ = Quality::Fantastic;
   std::optional<Quality> qualityOverride_;
