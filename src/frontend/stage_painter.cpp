@@ -471,7 +471,7 @@ void StagePainter::drawFight(engine::Renderer& renderer, const fight::CameraView
                              const fight::CameraOptions& camera, double seconds, Quality quality) {
   auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
   const engine::Rect canvas{0, 0, 1280, 720};
-  if (!sdl) {
+  if (!sdl || !sdl->picturesAreCheap()) {
     draw(renderer, canvas, view, stage, seconds, quality);
     return;
   }
