@@ -133,6 +133,7 @@ for key, label, bound in (('peak_rss_mb', 'Peak memory', 100), ('anon_rss_mb', '
 # store write against a bare SQLite transaction of the same statements.
 GROWTH = [('Ledger upload step', 'BM_LedgerUploadStep', 'us'), ('Attempt upload step', 'BM_AttemptUploadStep', 'us'),
           ('Ledger purge', 'BM_LedgerPurge', 'us'), ('Attempt purge', 'BM_AttemptPurge', 'us'),
+          ('Ledger identity after a login', 'BM_LedgerIdentityAfterLogin', 'us'),
           ('Attempt insert (story fight start)', 'BM_AttemptInsert', 'us'),
           ('Database start-up', 'BM_StartUp', 'ms')]
 for label, name, unit in GROWTH:
@@ -247,11 +248,9 @@ for bench in failed:
     lines.append(f'| {bench} | (failed to run) | | | | |')
 lines.append('')
 text = '\n'.join(lines)
-# The game server's load section is written by scripts/load_report.sh: kept as it is.
-old = open(target).read() if os.path.exists(target) else ''
-kept = re.search(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', old, flags=re.S)
-if kept:
-    text = text.rstrip('\n') + '\n\n' + kept.group(0)
+# The game server's load section, as scripts/load_report.sh last wrote it.
+if os.path.exists('bench/results/load.md'):
+    text = text.rstrip('\n') + '\n\n' + open('bench/results/load.md').read()
 open(target, 'w').write(text)
 missed = [r[0] for r in headline if r[5] == 'MISSED']
 unmeasured = [r[0] for r in headline if r[5] == '-']

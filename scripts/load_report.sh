@@ -5,8 +5,8 @@
 # temporary directory, run as "nobody" when this runs as root), at 16, 64 and
 # 256 connections, then one SQLite process again with a million rows stored.
 # Every run checks that each acknowledged row is stored exactly once. Writes
-# bench/results/load.md (which bench_report.sh puts into BENCHMARKS.md) and
-# the same section in BENCHMARKS.md at once.
+# its section to bench/results/load.md, which bench_report.sh puts into
+# BENCHMARKS.md, and into BENCHMARKS.md at once.
 #
 # Each server process gets cores of its own, as each would get a machine of
 # its own behind a load balancer; PostgreSQL and the players get others, so
@@ -14,7 +14,7 @@
 # with what they measure. The floor runs on the first process's cores.
 #   scripts/load_report.sh                      full run (about 4 minutes)
 #   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
-#   LOAD_SERVER_CORES="0-1 2-3 4-5 6-7" LOAD_PG_CORES=8-11 LOAD_PLAYER_CORES=12-14 scripts/load_report.sh
+#   LOAD_SERVER_CORES="0 1 2 3" LOAD_PG_CORES=4-8 LOAD_PLAYER_CORES=9-14 scripts/load_report.sh
 #     (the default on 15 or more cores; with fewer nothing is pinned unless asked)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ build=build-bench
 seconds="${LOAD_SECONDS:-8}"
 jobs="${BENCH_BUILD_JOBS:-3}"
 if [[ $(nproc) -ge 15 ]]; then
-  server_cores=(${LOAD_SERVER_CORES:-0-1 2-3 4-5 6-7}); pg_cores="${LOAD_PG_CORES:-8-11}"; player_cores="${LOAD_PLAYER_CORES:-12-14}"
+  server_cores=(${LOAD_SERVER_CORES:-0 1 2 3}); pg_cores="${LOAD_PG_CORES:-4-8}"; player_cores="${LOAD_PLAYER_CORES:-9-14}"
 else
   server_cores=(${LOAD_SERVER_CORES:-}); pg_cores="${LOAD_PG_CORES:-}"; player_cores="${LOAD_PLAYER_CORES:-}"
 fi
@@ -106,9 +106,15 @@ start_servers 1 "$db"
 stop_servers
 
 fs=$(df -T "$work" | awk 'NR==2 {print $2}')
-python3 - "$results" BENCHMARKS.md "$seconds" "$fs" <<'PY'
+if [[ ${#server_cores[@]} -gt 0 ]]; then
+  layout="server processes on cores ${server_cores[*]} (one set each, the floor on the first), PostgreSQL on ${pg_cores:-any core}, the players on ${player_cores:-any core}"
+else
+  layout="nothing pinned to cores"
+fi
+mkdir -p bench/results
+python3 - "$results" bench/results/load.md BENCHMARKS.md "$seconds" "$fs" "$layout" <<'PY'
 import sys, re, datetime, os
-results, target, seconds, fs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+results, section_file, target, seconds, fs, layout = sys.argv[1:7]
 runs = []
 for line in open(results):
     if line.startswith('label='):
@@ -128,8 +134,9 @@ L = ['<!-- velkan-load -->', '## Game server under load', '',
      f'`velkan-load run`: each connection is one simulated player on a keep-alive connection that logs in, then repeats '
      f'ledger row, attempt, ledger row, time, snapshot, ledger row, attempt, time for {seconds} s; write requests are the '
      f'rows and snapshots. Every run checked afterwards that each acknowledged row is stored exactly once under its id. '
-     f'PostgreSQL runs with synchronous_commit=off (durable a moment after the reply, as SQLite\'s synchronous=NORMAL). '
-     f'Both keep their files on a {fs} file system here. All processes (servers, PostgreSQL, the players) share the machine.', '',
+     f'SQLite runs in WAL mode with synchronous=NORMAL; PostgreSQL with its default synchronous_commit=on (each '
+     f'acknowledged row flushed before the reply). Both keep their files on a {fs} file system here. Cores: {layout}; '
+     f'other work on the machine was not stopped.', '',
      '| Server | Connections | req/s | write req/s | p50 ms | p99 ms | write p99 ms | errors | rows acknowledged | wrong rows | req/s vs floor |',
      '|---|---|---|---|---|---|---|---|---|---|---|']
 for c in (16, 64, 256):
@@ -167,9 +174,11 @@ wrong = sum(int(r['wrong_rows']) for r in runs)
 goal('Acknowledged rows not stored exactly once, all runs', str(wrong), '0', wrong == 0)
 L += ['', '| Goal | Measured | Aim | |', '|---|---|---|---|'] + goals + ['<!-- /velkan-load -->', '']
 section = '\n'.join(L)
+open(section_file, 'w').write(section)
+# BENCHMARKS.md at once too (bench_report.sh includes the section file when it writes it).
 text = open(target).read() if os.path.exists(target) else '# Benchmarks\n'
 if '<!-- velkan-load -->' in text:
-    text = re.sub(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', section, text, flags=re.S)
+    text = re.sub(r'<!-- velkan-load -->.*?<!-- /velkan-load -->\n?', lambda m: section, text, flags=re.S)
 else:
     text = text.rstrip('\n') + '\n\n' + section
 open(target, 'w').write(text)

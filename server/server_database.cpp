@@ -165,23 +165,27 @@ bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValu
       "RETURNING uid";
   SqlParams params;
   for (const char* key : {"gem", "charge_gem", "coin", "uname", "avatar"})
-    params.push_back(param(values[fieldIndex(rules, key)]));
-  params.push_back(now);
-  params.push_back(uid);
-  SqlParams insert;
-  for (const FieldValue& value : values) insert.push_back(param(value));
-  insert.push_back(now);
+    params.emplace_back(param(values[fieldIndex(rules, key)]));
+  params.emplace_back(now);
+  params.emplace_back(uid);
+  // The history row's values after its uid.
+  auto addRow = [&](SqlParams& to) {
+    for (const FieldValue& value : values) to.emplace_back(param(value));
+    to.emplace_back(now);
+  };
   const std::string columns = "(uid, " + columnList(rules) + ", received)";
   bool known = false;
   if (dialect() == SqlDialect::Postgres) {
     // One statement: the balances and their history row change together.
-    params.insert(params.end(), insert.begin(), insert.end());
+    addRow(params);
     const std::string sql = "WITH updated AS (" + update + ") INSERT INTO snapshots " + columns + " SELECT uid, " +
-                            marks(insert.size()) + " FROM updated RETURNING uid";
+                            marks(values.size() + 1) + " FROM updated RETURNING uid";
     writeStatements([&](SqlSession& session) { known = !session.run(sql, params).empty(); });
     return known;
   }
-  insert.insert(insert.begin(), uid);
+  SqlParams insert;
+  insert.emplace_back(uid);
+  addRow(insert);
   const std::string sql = "INSERT INTO snapshots " + columns + " VALUES (" + marks(insert.size()) + ")";
   write([&](SqlSession& session) {
     known = !session.run(update, params).empty();
