@@ -146,7 +146,8 @@ TEST_P(StageBackdropTest, SceneryLandsWherePaintingItDirectlyWould) {
 
 TEST_P(StageBackdropTest, WhereSoftwareFillsThePixelsTheBackdropIsPaintedDirectly) {
   renderer->setPicturesAreCheap(false);
-  const fight::CameraView view = fight::BattleCamera::frame(stage.left, stage.left + 300, 200, stage, camera);
+  const float left = stage.left.toFloat();
+  const fight::CameraView view = fight::BattleCamera::frame(left, left + 300, 200, stage, camera);
   const testing::FrameProbe fight = backdrop(view);
   EXPECT_EQ(renderer->texturesPainted(), 0u);
   EXPECT_EQ(differingPixels(fight, backdrop(view, true), 0), 0.0f);
