@@ -3,7 +3,11 @@
 // into a real window; without one the off-screen renderer is measured,
 // drawing every frame. Reported counters: p50/p99 milliseconds per frame
 // and the peak resident set in MB (which, under Xvfb, includes the shared
-// pages of the software GL driver).
+// pages of the software GL driver); per fight frame what it sent to SDL
+// (triangles, batches, texts, textures and texture_screens, the screens of
+// pixels those copies cover) and `repainted`, the textures painted while
+// measuring (0: the stage's still layers and the art were painted once,
+// before).
 //
 // Each preset is chosen the way a player chooses it (the stored "graphics"
 // setting, applied at start-up) and checked to hold while measuring. Two
@@ -11,7 +15,7 @@
 // size and renderer: an empty frame (clear and present), and a frame that
 // sends what the fight frame of that preset sent (its triangles, in as
 // many batches, over one screen of fill, its text lines and its texture
-// copies).
+// copies over as many pixels).
 
 #include <benchmark/benchmark.h>
 
@@ -119,6 +123,7 @@ void BM_FightFrame(benchmark::State& state) {
     }
     std::vector<double> ms;
     frontend::SdlRenderer::FrameStats sum;
+    const std::uint64_t paintedBefore = renderer ? renderer->texturesPainted() : 0;
     for (auto _ : state) {
       const auto t0 = std::chrono::steady_clock::now();
       app.stepFrame();
@@ -131,6 +136,7 @@ void BM_FightFrame(benchmark::State& state) {
         sum.batches += f.batches;
         sum.texts += f.texts;
         sum.textures += f.textures;
+        sum.texturePixels += f.texturePixels;
       }
     }
     if (app.device().qualityName() != preset ||
@@ -141,11 +147,14 @@ void BM_FightFrame(benchmark::State& state) {
     reportPercentiles(state, ms);
     const std::size_t frames = std::max<std::size_t>(1, ms.size());
     frontend::SdlRenderer::FrameStats& mean = gFightStats[std::clamp(quality, 0, 2)];
-    mean = {sum.triangles / frames, sum.batches / frames, sum.texts / frames, sum.textures / frames};
+    mean = {sum.triangles / frames, sum.batches / frames, sum.texts / frames, sum.textures / frames,
+            sum.texturePixels / frames};
     state.counters["triangles"] = static_cast<double>(mean.triangles);
     state.counters["batches"] = static_cast<double>(mean.batches);
     state.counters["texts"] = static_cast<double>(mean.texts);
     state.counters["textures"] = static_cast<double>(mean.textures);
+    state.counters["texture_screens"] = static_cast<double>(mean.texturePixels) / (1280.0 * 720.0);
+    state.counters["repainted"] = renderer ? static_cast<double>(renderer->texturesPainted() - paintedBefore) : 0.0;
     state.counters["windowed"] = renderer && renderer->windowed() ? 1 : 0;
     state.counters["peak_rss_mb"] = statusMb("VmHWM:");
     state.counters["anon_rss_mb"] = statusMb("RssAnon:");
@@ -229,6 +238,10 @@ void BM_FloorFrame(benchmark::State& state) {
   }
   SDL_Texture* art = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 128, 128);
   SDL_SetTextureBlendMode(art, SDL_BLENDMODE_BLEND);
+  // Each copy as large as the fight frame's copies were on average.
+  const double copyArea = stats.textures ? static_cast<double>(stats.texturePixels) / stats.textures : 0.0;
+  const float copyW = static_cast<float>(std::min(1280.0, std::sqrt(copyArea * 16.0 / 9.0)));
+  const float copyH = copyW > 0.0f ? static_cast<float>(std::min(720.0, copyArea / copyW)) : 0.0f;
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -242,7 +255,8 @@ void BM_FloorFrame(benchmark::State& state) {
       SDL_RenderCopyF(w.renderer, text, nullptr, &d);
     }
     for (std::size_t i = 0; i < stats.textures && art; ++i) {
-      const SDL_FRect d{static_cast<float>(i * 71 % 1100), static_cast<float>(i * 29 % 560), 128.0f, 128.0f};
+      const SDL_FRect d{static_cast<float>(i * 71 % 1100) * (1280.0f - copyW) / 1280.0f,
+                        static_cast<float>(i * 29 % 560) * (720.0f - copyH) / 720.0f, copyW, copyH};
       SDL_RenderCopyF(w.renderer, art, nullptr, &d);
     }
     SDL_RenderPresent(w.renderer);

@@ -139,7 +139,9 @@ void MeshBuilder::ring(std::span<const Vec2> outer, std::span<const Vec2> inner,
   if (feather > 0.0f) featherRim(outer.first(n), o, feather);
 }
 
-int segmentsFor(float radius) { return std::clamp(static_cast<int>(radius * 0.8f) + 8, 10, 72); }
+// About one segment per 10 pixels of outline for large circles; small ones
+// keep enough to read as round once the rim smooths them.
+int segmentsFor(float radius) { return std::clamp(static_cast<int>(radius * 0.6f) + 6, 8, 64); }
 
 void circlePoints(Vec2 center, float radius, int segments, std::vector<Vec2>& out) {
   out.clear();

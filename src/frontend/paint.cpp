@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "frontend/mesh_builder.h"
 #include "frontend/sdl_renderer.h"
 
 namespace frontend::paint {
@@ -24,9 +25,32 @@ Color withAlpha(Color c, std::uint8_t alpha) { return Color{c.r, c.g, c.b, alpha
 Color parseOr(const std::string& text, Color fallback) { return Color::parse(text).value_or(fallback); }
 
 void capsule(engine::Renderer& r, Vec2 a, Vec2 b, float width, Color color) {
-  r.drawLine(a, b, color, width);
-  r.fillCircle(a, width * 0.5f, color);
-  r.fillCircle(b, width * 0.5f, color);
+  auto* sdl = dynamic_cast<SdlRenderer*>(&r);
+  const Vec2 d = b - a;
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  const float radius = width * 0.5f;
+  if (!sdl || len < 1e-3f || radius <= 0.0f) {
+    r.drawLine(a, b, color, width);
+    r.fillCircle(a, radius, color);
+    r.fillCircle(b, radius, color);
+    return;
+  }
+  // One outline, two half circles joined: one fill and one smoothed rim
+  // where a line and two discs drew three overlapping ones.
+  const Vec2 u{d.x / len, d.y / len};
+  const Vec2 n{-u.y, u.x};
+  const int half = std::max(4, segmentsFor(radius) / 2);
+  std::vector<Vec2> pts;
+  pts.reserve(static_cast<std::size_t>(2 * (half + 1)));
+  for (int end = 0; end < 2; ++end) {
+    const Vec2 c = end == 0 ? b : a;
+    const float sign = end == 0 ? 1.0f : -1.0f;
+    for (int i = 0; i <= half; ++i) {
+      const float phi = std::numbers::pi_v<float> * (static_cast<float>(i) / static_cast<float>(half) - 0.5f);
+      pts.push_back(c + (u * (std::cos(phi) * sign) + n * (std::sin(phi) * sign)) * radius);
+    }
+  }
+  sdl->fillConvex(pts, color, color);
 }
 
 void ellipse(engine::Renderer& r, Vec2 c, float rx, float ry, Color color) {

@@ -1,6 +1,7 @@
 #include "frontend/sdl_renderer.h"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,28 @@ Color shade(Color c, float amount) {
   return Color{ch(c.r), ch(c.g), ch(c.b), c.a};
 }
 
+// Source colours already multiplied by their alpha, laid over the target.
+const SDL_BlendMode kPremultiplied =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+
+// Whether the renderer fills pixels on a graphics card: an OpenGL one
+// whose driver is not a software rasteriser.
+bool onGraphicsCard(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0) return false;
+  const std::string name = info.name ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return name != "software";
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString ? getString(GL_RENDERER) : nullptr;
+  const std::string driver = text ? reinterpret_cast<const char*>(text) : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+    if (driver.find(soft) != std::string::npos) return false;
+  }
+  return !driver.empty();
+}
+
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 int perCorner(float radiusPx) {
@@ -51,6 +74,23 @@ void setWindowIcon(SDL_Window* window) {
   }
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+}
+
+// The pixels of `canvas` a quad's bounding box covers (a layer reaches
+// beyond the canvas's sides).
+std::size_t shownPixels(const SDL_Vertex (&quad)[4], const Rect& canvas) {
+  float x0 = quad[0].position.x;
+  float x1 = x0;
+  float y0 = quad[0].position.y;
+  float y1 = y0;
+  for (const SDL_Vertex& v : quad) {
+    x0 = std::min(x0, v.position.x);
+    x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    y1 = std::max(y1, v.position.y);
+  }
+  const Rect shown = Rect::fromCorners({x0, y0}, {x1, y1}).intersect(canvas);
+  return static_cast<std::size_t>(std::max(0.0f, shown.w) * std::max(0.0f, shown.h));
 }
 
 }  // namespace
@@ -95,7 +135,9 @@ bool SdlRenderer::init(SDL_Window* window, SDL_Surface* surface) {
       SDL_RendererInfo info{};
       SDL_GetRendererInfo(renderer_, &info);
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-      engine::Log::info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+      picturesCheap_ = onGraphicsCard(renderer_);
+      engine::Log::info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync") +
+                        (picturesCheap_ ? "" : ", software rasterised"));
     }
   } else {
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -105,6 +147,10 @@ bool SdlRenderer::init(SDL_Window* window, SDL_Surface* surface) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+    premultiplied_ = SDL_SetTextureBlendMode(probe, kPremultiplied) == 0;
+    SDL_DestroyTexture(probe);
+  }
   if (!fonts_->ok()) engine::Log::warning("Renderer: the font is missing; text will not show");
   return true;
 }
@@ -518,8 +564,13 @@ void SdlRenderer::drawPainted(std::string_view key, Vec2 size, const Painter& pa
   it->second.lastUsed = frames_;
   flush();
   SDL_Texture* tex = it->second.texture;
-  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, quality_ == Quality::Fastest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Painted over transparent black, the texture holds colours already
+  // multiplied by their alpha: blended as such, soft edges keep their colour.
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : premultiplied_ ? kPremultiplied : SDL_BLENDMODE_BLEND);
+  // Filtering a scaled picture costs a software rasteriser twice the plain
+  // copy: only Fantastic pays for it (flat-coloured scenery shows little
+  // difference).
+  SDL_SetTextureScaleMode(tex, quality_ == Quality::Fantastic ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_FPoint uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   SDL_Vertex quad[4];
   for (int i = 0; i < 4; ++i) {
@@ -529,6 +580,7 @@ void SdlRenderer::drawPainted(std::string_view key, Vec2 size, const Painter& pa
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
   ++stats_.textures;
+  stats_.texturePixels += shownPixels(quad, px(Rect{0, 0, kCanvasW, kCanvasH}));
 }
 
 void SdlRenderer::evictPictures() {
@@ -574,6 +626,7 @@ void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tin
   SDL_SetTextureAlphaMod(t->texture, tint.a);
   SDL_RenderCopyF(renderer_, t->texture, &src, &d);
   ++stats_.textures;
+  stats_.texturePixels += static_cast<std::size_t>(p.w * p.h);
 }
 
 // --- clips ---

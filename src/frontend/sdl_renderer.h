@@ -81,6 +81,15 @@ class SdlRenderer : public engine::Renderer {
   using Painter = std::function<void(engine::Renderer&)>;
   void drawPainted(std::string_view key, engine::Vec2 size, const Painter& paint,
                    const std::array<engine::Vec2, 4>& corners, bool opaque);
+  // Whether drawing a picture costs less than drawing its shapes again: on
+  // a graphics card, not where the pixels are filled by the processor (the
+  // software renderer, a software OpenGL), which pays as much to copy a
+  // picture as to paint it. Tests may force it.
+  bool picturesAreCheap() const { return picturesCheap_; }
+  void setPicturesAreCheap(bool cheap) { picturesCheap_ = cheap; }
+  // Whether pictures blend as premultiplied colours (the software renderer
+  // cannot: half-transparent parts of its pictures show darker).
+  bool blendsPremultiplied() const { return premultiplied_; }
   // How many textures have been painted since the renderer opened (named
   // art and pictures alike).
   std::uint64_t texturesPainted() const { return texturesPainted_; }
@@ -116,13 +125,14 @@ class SdlRenderer : public engine::Renderer {
   void setKeepFrames(bool keep) { keepFrames_ = keep; }
 
   // What a drawn frame sent to SDL: triangles (in geometry batches), text
-  // lines and texture copies. Benchmarks draw the same amount with bare
+  // lines and texture copies (and the pixels they cover). Benchmarks draw the same amount with bare
   // SDL calls as the floor of a frame.
   struct FrameStats {
     std::size_t triangles = 0;
     std::size_t batches = 0;
     std::size_t texts = 0;
     std::size_t textures = 0;
+    std::size_t texturePixels = 0;  // target pixels the texture copies cover
   };
   // The last frame drawn (in a window, the last one presented).
   const FrameStats& lastFrameStats() const { return lastStats_; }
@@ -197,6 +207,8 @@ class SdlRenderer : public engine::Renderer {
   std::set<std::string, std::less<>> missing_;
   std::map<std::string, CachedPicture, std::less<>> pictures_;
   std::uint64_t texturesPainted_ = 0;
+  bool premultiplied_ = false;
+  bool picturesCheap_ = false;
   OverlayPainter overlay_;
   Quality quality_ = Quality::Fantastic;
   std::optional<Quality> qualityOverride_;

@@ -102,16 +102,22 @@ void skyStill(const Scene& s, float horizon, bool night) {
   if (night) s.disc(sun + Vec2{14, -8}, 32.0f, paint::shade(s.pal.sky, -0.25f));
 }
 
-// A few soft clouds drifting slowly across the canvas.
+// A few soft clouds drifting slowly across the canvas: (x, y) is the
+// middle of a cloud's first puff.
+void cloudPuffs(const Scene& s, Vec2 at) {
+  const Color cloud = paint::withAlpha(paint::shade(s.pal.sky, 0.55f), 120);
+  s.disc(at, 26, cloud);
+  s.disc(at + Vec2{30, -10}, 32, cloud);
+  s.disc(at + Vec2{64, 0}, 24, cloud);
+}
+
+Vec2 cloudAt(const Scene& s, int i, float horizon) {
+  const float x = std::fmod(static_cast<float>(i) * 397.0f + static_cast<float>(s.seconds) * 6.0f, 1500.0f) - 110.0f;
+  return {x, horizon * (0.14f + 0.1f * static_cast<float>(i % 3))};
+}
+
 void clouds(const Scene& s, float horizon) {
-  for (int i = 0; i < 4; ++i) {
-    const float x = std::fmod(static_cast<float>(i) * 397.0f + static_cast<float>(s.seconds) * 6.0f, 1500.0f) - 110.0f;
-    const float y = horizon * (0.14f + 0.1f * static_cast<float>(i % 3));
-    const Color cloud = paint::withAlpha(paint::shade(s.pal.sky, 0.55f), 120);
-    s.disc({x, y}, 26, cloud);
-    s.disc({x + 30, y - 10}, 32, cloud);
-    s.disc({x + 64, y}, 24, cloud);
-  }
+  for (int i = 0; i < 4; ++i) cloudPuffs(s, cloudAt(s, i, horizon));
 }
 
 void farRange(const Scene& s, float horizon, float seed, Color colour, float depth, float height) {
@@ -413,6 +419,23 @@ bool drawLayer(SdlRenderer& sdl, const std::string& key, LayerFn fn, const Look&
   return true;
 }
 
+// The clouds from one painted cloud, one quad each.
+void drawClouds(SdlRenderer& sdl, const Scene& s, const std::string& key, float horizon) {
+  // The puffs reach 26 left of and 42 above the first one's middle.
+  constexpr float kLeft = 28.0f;
+  constexpr float kTop = 44.0f;
+  const Vec2 size{kLeft + 90.0f, kTop + 28.0f};
+  auto paintCloud = [pal = s.pal, quality = s.quality](engine::Renderer& target) {
+    const fight::CameraView ref = referenceView();
+    Scene c{target, {0, 0, 1280.0f, 720.0f}, ref, pal, 0.0, quality, 1.0f};
+    cloudPuffs(c, {kLeft, kTop});
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 at = cloudAt(s, i, horizon) - Vec2{kLeft, kTop};
+    sdl.drawPainted(key, size, paintCloud, {at, at + Vec2{size.x, 0.0f}, at + size, at + Vec2{0.0f, size.y}}, false);
+  }
+}
+
 std::string layerKey(const fight::StageData& stage, const char* layer, Quality quality) {
   return "stage/" + std::to_string(stage.id) + "/" + stage.floorPattern + "/" + layer + "/" +
          std::to_string(static_cast<int>(quality));
@@ -449,7 +472,7 @@ void StagePainter::drawFight(engine::Renderer& renderer, const fight::CameraView
                              const fight::CameraOptions& camera, double seconds, Quality quality) {
   auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
   const engine::Rect canvas{0, 0, 1280, 720};
-  if (!sdl) {
+  if (!sdl || !sdl->picturesAreCheap()) {
     draw(renderer, canvas, view, stage, seconds, quality);
     return;
   }
@@ -465,7 +488,11 @@ void StagePainter::drawFight(engine::Renderer& renderer, const fight::CameraView
   }
   renderer.pushClip(canvas);
   drawLayer(*sdl, layerKey(stage, "far", quality), farLayer, look, far, kFarDepth, view, horizon, quality, true);
-  clouds(s, horizon);
+  if (sdl->blendsPremultiplied()) {
+    drawClouds(*sdl, s, layerKey(stage, "cloud", quality), horizon);
+  } else {
+    clouds(s, horizon);
+  }
   drawLayer(*sdl, layerKey(stage, "near", quality), nearLayer, look, near, kNearDepth, view, horizon, quality, false);
   if (look.pattern == "planks") harbourLights(s, horizon);
   floorPlane(s, horizon, look.pattern);

@@ -4,10 +4,12 @@
 // moon, a far range of hills, near scenery chosen by the floor pattern
 // (bamboo, harbour houses, snowy pines, temple pillars) and the floor with
 // its pattern in perspective. The same painting, with a fixed camera, is the
-// stage's picture in the menus. In a fight on the SDL renderer the still
+// stage's picture in the menus. In a fight on a graphics card the still
 // layers (sky with the far hills, the near scenery) are painted once per
 // stage and preset into textures that move and scale with the camera; the
 // floor and what animates (clouds, lights, weather) are drawn every frame.
+// Where the processor fills the pixels, copying such a layer costs more
+// than painting its shapes (measured), so there it is painted directly.
 
 #include "engine/geometry.h"
 #include "engine/renderer.h"

@@ -1,5 +1,6 @@
-// A fight's backdrop on the SDL renderer (off screen): the still layers are
-// painted once per stage and moved with the camera, cover the canvas in
+// A fight's backdrop on the SDL renderer (off screen, drawing as on a
+// graphics card): the still layers are painted once per stage and moved
+// with the camera, cover the canvas in
 // every view the battle camera takes, and put the scenery where painting
 // it directly would.
 
@@ -39,6 +40,8 @@ class StageBackdropTest : public ::testing::TestWithParam<const char*> {
     renderer = SdlRenderer::createOffscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->setQualityOverride(Quality::Simple);
+    // As on a graphics card: the layers are pictures.
+    renderer->setPicturesAreCheap(true);
     std::vector<std::string> problems;
     auto loaded =
         fight::StageData::load(std::string(VELKAN_SOURCE_ASSETS) + "/stages/" + GetParam() + ".json", problems);
@@ -115,7 +118,7 @@ TEST_P(StageBackdropTest, StillLayersArePaintedOnceWhileTheCameraMoves) {
       fight::BattleCamera::frame(stage.left.toFloat(), stage.left.toFloat() + 60, 200, stage, camera);
   backdrop(view);
   const std::uint64_t painted = renderer->texturesPainted();
-  EXPECT_EQ(painted, 2u);
+  EXPECT_GE(painted, 2u);  // the far and near layers (and a cloud where it blends)
   for (int i = 1; i <= 24; ++i) {
     const float t = static_cast<float>(i) / 24.0f;
     const float left = stage.left.toFloat(), right = stage.right.toFloat();
@@ -139,6 +142,15 @@ TEST_P(StageBackdropTest, SceneryLandsWherePaintingItDirectlyWould) {
     SCOPED_TRACE("centre " + std::to_string(view.centerX) + " zoom " + std::to_string(view.zoom));
     EXPECT_LT(differingPixels(backdrop(view), backdrop(view, true), 24), 0.25f);
   }
+}
+
+TEST_P(StageBackdropTest, WhereSoftwareFillsThePixelsTheBackdropIsPaintedDirectly) {
+  renderer->setPicturesAreCheap(false);
+  const float left = stage.left.toFloat();
+  const fight::CameraView view = fight::BattleCamera::frame(left, left + 300, 200, stage, camera);
+  const testing::FrameProbe fight = backdrop(view);
+  EXPECT_EQ(renderer->texturesPainted(), 0u);
+  EXPECT_EQ(differingPixels(fight, backdrop(view, true), 0), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageBackdropTest,
