@@ -24,6 +24,8 @@
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_levels.h"
 #include "game/data/db_controller.h"
+#include "game/battle/fight_result_store.h"
+#include "game/flow/fight_result_keeper.h"
 #include "game/flow/levels_screen.h"
 #include "game/flow/main_menu_screen.h"
 #include "tests/game/fixture/ui_fixture.h"
@@ -120,6 +122,39 @@ TEST_F(StoryEndToEndTest, ResumeFromThePauseScreenGoesOnWithTheFight) {
   app->stepFrame();
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_FALSE(VelkanBattle::instance->isPaused());
+}
+
+// A full disk at the end of a won fight: the results still come, say the
+// result is kept, and the keeper stores it (once) as soon as writes work
+// again, telling the player.
+TEST_F(StoryEndToEndTest, AFullDiskAtTheEndIsToldOnTheResultsAndTheResultIsStoredOnceSpaceReturns) {
+  addAutopilot();
+  startLevel101();
+  SQLite::Database& db = DBController::con();
+  auto refuse = [&db](bool on) {
+    for (const char* op : {"INSERT", "UPDATE"}) {
+      const std::string trigger = std::string("full_level_") + op;
+      db.exec(on ? "CREATE TEMP TRIGGER " + trigger + " BEFORE " + op +
+                       " ON t_level BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+                 : "DROP TRIGGER " + trigger);
+    }
+  };
+  refuse(true);
+  ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 60 * 60 * 8));
+  runSeconds(1.2);
+  EXPECT_EQ(labelText("Title"), "Victory");
+  EXPECT_NE(labelText("StorageText").find("database or disk is full"), std::string::npos) << labelText("StorageText");
+  EXPECT_NE(labelText("StorageText").find("kept"), std::string::npos);
+  runSeconds(FightResultKeeper::kRetrySeconds * 2);  // still full: the keeper's tries fail quietly
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level"), 0);
+  EXPECT_EQ(FightResultStore::getInstance().waiting(), 1u);
+  refuse(false);
+  ASSERT_TRUE(app->runUntil([] { return FightResultStore::getInstance().waiting() == 0; },
+                            static_cast<std::uint64_t>(60 * FightResultKeeper::kRetrySeconds * 2)));
+  EXPECT_EQ(textIn("MessageDialog", "Message"), FightResultKeeper::kStoredMessage);
+  runSeconds(FightResultKeeper::kRetrySeconds * 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_level WHERE level = 101"), 1);
+  EXPECT_TRUE(DataLevels::getInstance().hasPassedLevel(101));
 }
 
 // Player 1 stands still: the fight is lost, the revive offer given up.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
+#include "game/data/db_controller.h"
 #include "game/flow/results_screen.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/fixture/ui_fixture.h"
@@ -147,9 +150,17 @@ TEST_F(ScreenLayoutTest, TheFightAndEveryOverlayAboveItReadCleanly) {
 TEST_F(ScreenLayoutTest, TheResultsOfAWonFightAndTheReplayViewerReadCleanly) {
   addAutopilot();
   startLevel101();
+  // The longest results: a full disk took the result, and the screen says so.
+  SQLite::Database& db = DBController::con();
+  db.exec(
+      "CREATE TEMP TRIGGER full_level BEFORE INSERT ON t_level BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+      "END");
   ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 60 * 60 * 8));
   runSeconds(1.2);
-  checkLayout("results of a won fight");
+  ASSERT_FALSE(text("StorageText").empty());
+  checkLayout("results of a won fight that could not be saved");
+  db.exec("DROP TRIGGER full_level");
+  runSeconds(4.5);  // the result is stored and the note saying so closes
   ASSERT_TRUE(tap("MapButton"));
   ASSERT_TRUE(app->runUntil([this] { return screenName() == "LevelsScreen"; }, 600));
   runSeconds(1.2);
