@@ -6,11 +6,15 @@
 // The floor of a battle-scene step, measured in the same run: the bare
 // simulation of the same fight (the same heroes, stage, seeds and fuzzy AI
 // at the same difficulty on both sides, no scene, no engine objects).
-// BM_SceneStepVsBare reports both per-step figures and their ratio.
+// BM_SceneStepVsBare reports both per-step figures and their ratio in wall
+// time, and the same in the main thread's processor time (cpu_*), which
+// leaves out waits for the disk and the time other programs hold the
+// processor on a shared machine.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@ constexpr std::int32_t kFights = 10;
 
 struct Run {
   double wallMs = 0.0;
+  double cpuMs = 0.0;
   std::int64_t steps = 0;
   std::int64_t fights = 0;
 };
@@ -43,7 +48,13 @@ Run sceneFights(std::int32_t fights) {
   options.dataDir = dir.path();
   velkan::BattleSimRunner runner(options);
   const velkan::BattleSimSummary summary = runner.run();
-  return {summary.wallMs, summary.steps, summary.fights};
+  return {summary.wallMs, summary.cpuMs, summary.steps, summary.fights};
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 const fight::Roster& roster() {
@@ -59,6 +70,7 @@ Run bareFights(std::int32_t fights) {
   fight::FightSim sim(*roster().fighter(1), *roster().fighter(2), *roster().stage(1));
   const fight::FuzzyAiLogic ai(roster().ruleSet(13), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Balanced);
   Run run;
+  const double cpu0 = threadCpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   for (std::int32_t i = 0; i < fights; ++i) {
     sim.reset(static_cast<std::uint64_t>(1 + i));
@@ -69,10 +81,12 @@ Run bareFights(std::int32_t fights) {
     ++run.fights;
   }
   run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  run.cpuMs = threadCpuMs() - cpu0;
   return run;
 }
 
 double usPerStep(const Run& r) { return r.steps > 0 ? r.wallMs * 1000.0 / static_cast<double>(r.steps) : 0.0; }
+double cpuUsPerStep(const Run& r) { return r.steps > 0 ? r.cpuMs * 1000.0 / static_cast<double>(r.steps) : 0.0; }
 
 void BM_SimFights(benchmark::State& state) {
   engine::Log::setStderrEnabled(false);
@@ -104,8 +118,10 @@ void BM_SceneStepVsBare(benchmark::State& state) {
       const Run s = sceneFights(kFights);
       const Run b = bareFights(kFights);
       scene.wallMs += s.wallMs;
+      scene.cpuMs += s.cpuMs;
       scene.steps += s.steps;
       bare.wallMs += b.wallMs;
+      bare.cpuMs += b.cpuMs;
       bare.steps += b.steps;
     }
   }
@@ -114,6 +130,11 @@ void BM_SceneStepVsBare(benchmark::State& state) {
   state.counters["scene_us_per_step"] = sceneUs;
   state.counters["bare_us_per_step"] = bareUs;
   state.counters["ratio"] = bareUs > 0.0 ? sceneUs / bareUs : 0.0;
+  const double sceneCpuUs = cpuUsPerStep(scene);
+  const double bareCpuUs = cpuUsPerStep(bare);
+  state.counters["scene_cpu_us_per_step"] = sceneCpuUs;
+  state.counters["bare_cpu_us_per_step"] = bareCpuUs;
+  state.counters["cpu_ratio"] = bareCpuUs > 0.0 ? sceneCpuUs / bareCpuUs : 0.0;
 }
 BENCHMARK(BM_SceneStepVsBare)->Iterations(1)->Unit(benchmark::kMillisecond);
 

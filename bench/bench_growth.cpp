@@ -143,6 +143,14 @@ void BM_LedgerPurge(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerPurge)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The login's update of the rows written before it: none left here, the ledger full of rows
+// that have the player's identity.
+void BM_LedgerIdentityAfterLogin(benchmark::State& state) {
+  Opened opened(static_cast<int>(state.range(0)));
+  for (auto _ : state) velkan::DataBooking::getInstance().UpdateUidAndDeviceId(42, 7);
+}
+BENCHMARK(BM_LedgerIdentityAfterLogin)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_AttemptPurge(benchmark::State& state) {
   Opened opened(static_cast<int>(state.range(0)));
   for (auto _ : state) velkan::DataLevelsTry::getInstance().DeleteUploaded();

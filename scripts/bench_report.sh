@@ -133,6 +133,7 @@ for key, label, bound in (('peak_rss_mb', 'Peak memory', 100), ('anon_rss_mb', '
 # store write against a bare SQLite transaction of the same statements.
 GROWTH = [('Ledger upload step', 'BM_LedgerUploadStep', 'us'), ('Attempt upload step', 'BM_AttemptUploadStep', 'us'),
           ('Ledger purge', 'BM_LedgerPurge', 'us'), ('Attempt purge', 'BM_AttemptPurge', 'us'),
+          ('Ledger identity after a login', 'BM_LedgerIdentityAfterLogin', 'us'),
           ('Attempt insert (story fight start)', 'BM_AttemptInsert', 'us'),
           ('Database start-up', 'BM_StartUp', 'ms')]
 for label, name, unit in GROWTH:

@@ -7,9 +7,10 @@
 #   build-tsan: ThreadSanitizer over what runs on more than one thread (the ad
 #               network's thread, the HTTP client and its test servers, the
 #               main-thread queue, the game server's workers).
-# Lean builds: -O0 with line tables, assertions on, no benchmarks, only the
-# targets the suites need. Every step fails loudly: a configure or build that
-# fails, or a suite that finds no tests, fails the run.
+# Lean builds: -O0 with line tables, assertions on, no benchmarks, unity units
+# (VELKAN_UNITY=OFF builds unit by unit), only the targets the suites need.
+# Every step fails loudly: a configure or build that fails, or a suite that
+# finds no tests, fails the run.
 #   scripts/sanitizers.sh            both
 #   scripts/sanitizers.sh asan|tsan  one of them
 set -euo pipefail
@@ -21,7 +22,7 @@ which="${1:-all}"
 jobs="${SANITIZER_JOBS:-${VELKAN_JOBS:-$(bash scripts/jobs.sh)}}"
 test_jobs=$(nproc 2>/dev/null || echo 2)
 flags=(-DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1"
-       -DVELKAN_TEST_OPTIMIZE=-O0 -DVELKAN_BUILD_BENCH=OFF)
+       -DVELKAN_TEST_OPTIMIZE=-O0 -DVELKAN_BUILD_BENCH=OFF "-DVELKAN_UNITY=${VELKAN_UNITY:-ON}")
 # The launcher says so when a compiler is killed (scripts/compile_launcher.sh).
 launcher="$PWD/scripts/compile_launcher.sh"
 if command -v ccache > /dev/null; then

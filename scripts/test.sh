@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything (tests and benchmarks included) into build-test/ and runs
 # every test through CTest; arguments go to ctest (for example -L unit).
-# Built for a quick turnaround: -O1 without debug information (VELKAN_UNITY=ON for unity units),
-# precompiled headers, ccache when it is installed, warnings as errors. A
-# configure or build that fails, or a run that finds no tests, fails.
+# Built for a quick turnaround: -O1 without debug information, unity units of
+# up to 12 sources (a third less compile time on 2 cores; VELKAN_UNITY=OFF
+# builds unit by unit), precompiled headers, ccache when it is installed,
+# warnings as errors. A configure or build that fails, or a run that finds no
+# tests, fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,7 +14,7 @@ bash scripts/setup.sh
 jobs="${VELKAN_JOBS:-$(bash scripts/jobs.sh)}"
 test_jobs=$(nproc 2>/dev/null || echo 2)
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g0 -DNDEBUG"
-       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-OFF}")
+       -DVELKAN_WERROR=ON "-DVELKAN_UNITY=${VELKAN_UNITY:-ON}")
 # The launcher says so when a compiler is killed (scripts/compile_launcher.sh).
 launcher="$PWD/scripts/compile_launcher.sh"
 if command -v ccache > /dev/null; then

@@ -85,6 +85,8 @@ class GameObject : public Trackable {
   // repeated lookups cost a short scan of pointers, not a cast per component.
   template <class T>
   T* getComponent() const;
+  // Every component of type T (or derived) in order, skipping destroyed
+  // ones; remembered the same way.
   template <class T>
   std::vector<T*> getComponents() const;
   // First T on this object or any descendant (depth first).
@@ -109,8 +111,12 @@ class GameObject : public Trackable {
   }
   struct Lookup {
     const void* type;
-    void* found;  // a T*, or nullptr when the object has no T
+    void* found;  // the first T*, or nullptr when the object has no T
+    bool allKnown = false;
+    std::vector<void*> all;  // every T*, once getComponents<T> asked
   };
+  template <class T>
+  Lookup& lookup() const;
 
   App* app_;
   std::string name_;
@@ -134,10 +140,10 @@ T& GameObject::addComponent(Args&&... args) {
 }
 
 template <class T>
-T* GameObject::getComponent() const {
+GameObject::Lookup& GameObject::lookup() const {
   const void* key = lookupKey<std::remove_cv_t<T>>();
-  for (const Lookup& l : lookups_) {
-    if (l.type == key) return static_cast<T*>(l.found);
+  for (Lookup& l : lookups_) {
+    if (l.type == key) return l;
   }
   T* found = nullptr;
   for (const auto& c : components_) {
@@ -147,17 +153,30 @@ T* GameObject::getComponent() const {
       break;
     }
   }
-  lookups_.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
-  return found;
+  return lookups_.emplace_back(Lookup{key, const_cast<void*>(static_cast<const void*>(found)), false, {}});
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+  return static_cast<T*>(lookup<T>().found);
 }
 
 template <class T>
 std::vector<T*> GameObject::getComponents() const {
-  std::vector<T*> out;
-  for (const auto& c : components_) {
-    if (c->isDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  Lookup& l = lookup<T>();
+  if (!l.allKnown) {
+    l.all.clear();
+    if (l.found != nullptr) {
+      for (const auto& c : components_) {
+        if (c->isDestroyed()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) l.all.push_back(const_cast<void*>(static_cast<const void*>(t)));
+      }
+    }
+    l.allKnown = true;
   }
+  std::vector<T*> out;
+  out.reserve(l.all.size());
+  for (void* t : l.all) out.push_back(static_cast<T*>(t));
   return out;
 }
 

@@ -72,10 +72,6 @@ std::uint64_t Input::padPressCount(PadButton button) const {
   return i < padPresses_.size() ? padPresses_[i] : 0;
 }
 
-bool Input::isKeyDown(Key key) const { return key < Key::Count && down_[index(key)]; }
-
-std::uint64_t Input::pressCount(Key key) const { return key < Key::Count ? presses_[index(key)] : 0; }
-
 void Input::pushPointer(const PointerEvent& event) {
   lastPosition_[event.id] = event.position;
   switch (event.phase) {

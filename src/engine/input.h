@@ -80,10 +80,11 @@ class Input {
   void keyUp(Key key);
   // Every key up, as when the window loses focus.
   void releaseAllKeys();
-  bool isKeyDown(Key key) const;
+  // Inline: the fighters' controls read every binding each step.
+  bool isKeyDown(Key key) const { return key < Key::Count && down_[index(key)]; }
   // Presses so far (up-to-down transitions), never reset. A reader that
   // remembers the count sees presses it has not seen yet.
-  std::uint64_t pressCount(Key key) const;
+  std::uint64_t pressCount(Key key) const { return key < Key::Count ? presses_[index(key)] : 0; }
 
   // --- game-controller buttons, merged over every pad (menus) ---
   void padDown(PadButton button);

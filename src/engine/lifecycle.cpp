@@ -116,51 +116,93 @@ void Lifecycle::collect(GameObject& object, std::vector<Component*>& out) {
   for (const auto& child : object.children_) collect(*child, out);
 }
 
-void Lifecycle::walk(Walk which, Renderer* renderer) {
-  // The outermost walk reuses the kept list (collecting again only after a
-  // change); a walk nested in a hook collects a list of its own, leaving
-  // the outer walk's list as it was.
-  std::vector<Component*> local;
-  const bool outer = walkDepth_ == 0;
-  std::vector<Component*>& list = outer ? collected_ : local;
-  if (!outer || collectedVersion_ != treeVersion_) {
-    list.clear();
-    for (GameObject* root : app_.scene().roots()) collect(*root, list);
-    if (outer) collectedVersion_ = treeVersion_;
-  }
-  ++walkDepth_;
+unsigned char Lifecycle::idleBit(Walk which) {
+  return which == Walk::FixedUpdate ? Component::kIdleFixedUpdate
+         : which == Walk::Update    ? Component::kIdleUpdate
+                                    : Component::kIdleDraw;
+}
 
+void Lifecycle::recollect() {
+  collected_.clear();
+  for (GameObject* root : app_.scene().roots()) collect(*root, collected_);
+  for (Walk which : {Walk::FixedUpdate, Walk::Update, Walk::Draw}) {
+    std::vector<Component*>& list = walkLists_[static_cast<int>(which)];
+    const unsigned char idle = idleBit(which);
+    list.clear();
+    for (Component* c : collected_) {
+      if ((c->idleHooks_ & idle) == 0) list.push_back(c);
+    }
+  }
+  startsPending_ = true;
+  collectedVersion_ = treeVersion_;
+}
+
+bool Lifecycle::startPending(const std::vector<Component*>& list) {
+  bool allStarted = true;
   for (Component* c : list) {
-    if (!c->started_ && c->isActiveAndEnabled()) {
+    if (c->started_) continue;
+    if (c->isActiveAndEnabled()) {
       c->started_ = true;
       call(*c, "start", &Component::start);
+    } else {
+      allStarted = false;
     }
   }
-  const unsigned char idle = which == Walk::FixedUpdate ? Component::kIdleFixedUpdate
-                             : which == Walk::Update    ? Component::kIdleUpdate
-                                                        : Component::kIdleDraw;
+  return allStarted;
+}
+
+void Lifecycle::runHook(std::vector<Component*>& list, Walk which, Renderer* renderer, bool dropIdle) {
+  const unsigned char idle = idleBit(which);
+  std::size_t kept = 0;
   for (Component* c : list) {
-    if ((c->idleHooks_ & idle) != 0 || !c->started_ || !c->isActiveAndEnabled()) continue;
-    switch (which) {
-      case Walk::FixedUpdate:
-        call(*c, "fixedUpdate", &Component::fixedUpdate);
-        break;
-      case Walk::Update:
-        call(*c, "update", &Component::update);
-        break;
-      case Walk::Draw:
-        if (renderer) {
-          try {
-            c->draw(*renderer);
-          } catch (const std::exception& e) {
-            Log::error(hookLabel(*c, "draw") + " threw: " + e.what());
-          } catch (...) {
-            Log::error(hookLabel(*c, "draw") + " threw an unknown exception");
+    // Indexing the list is safe: hooks never change a kept list (a nested
+    // walk collects its own, and the kept ones are collected again only by
+    // the next outermost walk).
+    if ((c->idleHooks_ & idle) == 0 && c->started_ && c->isActiveAndEnabled()) {
+      switch (which) {
+        case Walk::FixedUpdate:
+          call(*c, "fixedUpdate", &Component::fixedUpdate);
+          break;
+        case Walk::Update:
+          call(*c, "update", &Component::update);
+          break;
+        case Walk::Draw:
+          if (renderer) {
+            try {
+              c->draw(*renderer);
+            } catch (const std::exception& e) {
+              Log::error(hookLabel(*c, "draw") + " threw: " + e.what());
+            } catch (...) {
+              Log::error(hookLabel(*c, "draw") + " threw an unknown exception");
+            }
           }
-        }
-        break;
+          break;
+      }
     }
+    if (!dropIdle || (c->idleHooks_ & idle) == 0) list[kept++] = c;
   }
+  list.resize(kept);
+}
+
+void Lifecycle::walk(Walk which, Renderer* renderer) {
+  // The outermost walk reuses the kept lists (collecting again only after a
+  // change); a walk nested in a hook collects a list of its own, leaving
+  // the outer walk's lists as they were.
+  if (walkDepth_ > 0) {
+    std::vector<Component*> local;
+    for (GameObject* root : app_.scene().roots()) collect(*root, local);
+    ++walkDepth_;
+    startPending(local);
+    runHook(local, which, renderer, false);
+    --walkDepth_;
+    return;
+  }
+  if (collectedVersion_ != treeVersion_) recollect();
+  ++walkDepth_;
+  // Once every kept component has started, the start pass has nothing to do
+  // until the tree changes (a component that joins or wakes changes it).
+  if (startsPending_) startsPending_ = !startPending(collected_);
+  runHook(walkLists_[static_cast<int>(which)], which, renderer, true);
   --walkDepth_;
 }
 

@@ -54,6 +54,15 @@ class Lifecycle {
   void propagate(GameObject& object, bool active);
   void finalizeSubtree(GameObject& object, std::vector<Component*>& dying);
   void collect(GameObject& object, std::vector<Component*>& out);
+  // The Component::kIdle* bit of the walk's hook.
+  static unsigned char idleBit(Walk which);
+  // Collects collected_ again and the walk lists from it.
+  void recollect();
+  // Starts what has not started; true when every listed component has.
+  bool startPending(const std::vector<Component*>& list);
+  // Runs one hook over `list`. With `dropIdle`, a component found not to
+  // override that hook leaves the list (the kept lists only).
+  void runHook(std::vector<Component*>& list, Walk which, Renderer* renderer, bool dropIdle);
 
   App& app_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -64,6 +73,11 @@ class Lifecycle {
   // next walk, what dies meanwhile is skipped (and freed only at the end of
   // the frame, after every walk).
   std::vector<Component*> collected_;
+  // Per walk (Walk's order), the kept components that may override its
+  // hook: those found idle leave, so a frame visits only what has work.
+  std::vector<Component*> walkLists_[3];
+  // Whether some kept component may still wait for its start().
+  bool startsPending_ = true;
   std::uint64_t treeVersion_ = 1;
   std::uint64_t collectedVersion_ = 0;
   int walkDepth_ = 0;

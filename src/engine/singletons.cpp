@@ -1,6 +1,7 @@
 #include "engine/singletons.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/app.h"
 
@@ -35,10 +36,17 @@ void Singletons::destroyStores() {
   // A store's destructor may reach another store (even a new one): keep
   // destroying the newest until none is left.
   while (!stores_.empty()) {
+    generation_ = freshGeneration();
     Erased last = std::move(stores_.back().object);
     stores_.pop_back();
     last.reset();
   }
+  generation_ = freshGeneration();
+}
+
+std::uint64_t Singletons::freshGeneration() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace engine

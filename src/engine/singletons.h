@@ -13,9 +13,10 @@
 //     ...
 //   }
 
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -36,14 +37,26 @@ class Singletons {
     if (T* existing = find<T>()) return *existing;
     auto holder = std::make_unique<Typed<T>>();
     T& ref = holder->value;
-    stores_.push_back({std::type_index(typeid(T)), std::move(holder)});
+    stores_.push_back({&typeid(T), std::move(holder)});
     return ref;
   }
+  // Called on every getInstance(), many times a step: the store found last
+  // answers at once while this registry has lost no store (its generation
+  // is unchanged). A search compares type_info objects first; comparing
+  // type names (a string compare per store) is only the fall-back for a
+  // type whose type_info is not unique in the process.
   template <class T>
   T* find() const {
-    for (const auto& s : stores_)
-      if (s.type == std::type_index(typeid(T))) return &static_cast<Typed<T>*>(s.object.get())->value;
-    return nullptr;
+    struct Remembered {
+      std::uint64_t generation = 0;
+      T* store = nullptr;
+    };
+    // Per thread: a reader on another thread never races this one.
+    thread_local Remembered remembered;
+    if (remembered.generation == generation_) return remembered.store;
+    T* found = search<T>();
+    if (found != nullptr) remembered = {generation_, found};
+    return found;
   }
   std::size_t storeCount() const { return stores_.size(); }
 
@@ -66,9 +79,23 @@ class Singletons {
   struct Typed final : Holder {
     T value;
   };
+  template <class T>
+  T* search() const {
+    const std::type_info& type = typeid(T);
+    for (const auto& s : stores_)
+      if (s.type == &type) return &static_cast<Typed<T>*>(s.object.get())->value;
+    for (const auto& s : stores_)
+      if (*s.type == type) return &static_cast<Typed<T>*>(s.object.get())->value;
+    return nullptr;
+  }
+  // A number no other registry and no earlier state of this one had: taken
+  // at construction and whenever a store is destroyed, so a remembered
+  // store is never one that was freed.
+  static std::uint64_t freshGeneration();
+
   using Erased = std::unique_ptr<Holder>;
   struct Store {
-    std::type_index type;
+    const std::type_info* type;
     Erased object;
   };
   struct Slot {
@@ -77,6 +104,7 @@ class Singletons {
   };
   std::vector<Store> stores_;
   std::vector<Slot> slots_;
+  std::uint64_t generation_ = freshGeneration();
 };
 
 // Registers `self` in a long-lived controller's class-wide `slot`. When the

@@ -41,7 +41,14 @@ class StepLatch {
  public:
   explicit StepLatch(const Input& input);
   // Held for this step: down now or pressed since this latch last took it.
-  bool take(Key key);
+  bool take(Key key) {
+    if (key == Key::Unknown || key >= Key::Count) return false;
+    const auto i = static_cast<std::size_t>(key);
+    const std::uint64_t presses = input_.pressCount(key);
+    const bool held = input_.isKeyDown(key) || presses != seen_[i];
+    seen_[i] = presses;
+    return held;
+  }
   // Forgets presses made so far (e.g. when a fight starts).
   void resync();
 

@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "fight/records/fight_globals.h"
 #include "fight/sim/fight_sim.h"
+#include "fight/sim/hit_resolver.h"
 #include "frontend/fighter_painter.h"
 #include "frontend/paint.h"
 #include "frontend/quality.h"
@@ -37,7 +38,7 @@ fight::CameraView FightView::currentView() const {
   if (std::optional<fight::CameraView> camera = battle_.camera()) return *camera;
   fight::CameraView view;
   if (const fight::FightSim* sim = currentSim()) {
-    view = fight::BattleCamera::frame(sim->fighter(1).x, sim->fighter(2).x, 200.0f, sim->stage(),
+    view = fight::BattleCamera::frame(sim->fighter(1).x.toFloat(), sim->fighter(2).x.toFloat(), 200.0f, sim->stage(),
                                       fight::FightGlobals::getInstance().config.cameraOptions);
   }
   return view;
@@ -56,8 +57,8 @@ void FightView::collectEvents(const fight::FightSim& sim) {
   lastStep_ = step;
   for (const fight::SimEvent& e : sim.events()) {
     Spark s;
-    s.x = e.x;
-    s.y = e.y;
+    s.x = e.x.toFloat();
+    s.y = e.y.toFloat();
     s.seed = sparkSeed_++;
     switch (e.kind) {
       case fight::SimEventKind::Hit:
@@ -71,8 +72,8 @@ void FightView::collectEvents(const fight::FightSim& sim) {
       case fight::SimEventKind::ProjectileClash:
         s.kind = SparkKind::Clash;
         s.life = 0.45f;
-        s.x = (sim.projectile(1).x + sim.projectile(2).x) * 0.5f;
-        s.y = (sim.projectile(1).y + sim.projectile(2).y) * 0.5f;
+        s.x = (sim.projectile(1).x + sim.projectile(2).x).toFloat() * 0.5f;
+        s.y = (sim.projectile(1).y + sim.projectile(2).y).toFloat() * 0.5f;
         break;
       default:
         continue;
@@ -112,7 +113,7 @@ void FightView::draw(engine::Renderer& r) {
     FighterPose pose;
     pose.bones = sim->worldBones(player);
     pose.facing = f.facing;
-    pose.floorY = sim->stage().floorY;
+    pose.floorY = sim->stage().floorY.toFloat();
     const bool hurt = f.mode == fight::FighterMode::HitStun || f.mode == fight::FighterMode::AirHit;
     if (hurt && f.hitFlash < 5) pose.flash = 0.75f * (1.0f - static_cast<float>(f.hitFlash) / 5.0f);
     FighterPainter::draw(r, view, FighterLook::of(sim->data(player), battle_.costume(player)), pose, quality);
@@ -137,11 +138,12 @@ void FightView::drawProjectiles(engine::Renderer& r, const fight::CameraView& vi
     const fight::FighterData& data = sim.data(player);
     float radius = 18.0f;
     if (p.move >= 0 && p.move < static_cast<int>(data.moves.size())) {
-      if (const auto& thrown = data.moves[static_cast<std::size_t>(p.move)].projectile) radius = thrown->radius;
+      if (const auto& thrown = data.moves[static_cast<std::size_t>(p.move)].projectile)
+        radius = thrown->radius.toFloat();
     }
     const FighterLook look = FighterLook::of(data);
     const Color core = paint::shade(look.trim, 0.55f);
-    const Vec2 c = view.worldToCanvas(p.x, p.y);
+    const Vec2 c = view.worldToCanvas(p.x.toFloat(), p.y.toFloat());
     const float dir = p.vx >= 0 ? 1.0f : -1.0f;
     for (int i = 5; i >= 1; --i) {
       const float t = static_cast<float>(i) / 5.0f;
@@ -206,10 +208,9 @@ void FightView::drawBoxes(engine::Renderer& r, const fight::CameraView& view, co
   for (int player = 1; player <= 2; ++player) {
     const fight::FighterState& f = sim.fighter(player);
     const fight::FighterData& data = sim.data(player);
-    const fight::Rect& hurt = data.hurtBoxFor(f);
-    const float x0 = f.facing > 0 ? f.x + hurt.x : f.x - hurt.x - hurt.w;
-    const Vec2 a = view.worldToCanvas(x0, f.y + hurt.y + hurt.h);
-    const Vec2 b = view.worldToCanvas(x0 + hurt.w, f.y + hurt.y);
+    const fight::Rect hurt = fight::worldRect(f, data.hurtBoxFor(f));
+    const Vec2 a = view.worldToCanvas(hurt.x.toFloat(), (hurt.y + hurt.h).toFloat());
+    const Vec2 b = view.worldToCanvas((hurt.x + hurt.w).toFloat(), hurt.y.toFloat());
     const engine::Rect box = engine::Rect::fromCorners(a, b);
     r.fillRect(box, Color{60, 140, 255, 50});
     r.strokeRect(box, Color{80, 170, 255, 220}, 2.0f);
@@ -220,13 +221,14 @@ void FightView::drawBoxes(engine::Renderer& r, const fight::CameraView& view, co
       if (f.moveStep < hb.from || f.moveStep > hb.to) continue;
       if (hb.onBone) {
         const auto& end = bones[hb.bone];
-        const Vec2 c = view.worldToCanvas(end.x, end.y);
-        r.fillCircle(c, hb.radius * view.zoom, Color{255, 60, 60, 70});
-        r.strokeCircle(c, hb.radius * view.zoom, Color{255, 80, 80, 230}, 2.0f);
+        const Vec2 c = view.worldToCanvas(end.x.toFloat(), end.y.toFloat());
+        r.fillCircle(c, hb.radius.toFloat() * view.zoom, Color{255, 60, 60, 70});
+        r.strokeCircle(c, hb.radius.toFloat() * view.zoom, Color{255, 80, 80, 230}, 2.0f);
       } else {
-        const float hx = f.facing > 0 ? f.x + hb.rect.x : f.x - hb.rect.x - hb.rect.w;
-        const engine::Rect hit = engine::Rect::fromCorners(view.worldToCanvas(hx, f.y + hb.rect.y + hb.rect.h),
-                                                           view.worldToCanvas(hx + hb.rect.w, f.y + hb.rect.y));
+        const fight::Rect box = fight::worldRect(f, hb.rect);
+        const engine::Rect hit =
+            engine::Rect::fromCorners(view.worldToCanvas(box.x.toFloat(), (box.y + box.h).toFloat()),
+                                      view.worldToCanvas((box.x + box.w).toFloat(), box.y.toFloat()));
         r.fillRect(hit, Color{255, 60, 60, 70});
         r.strokeRect(hit, Color{255, 80, 80, 230}, 2.0f);
       }

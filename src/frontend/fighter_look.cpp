@@ -26,7 +26,7 @@ FighterLook FighterLook::of(const fight::FighterData& data, int costume) {
                                           HairStyle::Short, HairStyle::Long,     HairStyle::Spiky,  HairStyle::Long};
   look.hairStyle = kStyles[static_cast<std::size_t>(std::max(0, data.id - 1)) % std::size(kStyles)];
   look.headband = data.id % 3 == 1;
-  look.limbScale = std::clamp(data.bones.torso / 58.0f, 0.85f, 1.25f);
+  look.limbScale = std::clamp(data.bones.torso.toFloat() / 58.0f, 0.85f, 1.25f);
   return look;
 }
 

@@ -8,17 +8,17 @@
 
 #include "engine/renderer.h"
 #include "fight/battle_view/battle_camera.h"
-#include "fight/sim/skeleton.h"
+#include "fight/presentation/drawn_bones.h"
 #include "frontend/fighter_look.h"
 #include "frontend/quality.h"
 
 namespace frontend {
 
 struct FighterPose {
-  fight::BoneEnds bones;  // world units
-  int facing = 1;         // +1 right
-  float floorY = 0.0f;    // world height of the floor under the fighter
-  float flash = 0.0f;     // 0..1 white flash after a hit
+  fight::DrawnBones bones;  // world units
+  int facing = 1;           // +1 right
+  float floorY = 0.0f;      // world height of the floor under the fighter
+  float flash = 0.0f;       // 0..1 white flash after a hit
   bool shadow = true;
 };
 

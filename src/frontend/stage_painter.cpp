@@ -357,7 +357,8 @@ struct Strip {
 
 Strip stripFor(float depth, float top, const fight::StageData& stage, const fight::CameraOptions& camera) {
   const float zoomLo = std::max(0.05f, std::min(camera.minZoom, camera.maxZoom));
-  const float reach = std::max(std::fabs(stage.left), std::fabs(stage.right)) + camera.framingMargin;
+  const float reach =
+      std::max(std::fabs(stage.left.toFloat()), std::fabs(stage.right.toFloat())) + camera.framingMargin;
   // The widest strip is needed at the lowest zoom (the view's centre then
   // stays within reach - 640 / zoom of the stage's middle).
   const float dg = depth * parallax(depth);

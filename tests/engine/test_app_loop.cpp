@@ -220,6 +220,27 @@ TEST_F(EngineTest, StoresAreMadeOnFirstUseAndBelongToTheApp) {
   EXPECT_EQ(app->singletons().find<Store<1>>(), nullptr) << "a new App starts fresh";
 }
 
+// Lookups are remembered per type: a registry never answers with another
+// registry's store, nor with one it has destroyed.
+TEST_F(EngineTest, StoreLookupsAnswerForTheirOwnRegistryAndItsLiveStores) {
+  Store<1>::events = Store<2>::events = &events;
+  engine::Singletons a;
+  engine::Singletons b;
+  Store<1>& inA = a.get<Store<1>>();
+  EXPECT_EQ(b.find<Store<1>>(), nullptr);
+  Store<1>& inB = b.get<Store<1>>();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(a.find<Store<1>>(), &inA);
+    EXPECT_EQ(b.find<Store<1>>(), &inB);
+  }
+  a.destroyStores();
+  EXPECT_EQ(a.find<Store<1>>(), nullptr);
+  EXPECT_EQ(b.find<Store<1>>(), &inB);
+  Store<1>& again = a.get<Store<1>>();
+  EXPECT_EQ(a.find<Store<1>>(), &again);
+  EXPECT_EQ(a.find<Store<2>>(), nullptr);
+}
+
 engine::Task waitLong(Events* events) {
   struct OnFree {
     Events* events;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/handle.h"
 #include "test_app_fixture.h"
@@ -265,15 +266,20 @@ TEST_F(ObjectTree, GetComponentAnswersFollowEveryAddAndRemoval) {
   struct Base : engine::Component {};
   struct Derived : Base {};
   struct Other : engine::Component {};
+  using Bases = std::vector<Base*>;
   auto& object = app->createObject("Object");
   EXPECT_EQ(object.getComponent<Base>(), nullptr);  // a remembered miss
+  EXPECT_EQ(object.getComponents<Base>(), Bases{});
   auto& first = object.addComponent<Derived>();
   EXPECT_EQ(object.getComponent<Base>(), &first);
+  EXPECT_EQ(object.getComponents<Base>(), Bases{&first});
   EXPECT_EQ(object.getComponent<Other>(), nullptr);
   auto& second = object.addComponent<Base>();
   EXPECT_EQ(object.getComponent<Base>(), &first) << "still the first in order";
+  EXPECT_EQ(object.getComponents<Base>(), (Bases{&first, &second}));
   first.destroy();
   EXPECT_EQ(object.getComponent<Base>(), &second);
+  EXPECT_EQ(object.getComponents<Base>(), Bases{&second});
   EXPECT_EQ(object.getComponent<Derived>(), nullptr);
   auto& other = object.addComponent<Other>();
   EXPECT_EQ(object.getComponent<const Other>(), &other);
@@ -332,6 +338,37 @@ TEST_F(ObjectTree, TheWalkFollowsEveryChangeMadeBetweenFrames) {
     app->stepFrame();
     events.clear();
   }
+}
+
+// Each walk skips the components that do not override its hook, and only
+// those: one hook left alone never drops a component from another walk.
+TEST_F(ObjectTree, EachWalkStillReachesEveryComponentOverridingItsHook) {
+  struct Stepped : engine::Component {
+    Events* ev = nullptr;
+    void fixedUpdate() override { ev->push_back("stepped.fixedUpdate"); }
+  };
+  struct Updated : engine::Component {
+    Events* ev = nullptr;
+    void update() override { ev->push_back("updated.update"); }
+  };
+  auto& root = app->createObject("Root");
+  root.addComponent<Stepped>().ev = &events;
+  auto& updated = root.createChild("Child").addComponent<Updated>();
+  updated.ev = &events;
+  const Events eachFrame{"stepped.fixedUpdate", "updated.update"};
+  for (int frame = 0; frame < 3; ++frame) {
+    events.clear();
+    app->stepFrame();
+    EXPECT_EQ(events, eachFrame) << "frame " << frame;
+  }
+  // Collected again after a change: the same hooks still run.
+  updated.setEnabled(false);
+  updated.setEnabled(true);
+  addProbe(root.createChild("Late"), "late");
+  events.clear();
+  app->stepFrame();
+  EXPECT_EQ(only(events, "fixedUpdate"), (Events{"stepped.fixedUpdate", "late.fixedUpdate"}));
+  EXPECT_EQ(only(events, "update"), (Events{"updated.update", "late.update"}));
 }
 
 TEST_F(ObjectTree, ObjectDestroyedInItsOwnAwakeNeverEnablesOrStarts) {

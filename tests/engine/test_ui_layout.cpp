@@ -254,6 +254,28 @@ TEST_F(UiLayout, ADrawnElementFollowsEveryLaterChangeOfItsLayout) {
        },
        {110, 120, 20, 10},
        std::nullopt},
+      {"the item's corners set",
+       [](engine::GameObject&, engine::GameObject& item) {
+         RectTransform::of(item).setOffsets({30, 40}, {60, 90});
+       },
+       {130, 140, 30, 50},
+       std::nullopt},
+      {"the item placed again",
+       [](engine::GameObject&, engine::GameObject& item) {
+         RectTransform::of(item).place({0.5f, 0.5f}, {20, 20}, {0, 0});
+       },
+       {190, 190, 20, 20},
+       std::nullopt},
+      {"the item stretched over the parent",
+       [](engine::GameObject&, engine::GameObject& item) { RectTransform::of(item).stretch(5); },
+       {105, 105, 190, 190},
+       std::nullopt},
+      {"the item's corners moved, its size kept",
+       [](engine::GameObject&, engine::GameObject& item) {
+         RectTransform::of(item).setOffsets({20, 30}, {70, 70});
+       },
+       {120, 130, 50, 40},
+       std::nullopt},
       {"the parent clips",
        [](engine::GameObject& frame, engine::GameObject&) {
          frame.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 0}).setClipsChildren(true);

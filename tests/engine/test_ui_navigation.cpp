@@ -5,6 +5,7 @@
 // key script, as in a headless run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,62 @@ TEST_F(UiNavigation, AModalDialogHoldsTheFocusAndGivesItBackWhenItCloses) {
   EXPECT_EQ(focusedName(), "CancelButton");
   press({"Escape"});
   EXPECT_EQ(focusedName(), "Second");
+}
+
+// The focusable elements are kept between frames while nothing they depend
+// on changes; every change of that kind must show in the next frame.
+TEST(UiNavigationKept, TheFocusablesFollowEveryChangeMadeBetweenFrames) {
+  struct Widgets {
+    engine::UiButton& first;
+    engine::UiButton& second;
+    engine::UiSlider& slider;
+    engine::UiPanel& cover;  // transparent, over "Second"
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Widgets&)> change;
+    std::vector<std::string> focusables;
+  };
+  const Case cases[] = {
+      {"nothing", [](Widgets&) {}, {"First", "Second", "Slider"}},
+      {"a button switched off", [](Widgets& w) { w.second.setInteractable(false); }, {"First", "Slider"}},
+      {"a slider switched off", [](Widgets& w) { w.slider.setInteractable(false); }, {"First", "Second"}},
+      {"a button left out of the focus", [](Widgets& w) { w.second.setNavRole(UiNavRole::Skip); }, {"First", "Slider"}},
+      {"the cover made visible",
+       [](Widgets& w) {
+         w.cover.setColor({0, 0, 0, 200});
+       },
+       {"First", "Slider"}},
+      {"the cover made a raycast target", [](Widgets& w) { w.cover.setRaycastTarget(true); }, {"First", "Slider"}},
+      {"the cover made modal", [](Widgets& w) { w.cover.setModal(true); }, {}},
+      {"a button moved above the others",
+       [](Widgets& w) {
+         engine::RectTransform::of(w.second.gameObject()).setAnchoredPosition({100, 10});
+       },
+       {"Second", "First", "Slider"}},
+      {"a button hidden", [](Widgets& w) { w.first.gameObject().setActive(false); }, {"Second", "Slider"}},
+      {"a button disabled", [](Widgets& w) { w.first.setEnabled(false); }, {"Second", "Slider"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_test::UiScene scene;
+    Widgets w{scene.button(*scene.canvas, "First", {100, 100, 200, 60}),
+              scene.button(*scene.canvas, "Second", {100, 300, 200, 60}),
+              scene.child(*scene.canvas, "Slider", {100, 500, 300, 40}).addComponent<engine::UiSlider>(0.5f),
+              scene.panel(*scene.canvas, "Cover", {50, 250, 500, 150}, engine::colors::kTransparent)};
+    scene.app.stepFrame();
+    // A slider taken out first and put back: the kept list must see both.
+    w.slider.setInteractable(false);
+    scene.app.stepFrame();
+    ASSERT_EQ(scene.dispatcher->navigator().focusables().size(), 2u);
+    w.slider.setInteractable(true);
+    scene.app.stepFrame();
+    c.change(w);
+    scene.app.stepFrame();
+    std::vector<std::string> names;
+    for (engine::UiElement* e : scene.dispatcher->navigator().focusables()) names.push_back(e->gameObject().name());
+    EXPECT_EQ(names, c.focusables);
+  }
 }
 
 TEST_F(UiNavigation, ASliderTakesLeftAndRightAndAToggleFlipsOnConfirm) {

@@ -220,7 +220,7 @@ class SimTest : public ::testing::Test {
     change(s);
     sim_.restore(s);
   }
-  void place(float x1, float x2) {
+  void place(fight::Fixed x1, fight::Fixed x2) {
     edit([&](fight::FightState& s) {
       s.fighters[0].x = x1;
       s.fighters[1].x = x2;

@@ -74,8 +74,8 @@ TEST_F(ScreenshotTest, FightShowsStageFightersAndHudAndSavesAPng) {
   for (int player = 1; player <= 2; ++player) {
     SCOPED_TRACE(player);
     const fight::FighterState& f = sim.fighter(player);
-    const engine::Vec2 feet = view.worldToCanvas(f.x, f.y);
-    const engine::Vec2 top = view.worldToCanvas(f.x, f.y + 200.0f);
+    const engine::Vec2 feet = view.worldToCanvas(f.x.toFloat(), f.y.toFloat());
+    const engine::Vec2 top = view.worldToCanvas(f.x.toFloat(), f.y.toFloat() + 200.0f);
     const engine::Rect body{feet.x - 70, top.y, 140, feet.y - top.y};
     // The figure wears its hero's skin colour somewhere on its body.
     const FighterLook look = FighterLook::of(sim.data(player));

@@ -62,8 +62,8 @@ class StageBackdropTest : public ::testing::TestWithParam<const char*> {
   // Views at the battle camera's limits: both fighters at one side (closest
   // zoom), at both sides (widest), and a high jump lifting the view.
   std::vector<fight::CameraView> extremeViews() const {
-    const float l = stage.left;
-    const float r = stage.right;
+    const float l = stage.left.toFloat();
+    const float r = stage.right.toFloat();
     return {fight::BattleCamera::frame(l, l + 60, 200, stage, camera),
             fight::BattleCamera::frame(r - 60, r, 200, stage, camera),
             fight::BattleCamera::frame(l, r, 200, stage, camera),
@@ -111,14 +111,15 @@ TEST_P(StageBackdropTest, CoversTheCanvasInEveryViewTheCameraTakes) {
 }
 
 TEST_P(StageBackdropTest, StillLayersArePaintedOnceWhileTheCameraMoves) {
-  fight::CameraView view = fight::BattleCamera::frame(stage.left, stage.left + 60, 200, stage, camera);
+  fight::CameraView view =
+      fight::BattleCamera::frame(stage.left.toFloat(), stage.left.toFloat() + 60, 200, stage, camera);
   backdrop(view);
   const std::uint64_t painted = renderer->texturesPainted();
   EXPECT_EQ(painted, 2u);
   for (int i = 1; i <= 24; ++i) {
     const float t = static_cast<float>(i) / 24.0f;
-    view = fight::BattleCamera::frame(stage.left + (stage.right - stage.left) * t * 0.5f, stage.right * t, 200, stage,
-                                      camera);
+    const float left = stage.left.toFloat(), right = stage.right.toFloat();
+    view = fight::BattleCamera::frame(left + (right - left) * t * 0.5f, right * t, 200, stage, camera);
     backdrop(view);
   }
   EXPECT_EQ(renderer->texturesPainted(), painted);

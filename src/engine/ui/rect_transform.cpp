@@ -69,12 +69,20 @@ Vec2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * 
 Vec2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vec2{1.0f, 1.0f} - pivot_); }
 
 RectTransform& RectTransform::setOffsets(Vec2 offsetMin, Vec2 offsetMax) {
-  sizeDelta_ = offsetMax - offsetMin;
-  anchoredPosition_ = offsetMin + sizeDelta_ * pivot_;
+  const Vec2 sizeDelta = offsetMax - offsetMin;
+  const Vec2 position = offsetMin + sizeDelta * pivot_;
+  // Setting what is already there (a HUD bar every frame) changes nothing.
+  if (sizeDelta == sizeDelta_ && position == anchoredPosition_) return *this;
+  sizeDelta_ = sizeDelta;
+  anchoredPosition_ = position;
   return changed();
 }
 
 RectTransform& RectTransform::place(Vec2 anchorAndPivot, Vec2 size, Vec2 position) {
+  if (anchorMin_ == anchorAndPivot && anchorMax_ == anchorAndPivot && pivot_ == anchorAndPivot && sizeDelta_ == size &&
+      anchoredPosition_ == position) {
+    return *this;
+  }
   anchorMin_ = anchorMax_ = pivot_ = anchorAndPivot;
   sizeDelta_ = size;
   anchoredPosition_ = position;
@@ -82,8 +90,7 @@ RectTransform& RectTransform::place(Vec2 anchorAndPivot, Vec2 size, Vec2 positio
 }
 
 RectTransform& RectTransform::stretch(float margin) {
-  anchorMin_ = {0.0f, 0.0f};
-  anchorMax_ = {1.0f, 1.0f};
+  setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   return setOffsets({margin, margin}, {-margin, -margin});
 }
 

@@ -8,7 +8,10 @@
 namespace engine {
 
 UiButton& UiButton::setInteractable(bool interactable) {
-  interactable_ = interactable;
+  if (interactable != interactable_) {
+    interactable_ = interactable;
+    hitTestChanged();
+  }
   if (!interactable) pointerCancel();
   return *this;
 }

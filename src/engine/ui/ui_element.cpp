@@ -30,6 +30,24 @@ std::optional<Rect> ancestorClip(const GameObject& object) {
 
 Rect UiElement::rect() const { return uiRect(gameObject()); }
 
+void UiElement::setRaycastTarget(bool target) {
+  if (raycastOverride_ == target) return;
+  raycastOverride_ = target;
+  hitTestChanged();
+}
+
+UiElement& UiElement::setNavRole(UiNavRole role) {
+  if (role != navRole_) {
+    navRole_ = role;
+    hitTestChanged();
+  }
+  return *this;
+}
+
+void UiElement::hitTestChanged() {
+  if (attached()) app().layoutChanged();
+}
+
 void UiElement::setClipsChildren(bool clip) {
   if (clip == clipChildren_) return;
   clipChildren_ = clip;

@@ -28,7 +28,7 @@ class UiElement : public Component {
   // button or pager at or above it). Each element has a default; setting it
   // overrides the default.
   bool raycastTarget() const { return raycastOverride_.value_or(defaultRaycastTarget()); }
-  void setRaycastTarget(bool target) { raycastOverride_ = target; }
+  void setRaycastTarget(bool target);
 
   // Children are drawn and hit only inside this element's rectangle.
   bool clipsChildren() const { return clipChildren_; }
@@ -38,10 +38,7 @@ class UiElement : public Component {
   Rect rect() const;
 
   UiNavRole navRole() const { return navRole_; }
-  UiElement& setNavRole(UiNavRole role) {
-    navRole_ = role;
-    return *this;
-  }
+  UiElement& setNavRole(UiNavRole role);
   // Drawn with the keyboard focus ring (set by the UiNavigator).
   bool focusRingShown() const { return focusRing_; }
   void setFocusRingShown(bool shown) { focusRing_ = shown; }
@@ -51,6 +48,10 @@ class UiElement : public Component {
   // Draws the element into its canvas rectangle (clip already applied).
   virtual void drawElement(Renderer& renderer, const Rect& rect) = 0;
   virtual bool defaultRaycastTarget() const { return true; }
+  // What hit tests or the keyboard focus read changed (whether it is a
+  // raycast target, modal or interactable): moves the App's layout version,
+  // so the focusable elements are collected again.
+  void hitTestChanged();
 
  private:
   // Where the last draw found this element: below a canvas or not, its

@@ -27,9 +27,9 @@ GameObject* hitNode(GameObject& object, Vec2 point, bool underCanvas) {
   bool inside = rect.contains(point);
 
   if (inside || !clips) {
-    std::vector<GameObject*> children = object.children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if (GameObject* hit = hitNode(**it, point, underCanvas)) return hit;
+    // A hit test changes nothing: the children are read in place.
+    for (std::size_t i = object.childCount(); i-- > 0;) {
+      if (GameObject* hit = hitNode(*object.child(i), point, underCanvas)) return hit;
     }
   }
   if (!underCanvas) return nullptr;

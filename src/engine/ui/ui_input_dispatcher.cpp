@@ -25,8 +25,8 @@ UiInputDispatcher* findIn(GameObject& object) {
   for (UiInputDispatcher* d : object.getComponents<UiInputDispatcher>()) {
     if (d->isActiveAndEnabled()) return d;
   }
-  for (GameObject* child : object.children()) {
-    if (UiInputDispatcher* d = findIn(*child)) return d;
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    if (UiInputDispatcher* d = findIn(*object.child(i))) return d;
   }
   return nullptr;
 }

@@ -42,7 +42,8 @@ void collect(App& app, GameObject& object, std::vector<UiElement*>& out) {
     if (reachable(app, *e)) out.push_back(e);
     break;
   }
-  for (GameObject* child : object.children()) collect(app, *child, out);
+  // Nothing here changes the tree: the children are read in place.
+  for (std::size_t i = 0; i < object.childCount(); ++i) collect(app, *object.child(i), out);
 }
 
 void sortInLayoutOrder(std::vector<UiElement*>& elements) {
@@ -113,11 +114,14 @@ bool UiNavigator::held(Command command) const {
   return false;
 }
 
-std::vector<UiElement*> UiNavigator::focusables() const {
-  std::vector<UiElement*> out;
-  for (GameObject* root : app_.scene().roots()) collect(app_, *root, out);
-  sortInLayoutOrder(out);
-  return out;
+const std::vector<UiElement*>& UiNavigator::candidates() const {
+  const std::uint64_t version = app_.layoutVersion();
+  if (candidatesVersion_ == version) return candidates_;
+  candidates_.clear();
+  for (GameObject* root : app_.scene().roots()) collect(app_, *root, candidates_);
+  sortInLayoutOrder(candidates_);
+  candidatesVersion_ = version;
+  return candidates_;
 }
 
 void UiNavigator::update(bool accepting) {
@@ -139,7 +143,7 @@ void UiNavigator::update(bool accepting) {
     if (UiElement* e = focus_.get()) e->setFocusRingShown(false);
     return;
   }
-  refresh(focusables());
+  refresh(candidates());
   for (Command c : commands) {
     // After a mouse or a finger, the first arrow only shows where the focus is.
     if (afterPointer && isDirection(c)) {
@@ -199,7 +203,7 @@ void UiNavigator::setFocus(UiElement* element) {
 }
 
 UiElement* UiNavigator::focused() {
-  refresh(focusables());
+  refresh(candidates());
   return focus_.get();
 }
 

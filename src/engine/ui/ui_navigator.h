@@ -51,7 +51,7 @@ class UiNavigator {
   // nothing on screen can take the focus).
   UiElement* focused();
   // Every element that can take the focus now, in layout order.
-  std::vector<UiElement*> focusables() const;
+  std::vector<UiElement*> focusables() const { return candidates(); }
   // Whether a pad's Start presses the focused element (on by default; off in
   // a fight, where Start pauses).
   void setStartConfirms(bool confirms) { startConfirms_ = confirms; }
@@ -67,6 +67,10 @@ class UiNavigator {
   };
   static const std::vector<Binding>& bindings();
 
+  // The focusable elements, collected again only after the App's layout
+  // version moved (the tree, a placement, or what a hit test or the focus
+  // depends on changed): a fight's frame does not walk the whole tree.
+  const std::vector<UiElement*>& candidates() const;
   std::uint64_t presses(const Binding& binding) const;
   bool held(Command command) const;
   void refresh(const std::vector<UiElement*>& candidates);
@@ -88,6 +92,8 @@ class UiNavigator {
   int heldDirection_ = -1;  // Command being repeated, -1 none
   double heldSince_ = 0.0;
   double lastRepeat_ = 0.0;
+  mutable std::vector<UiElement*> candidates_;
+  mutable std::uint64_t candidatesVersion_ = 0;
 };
 
 }  // namespace engine

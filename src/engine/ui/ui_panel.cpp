@@ -4,6 +4,22 @@
 
 namespace engine {
 
+UiPanel& UiPanel::setColor(Color color) {
+  if (color == color_) return *this;  // the HUD sets its markers every frame
+  const bool catchesBefore = defaultRaycastTarget();
+  color_ = color;
+  if (defaultRaycastTarget() != catchesBefore) hitTestChanged();
+  return *this;
+}
+
+UiPanel& UiPanel::setModal(bool modal) {
+  if (modal != modal_) {
+    modal_ = modal;
+    hitTestChanged();
+  }
+  return *this;
+}
+
 void UiPanel::drawElement(Renderer& renderer, const Rect& rect) {
   if (color_.a > 0) {
     if (cornerRadius_ > 0.0f) {

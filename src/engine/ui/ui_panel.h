@@ -15,10 +15,9 @@ class UiPanel : public UiElement {
   explicit UiPanel(Color color, float cornerRadius = 0.0f) : color_(color), cornerRadius_(cornerRadius) {}
 
   Color color() const { return color_; }
-  UiPanel& setColor(Color color) {
-    color_ = color;
-    return *this;
-  }
+  // A colour that turns it transparent or visible changes whether it
+  // catches taps.
+  UiPanel& setColor(Color color);
   float cornerRadius() const { return cornerRadius_; }
   UiPanel& setCornerRadius(float radius) {
     cornerRadius_ = radius;
@@ -32,10 +31,7 @@ class UiPanel : public UiElement {
   }
 
   bool modal() const { return modal_; }
-  UiPanel& setModal(bool modal) {
-    modal_ = modal;
-    return *this;
-  }
+  UiPanel& setModal(bool modal);
 
  protected:
   void drawElement(Renderer& renderer, const Rect& rect) override;

@@ -15,6 +15,14 @@ void UiSlider::setValue(float value, bool notify) {
   if (notify) onValueChanged.invoke(value_);
 }
 
+UiSlider& UiSlider::setInteractable(bool interactable) {
+  if (interactable != interactable_) {
+    interactable_ = interactable;
+    hitTestChanged();
+  }
+  return *this;
+}
+
 float UiSlider::valueAt(float x) const {
   Rect r = rect();
   float width = trackWidth(r);

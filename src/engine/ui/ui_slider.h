@@ -21,10 +21,7 @@ class UiSlider : public UiElement, public UiPointerHandler, public UiDragHandler
   // Clamps to 0..1; reports only a change, and only when `notify` is set.
   void setValue(float value, bool notify = true);
   bool interactable() const { return interactable_; }
-  UiSlider& setInteractable(bool interactable) {
-    interactable_ = interactable;
-    return *this;
-  }
+  UiSlider& setInteractable(bool interactable);
   UiSlider& setColors(Color track, Color fill, Color knob) {
     track_ = track;
     fill_ = fill;

@@ -6,14 +6,20 @@ namespace {
 // reaction, fumble, block, combo, anti-air, think: close steps, so each
 // level beats the one below in about two fights of three.
 constexpr AiDifficultyParams kRows[kAiDifficultyCount] = {
-    {20, 0.14f, 0.38f, 0.48f, 0.33f, 16},  // very easy
-    {19, 0.13f, 0.42f, 0.52f, 0.37f, 15},  // easy
-    {15, 0.09f, 0.54f, 0.64f, 0.49f, 12},  // normal
-    {11, 0.06f, 0.65f, 0.75f, 0.60f, 9},   // hard
-    {8, 0.04f, 0.75f, 0.85f, 0.70f, 7},    // very hard
-    {7, 0.03f, 0.80f, 0.90f, 0.75f, 6},    // impossible
+    {20, 140, 380, 480, 330, 16},  // very easy
+    {19, 130, 420, 520, 370, 15},  // easy
+    {15, 90, 540, 640, 490, 12},   // normal
+    {11, 60, 650, 750, 600, 9},    // hard
+    {8, 40, 750, 850, 700, 7},     // very hard
+    {7, 30, 800, 900, 750, 6},     // impossible
 };
 }  // namespace
+
+bool chancePermille(base::Random& rng, int permille) {
+  if (permille <= 0) return false;
+  if (permille >= 1000) return true;
+  return static_cast<int>(rng.below(1000)) < permille;
+}
 
 AiDifficulty clampDifficulty(int level) {
   if (level < 0) return AiDifficulty::VeryEasy;

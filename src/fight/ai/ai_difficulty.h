@@ -3,6 +3,8 @@
 // it fumbles an input, how reliably it blocks and finishes combos.
 #pragma once
 
+#include "base/random.h"
+
 #include <cstdint>
 
 namespace fight {
@@ -27,14 +29,18 @@ enum class AiBehaviour : std::uint8_t {
   VeryAggressive = 5,
 };
 
+// Chances are in per mille.
 struct AiDifficultyParams {
-  int reactionSteps;         // age of the perception acted on
-  float fumbleChance;        // a planned command comes out wrong
-  float blockReliability;    // chance to block an attack it has seen
-  float comboReliability;    // chance to finish a combo string
-  float antiAirReliability;  // chance to answer a jump-in
-  int thinkSteps;            // steps between two decisions when idle
+  int reactionSteps;       // age of the perception acted on
+  int fumbleChance;        // a planned command comes out wrong
+  int blockReliability;    // chance to block an attack it has seen
+  int comboReliability;    // chance to finish a combo string
+  int antiAirReliability;  // chance to answer a jump-in
+  int thinkSteps;          // steps between two decisions when idle
 };
+
+// True with a chance of `permille` / 1000 (one draw of `rng`).
+bool chancePermille(base::Random& rng, int permille);
 
 // The row of `difficulty` (out-of-range values clamp).
 const AiDifficultyParams& aiDifficultyParams(AiDifficulty difficulty);

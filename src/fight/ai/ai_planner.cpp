@@ -132,8 +132,7 @@ void planJumpIn(PlanWriter& w, const FighterData& data) {
   const std::uint8_t lk = buttonBit(Button::LightKick);
   const std::uint8_t hk = buttonBit(Button::HeavyKick);
   // Pressed at the top of the jump, the kick is out on the way down.
-  const float air = 2 * data.jumpVelocity / data.gravity;
-  const int kickAt = 3 + static_cast<int>(air * 0.5f);
+  const int kickAt = 3 + (data.jumpVelocity / data.gravity).whole();
   const int jumpAttack = findNormal(data, hk, MoveStance::Air) >= 0 ? hk : lk;
   w.push(1, 1);
   w.push(1, 0, 0, kickAt - 1);
@@ -173,7 +172,7 @@ void planCombo(PlanWriter& w, const FighterData& data, const FighterState& self,
   }
   const Move& mv = data.moves[static_cast<std::size_t>(starter)];
   pushInput(w, data, starter);
-  if (!m.rng.chance(params.comboReliability)) {
+  if (!chancePermille(m.rng, params.comboReliability)) {
     w.push(0, 0, 0, std::min(mv.totalSteps(), 16));
     return;
   }
@@ -203,17 +202,16 @@ void planThrow(PlanWriter& w, const FighterData& data, AiMemory& m) {
   const std::uint8_t lk = buttonBit(Button::LightKick);
   // Walk into reach, then light punch and light kick (back now and then
   // for the back throw, or the fighter's command throw).
-  const int walk = std::clamp(
-      static_cast<int>((static_cast<float>(seenDistance(m)) - 55.0f) / std::max(1.0f, data.walkSpeed)), 0, 16);
+  const int walk = std::clamp((Fixed(seenDistance(m) - 55) / std::max(Fixed(1), data.walkSpeed)).whole(), 0, 16);
   w.push(1, 0, 0, walk);
   int command = -1;
   for (std::int16_t i : data.specials) {
     if (data.moves[static_cast<std::size_t>(i)].grab) command = i;
   }
-  if (command >= 0 && m.rng.chance(0.4)) {
+  if (command >= 0 && chancePermille(m.rng, 400)) {
     pushInput(w, data, command);
   } else {
-    w.push(m.rng.chance(0.3) ? -1 : 0, 0, lp | lk);
+    w.push(chancePermille(m.rng, 300) ? -1 : 0, 0, lp | lk);
   }
   w.push(0, 0, 0, 6);
 }
@@ -318,7 +316,7 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
       w.push(-1, 0, 0, m.rng.rangeInclusive(6, 14));
       break;
     case AiAction::Block:
-      w.push(-1, m.rng.chance(0.5) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
+      w.push(-1, chancePermille(m.rng, 500) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
       break;
     case AiAction::JumpIn:
       planJumpIn(w, data);

@@ -54,7 +54,12 @@ bool readTrapezoid(DataReader& r, const json& obj, const char* key, const std::s
     r.problem(at, "expected [a, b, c, d]");
     return false;
   }
-  Trapezoid t{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+  if (!std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number_integer(); })) {
+    r.problem(at, "expected whole numbers");
+    return false;
+  }
+  Trapezoid t{(*it)[0].get<std::int32_t>(), (*it)[1].get<std::int32_t>(), (*it)[2].get<std::int32_t>(),
+              (*it)[3].get<std::int32_t>()};
   if (!(t.a <= t.b && t.b <= t.c && t.c <= t.d)) {
     r.problem(at, "expected a <= b <= c <= d");
     return false;
@@ -116,7 +121,9 @@ std::optional<AiRule> readRule(DataReader& r, const json& j, const std::string& 
     r.problem(at + "/then", "unknown action \"" + then + "\"");
     return std::nullopt;
   }
-  rule.weight = static_cast<float>(r.number(j, "weight", 1, at, 0, 10));
+  // A weight from 0 to 10, kept to the thousandth.
+  const double weight = r.number(j, "weight", 1, at, 0, 10);
+  rule.weight = static_cast<std::int32_t>(weight * kFull + 0.5);
   if (const json* conds = r.object(j, "if", at)) {
     for (auto it = conds->begin(); it != conds->end(); ++it) {
       AiCondition c;
@@ -130,29 +137,29 @@ std::optional<AiRule> readRule(DataReader& r, const json& j, const std::string& 
 AiRuleSet buildFallback() {
   AiRuleSet s;
   s.name = "fallback";
-  auto rule = [&](std::initializer_list<AiCondition> cs, AiAction a, float w) {
+  auto rule = [&](std::initializer_list<AiCondition> cs, AiAction a, std::int32_t w) {
     s.rules.push_back({std::vector<AiCondition>(cs), a, w});
   };
   using I = AiInput;
-  rule({{I::DistanceFar}}, AiAction::Approach, 0.8f);
-  rule({{I::DistanceMid}}, AiAction::Approach, 0.5f);
-  rule({{I::DistanceMid}, {I::OppAttacking, true}}, AiAction::Projectile, 0.5f);
-  rule({{I::DistanceFar}}, AiAction::Projectile, 0.6f);
-  rule({{I::DistanceClose}}, AiAction::Poke, 0.7f);
-  rule({{I::DistanceClose}, {I::OppRecovering}}, AiAction::Combo, 1.0f);
-  rule({{I::DistanceClose}, {I::OppAttacking}}, AiAction::Block, 0.8f);
-  rule({{I::OppAirborne}, {I::DistanceFar, true}}, AiAction::AntiAir, 0.9f);
-  rule({{I::ProjectileComing}}, AiAction::JumpIn, 0.5f);
-  rule({{I::ProjectileComing}}, AiAction::Block, 0.6f);
-  rule({{I::GaugeFull}, {I::DistanceClose}}, AiAction::Super, 0.9f);
-  rule({{I::DistanceMid}}, AiAction::JumpIn, 0.3f);
-  rule({{I::OppDown}}, AiAction::Approach, 0.6f);
-  rule({{I::DistanceClose}, {I::OppTurtling}}, AiAction::Throw, 0.8f);
-  rule({{I::DistanceClose}, {I::OppCrouching}}, AiAction::Overhead, 0.6f);
-  rule({{I::DistanceClose}, {I::OppBlocking}}, AiAction::Low, 0.6f);
-  rule({{I::DistanceClose}, {I::OppTurtling}}, AiAction::Sweep, 0.4f);
-  rule({{I::OppJumpy}, {I::DistanceFar, true}}, AiAction::AntiAir, 0.8f);
-  rule({{I::Always}}, AiAction::Wait, 0.1f);
+  rule({{I::DistanceFar}}, AiAction::Approach, 800);
+  rule({{I::DistanceMid}}, AiAction::Approach, 500);
+  rule({{I::DistanceMid}, {I::OppAttacking, true}}, AiAction::Projectile, 500);
+  rule({{I::DistanceFar}}, AiAction::Projectile, 600);
+  rule({{I::DistanceClose}}, AiAction::Poke, 700);
+  rule({{I::DistanceClose}, {I::OppRecovering}}, AiAction::Combo, 1000);
+  rule({{I::DistanceClose}, {I::OppAttacking}}, AiAction::Block, 800);
+  rule({{I::OppAirborne}, {I::DistanceFar, true}}, AiAction::AntiAir, 900);
+  rule({{I::ProjectileComing}}, AiAction::JumpIn, 500);
+  rule({{I::ProjectileComing}}, AiAction::Block, 600);
+  rule({{I::GaugeFull}, {I::DistanceClose}}, AiAction::Super, 900);
+  rule({{I::DistanceMid}}, AiAction::JumpIn, 300);
+  rule({{I::OppDown}}, AiAction::Approach, 600);
+  rule({{I::DistanceClose}, {I::OppTurtling}}, AiAction::Throw, 800);
+  rule({{I::DistanceClose}, {I::OppCrouching}}, AiAction::Overhead, 600);
+  rule({{I::DistanceClose}, {I::OppBlocking}}, AiAction::Low, 600);
+  rule({{I::DistanceClose}, {I::OppTurtling}}, AiAction::Sweep, 400);
+  rule({{I::OppJumpy}, {I::DistanceFar, true}}, AiAction::AntiAir, 800);
+  rule({{I::Always}}, AiAction::Wait, 100);
   return s;
 }
 
@@ -192,11 +199,11 @@ bool aiActionIsOffensive(AiAction action) {
   }
 }
 
-float Trapezoid::operator()(float v) const {
+std::int32_t Trapezoid::operator()(std::int32_t v) const {
   if (v < a || v > d) return 0;
-  if (v < b) return b > a ? (v - a) / (b - a) : 1;
-  if (v <= c) return 1;
-  return d > c ? (d - v) / (d - c) : 1;
+  if (v < b) return b > a ? (v - a) * kFull / (b - a) : kFull;
+  if (v <= c) return kFull;
+  return d > c ? (d - v) * kFull / (d - c) : kFull;
 }
 
 std::optional<AiRuleSet> AiRuleSet::fromJson(const json& doc, std::string_view source,
@@ -257,17 +264,17 @@ const AiRuleSet& AiRuleSet::fallback() {
   return set;
 }
 
-std::array<float, kAiActionCount> AiRuleSet::evaluate(const std::array<float, kAiInputCount>& in) const {
-  std::array<float, kAiActionCount> out{};
+std::array<std::int32_t, kAiActionCount> AiRuleSet::evaluate(const std::array<std::int32_t, kAiInputCount>& in) const {
+  std::array<std::int32_t, kAiActionCount> out{};
   for (const AiRule& rule : rules) {
-    float strength = 1;
+    std::int32_t strength = kFull;
     for (const AiCondition& c : rule.conditions) {
-      float v = in[static_cast<std::size_t>(c.input)];
-      if (c.negate) v = 1 - v;
+      std::int32_t v = in[static_cast<std::size_t>(c.input)];
+      if (c.negate) v = kFull - v;
       strength = std::min(strength, v);
     }
-    float& slot = out[static_cast<std::size_t>(rule.action)];
-    slot = std::max(slot, strength * rule.weight);
+    std::int32_t& slot = out[static_cast<std::size_t>(rule.action)];
+    slot = std::max(slot, strength * rule.weight / kFull);
   }
   return out;
 }

@@ -76,10 +76,13 @@ enum class AiInput : std::uint8_t {
 };
 inline constexpr int kAiInputCount = 21;
 
-// A trapezoid membership: 0 below a, rising to 1 at b, 1 to c, 0 at d.
+// Memberships and desirabilities are in per mille: kFull is "entirely".
+inline constexpr std::int32_t kFull = 1000;
+
+// A trapezoid membership: 0 below a, rising to kFull at b, kFull to c, 0 at d.
 struct Trapezoid {
-  float a = 0, b = 0, c = 0, d = 0;
-  float operator()(float v) const;
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+  std::int32_t operator()(std::int32_t v) const;
 };
 
 struct AiCondition {
@@ -90,7 +93,7 @@ struct AiCondition {
 struct AiRule {
   std::vector<AiCondition> conditions;
   AiAction action = AiAction::Wait;
-  float weight = 1;
+  std::int32_t weight = kFull;  // per mille
 };
 
 struct AiRuleSet {
@@ -115,7 +118,7 @@ struct AiRuleSet {
   static const AiRuleSet& fallback();
 
   // Desirability of every action for the given memberships.
-  std::array<float, kAiActionCount> evaluate(const std::array<float, kAiInputCount>& inputs) const;
+  std::array<std::int32_t, kAiActionCount> evaluate(const std::array<std::int32_t, kAiInputCount>& inputs) const;
 };
 
 }  // namespace fight

@@ -1,7 +1,7 @@
 #include "fight/ai/fuzzy_ai_logic.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "fight/ai/ai_planner.h"
@@ -11,10 +11,11 @@ namespace fight {
 
 namespace {
 
-constexpr float kThreatRange = 260;  // an attack closer than this is a threat
-constexpr float kProjectileThreatRange = 240;
+constexpr int kThreatRange = 260;  // an attack closer than this is a threat
+constexpr int kProjectileThreatRange = 240;
+constexpr int kProjectileSeenRange = 600;  // a projectile's threat grows from this distance
 
-std::int16_t clamp16(float v) { return static_cast<std::int16_t>(std::clamp(v, -32000.0f, 32000.0f)); }
+std::int16_t clamp16(Fixed v) { return static_cast<std::int16_t>(std::clamp(v.whole(), -32000, 32000)); }
 
 std::uint8_t percent(std::int32_t life, std::int32_t max) {
   if (max <= 0) return 0;
@@ -23,18 +24,19 @@ std::uint8_t percent(std::int32_t life, std::int32_t max) {
 
 // Offensive actions are weighted by the behaviour's aggression, defensive
 // ones by its opposite.
-float aggression(AiBehaviour b) {
+// In per mille.
+std::int32_t aggression(AiBehaviour b) {
   switch (b) {
     case AiBehaviour::VeryDefensive:
-      return 0.6f;
+      return 600;
     case AiBehaviour::Defensive:
-      return 0.8f;
+      return 800;
     case AiBehaviour::Aggressive:
-      return 1.2f;
+      return 1200;
     case AiBehaviour::VeryAggressive:
-      return 1.45f;
+      return 1450;
     default:
-      return 1.0f;
+      return 1000;
   }
 }
 
@@ -97,7 +99,8 @@ Perception FuzzyAiLogic::perceive(const FightState& fight, const FighterData& se
 
 // Shares of the remembered steps the opponent spent guarding (crouching,
 // walking back, blocking) and in the air.
-void habits(const AiMemory& m, float& guarding, float& jumping) {
+// In per mille.
+void habits(const AiMemory& m, std::int32_t& guarding, std::int32_t& jumping) {
   int guard = 0, air = 0;
   const int n = std::max<int>(1, m.seenCount);
   for (int i = 0; i < m.seenCount; ++i) {
@@ -108,57 +111,61 @@ void habits(const AiMemory& m, float& guarding, float& jumping) {
                  : 0;
     air += (mode == FighterMode::JumpStart || isAirborneMode(mode) || m.seen[i].oppHeight > 0) ? 1 : 0;
   }
-  guarding = static_cast<float>(guard) / static_cast<float>(n);
-  jumping = static_cast<float>(air) / static_cast<float>(n);
+  guarding = guard * kFull / n;
+  jumping = air * kFull / n;
 }
 
-std::array<float, kAiInputCount> FuzzyAiLogic::memberships(const Perception& s, const FighterState& self,
-                                                           const AiMemory* history) const {
+std::array<std::int32_t, kAiInputCount> FuzzyAiLogic::memberships(const Perception& s, const FighterState& self,
+                                                                  const AiMemory* history) const {
   const AiRuleSet& r = rules();
-  std::array<float, kAiInputCount> in{};
-  auto set = [&](AiInput i, float v) { in[static_cast<std::size_t>(i)] = v; };
-  const float distance = std::fabs(static_cast<float>(s.dx));
+  std::array<std::int32_t, kAiInputCount> in{};
+  auto set = [&](AiInput i, std::int32_t v) { in[static_cast<std::size_t>(i)] = v; };
+  auto whether = [](bool v) { return v ? kFull : 0; };
+  const std::int32_t distance = std::abs(static_cast<std::int32_t>(s.dx));
   set(AiInput::DistanceClose, r.distanceClose(distance));
   set(AiInput::DistanceMid, r.distanceMid(distance));
   set(AiInput::DistanceFar, r.distanceFar(distance));
   const auto mode = static_cast<FighterMode>(s.oppMode);
   const auto phase = static_cast<MovePhase>(s.oppPhase);
-  set(AiInput::OppAttacking, (phase == MovePhase::Startup || phase == MovePhase::Active) ? 1.0f : 0.0f);
-  set(AiInput::OppRecovering, (phase == MovePhase::Recovery || mode == FighterMode::Landing) ? 1.0f : 0.0f);
-  set(AiInput::OppBlocking, (mode == FighterMode::BlockStand || mode == FighterMode::BlockCrouch) ? 1.0f : 0.0f);
-  set(AiInput::OppAirborne, (s.oppHeight > 0 || isAirborneMode(mode) || mode == FighterMode::JumpStart) ? 1.0f : 0.0f);
+  set(AiInput::OppAttacking, whether(phase == MovePhase::Startup || phase == MovePhase::Active));
+  set(AiInput::OppRecovering, whether(phase == MovePhase::Recovery || mode == FighterMode::Landing));
+  set(AiInput::OppBlocking, whether(mode == FighterMode::BlockStand || mode == FighterMode::BlockCrouch));
+  set(AiInput::OppAirborne, whether(s.oppHeight > 0 || isAirborneMode(mode) || mode == FighterMode::JumpStart));
   set(AiInput::OppDown,
-      (mode == FighterMode::KnockDown || mode == FighterMode::WakeUp || mode == FighterMode::HitStun) ? 1.0f : 0.0f);
+      whether(mode == FighterMode::KnockDown || mode == FighterMode::WakeUp || mode == FighterMode::HitStun));
   set(AiInput::ProjectileComing,
-      s.projectileComing ? std::clamp(1.0f - std::fabs(static_cast<float>(s.projectileDx)) / 600.0f, 0.0f, 1.0f)
-                         : 0.0f);
+      s.projectileComing
+          ? std::clamp(kFull - std::abs(static_cast<std::int32_t>(s.projectileDx)) * kFull / kProjectileSeenRange, 0,
+                       kFull)
+          : 0);
   set(AiInput::OwnLifeLow, r.lifeLow(s.ownLife));
   set(AiInput::OwnLifeMid, r.lifeMid(s.ownLife));
   set(AiInput::OwnLifeHigh, r.lifeHigh(s.ownLife));
   set(AiInput::OppLifeLow, r.lifeLow(s.oppLife));
   set(AiInput::OppLifeMid, r.lifeMid(s.oppLife));
   set(AiInput::OppLifeHigh, r.lifeHigh(s.oppLife));
-  const float gaugeFull = r.gaugeFull(static_cast<float>(self.gauge));
+  const std::int32_t gaugeFull = r.gaugeFull(self.gauge);
   set(AiInput::GaugeFull, gaugeFull);
-  set(AiInput::GaugeEmpty, 1.0f - static_cast<float>(self.gauge) / static_cast<float>(kMaxGauge));
-  set(AiInput::Always, 1.0f);
-  set(AiInput::OppCrouching, (mode == FighterMode::Crouch || mode == FighterMode::BlockCrouch) ? 1.0f : 0.0f);
+  set(AiInput::GaugeEmpty, kFull - self.gauge * kFull / kMaxGauge);
+  set(AiInput::Always, kFull);
+  set(AiInput::OppCrouching, whether(mode == FighterMode::Crouch || mode == FighterMode::BlockCrouch));
   if (history) {
-    float guarding = 0, jumping = 0;
+    std::int32_t guarding = 0, jumping = 0;
     habits(*history, guarding, jumping);
     // Guarding most of the time is turtling; jumping a third of it is jumpy.
-    set(AiInput::OppTurtling, std::clamp((guarding - 0.3f) / 0.4f, 0.0f, 1.0f));
-    set(AiInput::OppJumpy, std::clamp(jumping / 0.35f, 0.0f, 1.0f));
+    set(AiInput::OppTurtling, std::clamp((guarding - 300) * kFull / 400, 0, kFull));
+    set(AiInput::OppJumpy, std::clamp(jumping * kFull / 350, 0, kFull));
   }
   return in;
 }
 
-std::array<float, kAiActionCount> FuzzyAiLogic::desirability(const Perception& seen, const FighterState& self,
-                                                             const AiMemory* history) const {
-  std::array<float, kAiActionCount> d = rules().evaluate(memberships(seen, self, history));
-  const float a = aggression(behaviour_);
+std::array<std::int32_t, kAiActionCount> FuzzyAiLogic::desirability(const Perception& seen, const FighterState& self,
+                                                                    const AiMemory* history) const {
+  std::array<std::int32_t, kAiActionCount> d = rules().evaluate(memberships(seen, self, history));
+  const std::int32_t a = aggression(behaviour_);
   for (int i = 0; i < kAiActionCount; ++i) {
-    d[static_cast<std::size_t>(i)] *= aiActionIsOffensive(static_cast<AiAction>(i)) ? a : 2.0f - a;
+    d[static_cast<std::size_t>(i)] =
+        d[static_cast<std::size_t>(i)] * (aiActionIsOffensive(static_cast<AiAction>(i)) ? a : 2 * kFull - a) / kFull;
   }
   return d;
 }
@@ -175,7 +182,7 @@ InputCommand FuzzyAiLogic::decide(FightSim& sim, int player) const {
 // Held by a throw: tech it now and then (light punch and light kick).
 InputCommand FuzzyAiLogic::techThrow(const FighterState& self, const AiDifficultyParams& params, AiMemory& m) {
   const int techAt = 1 + std::min(params.reactionSteps / 4, 5);
-  if (self.modeSteps == techAt && m.rng.chance(params.blockReliability * 0.8)) {
+  if (self.modeSteps == techAt && chancePermille(m.rng, params.blockReliability * 4 / 5)) {
     return makeCommand(0, 0, buttonBit(Button::LightPunch) | buttonBit(Button::LightKick));
   }
   return {};
@@ -185,21 +192,21 @@ InputCommand FuzzyAiLogic::techThrow(const FighterState& self, const AiDifficult
 // (reliably or not, and at the right height or not, by difficulty).
 void FuzzyAiLogic::noticeThreats(const Perception& seen, const AiDifficultyParams& params, AiMemory& m) {
   const auto phase = static_cast<MovePhase>(seen.oppPhase);
-  const bool attackThreat = (phase == MovePhase::Startup || phase == MovePhase::Active) &&
-                            std::fabs(static_cast<float>(seen.dx)) < kThreatRange;
+  const bool attackThreat =
+      (phase == MovePhase::Startup || phase == MovePhase::Active) && std::abs(static_cast<int>(seen.dx)) < kThreatRange;
   const bool projectileThreat =
-      seen.projectileComing && std::fabs(static_cast<float>(seen.projectileDx)) < kProjectileThreatRange;
+      seen.projectileComing && std::abs(static_cast<int>(seen.projectileDx)) < kProjectileThreatRange;
   if (!attackThreat && !projectileThreat) {
     m.threatLatch = 0;
     return;
   }
   if (m.threatLatch) return;
   m.threatLatch = 1;
-  if (!m.rng.chance(params.blockReliability)) return;
+  if (!chancePermille(m.rng, params.blockReliability)) return;
   const auto level = static_cast<HitLevel>(seen.oppHitLevel);
   bool crouch = level == HitLevel::Low;
-  if (level == HitLevel::High && !projectileThreat) crouch = m.rng.chance(0.5);
-  if (!m.rng.chance(params.blockReliability)) crouch = !crouch;  // wrong guess
+  if (level == HitLevel::High && !projectileThreat) crouch = chancePermille(m.rng, 500);
+  if (!chancePermille(m.rng, params.blockReliability)) crouch = !crouch;  // wrong guess
   m.blockSteps = static_cast<std::uint8_t>(m.rng.rangeInclusive(12, 20));
   m.blockCrouch = crouch ? 1 : 0;
   m.planLength = 0;
@@ -214,7 +221,7 @@ std::optional<InputCommand> FuzzyAiLogic::keepGuard(const FighterState& self, co
     --m.blockSteps;
     return toScreen(makeCommand(-1, m.blockCrouch ? -1 : 0), self.facing);
   }
-  if (inBlockStun && m.rng.chance(params.blockReliability)) {
+  if (inBlockStun && chancePermille(m.rng, params.blockReliability)) {
     return toScreen(makeCommand(-1, self.mode == FighterMode::BlockCrouch ? -1 : 0), self.facing);
   }
   return std::nullopt;
@@ -223,8 +230,8 @@ std::optional<InputCommand> FuzzyAiLogic::keepGuard(const FighterState& self, co
 // The next command of the plan, now and then fumbled.
 InputCommand FuzzyAiLogic::nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m) {
   InputCommand c = m.plan[m.planPos++];
-  if (params.fumbleChance > 0 && m.rng.chance(params.fumbleChance)) {
-    c = m.rng.chance(0.5) ? InputCommand{} : makeCommand(c.x, 0, 0);
+  if (params.fumbleChance > 0 && chancePermille(m.rng, params.fumbleChance)) {
+    c = chancePermille(m.rng, 500) ? InputCommand{} : makeCommand(c.x, 0, 0);
   }
   return toScreen(c, self.facing);
 }
@@ -234,20 +241,24 @@ InputCommand FuzzyAiLogic::nextPlanned(const FighterState& self, const AiDifficu
 AiAction FuzzyAiLogic::chooseAction(const Perception& seen, const FighterState& self, const FighterData& data,
                                     bool projectileOut, AiMemory& m) const {
   const auto d = desirability(seen, self, &m);
-  float weights[kAiActionCount] = {};
-  float total = 0;
+  // Desirability cubed: at most (10 x 1.45 x kFull)^3, about 3e12, so the
+  // sum of every action fits 64 bits.
+  std::int64_t weights[kAiActionCount] = {};
+  std::int64_t total = 0;
   for (int a = 0; a < kAiActionCount; ++a) {
     if (!AiPlanner::feasible(static_cast<AiAction>(a), data, self, projectileOut)) continue;
-    const float v = d[static_cast<std::size_t>(a)];
+    const std::int64_t v = d[static_cast<std::size_t>(a)];
     weights[a] = v * v * v;
     if (a == m.lastAction && !isMovement(static_cast<AiAction>(a))) {
-      for (int r = 0; r < m.repeatCount; ++r) weights[a] /= kRepeatDamping;
+      for (int r = 0; r < m.repeatCount && weights[a] > 0; ++r) {
+        weights[a] = weights[a] * kRepeatKeepPercent / 100;
+      }
     }
     total += weights[a];
   }
   int best = 0;
   if (total > 0) {
-    float roll = m.rng.nextFloat() * total;
+    std::int64_t roll = static_cast<std::int64_t>(m.rng.nextU64() % static_cast<std::uint64_t>(total));
     for (int a = 0; a < kAiActionCount; ++a) {
       if (weights[a] <= 0) continue;
       best = a;
@@ -295,7 +306,7 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
 
   const AiAction action = chooseAction(seen, self, data, sim.state().projectiles[i].inFlight(), m);
   noteRepeat(action, m);
-  if (action == AiAction::AntiAir && !m.rng.chance(params.antiAirReliability)) {
+  if (action == AiAction::AntiAir && !chancePermille(m.rng, params.antiAirReliability)) {
     AiPlanner::plan(AiAction::Wait, data, self, params, m);
   } else {
     AiPlanner::plan(action, data, self, params, m);

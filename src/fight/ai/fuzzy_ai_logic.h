@@ -47,14 +47,14 @@ class FuzzyAiLogic {
   // The memberships of every rule input for one perception; `history`, when
   // given, adds how much of the recent steps the opponent spent guarding
   // and jumping.
-  std::array<float, kAiInputCount> memberships(const Perception& seen, const FighterState& self,
-                                               const AiMemory* history = nullptr) const;
+  std::array<std::int32_t, kAiInputCount> memberships(const Perception& seen, const FighterState& self,
+                                                      const AiMemory* history = nullptr) const;
   // Desirability of each action after the behaviour's weighting.
-  std::array<float, kAiActionCount> desirability(const Perception& seen, const FighterState& self,
-                                                 const AiMemory* history = nullptr) const;
-  // Odds are divided by this for every time in a row an action was chosen,
-  // so the AI does not repeat one move for long.
-  static constexpr float kRepeatDamping = 2.5f;
+  std::array<std::int32_t, kAiActionCount> desirability(const Perception& seen, const FighterState& self,
+                                                        const AiMemory* history = nullptr) const;
+  // Odds keep this share (per cent) for every time in a row an action was
+  // chosen (divided by 2.5), so the AI does not repeat one move for long.
+  static constexpr std::int64_t kRepeatKeepPercent = 40;
 
  private:
   InputCommand decideStep(FightSim& sim, int player) const;

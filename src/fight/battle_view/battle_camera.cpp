@@ -29,8 +29,8 @@ CameraView BattleCamera::frame(float x1, float x2, float topY, const StageData& 
   const float lo = std::min(options.maxZoom, options.minZoom);
   v.zoom = std::clamp(1280.0f / std::max(spread, 1.0f), lo, hi);
   // The scenery reaches framingMargin beyond the fighters' bounds.
-  const float left = stage.left - options.framingMargin;
-  const float right = stage.right + options.framingMargin;
+  const float left = stage.left.toFloat() - options.framingMargin;
+  const float right = stage.right.toFloat() + options.framingMargin;
   const float half = v.halfWidth();
   const float mid = (x1 + x2) * 0.5f;
   if (right - left <= 2.0f * half) {
@@ -39,7 +39,7 @@ CameraView BattleCamera::frame(float x1, float x2, float topY, const StageData& 
     v.centerX = std::clamp(mid, left + half, right - half);
   }
   // The floor sits floorMargin above the lower edge; a high jump lifts the view.
-  const float bottom = stage.floorY - options.floorMargin;
+  const float bottom = stage.floorY.toFloat() - options.floorMargin;
   v.centerY = bottom + v.halfHeight();
   const float neededTop = topY + kHeadRoom;
   if (neededTop > bottom + 2.0f * v.halfHeight()) v.centerY = neededTop - v.halfHeight();
@@ -54,7 +54,7 @@ bool BattleCamera::target(CameraView& out) const {
   if (!one || !two || !session) return false;
   const FighterState& a = session->sim().fighter(1);
   const FighterState& b = session->sim().fighter(2);
-  out = frame(a.x, b.x, std::max(a.y, b.y), session->stage(), g.config.cameraOptions);
+  out = frame(a.x.toFloat(), b.x.toFloat(), std::max(a.y, b.y).toFloat(), session->stage(), g.config.cameraOptions);
   return true;
 }
 

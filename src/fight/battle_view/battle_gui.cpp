@@ -122,6 +122,19 @@ void BattleGUI::build(engine::GameObject& root) {
 }
 
 void BattleGUI::awake() {
+  for (int p = 1; p <= 2; ++p) {
+    const std::string s = side(p);
+    widgets_[slotOf(p, Slot::LifeFill)].name = s + "LifeFill";
+    widgets_[slotOf(p, Slot::GaugeBack)].name = s + "GaugeBack";
+    widgets_[slotOf(p, Slot::GaugeFill)].name = s + "GaugeFill";
+    widgets_[slotOf(p, Slot::Name)].name = s + "Name";
+    widgets_[slotOf(p, Slot::Alert)].name = s + "Alert";
+    widgets_[slotOf(p, Slot::Combo)].name = s + "Combo";
+    for (int r = 1; r <= kMaxRoundMarkers; ++r)
+      widgets_[slotOf(p, Slot::Round1, r - 1)].name = s + "Round" + std::to_string(r);
+  }
+  widgets_[kTimerSlot].name = "Timer";
+  widgets_[kAlertSlot].name = "Alert";
   keys_ = std::make_unique<engine::StepLatch>(app().input());
   keys_->resync();
   padStartsSeen_ = app().input().padPressCount(engine::PadButton::Start);
@@ -409,44 +422,49 @@ void BattleGUI::update() {
   refreshWidgets();
 }
 
-engine::GameObject* BattleGUI::widget(const std::string& name) {
-  auto it = widgets_.find(name);
-  if (it != widgets_.end() && it->second) return it->second.get();
-  engine::GameObject* found = gameObject().findDescendant(name);
-  if (found) widgets_[name] = found;
+engine::GameObject* BattleGUI::widget(int slot) {
+  WidgetSlot& w = widgets_[static_cast<std::size_t>(slot)];
+  if (engine::GameObject* live = w.object.get()) return live;
+  const std::uint64_t version = app().layoutVersion();
+  if (w.missingSince == version) return nullptr;
+  engine::GameObject* found = gameObject().findDescendant(w.name);
+  w.object = found;
+  w.missingSince = found ? 0 : version;
   return found;
 }
 
-void BattleGUI::refreshWidgets() {
-  const bool hasGauge = globals().config.gameGUI.hasGauge;
-  for (int p = 1; p <= 2; ++p) {
-    setFill(widget(side(p) + "LifeFill"), lifeFill(p), p == 1);
-    setVisible(widget(side(p) + "GaugeBack"), hasGauge);
-    setFill(widget(side(p) + "GaugeFill"), gaugeFill(p), p == 1);
-    const int won = roundsWon(p);
-    const int needed = std::clamp(globals().config.roundOptions.totalRounds / 2 + 1, 1, kMaxRoundMarkers);
-    for (int r = 1; r <= kMaxRoundMarkers; ++r) {
-      engine::GameObject* marker = widget(side(p) + "Round" + std::to_string(r));
-      setVisible(marker, r <= needed);
-      if (marker) {
-        if (auto* panel = marker->getComponent<engine::UiPanel>()) panel->setColor(r <= won ? kMarkerOn : kMarkerOff);
-      }
+void BattleGUI::refreshSide(int p, bool hasGauge, int markersNeeded) {
+  setFill(widget(slotOf(p, Slot::LifeFill)), lifeFill(p), p == 1);
+  setVisible(widget(slotOf(p, Slot::GaugeBack)), hasGauge);
+  setFill(widget(slotOf(p, Slot::GaugeFill)), gaugeFill(p), p == 1);
+  const int won = roundsWon(p);
+  for (int r = 1; r <= kMaxRoundMarkers; ++r) {
+    engine::GameObject* marker = widget(slotOf(p, Slot::Round1, r - 1));
+    setVisible(marker, r <= markersNeeded);
+    if (marker) {
+      if (auto* panel = marker->getComponent<engine::UiPanel>()) panel->setColor(r <= won ? kMarkerOn : kMarkerOff);
     }
-    // Names also when the HUD came after the game begin.
-    if (const FighterController* f = hub_ ? hub_->GetFighter(p) : nullptr) {
-      if (f->character()) setText(widget(side(p) + "Name"), f->character()->characterName);
-    }
-    engine::GameObject* sideAlert = widget(side(p) + "Alert");
-    const std::string& sideText = sideAlert_[static_cast<std::size_t>(p - 1)];
-    setVisible(sideAlert, !sideText.empty());
-    if (!sideText.empty()) setText(sideAlert, sideText);
-    engine::GameObject* combo = widget(side(p) + "Combo");
-    const int hits = comboHits(p);
-    setVisible(combo, hits >= 2);
-    if (hits >= 2) setText(combo, formatText(texts().combo, "%number%", std::to_string(hits)));
   }
-  setText(widget("Timer"), timerText());
-  engine::GameObject* alert = widget("Alert");
+  // Names also when the HUD came after the game begin.
+  if (const FighterController* f = hub_ ? hub_->GetFighter(p) : nullptr) {
+    if (f->character()) setText(widget(slotOf(p, Slot::Name)), f->character()->characterName);
+  }
+  engine::GameObject* sideAlert = widget(slotOf(p, Slot::Alert));
+  const std::string& sideText = sideAlert_[static_cast<std::size_t>(p - 1)];
+  setVisible(sideAlert, !sideText.empty());
+  if (!sideText.empty()) setText(sideAlert, sideText);
+  engine::GameObject* combo = widget(slotOf(p, Slot::Combo));
+  const int hits = comboHits(p);
+  setVisible(combo, hits >= 2);
+  if (hits >= 2) setText(combo, formatText(texts().combo, "%number%", std::to_string(hits)));
+}
+
+void BattleGUI::refreshWidgets() {
+  const GlobalConfig& cfg = globals().config;
+  const int needed = std::clamp(cfg.roundOptions.totalRounds / 2 + 1, 1, kMaxRoundMarkers);
+  for (int p = 1; p <= 2; ++p) refreshSide(p, cfg.gameGUI.hasGauge, needed);
+  setText(widget(kTimerSlot), timerText());
+  engine::GameObject* alert = widget(kAlertSlot);
   setVisible(alert, !alert_.empty());
   if (!alert_.empty()) setText(alert, alert_);
 }

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,8 +84,20 @@ class BattleGUI : public GameScreen {
   void unsubscribe();
   void showAlert(std::string text);
   void refreshWidgets();
-  // The HUD widget of that name below this object, remembered while it lives.
-  engine::GameObject* widget(const std::string& name);
+  void refreshSide(int player, bool hasGauge, int markersNeeded);
+  // The HUD's widgets by role: each player's, then the shared ones.
+  enum class Slot { LifeFill, GaugeBack, GaugeFill, Name, Alert, Combo, Round1 };
+  static constexpr int kSideSlots = static_cast<int>(Slot::Round1) + kMaxRoundMarkers;
+  static constexpr int kTimerSlot = 2 * kSideSlots;
+  static constexpr int kAlertSlot = kTimerSlot + 1;
+  static constexpr int kSlotCount = kAlertSlot + 1;
+  static int slotOf(int player, Slot slot, int marker = 0) {
+    return (player == 2 ? kSideSlots : 0) + static_cast<int>(slot) + marker;
+  }
+  // The HUD widget in that slot (found below this object by its name),
+  // remembered while it lives; a missing one is looked for again only after
+  // the tree changed, so a HUD without it costs no search per frame.
+  engine::GameObject* widget(int slot);
   int playerOf(const CharacterInfo* character) const;
 
   void onLifePoints(float life, CharacterInfo* player);
@@ -122,7 +133,12 @@ class BattleGUI : public GameScreen {
   bool pauseHeld_ = false;
   std::uint64_t padStartsSeen_ = 0;
   engine::Handle<GameScreen> pauseScreen_;
-  std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> widgets_;
+  struct WidgetSlot {
+    std::string name;
+    engine::Handle<engine::GameObject> object;
+    std::uint64_t missingSince = 0;  // the App's layout version when not found, 0 before a search
+  };
+  std::array<WidgetSlot, kSlotCount> widgets_;
 };
 
 }  // namespace fight

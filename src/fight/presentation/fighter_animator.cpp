@@ -22,12 +22,14 @@ void FighterAnimator::capture() {
   ++steps_;
 }
 
-BoneEnds FighterAnimator::bonesAt(float t) const {
+DrawnBones FighterAnimator::bonesAt(float t) const {
   t = std::clamp(t, 0.0f, 1.0f);
-  BoneEnds out;
+  const DrawnBones from(previous_);
+  const DrawnBones to(current_);
+  DrawnBones out;
   for (int i = 0; i < kBoneCount; ++i) {
-    const Point& a = previous_.end[static_cast<std::size_t>(i)];
-    const Point& b = current_.end[static_cast<std::size_t>(i)];
+    const DrawnPoint& a = from.end[static_cast<std::size_t>(i)];
+    const DrawnPoint& b = to.end[static_cast<std::size_t>(i)];
     out.end[static_cast<std::size_t>(i)] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
   return out;

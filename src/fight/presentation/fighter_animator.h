@@ -12,6 +12,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "fight/presentation/drawn_bones.h"
 #include "fight/presentation/presented_fighter.h"
 #include "fight/sim/skeleton.h"
 
@@ -28,7 +29,7 @@ class FighterAnimator : public engine::Component {
   void DoFixedUpdate() { capture(); }
   void capture();
   // Bone ends between the previous step (t = 0) and the last one (t = 1).
-  BoneEnds bonesAt(float t) const;
+  DrawnBones bonesAt(float t) const;
   const BoneEnds& current() const { return current_; }
   bool hasFrames() const { return steps_ > 0; }
 

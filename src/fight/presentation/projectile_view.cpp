@@ -18,8 +18,8 @@ void ProjectileView::DoFixedUpdate() {
     gameObject().destroy();
     return;
   }
-  x_ = p->x;
-  y_ = p->y;
+  x_ = p->x.toFloat();
+  y_ = p->y.toFloat();
 }
 
 }  // namespace fight

@@ -54,16 +54,16 @@ void checkIds(std::vector<T>& items, const std::string& what, const std::filesys
 // reaches into every standing one.
 void checkProjectileHeights(const std::vector<FighterData>& fighters, const std::filesystem::path& dir,
                             std::vector<std::string>& problems) {
-  const float r = kMaxProjectileRadius;
-  const float mid = kProjectileHeightY[static_cast<int>(ProjectileHeight::Mid)];
-  const float high = kProjectileHeightY[static_cast<int>(ProjectileHeight::High)];
+  const Fixed r = kMaxProjectileRadius;
+  const Fixed mid = kProjectileHeightY[static_cast<int>(ProjectileHeight::Mid)];
+  const Fixed high = kProjectileHeightY[static_cast<int>(ProjectileHeight::High)];
   for (const FighterData& f : fighters) {
-    const float crouchTop = f.hurtCrouch.y + f.hurtCrouch.h;
-    const float standTop = f.hurtStand.y + f.hurtStand.h;
+    const Fixed crouchTop = f.hurtCrouch.y + f.hurtCrouch.h;
+    const Fixed standTop = f.hurtStand.y + f.hurtStand.h;
     if (crouchTop <= mid || crouchTop >= high - r || standTop <= high || f.hurtStand.y > mid - r) {
       problems.push_back(dir.string() + ": " + f.name + ": /hurtBoxes: the crouching box must top out between " +
-                         std::to_string(static_cast<int>(mid)) + " and " + std::to_string(static_cast<int>(high - r)) +
-                         " and the standing box above " + std::to_string(static_cast<int>(high)) +
+                         std::to_string(mid.whole()) + " and " + std::to_string((high - r).whole()) +
+                         " and the standing box above " + std::to_string(high.whole()) +
                          ", so that mid projectiles hit a crouching fighter and high ones pass over it");
     }
   }

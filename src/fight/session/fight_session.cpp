@@ -47,10 +47,11 @@ void FightSession::syncLocks(bool inputsLocked, bool movementsLocked, bool damag
 bool FightSession::submit(int player, InputCommand command, FighterController* player1, FighterController* player2) {
   // Events of ControlOps applied since the last step go out first.
   reportPending(player1, player2);
-  const FightState before = sim_.state();
-  if (!sim_.submit(player, command)) return false;
+  // The state is copied only for the command that runs the step.
+  if (!sim_.completesStep(player)) return sim_.submit(player, command);
+  before_ = sim_.state();
+  sim_.submit(player, command);
   replay_.recordHash(sim_.hash());
-  before_ = before;
   reported_ = 0;
   reportedStep_ = sim_.state().step;
   report(player1, player2);

@@ -15,10 +15,10 @@ const FighterState* FighterPhysics::state() const {
   return f ? f->state() : nullptr;
 }
 
-float FighterPhysics::x() const { return state() ? state()->x : 0.0f; }
-float FighterPhysics::y() const { return state() ? state()->y : 0.0f; }
-float FighterPhysics::velocityX() const { return state() ? state()->vx : 0.0f; }
-float FighterPhysics::velocityY() const { return state() ? state()->vy : 0.0f; }
+float FighterPhysics::x() const { return state() ? state()->x.toFloat() : 0.0f; }
+float FighterPhysics::y() const { return state() ? state()->y.toFloat() : 0.0f; }
+float FighterPhysics::velocityX() const { return state() ? state()->vx.toFloat() : 0.0f; }
+float FighterPhysics::velocityY() const { return state() ? state()->vy.toFloat() : 0.0f; }
 int FighterPhysics::facing() const { return state() ? state()->facing : 1; }
 bool FighterPhysics::isGrounded() const { return state() ? state()->grounded() : true; }
 

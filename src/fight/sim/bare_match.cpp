@@ -34,8 +34,7 @@ BareMatchResult BareMatch::run(const Driver& player1, const Driver& player2) {
     if (winner < 0) {
       ++result.timeOvers;
       sim_.apply({ControlKind::LockDamage, 0, true, false, 0});
-      const float f1 = sim_.lifeFraction(1), f2 = sim_.lifeFraction(2);
-      winner = f1 > f2 ? 1 : (f2 > f1 ? 2 : 0);
+      winner = sim_.moreLifeLeft(1, 2) ? 1 : (sim_.moreLifeLeft(2, 1) ? 2 : 0);
     }
     for (int t = 0; t < options_.knockOutSteps || !sim_.bothGrounded(); ++t) {
       stepOnce();

@@ -37,6 +37,13 @@ double DataReader::number(const nlohmann::json& obj, const char* key, double fal
   return v;
 }
 
+Fixed DataReader::units(const nlohmann::json& obj, const char* key, Fixed fallback, const std::string& path, double lo,
+                        double hi) {
+  if (obj.find(key) == obj.end()) return fallback;
+  const double v = number(obj, key, 1e300, path, lo, hi);
+  return v == 1e300 ? fallback : Fixed::fromDecimal(v);
+}
+
 int DataReader::integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& path, int lo,
                         int hi) {
   auto it = obj.find(key);

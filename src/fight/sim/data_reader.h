@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fight/sim/fixed.h"
+
 namespace fight {
 
 class DataReader {
@@ -25,6 +27,9 @@ class DataReader {
   // obj[key] as a number within [lo, hi]; `fallback` when absent or wrong.
   double number(const nlohmann::json& obj, const char* key, double fallback, const std::string& path, double lo = -1e9,
                 double hi = 1e9);
+  // obj[key] as a number of units within [lo, hi], to the nearest 1/256.
+  Fixed units(const nlohmann::json& obj, const char* key, Fixed fallback, const std::string& path, double lo = -1e6,
+              double hi = 1e6);
   int integer(const nlohmann::json& obj, const char* key, int fallback, const std::string& path, int lo = -1000000000,
               int hi = 1000000000);
   bool boolean(const nlohmann::json& obj, const char* key, bool fallback, const std::string& path);

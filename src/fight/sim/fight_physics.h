@@ -7,6 +7,7 @@
 // cross up.
 #pragma once
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/fight_state.h"
 #include "fight/sim/fighter_data.h"
 #include "fight/sim/stage_data.h"
@@ -15,7 +16,7 @@ namespace fight {
 
 class FightPhysics {
  public:
-  static constexpr float kMaxSeparation = 1000;
+  static constexpr Fixed kMaxSeparation = 1000;
 
   static void separate(FightState& state, const FightState& before, const FighterData& p1, const FighterData& p2,
                        const StageData& stage);

@@ -47,7 +47,7 @@ void FightSim::resetFighter(int index, bool resetPosition, bool refillLife) {
   f.x = resetPosition ? (index == 0 ? stage_->startX1 : stage_->startX2) : kept.x;
   f.mode = FighterMode::Idle;
   state_.projectiles[index] = ProjectileState{};
-  const float otherX = index == 0 ? stage_->startX2 : stage_->startX1;
+  const Fixed otherX = index == 0 ? stage_->startX2 : stage_->startX1;
   f.facing = static_cast<std::int8_t>(resetPosition ? (index == 0 ? 1 : -1) : (otherX > f.x ? 1 : -1));
 }
 
@@ -253,13 +253,13 @@ void FightSim::placeFighters(int cornered, std::int32_t corner) {
   state_.projectiles[1] = ProjectileState{};
   if (corner == 0) return;
   // The cornered fighter against the wall, the other a start gap in front.
-  const float gap = stage_->startX2 - stage_->startX1;
-  const float wall = corner < 0 ? stage_->left : stage_->right;
-  const float away = corner < 0 ? 1.0f : -1.0f;
+  const Fixed gap = stage_->startX2 - stage_->startX1;
+  const Fixed wall = corner < 0 ? stage_->left : stage_->right;
+  const int away = corner < 0 ? 1 : -1;
   FighterState& back = state_.fighters[cornered];
   FighterState& front = state_.fighters[1 - cornered];
   back.x = wall;
-  front.x = wall + away * gap;
+  front.x = wall + gap * away;
   front.facing = static_cast<std::int8_t>(corner < 0 ? -1 : 1);
   back.facing = static_cast<std::int8_t>(-front.facing);
 }
@@ -275,6 +275,13 @@ bool FightSim::bothGrounded() const {
   return true;
 }
 
+bool FightSim::moreLifeLeft(int player, int other) const {
+  // life / max compared without dividing: life x other's max against the other way round.
+  const auto mine = static_cast<std::int64_t>(fighter(player).life) * data(other).lifePoints;
+  const auto theirs = static_cast<std::int64_t>(fighter(other).life) * data(player).lifePoints;
+  return mine > theirs;
+}
+
 float FightSim::lifeFraction(int player) const {
   const FighterData& d = data(player);
   return static_cast<float>(fighter(player).life) / static_cast<float>(d.lifePoints);
@@ -284,7 +291,7 @@ BoneEnds FightSim::worldBones(int player) const {
   const FighterState& f = fighter(player);
   BoneEnds ends = data(player).bonesFor(f);
   for (Point& p : ends.end) {
-    p.x = f.x + p.x * static_cast<float>(f.facing);
+    p.x = f.x + p.x * f.facing;
     p.y = f.y + p.y;
   }
   return ends;

@@ -56,6 +56,8 @@ class FightSim {
   // hands in its own): the step runs when both have been handed in, and
   // true is returned by the call that ran it.
   bool submit(int player, InputCommand command);
+  // Whether handing in `player`'s command now would run the step.
+  bool completesStep(int player) const { return (pendingMask_ | (player == 2 ? 2u : 1u)) == 3u; }
 
   // Applies a battle action now (recorded by an attached replay).
   void apply(const ControlOp& op);
@@ -83,8 +85,11 @@ class FightSim {
   bool introFinished(int player) const { return fighter(player).mode != FighterMode::Intro; }
   bool knockedOut(int player) const { return fighter(player).life <= 0; }
   bool bothGrounded() const;
-  // Remaining life as a fraction of the maximum.
+  // Remaining life as a fraction of the maximum (for drawing).
   float lifeFraction(int player) const;
+  // Whether `player` has a larger share of its life left than `other`
+  // (exact, in integers: what decides a time over).
+  bool moreLifeLeft(int player, int other) const;
 
   // Bone ends of `player` as drawn this step, in world units (facing applied).
   BoneEnds worldBones(int player) const;

@@ -33,9 +33,9 @@ void readHurt(DataReader& r, const json& boxes, const char* stance, Rect& out) {
       box = one;
       first = false;
     } else {
-      const float x0 = std::min(box.x, one.x), y0 = std::min(box.y, one.y);
-      const float x1 = std::max(box.x + box.w, one.x + one.w);
-      const float y1 = std::max(box.y + box.h, one.y + one.h);
+      const Fixed x0 = std::min(box.x, one.x), y0 = std::min(box.y, one.y);
+      const Fixed x1 = std::max(box.x + box.w, one.x + one.w);
+      const Fixed y1 = std::max(box.y + box.h, one.y + one.h);
       box = {x0, y0, x1 - x0, y1 - y0};
     }
   }
@@ -66,10 +66,11 @@ bool readPose(DataReader& r, const json& v, const std::string& path, Pose& out) 
 // Push boxes from data, else from the hurt boxes: a little wider on the
 // ground, narrower and higher in the air.
 void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
-  auto widen = [](Rect box, float by) { return Rect{box.x - by, box.y, box.w + 2 * by, box.h}; };
+  auto widen = [](Rect box, Fixed by) { return Rect{box.x - by, box.y, box.w + 2 * by, box.h}; };
   f.pushStand = widen(f.hurtStand, 4);
   f.pushCrouch = widen(f.hurtCrouch, 4);
-  f.pushAir = {f.hurtAir.x + 6, f.hurtAir.y + 50, std::max(4.0f, f.hurtAir.w - 12), std::max(4.0f, f.hurtAir.h - 60)};
+  f.pushAir = {f.hurtAir.x + 6, f.hurtAir.y + 50, std::max(Fixed(4), f.hurtAir.w - 12),
+               std::max(Fixed(4), f.hurtAir.h - 60)};
   if (const json* p = r.object(doc, "pushBoxes", "")) {
     const struct {
       const char* stance;
@@ -129,23 +130,23 @@ void readAiSets(DataReader& r, const json& doc, FighterData& f) {
 // wake-up, the bone lengths, and the hurt and push boxes.
 void readBody(DataReader& r, const json& doc, FighterData& f) {
   f.lifePoints = r.integer(doc, "lifePoints", f.lifePoints, "", 1, 1000000);
-  f.walkSpeed = static_cast<float>(r.number(doc, "walkSpeed", f.walkSpeed, "", 0, 50));
-  f.backSpeed = static_cast<float>(r.number(doc, "backSpeed", f.backSpeed, "", 0, 50));
-  f.jumpVelocity = static_cast<float>(r.number(doc, "jumpVelocity", f.jumpVelocity, "", 1, 80));
-  f.jumpSpeed = static_cast<float>(r.number(doc, "jumpSpeed", f.jumpSpeed, "", 0, 50));
-  f.gravity = static_cast<float>(r.number(doc, "gravity", f.gravity, "", 0.05, 10));
-  f.weight = static_cast<float>(r.number(doc, "weight", f.weight, "", 0.25, 4));
+  f.walkSpeed = r.units(doc, "walkSpeed", f.walkSpeed, "", 0, 50);
+  f.backSpeed = r.units(doc, "backSpeed", f.backSpeed, "", 0, 50);
+  f.jumpVelocity = r.units(doc, "jumpVelocity", f.jumpVelocity, "", 1, 80);
+  f.jumpSpeed = r.units(doc, "jumpSpeed", f.jumpSpeed, "", 0, 50);
+  f.gravity = r.units(doc, "gravity", f.gravity, "", 0.05, 10);
+  f.weight = r.units(doc, "weight", f.weight, "", 0.25, 4);
   f.introSteps = static_cast<std::uint16_t>(r.integer(doc, "introSteps", f.introSteps, "", 1, 600));
   f.knockDownSteps = static_cast<std::uint16_t>(r.integer(doc, "knockDownSteps", f.knockDownSteps, "", 1, 600));
   f.wakeUpSteps = static_cast<std::uint16_t>(r.integer(doc, "wakeUpSteps", f.wakeUpSteps, "", 1, 600));
-  f.bones.hipHeight = static_cast<float>(r.number(doc, "hipHeight", f.bones.hipHeight, "", 10, 400));
+  f.bones.hipHeight = r.units(doc, "hipHeight", f.bones.hipHeight, "", 10, 400);
   if (const json* b = r.object(doc, "bones", "")) {
-    f.bones.torso = static_cast<float>(r.number(*b, "torso", f.bones.torso, "/bones", 1, 300));
-    f.bones.head = static_cast<float>(r.number(*b, "head", f.bones.head, "/bones", 1, 300));
-    f.bones.upperArm = static_cast<float>(r.number(*b, "upperArm", f.bones.upperArm, "/bones", 1, 300));
-    f.bones.foreArm = static_cast<float>(r.number(*b, "foreArm", f.bones.foreArm, "/bones", 1, 300));
-    f.bones.thigh = static_cast<float>(r.number(*b, "thigh", f.bones.thigh, "/bones", 1, 300));
-    f.bones.shin = static_cast<float>(r.number(*b, "shin", f.bones.shin, "/bones", 1, 300));
+    f.bones.torso = r.units(*b, "torso", f.bones.torso, "/bones", 1, 300);
+    f.bones.head = r.units(*b, "head", f.bones.head, "/bones", 1, 300);
+    f.bones.upperArm = r.units(*b, "upperArm", f.bones.upperArm, "/bones", 1, 300);
+    f.bones.foreArm = r.units(*b, "foreArm", f.bones.foreArm, "/bones", 1, 300);
+    f.bones.thigh = r.units(*b, "thigh", f.bones.thigh, "/bones", 1, 300);
+    f.bones.shin = r.units(*b, "shin", f.bones.shin, "/bones", 1, 300);
   }
   f.hurtStand = {-22, 0, 44, 150};
   f.hurtCrouch = {-24, 0, 48, 95};

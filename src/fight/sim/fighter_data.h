@@ -15,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/fighter_mode.h"
 #include "fight/sim/move.h"
 #include "fight/sim/skeleton.h"
@@ -27,7 +28,7 @@ struct BasicAnimation {
   std::vector<PoseKey> poses;
   std::uint16_t length = 1;  // steps in one cycle
   bool loop = true;
-  float hipLift = 0;  // raises the whole body (knock-down lies lower: negative)
+  Fixed hipLift = 0;  // raises the whole body (knock-down lies lower: negative)
   std::vector<BoneEnds> frames;
 };
 
@@ -54,12 +55,12 @@ struct FighterData {
   std::string portraitBig;
   std::string deathSound = "ko";
   std::int32_t lifePoints = 1000;
-  float walkSpeed = 4;
-  float backSpeed = 3;
-  float jumpVelocity = 17;
-  float jumpSpeed = 4.5f;  // sideways speed of a forward or back jump
-  float gravity = 0.9f;
-  float weight = 1;  // knock-back taken is divided by it
+  Fixed walkSpeed = 4;
+  Fixed backSpeed = 3;
+  Fixed jumpVelocity = 17;
+  Fixed jumpSpeed = Fixed::ratio(9, 2);  // sideways speed of a forward or back jump
+  Fixed gravity = Fixed::ratio(9, 10);
+  Fixed weight = 1;  // knock-back taken is divided by it
   std::uint16_t introSteps = 60;
   std::uint16_t knockDownSteps = 40;
   std::uint16_t wakeUpSteps = 20;

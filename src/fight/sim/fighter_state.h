@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/ai_memory.h"
 #include "fight/sim/fighter_mode.h"
 #include "fight/sim/input_history.h"
@@ -33,10 +34,10 @@ struct FighterState {
   static constexpr std::uint8_t kAirMoveUsed = 1;  // one air attack per jump
   static constexpr std::uint8_t kCrouching = 2;    // was crouching when hit or blocking
 
-  float x = 0;  // units; the floor is y = 0
-  float y = 0;
-  float vx = 0;  // units per step
-  float vy = 0;
+  Fixed x = 0;  // units; the floor is y = 0
+  Fixed y = 0;
+  Fixed vx = 0;  // units per step
+  Fixed vy = 0;
   std::int32_t life = 0;
   std::int32_t gauge = 0;       // 0..kMaxGauge
   std::int16_t move = -1;       // index into FighterData::moves, -1 none
@@ -62,7 +63,7 @@ struct FighterState {
   std::uint16_t comboSteps = 0;
   std::int16_t thrownBy = -1;  // Thrown: the opponent's throw move
   std::uint8_t comboMoves[8] = {};
-  float pushVx = 0;  // pushback on the attacker, units per step (on the ground)
+  Fixed pushVx = 0;  // pushback on the attacker, units per step (on the ground)
   // Fight-long modifiers the battle sets when the fight starts; a round
   // reset and a revive keep them, a fresh fight clears them.
   std::int32_t damageTakenPermille = kFullDamagePermille;  // damage taken, per mille of a blow's
@@ -71,7 +72,7 @@ struct FighterState {
   InputHistory history;
   AiMemory ai;
 
-  bool grounded() const { return y <= 0.0f && !isAirborneMode(mode); }
+  bool grounded() const { return y <= 0 && !isAirborneMode(mode); }
 };
 
 inline constexpr std::int32_t kMaxGauge = 100;

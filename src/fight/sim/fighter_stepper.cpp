@@ -1,7 +1,6 @@
 #include "fight/sim/fighter_stepper.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "fight/sim/move_selector.h"
 
@@ -10,10 +9,11 @@ namespace fight {
 namespace {
 constexpr int kJumpStartSteps = 3;
 constexpr int kLandingSteps = 2;
-constexpr float kGroundFriction = 0.8f;
-constexpr float kMoveFriction = 0.85f;
-constexpr float kStopSpeed = 0.05f;
-constexpr float kPushbackFriction = 0.8f;
+// Speeds kept per step, in per cent, and the speed below which a slide stops.
+constexpr std::int32_t kGroundFrictionPercent = 80;
+constexpr std::int32_t kMoveFrictionPercent = 85;
+constexpr Fixed kStopSpeed = Fixed::ratio(1, 20);
+constexpr std::int32_t kPushbackFrictionPercent = 80;
 // Steps after blockstun and after waking up in which a throw misses.
 constexpr std::uint8_t kThrowProtectSteps = 6;
 
@@ -157,10 +157,10 @@ void FighterStepper::neutral() {
   if (next != f_.mode) setMode(next);
   switch (next) {
     case FighterMode::WalkForward:
-      f_.vx = data_.walkSpeed * static_cast<float>(f_.facing);
+      f_.vx = data_.walkSpeed * f_.facing;
       break;
     case FighterMode::WalkBack:
-      f_.vx = -data_.backSpeed * static_cast<float>(f_.facing);
+      f_.vx = -data_.backSpeed * f_.facing;
       break;
     default:
       f_.vx = 0;
@@ -172,7 +172,7 @@ void FighterStepper::jumpStart() {
   if (f_.modeSteps < kJumpStartSteps) return;
   setMode(FighterMode::Airborne);
   f_.vy = data_.jumpVelocity;
-  f_.vx = data_.jumpSpeed * static_cast<float>(f_.jumpDirection);
+  f_.vx = data_.jumpSpeed * f_.jumpDirection;
   f_.flags = static_cast<std::uint8_t>(f_.flags & ~FighterState::kAirMoveUsed);
   emit(SimEventKind::Jumped);
 }
@@ -306,8 +306,8 @@ void FighterStepper::startMove(int moveIndex, std::uint8_t consumedButtons) {
 void FighterStepper::runMoveStep() {
   const Move& move = data_.moves[static_cast<std::size_t>(f_.move)];
   const int step = f_.moveStep;
-  const float facing = static_cast<float>(f_.facing);
-  if (move.input.stance != MoveStance::Air && f_.y <= 0) f_.vx *= kMoveFriction;
+  const int facing = f_.facing;
+  if (move.input.stance != MoveStance::Air && f_.y <= 0) f_.vx = f_.vx.percent(kMoveFrictionPercent);
   for (const MoveImpulse& imp : move.impulses) {
     if (imp.step != step) continue;
     f_.vx = imp.vx * facing;
@@ -369,8 +369,8 @@ void FighterStepper::integrate() {
   if (f_.pushVx != 0) {
     // The pushback of a hit or block against a defender at the wall.
     f_.x += f_.pushVx;
-    f_.pushVx *= kPushbackFriction;
-    if (std::fabs(f_.pushVx) < kStopSpeed) f_.pushVx = 0;
+    f_.pushVx = f_.pushVx.percent(kPushbackFrictionPercent);
+    if (abs(f_.pushVx) < kStopSpeed) f_.pushVx = 0;
   }
   switch (f_.mode) {
     case FighterMode::HitStun:
@@ -379,8 +379,8 @@ void FighterStepper::integrate() {
     case FighterMode::KnockDown:
     case FighterMode::WakeUp:
     case FighterMode::KnockedOut:
-      f_.vx *= kGroundFriction;
-      if (std::fabs(f_.vx) < kStopSpeed) f_.vx = 0;
+      f_.vx = f_.vx.percent(kGroundFrictionPercent);
+      if (abs(f_.vx) < kStopSpeed) f_.vx = 0;
       break;
     default:
       break;

@@ -1,7 +1,6 @@
 #include "fight/sim/hit_resolver.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "fight/sim/hit_rules.h"
 
@@ -10,13 +9,17 @@ namespace fight {
 namespace {
 constexpr std::int32_t kGaugeOnBeingHit = 4;
 constexpr std::int32_t kGaugeOnBlocking = 2;
-constexpr float kKnockOutLaunch = 7;
-constexpr float kAirResetLaunch = 6;
-constexpr float kBlockPushFactor = 0.7f;
+constexpr Fixed kKnockOutLaunch = 7;
+constexpr Fixed kAirResetLaunch = 6;
+constexpr std::int32_t kBlockPushPercent = 70;
 // A defender slides about this many times a blow's knockback (ground
 // friction 0.8 per step); the attacker's pushback decays the same way.
-constexpr float kSlideFactor = 5.0f;
-constexpr float kTechPush = 6.0f;
+constexpr int kSlideFactor = 5;
+constexpr Fixed kTechPush = 6;
+// A hit fighter lifted off the floor by this much counts as airborne.
+constexpr Fixed kLiftOff = Fixed::fromRaw(1);
+// An airborne blow carries the defender by 60% of its knockback, at least 2.
+Fixed airCarry(Fixed knockback) { return std::max(Fixed(2), knockback.percent(60)); }
 constexpr std::uint8_t kTechThrowProtectSteps = 10;
 
 // Uses of `key` already recorded in the combo `d` is taking.
@@ -77,10 +80,10 @@ bool invulnerableNow(const FighterState& f, const FighterData& data) {
 }
 
 bool rectsOverlap(const Rect& a, const Rect& b, Point& contact) {
-  const float x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
-  const float y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
+  const Fixed x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
+  const Fixed y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
   if (x0 > x1 || y0 > y1) return false;
-  contact = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+  contact = {(x0 + x1) / 2, (y0 + y1) / 2};
   return true;
 }
 
@@ -94,11 +97,10 @@ Rect worldRect(const FighterState& f, const Rect& local) {
   return r;
 }
 
-bool circleHitsRect(Point c, float radius, const Rect& r, Point& contact) {
-  const float nx = std::clamp(c.x, r.x, r.x + r.w);
-  const float ny = std::clamp(c.y, r.y, r.y + r.h);
-  const float dx = c.x - nx, dy = c.y - ny;
-  if (dx * dx + dy * dy > radius * radius) return false;
+bool circleHitsRect(Point c, Fixed radius, const Rect& r, Point& contact) {
+  const Fixed nx = std::clamp(c.x, r.x, r.x + r.w);
+  const Fixed ny = std::clamp(c.y, r.y, r.y + r.h);
+  if (squaredRaw(c.x - nx, c.y - ny) > squaredRaw(radius, 0)) return false;
   contact = {nx, ny};
   return true;
 }
@@ -107,19 +109,20 @@ void HitResolver::clashProjectiles() {
   ProjectileState& a = sim_.state_.projectiles[0];
   ProjectileState& b = sim_.state_.projectiles[1];
   if (!a.inFlight() || !b.inFlight()) return;
-  const float ra = sim_.data_[0]->moves[static_cast<std::size_t>(a.move)].projectile->radius;
-  const float rb = sim_.data_[1]->moves[static_cast<std::size_t>(b.move)].projectile->radius;
-  const float dx = a.x - b.x, dy = a.y - b.y;
+  const Fixed ra = sim_.data_[0]->moves[static_cast<std::size_t>(a.move)].projectile->radius;
+  const Fixed rb = sim_.data_[1]->moves[static_cast<std::size_t>(b.move)].projectile->radius;
+  const Fixed dx = a.x - b.x, dy = a.y - b.y;
   // Also catch two fast projectiles that passed each other this step.
-  const bool crossed = (a.x - a.vx - (b.x - b.vx)) * dx < 0 && std::abs(dy) <= ra + rb;
-  if (dx * dx + dy * dy > (ra + rb) * (ra + rb) && !crossed) return;
+  const Fixed before = a.x - a.vx - (b.x - b.vx);
+  const bool crossed = ((before < 0 && dx > 0) || (before > 0 && dx < 0)) && abs(dy) <= ra + rb;
+  if (squaredRaw(dx, dy) > squaredRaw(ra + rb, 0) && !crossed) return;
   a.active = 0;
   b.active = 0;
   SimEvent e;
   e.kind = SimEventKind::ProjectileClash;
   e.player = 1;
-  e.x = (a.x + b.x) * 0.5f;
-  e.y = (a.y + b.y) * 0.5f;
+  e.x = (a.x + b.x) / 2;
+  e.y = (a.y + b.y) / 2;
   sim_.emit(e);
 }
 
@@ -142,7 +145,7 @@ bool HitResolver::findMeleeContact(int attacker, Contact& out) const {
     bool touching;
     if (box.onBone) {
       const Point local = bones[box.bone];
-      const Point centre{a.x + local.x * static_cast<float>(a.facing), a.y + local.y};
+      const Point centre{a.x + local.x * a.facing, a.y + local.y};
       touching = circleHitsRect(centre, box.radius, hurt, contact);
     } else {
       touching = rectsOverlap(worldRect(a, box.rect), hurt, contact);
@@ -257,8 +260,8 @@ void HitResolver::applyBlock(const Contact& c, SimEvent& e) {
   d.modeSteps = 0;
   d.move = -1;
   d.stunSteps = std::max<std::uint16_t>(blow.blockstun, 1);
-  const float push = blow.knockback * kBlockPushFactor / dd.weight;
-  d.vx = static_cast<float>(away) * push;
+  const Fixed push = blow.knockback.percent(kBlockPushPercent) / dd.weight;
+  d.vx = push * away;
   if (!c.projectile) pushOffWall(c.attacker, away, push);
   d.gauge = clampGauge(d.gauge + kGaugeOnBlocking);
   a.gauge = clampGauge(a.gauge + blow.gauge / 2);
@@ -302,9 +305,9 @@ void HitResolver::applyHit(const Contact& c, SimEvent& e, int repeats) {
   if (d.life <= 0 || blow.knockdown || inAir || capReached) {
     d.mode = FighterMode::AirHit;
     d.vy = blow.knockdown || capReached ? blow.launch : (d.life <= 0 ? kKnockOutLaunch : kAirResetLaunch);
-    d.vx = static_cast<float>(away) * std::max(2.0f, blow.knockback * 0.6f) / dd.weight;
+    d.vx = airCarry(blow.knockback) / dd.weight * away;
     d.stunSteps = 0;
-    if (d.y <= 0) d.y = 0.01f;
+    if (d.y <= 0) d.y = kLiftOff;
   } else {
     const bool crouching = d.mode == FighterMode::Crouch || d.mode == FighterMode::BlockCrouch ||
                            (d.flags & FighterState::kCrouching) || d.history.current().y < 0;
@@ -312,7 +315,7 @@ void HitResolver::applyHit(const Contact& c, SimEvent& e, int repeats) {
                                                   : (d.flags & ~FighterState::kCrouching));
     d.mode = FighterMode::HitStun;
     d.stunSteps = hitstun;
-    d.vx = static_cast<float>(away) * blow.knockback / dd.weight;
+    d.vx = blow.knockback / dd.weight * away;
     if (!c.projectile) pushOffWall(c.attacker, away, blow.knockback / dd.weight);
   }
   a.gauge = clampGauge(a.gauge + blow.gauge);
@@ -326,15 +329,16 @@ void HitResolver::applyHit(const Contact& c, SimEvent& e, int repeats) {
   sim_.emit(e);
 }
 
-void HitResolver::pushOffWall(int attacker, int away, float push) {
+void HitResolver::pushOffWall(int attacker, int away, Fixed push) {
   FightState& s = sim_.state_;
   FighterState& a = s.fighters[attacker];
   const FighterState& d = s.fighters[1 - attacker];
   const StageData& stage = *sim_.stage_;
-  const float travel = push * kSlideFactor;
-  const float room = away > 0 ? stage.right - d.x : d.x - stage.left;
+  const Fixed travel = push * kSlideFactor;
+  const Fixed room = away > 0 ? stage.right - d.x : d.x - stage.left;
   if (travel <= 0 || room >= travel || a.y > 0) return;
-  a.pushVx = static_cast<float>(-away) * push * (1.0f - std::max(room, 0.0f) / travel);
+  // The attacker takes the part of the slide the wall stops.
+  a.pushVx = (travel - std::max(room, Fixed(0))) / kSlideFactor * -away;
 }
 
 void HitResolver::emitKnockOut(int defender) {
@@ -342,7 +346,7 @@ void HitResolver::emitKnockOut(int defender) {
   if (d.mode != FighterMode::AirHit && d.mode != FighterMode::KnockedOut) {
     d.mode = FighterMode::AirHit;
     d.vy = kKnockOutLaunch;
-    if (d.y <= 0) d.y = 0.01f;
+    if (d.y <= 0) d.y = kLiftOff;
   }
   SimEvent ko;
   ko.kind = SimEventKind::KnockOut;
@@ -390,8 +394,8 @@ bool HitResolver::findGrab(int attacker) const {
   const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
   if (!move.grab || a.moveStep != move.startup || a.y > 0) return false;
   if (!HitRules::throwable(d, invulnerableNow(d, *sim_.data_[1 - attacker]))) return false;
-  const float dx = d.x - a.x;
-  return dx * static_cast<float>(a.facing) >= 0 && std::fabs(dx) <= move.grab->range;
+  const Fixed dx = d.x - a.x;
+  return dx * a.facing >= 0 && abs(dx) <= move.grab->range;
 }
 
 void HitResolver::grab(int attacker) {
@@ -433,7 +437,7 @@ void HitResolver::hold(int attacker) {
 void HitResolver::tech(int attacker) {
   FighterState& a = sim_.state_.fighters[attacker];
   FighterState& d = sim_.state_.fighters[1 - attacker];
-  const float dir = d.x > a.x ? 1.0f : (d.x < a.x ? -1.0f : static_cast<float>(a.facing));
+  const int dir = d.x > a.x ? 1 : (d.x < a.x ? -1 : a.facing);
   for (FighterState* f : {&a, &d}) {
     f->mode = FighterMode::Idle;
     f->modeSteps = 0;
@@ -444,12 +448,12 @@ void HitResolver::tech(int attacker) {
     f->history.consume(Button::LightPunch);
     f->history.consume(Button::LightKick);
   }
-  a.pushVx = -dir * kTechPush;
-  d.pushVx = dir * kTechPush;
+  a.pushVx = kTechPush * -dir;
+  d.pushVx = kTechPush * dir;
   SimEvent e;
   e.kind = SimEventKind::ThrowTech;
   e.player = static_cast<std::uint8_t>(2 - attacker);
-  e.x = (a.x + d.x) * 0.5f;
+  e.x = (a.x + d.x) / 2;
   e.y = 100;
   sim_.emit(e);
 }
@@ -461,7 +465,7 @@ void HitResolver::land(int attacker) {
   const FighterData& dd = *sim_.data_[1 - attacker];
   const Move& move = sim_.data_[attacker]->moves[static_cast<std::size_t>(a.move)];
   const ThrowData& throwData = *move.grab;
-  if (throwData.back) d.x = a.x - static_cast<float>(a.facing) * std::fabs(d.x - a.x);
+  if (throwData.back) d.x = a.x - abs(d.x - a.x) * a.facing;
   const int away = d.x > a.x ? 1 : (d.x < a.x ? -1 : a.facing);
   const std::int32_t damage =
       !s.damageLocked ? std::min(HitRules::takenDamage(move.damage, d.damageTakenPermille), d.life) : 0;
@@ -472,8 +476,8 @@ void HitResolver::land(int attacker) {
   d.mode = FighterMode::AirHit;
   d.modeSteps = 0;
   d.vy = throwData.launch;
-  d.vx = static_cast<float>(away) * std::max(2.0f, move.knockback * 0.6f) / dd.weight;
-  d.y = 0.01f;
+  d.vx = airCarry(move.knockback) / dd.weight * away;
+  d.y = kLiftOff;
   d.hitFlash = 0;
   a.gauge = clampGauge(a.gauge + move.gauge);
   d.gauge = clampGauge(d.gauge + kGaugeOnBeingHit);

@@ -13,6 +13,7 @@
 // against a defender at the wall pushes the attacker back instead.
 #pragma once
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/fight_sim.h"
 #include "fight/sim/move.h"
 
@@ -30,9 +31,9 @@ class HitResolver {
     std::uint16_t hitstun = 0;
     std::uint16_t blockstun = 0;
     HitLevel level = HitLevel::High;
-    float knockback = 0;
+    Fixed knockback = 0;
     bool knockdown = false;
-    float launch = 9;
+    Fixed launch = 9;
     std::int32_t gauge = 0;
     std::uint8_t hitstop = 0;
     std::uint8_t blockHitstop = 0;
@@ -44,7 +45,7 @@ class HitResolver {
     bool projectile = false;
     int move = -1;
     int hitBox = -1;
-    float sourceX = 0;
+    Fixed sourceX = 0;
     Point point;
     Blow blow;
     bool blocked = false;
@@ -57,7 +58,7 @@ class HitResolver {
   void applyBlock(const Contact& c, SimEvent& e);
   void applyHit(const Contact& c, SimEvent& e, int repeats);
   // The attacker takes the pushback its blow cannot give a defender at the wall.
-  void pushOffWall(int attacker, int away, float knockback);
+  void pushOffWall(int attacker, int away, Fixed knockback);
   void emitKnockOut(int defender);
   void freeze(std::uint8_t steps);
 
@@ -73,6 +74,6 @@ class HitResolver {
 
 // World-space boxes of a fighter (facing applied).
 Rect worldRect(const FighterState& f, const Rect& local);
-bool circleHitsRect(Point centre, float radius, const Rect& r, Point& contact);
+bool circleHitsRect(Point centre, Fixed radius, const Rect& r, Point& contact);
 
 }  // namespace fight

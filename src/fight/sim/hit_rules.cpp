@@ -54,13 +54,13 @@ bool HitRules::heightBlocks(HitLevel level, bool crouching) {
   return false;
 }
 
-int HitRules::awayFrom(const FighterState& defender, float sourceX) {
+int HitRules::awayFrom(const FighterState& defender, Fixed sourceX) {
   if (sourceX < defender.x) return 1;
   if (sourceX > defender.x) return -1;
   return -defender.facing;
 }
 
-bool HitRules::blocks(const FighterState& defender, InputCommand command, float sourceX, HitLevel level) {
+bool HitRules::blocks(const FighterState& defender, InputCommand command, Fixed sourceX, HitLevel level) {
   if (!defender.grounded() || defender.y > 0) return false;
   switch (defender.mode) {
     case FighterMode::Idle:

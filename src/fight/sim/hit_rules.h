@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/fighter_state.h"
 #include "fight/sim/input_command.h"
 #include "fight/sim/move.h"
@@ -54,10 +55,10 @@ class HitRules {
   static bool heightBlocks(HitLevel level, bool crouching);
   // The direction away from a blow coming from `sourceX` (+1 right, -1
   // left); straight above the defender counts as from the front.
-  static int awayFrom(const FighterState& defender, float sourceX);
+  static int awayFrom(const FighterState& defender, Fixed sourceX);
   // Whether `defender`, holding `command`, blocks a blow of `level` from
   // `sourceX`.
-  static bool blocks(const FighterState& defender, InputCommand command, float sourceX, HitLevel level);
+  static bool blocks(const FighterState& defender, InputCommand command, Fixed sourceX, HitLevel level);
   // Whether the defender can be touched at all (not knocked down, waking up,
   // knocked out, in an intro or outro, or in invulnerable steps).
   static bool hittable(const FighterState& defender, bool invulnerableNow);

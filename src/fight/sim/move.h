@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/fighter_state.h"
 #include "fight/sim/input_history.h"
 #include "fight/sim/skeleton.h"
@@ -26,10 +27,10 @@ enum class MoveStance : std::uint8_t { Stand = 0, Crouch = 1, Air = 2 };
 // A rectangle relative to the fighter for a fighter facing right: x, y are
 // the bottom-left corner.
 struct Rect {
-  float x = 0;
-  float y = 0;
-  float w = 0;
-  float h = 0;
+  Fixed x = 0;
+  Fixed y = 0;
+  Fixed w = 0;
+  Fixed h = 0;
 };
 
 // A hit box lives on a bone's end (a circle that follows the drawn limb) or
@@ -39,7 +40,7 @@ struct HitBox {
   std::uint16_t to = 0;    // last step, inclusive
   bool onBone = true;
   Bone bone = Bone::ForeArmR;
-  float radius = 12;
+  Fixed radius = 12;
   Rect rect;  // when !onBone
 };
 
@@ -50,22 +51,22 @@ struct HitBox {
 enum class ProjectileHeight : std::uint8_t { Low = 0, Mid = 1, High = 2 };
 // Centre height above the floor of each ProjectileHeight, and the largest
 // radius a projectile may have so that the heights mean what they say.
-inline constexpr float kProjectileHeightY[3] = {30, 70, 128};
-inline constexpr float kMaxProjectileRadius = 20;
+inline constexpr Fixed kProjectileHeightY[3] = {30, 70, 128};
+inline constexpr Fixed kMaxProjectileRadius = 20;
 
 struct ProjectileSpec {
   std::uint16_t spawnStep = 0;  // move step it leaves the hand
-  float speed = 8;              // units per step, forwards
+  Fixed speed = 8;              // units per step, forwards
   std::uint16_t lifeSteps = 90;
-  float offsetX = 60;  // spawn point in front of the thrower
+  Fixed offsetX = 60;  // spawn point in front of the thrower
   ProjectileHeight height = ProjectileHeight::Mid;
-  float radius = 18;
+  Fixed radius = 18;
   std::int32_t damage = 60;
   std::int32_t chip = 8;
   std::uint16_t hitstun = 18;
   std::uint16_t blockstun = 12;
   HitLevel hit = HitLevel::High;
-  float knockback = 5;
+  Fixed knockback = 5;
   bool knockdown = false;
   std::int32_t gauge = 6;
 };
@@ -88,18 +89,18 @@ struct MoveInput {
 // both apart with no damage; otherwise the throw deals the move's damage and
 // knocks down.
 struct ThrowData {
-  float range = 70;  // the most distance between the two fighters' positions
+  Fixed range = 70;  // the most distance between the two fighters' positions
   bool techable = true;
   bool back = false;  // the opponent lands behind the thrower
-  float launch = 6;   // upward speed of the thrown opponent
+  Fixed launch = 6;   // upward speed of the thrown opponent
 };
 inline constexpr int kTechWindowSteps = 7;
 
 // A velocity set at one step of a move, forward-relative (a lunge, a rise).
 struct MoveImpulse {
   std::uint16_t step = 0;
-  float vx = 0;
-  float vy = 0;
+  Fixed vx = 0;
+  Fixed vy = 0;
 };
 
 // Something the presentation hears at a step: a particle effect by name, or
@@ -130,7 +131,7 @@ struct Move {
   std::uint16_t hitstun = 0;
   std::uint16_t blockstun = 0;
   HitLevel hit = HitLevel::High;
-  float knockback = 0;
+  Fixed knockback = 0;
   std::int32_t cancelFrom = -1;  // inclusive window, -1 none
   std::int32_t cancelTo = -1;
   std::vector<std::string> cancelIds;
@@ -138,7 +139,7 @@ struct Move {
   std::int32_t gauge = 0;             // gained by the attacker on hit
   bool juggle = false;
   bool knockdown = false;
-  float launch = 9;                    // upward speed of a knock-down hit
+  Fixed launch = 9;                    // upward speed of a knock-down hit
   std::int32_t invulnerableFrom = -1;  // steps the fighter cannot be hit
   std::int32_t invulnerableTo = -1;
   std::vector<HitBox> hitBoxes;

@@ -39,9 +39,9 @@ HitLevel readHitLevel(DataReader& r, const json& obj, const std::string& path) {
 
 void readProjectile(DataReader& r, const json& p, const std::string& path, const Move& move, ProjectileSpec& shot) {
   shot.spawnStep = static_cast<std::uint16_t>(r.integer(p, "spawnStep", move.startup, path, 0, move.totalSteps() - 1));
-  shot.speed = static_cast<float>(r.number(p, "speed", shot.speed, path, 0.5, 60));
+  shot.speed = r.units(p, "speed", shot.speed, path, 0.5, 60);
   shot.lifeSteps = static_cast<std::uint16_t>(r.integer(p, "life", shot.lifeSteps, path, 1, 1000));
-  shot.offsetX = static_cast<float>(r.number(p, "offsetX", shot.offsetX, path));
+  shot.offsetX = r.units(p, "offsetX", shot.offsetX, path);
   const std::string height = r.text(p, "height", "mid", path);
   if (height == "low")
     shot.height = ProjectileHeight::Low;
@@ -52,13 +52,13 @@ void readProjectile(DataReader& r, const json& p, const std::string& path, const
   else
     r.problem(path + "/height", "expected low, mid or high");
   if (p.contains("offsetY")) r.problem(path + "/offsetY", "a projectile's height is \"height\": low, mid or high");
-  shot.radius = static_cast<float>(r.number(p, "radius", shot.radius, path, 1, kMaxProjectileRadius));
+  shot.radius = r.units(p, "radius", shot.radius, path, 1, kMaxProjectileRadius.whole());
   shot.damage = r.integer(p, "damage", shot.damage, path, 0, 100000);
   shot.chip = r.integer(p, "chip", shot.chip, path, 0, 100000);
   shot.hitstun = static_cast<std::uint16_t>(r.integer(p, "hitstun", shot.hitstun, path, 0, 600));
   shot.blockstun = static_cast<std::uint16_t>(r.integer(p, "blockstun", shot.blockstun, path, 0, 600));
   shot.hit = readHitLevel(r, p, path);
-  shot.knockback = static_cast<float>(r.number(p, "knockback", shot.knockback, path, 0, 100));
+  shot.knockback = r.units(p, "knockback", shot.knockback, path, 0, 100);
   shot.knockdown = r.boolean(p, "knockdown", false, path);
   shot.gauge = r.integer(p, "gauge", shot.gauge, path, 0, kMaxGauge);
 }
@@ -80,7 +80,8 @@ bool MoveReader::rect(DataReader& r, const json& v, const std::string& path, Rec
     r.problem(path, "expected [x, y, width, height]");
     return false;
   }
-  out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+  auto units = [&](std::size_t i) { return Fixed::fromDecimal(v[i].get<double>()); };
+  out = {units(0), units(1), units(2), units(3)};
   if (out.w <= 0 || out.h <= 0) {
     r.problem(path, "width and height must be positive");
     return false;
@@ -112,7 +113,7 @@ std::vector<PoseKey> MoveReader::poseKeys(DataReader& r, const json& list, const
 }
 
 std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::vector<PoseKey>& keys, int length,
-                                              bool grounded, float hipLift) {
+                                              bool grounded, Fixed hipLift) {
   std::vector<BoneEnds> frames;
   frames.reserve(static_cast<std::size_t>(length));
   const Pose guard = f.poses.count("guard") ? f.poses.at("guard") : neutralPose();
@@ -131,7 +132,7 @@ std::vector<BoneEnds> MoveReader::solveFrames(const FighterData& f, const std::v
     }
     BoneEnds ends = solvePose(pose, f.bones, hipLift);
     if (grounded) {
-      float lowest = ends.end[0].y;
+      Fixed lowest = ends.end[0].y;
       for (const Point& p : ends.end) lowest = std::min(lowest, p.y);
       for (Point& p : ends.end) p.y -= lowest;
     }
@@ -192,7 +193,7 @@ void readFrameData(DataReader& r, const json& m, const std::string& path, Move& 
   move.hitstun = static_cast<std::uint16_t>(r.integer(m, "hitstun", 12, path, 0, 600));
   move.blockstun = static_cast<std::uint16_t>(r.integer(m, "blockstun", 8, path, 0, 600));
   move.hit = readHitLevel(r, m, path);
-  move.knockback = static_cast<float>(r.number(m, "knockback", 4, path, 0, 100));
+  move.knockback = r.units(m, "knockback", 4, path, 0, 100);
   move.cancelFrom = r.integer(m, "cancelFrom", -1, path, -1, 600);
   move.cancelTo = r.integer(m, "cancelTo", -1, path, -1, 600);
   if (const json* c = r.array(m, "cancel", path)) {
@@ -206,7 +207,7 @@ void readFrameData(DataReader& r, const json& m, const std::string& path, Move& 
   move.gauge = r.integer(m, "gauge", 0, path, 0, kMaxGauge);
   move.juggle = r.boolean(m, "juggle", false, path);
   move.knockdown = r.boolean(m, "knockdown", false, path);
-  move.launch = static_cast<float>(r.number(m, "launch", move.launch, path, 0, 60));
+  move.launch = r.units(m, "launch", move.launch, path, 0, 60);
   move.sound = r.text(m, "sound", "", path);
   if (const json* inv = r.object(m, "invulnerable", path)) {
     move.invulnerableFrom = r.integer(*inv, "from", -1, path + "/invulnerable", -1, 600);
@@ -246,7 +247,7 @@ void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& m
           r.problem(at + "/bone", "unknown bone \"" + bone + "\"");
           continue;
         }
-        box.radius = static_cast<float>(r.number(b, "radius", 14, at, 1, 300));
+        box.radius = r.units(b, "radius", 14, at, 1, 300);
       }
       move.hitBoxes.push_back(box);
     }
@@ -262,10 +263,10 @@ void readGrab(DataReader& r, const json& m, const std::string& path, Move& move)
   if (const json* g = r.object(m, "grab", path)) {
     ThrowData grab;
     const std::string at = path + "/grab";
-    grab.range = static_cast<float>(r.number(*g, "range", grab.range, at, 1, 400));
+    grab.range = r.units(*g, "range", grab.range, at, 1, 400);
     grab.techable = r.boolean(*g, "techable", grab.techable, at);
     grab.back = r.boolean(*g, "back", grab.back, at);
-    grab.launch = static_cast<float>(r.number(*g, "launch", grab.launch, at, 0, 40));
+    grab.launch = r.units(*g, "launch", grab.launch, at, 0, 40);
     move.grab = grab;
   }
   if (move.input.throwInput != 0 && !move.grab) r.problem(path + "/grab", "a throw input needs a \"grab\"");
@@ -283,8 +284,8 @@ void readImpulses(DataReader& r, const json& m, const std::string& path, Move& m
       }
       MoveImpulse imp;
       imp.step = static_cast<std::uint16_t>(r.integer(e, "step", 0, at, 0, total - 1));
-      imp.vx = static_cast<float>(r.number(e, "vx", 0, at, -60, 60));
-      imp.vy = static_cast<float>(r.number(e, "vy", 0, at, -60, 60));
+      imp.vx = r.units(e, "vx", 0, at, -60, 60);
+      imp.vy = r.units(e, "vy", 0, at, -60, 60);
       move.impulses.push_back(imp);
     }
   }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fight/sim/fixed.h"
 #include "fight/sim/data_reader.h"
 #include "fight/sim/fighter_data.h"
 
@@ -27,7 +28,7 @@ class MoveReader {
   // animations are moved up or down so that the lowest bone end touches
   // the floor.
   static std::vector<BoneEnds> solveFrames(const FighterData& fighter, const std::vector<PoseKey>& keys, int length,
-                                           bool grounded, float hipLift);
+                                           bool grounded, Fixed hipLift);
   // [x, y, width, height] with a positive size.
   static bool rect(DataReader& r, const nlohmann::json& v, const std::string& path, Rect& out);
 };

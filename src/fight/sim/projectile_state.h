@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "fight/sim/fixed.h"
+
 namespace fight {
 
 struct ProjectileState {
-  float x = 0;
-  float y = 0;
-  float vx = 0;                 // units per step, signed
+  Fixed x = 0;
+  Fixed y = 0;
+  Fixed vx = 0;                 // units per step, signed
   std::int16_t move = -1;       // the thrower's move index
   std::uint16_t stepsLeft = 0;  // life left in steps
   std::uint16_t age = 0;        // steps in flight

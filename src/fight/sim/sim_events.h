@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fight/sim/fixed.h"
+
 namespace fight {
 
 enum class SimEventKind : std::uint8_t {
@@ -44,8 +46,8 @@ struct SimEvent {
   std::int16_t code = 0;       // BasicMove, Button, Bone, or index into Move::effects
   std::int32_t value = 0;      // Hit/Block: damage dealt (chip on a block); LifeRecovered: life gained
   std::int32_t life = 0;       // Hit/Block/KnockOut: the defender's life afterwards (LifeRecovered: the player's)
-  float x = 0;                 // where it happened (hit spark)
-  float y = 0;
+  Fixed x = 0;                 // where it happened (hit spark)
+  Fixed y = 0;
 };
 
 }  // namespace fight

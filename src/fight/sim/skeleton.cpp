@@ -75,7 +75,7 @@ Pose blendPoses(const Pose& a, const Pose& b, std::int32_t num, std::int32_t den
   return out;
 }
 
-float BoneLengths::of(Bone bone) const {
+Fixed BoneLengths::of(Bone bone) const {
   switch (bone) {
     case Bone::Hip:
       return 0;
@@ -99,7 +99,7 @@ float BoneLengths::of(Bone bone) const {
   return 0;
 }
 
-BoneEnds solvePose(const Pose& pose, const BoneLengths& lengths, float hipLift) {
+BoneEnds solvePose(const Pose& pose, const BoneLengths& lengths, Fixed hipLift) {
   BoneEnds ends;
   std::int32_t absolute[kBoneCount] = {};
   // Parents come before their children in the bone order.
@@ -107,15 +107,18 @@ BoneEnds solvePose(const Pose& pose, const BoneLengths& lengths, float hipLift) 
     const auto bone = static_cast<Bone>(i);
     if (bone == Bone::Hip) {
       absolute[i] = pose[bone];
-      ends.end[i] = {0.0f, lengths.hipHeight + hipLift};
+      ends.end[i] = {0, lengths.hipHeight + hipLift};
       continue;
     }
     const int parent = static_cast<int>(boneParent(bone));
     absolute[i] = absolute[parent] + pose[bone];
     const Point from = ends.end[parent];
-    const float length = lengths.of(bone);
-    ends.end[i] = {from.x + static_cast<float>(sinDegrees(absolute[i])) * length / kTrigScale,
-                   from.y + static_cast<float>(cosDegrees(absolute[i])) * length / kTrigScale};
+    const Fixed length = lengths.of(bone);
+    // length x sin / kTrigScale, in 64 bits, rounded toward zero.
+    auto along = [&](std::int32_t trig) {
+      return Fixed::fromRaw(static_cast<std::int32_t>(static_cast<std::int64_t>(length.raw()) * trig / kTrigScale));
+    };
+    ends.end[i] = {from.x + along(sinDegrees(absolute[i])), from.y + along(cosDegrees(absolute[i]))};
   }
   return ends;
 }

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fight/sim/fixed.h"
+
 namespace fight {
 
 enum class Bone : std::uint8_t {
@@ -39,8 +41,8 @@ bool boneFromName(std::string_view name, Bone& out);
 Bone boneParent(Bone bone);
 
 struct Point {
-  float x = 0;
-  float y = 0;
+  Fixed x = 0;
+  Fixed y = 0;
 };
 
 // A pose: each bone's angle relative to its parent, in whole degrees.
@@ -65,15 +67,15 @@ Pose blendPoses(const Pose& a, const Pose& b, std::int32_t num, std::int32_t den
 
 // Bone lengths in units; the arms and legs use one length per pair.
 struct BoneLengths {
-  float hipHeight = 92;
-  float torso = 58;
-  float head = 22;
-  float upperArm = 30;
-  float foreArm = 28;
-  float thigh = 38;
-  float shin = 36;
+  Fixed hipHeight = 92;
+  Fixed torso = 58;
+  Fixed head = 22;
+  Fixed upperArm = 30;
+  Fixed foreArm = 28;
+  Fixed thigh = 38;
+  Fixed shin = 36;
 
-  float of(Bone bone) const;
+  Fixed of(Bone bone) const;
 };
 
 // Where every bone ends (and therefore where its children start).
@@ -86,6 +88,6 @@ struct BoneEnds {
 
 // Solves a pose: the hip at (0, hipHeight + hipLift), each bone from its
 // parent's end along its accumulated angle.
-BoneEnds solvePose(const Pose& pose, const BoneLengths& lengths, float hipLift = 0);
+BoneEnds solvePose(const Pose& pose, const BoneLengths& lengths, Fixed hipLift = 0);
 
 }  // namespace fight

@@ -16,12 +16,12 @@ std::optional<StageData> StageData::fromJson(const json& doc, std::string_view s
   s.music = r.text(doc, "music", "", "");
   if (const json* p = r.object(doc, "palette", "")) r.colors(*p, "/palette", s.palette);
   if (const json* f = r.object(doc, "floor", "")) {
-    s.floorY = static_cast<float>(r.number(*f, "y", s.floorY, "/floor", -1000, 1000));
+    s.floorY = r.units(*f, "y", s.floorY, "/floor", -1000, 1000);
     s.floorPattern = r.text(*f, "pattern", s.floorPattern, "/floor");
   }
   if (const json* b = r.object(doc, "bounds", "")) {
-    s.left = static_cast<float>(r.number(*b, "left", s.left, "/bounds"));
-    s.right = static_cast<float>(r.number(*b, "right", s.right, "/bounds"));
+    s.left = r.units(*b, "left", s.left, "/bounds");
+    s.right = r.units(*b, "right", s.right, "/bounds");
   }
   if (s.right - s.left < 400) {
     r.problem("/bounds", "the stage must be at least 400 units wide");
@@ -29,8 +29,8 @@ std::optional<StageData> StageData::fromJson(const json& doc, std::string_view s
     s.right = 900;
   }
   if (const json* st = r.object(doc, "start", "")) {
-    s.startX1 = static_cast<float>(r.number(*st, "p1", s.startX1, "/start", s.left, s.right));
-    s.startX2 = static_cast<float>(r.number(*st, "p2", s.startX2, "/start", s.left, s.right));
+    s.startX1 = r.units(*st, "p1", s.startX1, "/start", s.left.toFloat(), s.right.toFloat());
+    s.startX2 = r.units(*st, "p2", s.startX2, "/start", s.left.toFloat(), s.right.toFloat());
   }
   if (s.startX1 >= s.startX2) {
     r.problem("/start", "player 1 must start left of player 2");

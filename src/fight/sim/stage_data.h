@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fight/sim/fixed.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace fight {
@@ -20,11 +22,11 @@ struct StageData {
   std::string music;
   std::map<std::string, std::string> palette;
   std::string floorPattern = "plain";  // how the front-end paints the floor
-  float floorY = 0;                    // world height of the floor line
-  float left = -900;                   // x bounds the fighters' centres stay within
-  float right = 900;
-  float startX1 = -180;  // player 1 and player 2 at the round start
-  float startX2 = 180;
+  Fixed floorY = 0;                    // world height of the floor line
+  Fixed left = -900;                   // x bounds the fighters' centres stay within
+  Fixed right = 900;
+  Fixed startX1 = -180;  // player 1 and player 2 at the round start
+  Fixed startX2 = 180;
 
   static std::optional<StageData> fromJson(const nlohmann::json& doc, std::string_view source,
                                            std::vector<std::string>& problems);

@@ -36,6 +36,8 @@ class Fnv1a {
     static_assert(std::is_scalar_v<T>);
     bytes(&v, sizeof v);
   }
+  // A fixed-point number: its raw integer.
+  void add(Fixed v) { add(v.raw()); }
   std::uint64_t value() const { return value_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,12 @@ void addController(engine::App& app, const char* name) {
   engine::GameObject& root = app.createObject(name);
   root.setSurviveSceneLoad(true);
   root.addComponent<Controller>();
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -284,12 +291,14 @@ BattleSimSummary BattleSimRunner::run() {
     Setup setup = chooseSetup(app, p1, p2);
 
     const std::int64_t wallStart = engine::Clocks::systemLocalMicros();
+    const double cpuStart = threadCpuMs();
     if (problems_.empty() && options_.matrix) {
       fightMatrix(setup, summary);
     } else if (problems_.empty()) {
       for (std::int32_t i = 0; i < options_.fights && setUpFight(setup, p1, p2); ++i) summary.add(fightOnce(setup));
     }
     summary.wallMs = static_cast<double>(engine::Clocks::systemLocalMicros() - wallStart) / 1000.0;
+    summary.cpuMs = threadCpuMs() - cpuStart;
     for (const std::string& problem : problems_) engine::Log::error("velkan-sim: " + problem);
   }
   return summary;

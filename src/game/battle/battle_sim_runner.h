@@ -82,8 +82,11 @@ struct BattleSimSummary {
   // --matrix: wins of the row hero (player 1) against the column hero.
   std::vector<std::vector<double>> winRates;
   std::vector<std::string> heroNames;
-  // Machine-dependent.
+  // Machine-dependent: the fights' wall time, and the processor time the
+  // main thread spent on them (which neither waits for the disk nor counts
+  // while other programs hold the processor).
   double wallMs = 0.0;
+  double cpuMs = 0.0;
 
   void add(const BattleSimFight& fight);
   // The "players" array: each player's totals over the run.

@@ -45,7 +45,7 @@ bool TrainingDummy::threatened(const fight::FightSim& sim, int player, bool& low
   const fight::FighterState& attacker = sim.fighter(other);
   low = overhead = false;
   const fight::ProjectileState& shot = sim.projectile(other);
-  if (shot.inFlight() && std::abs(shot.x - sim.fighter(player).x) < kProjectileReach) return true;
+  if (shot.inFlight() && abs(shot.x - sim.fighter(player).x).toFloat() < kProjectileReach) return true;
   if (attacker.mode != fight::FighterMode::Attack || attacker.move < 0) return false;
   const fight::Move& move = sim.data(other).moves[static_cast<std::size_t>(attacker.move)];
   // Held away only just before the blow can land, so the dummy does not

@@ -322,17 +322,19 @@ void TrainingRoom::refreshMenu() {
 void TrainingRoom::refreshUi() {
   engine::GameObject* ui = ui_.get();
   if (!ui) return;
-  auto join = [](const std::vector<std::string>& rows) {
-    std::string text;
+  // Each column says whose inputs it lists, newest first.
+  auto join = [](const char* header, const std::vector<std::string>& rows) {
+    std::string text = std::string(header) + "\n";
     for (const std::string& r : rows) text += r + "\n";
     return text;
   };
-  setText(ui, "TrainingInputs1", join(inputRows(1)));
-  setText(ui, "TrainingInputs2", join(inputRows(2)));
+  setText(ui, "TrainingInputs1", join("P1 inputs", inputRows(1)));
+  setText(ui, "TrainingInputs2", join("P2 inputs", inputRows(2)));
   setText(ui, "TrainingFrameData",
           meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : "Frame data: attack to see it");
   const ComboData& combo = meter_.lastCombo();
-  std::string status = "Combo: " + std::to_string(combo.hits) + " hits, " + std::to_string(combo.damage) + " damage";
+  std::string status = "Combo: " + std::to_string(combo.hits) + (combo.hits == 1 ? " hit, " : " hits, ") +
+                       std::to_string(combo.damage) + " damage";
   if (dummy_.recording()) status += "   RECORDING " + std::to_string(dummy_.recordedSteps());
   setText(ui, "TrainingCombo", status + "   (F4: training menu)");
 }

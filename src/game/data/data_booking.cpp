@@ -44,6 +44,10 @@ bool DataBooking::initTables() {
   // every uploaded row, and its cost grows with the ledger.
   DBController::con().exec(
       "CREATE INDEX IF NOT EXISTS t_booking_uploaded_time ON t_booking (time) WHERE server_id > 0");
+  // The rows written before the first login, which the login gives the player's identity: few,
+  // and without this index every login reads the whole ledger to find them.
+  DBController::con().exec(
+      "CREATE INDEX IF NOT EXISTS t_booking_no_identity ON t_booking (id) WHERE uid = 0 AND device = 0");
   return true;
 }
 
@@ -93,9 +97,11 @@ std::optional<DataBookingItem> DataBooking::QueryOneForUpload() {
   return item;
 }
 
+const char* const DataBooking::kUpdateIdentitySql =
+    "UPDATE t_booking SET uid = ?, device = ? WHERE uid = 0 AND device = 0";
+
 void DataBooking::UpdateUidAndDeviceId(int64_t uid, int64_t deviceId) {
-  SQLite::Statement update(DBController::con(),
-                           "UPDATE t_booking SET uid = ?, device = ? WHERE uid = 0 AND device = 0");
+  SQLite::Statement update(DBController::con(), kUpdateIdentitySql);
   update.bind(1, uid);
   update.bind(2, deviceId);
   update.exec();

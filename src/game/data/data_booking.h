@@ -45,7 +45,10 @@ class DataBooking {
 
   // The oldest unsent row that has a user id.
   std::optional<DataBookingItem> QueryOneForUpload();
+  // Gives the rows written before the first login the player's identity.
   void UpdateUidAndDeviceId(int64_t uid, int64_t deviceId);
+  // Its statement, whose plan the index t_booking_no_identity serves.
+  static const char* const kUpdateIdentitySql;
   void UpdateServerId(int64_t id, int64_t serverId);
   // Deletes uploaded rows whose server and local times are both over two days old.
   void DeleteUploaded();

@@ -30,6 +30,8 @@ engine::Vec2 bindPosition(ControlAction action) {
 
 std::string playerText(int player) { return "Player " + std::to_string(player); }
 std::string deviceText(ControlDevice device) { return device == ControlDevice::Keyboard ? "Keyboard" : "Pad"; }
+// A tab shows what it switches between.
+std::string tabText(const std::string& shown) { return "< " + shown + " >"; }
 
 }  // namespace
 
@@ -62,7 +64,7 @@ void ControlsScreen::build(engine::GameObject& root) {
         .setLabel("", 24.0f);
   }
   fight::addCaption(root, "Feedback", "", {640.0f, 600.0f}, 24.0f);
-  fight::addButton(root, "ResetButton", "Reset to defaults", {640.0f, 660.0f}, call(&ControlsScreen::ResetToDefaults),
+  fight::addButton(root, "ResetButton", "Reset to defaults", {1070.0f, 660.0f}, call(&ControlsScreen::ResetToDefaults),
                    {360.0f, 60.0f});
   fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, call(&ControlsScreen::GoBack), {200.0f, 60.0f});
 }
@@ -96,8 +98,8 @@ void ControlsScreen::refresh() {
       if (auto* b = o->getComponent<engine::UiButton>()) b->setLabel(text, size);
     }
   };
-  setText("PlayerTab", playerText(player_), 28.0f);
-  setText("DeviceTab", deviceText(device_), 28.0f);
+  setText("PlayerTab", tabText(playerText(player_)), 28.0f);
+  setText("DeviceTab", tabText(deviceText(device_)), 28.0f);
   for (int i = 0; i < kControlActionCount; ++i) {
     const auto action = static_cast<ControlAction>(i);
     const bool isWaiting = waiting_ == action;

@@ -232,13 +232,14 @@ void HeroSelectionFreeScreen::CycleOpponentMode() {
 void HeroSelectionFreeScreen::showOpponentMode() {
   engine::GameObject* o = gameObject().findDescendant("OpponentModeButton");
   auto* button = o ? o->getComponent<engine::UiButton>() : nullptr;
-  engine::UiLabel* label = button ? button->label() : nullptr;
-  if (!label) return;
+  if (!button || !button->label()) return;
   const std::string mode = opponentMode();
-  label->setText(mode == kOpponentDummy ? "Opponent: training dummy"
-                 : mode == kOpponentPlayer2
-                     ? "Opponent: player 2\n(" + playerTwoKeys() + ")"  // two lines fit the button
-                     : "Opponent: CPU");
+  if (mode == kOpponentPlayer2) {
+    // Two lines, so player 2's keys fit on the button.
+    button->setLabel("Opponent: player 2\n" + playerTwoKeys() + " or pad 2", 18.0f);
+    return;
+  }
+  button->setLabel(mode == kOpponentDummy ? "Opponent: training dummy" : "Opponent: CPU", 22.0f);
 }
 
 void HeroSelectionFreeScreen::GoBack() {

@@ -23,14 +23,14 @@ constexpr float kRowStep = 66.0f;
 std::string rowName(std::size_t row) { return "Replay_" + std::to_string(row + 1); }
 
 // The winner by name (and seat, when both fighters share one) with the
-// winner's rounds first: "Brann won 2-1", "Kaito (player 2) won 2-0".
+// winner's rounds first: "Brann won 2-1", "Kaito (P2) won 2-0".
 std::string resultText(const fight::ReplayInfo& info) {
   const int mine = info.winner == 2 ? info.roundsWon[1] : info.roundsWon[0];
   const int theirs = info.winner == 2 ? info.roundsWon[0] : info.roundsWon[1];
   const std::string score = std::to_string(mine) + "-" + std::to_string(theirs);
   if (info.winner != 1 && info.winner != 2) return "no winner " + score;
   std::string name = info.winner == 1 ? info.fighter1Name : info.fighter2Name;
-  if (info.fighter1Name == info.fighter2Name) name += " (player " + std::to_string(info.winner) + ")";
+  if (info.fighter1Name == info.fighter2Name) name += " (P" + std::to_string(info.winner) + ")";
   return name + " won " + score;
 }
 
@@ -40,7 +40,10 @@ std::string ReplaysScreen::describe(const fight::Replay& replay) {
   const fight::ReplayInfo& info = replay.info;
   const std::string date = info.date.size() >= 16 ? info.date.substr(0, 16) : info.date;
   std::string text = date + "   " + info.fighter1Name + " vs " + info.fighter2Name;
-  if (!info.stageName.empty()) text += "  (" + info.stageName + ")";
+  std::string where = info.stageName;
+  // A fight of two people on this machine says so.
+  if (info.player2Human) where += where.empty() ? "2P" : ", 2P";
+  if (!where.empty()) text += "  (" + where + ")";
   return text + "   " + resultText(info);
 }
 

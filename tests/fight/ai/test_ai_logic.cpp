@@ -48,46 +48,47 @@ TEST(RandomAiTest, HoldsEachCommandForAFewStepsWeightedTowardsWalkingAndSingleAt
 TEST(FuzzySetsTest, TrapezoidMembership) {
   const fight::Trapezoid t{0, 100, 200, 300};
   struct Case {
-    float v, expected;
-  } const cases[] = {{-1, 0}, {0, 0}, {50, 0.5f}, {100, 1}, {150, 1}, {200, 1}, {250, 0.5f}, {300, 0}, {301, 0}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(t(c.v), c.expected) << c.v;
+    int v, expected;  // per mille
+  } const cases[] = {{-1, 0},     {0, 0},     {50, 500}, {100, 1000}, {150, 1000},
+                     {200, 1000}, {250, 500}, {300, 0},  {301, 0},    {1, 10}};
+  for (const Case& c : cases) EXPECT_EQ(t(c.v), c.expected) << c.v;
   const fight::Trapezoid shoulder{0, 0, 90, 170};
-  EXPECT_FLOAT_EQ(shoulder(0), 1);
-  EXPECT_FLOAT_EQ(shoulder(130), 0.5f);
+  EXPECT_EQ(shoulder(0), 1000);
+  EXPECT_EQ(shoulder(130), 500);
 }
 
 TEST(FuzzySetsTest, RulesTakeTheMinimumOfConditionsAndTheMaximumPerAction) {
   AiRuleSet rules;
   rules.rules = {
-      {{{AiInput::DistanceClose}, {AiInput::OppRecovering}}, AiAction::Combo, 1.0f},
-      {{{AiInput::DistanceClose}}, AiAction::Combo, 0.3f},
-      {{{AiInput::DistanceClose, true}}, AiAction::Approach, 1.0f},
+      {{{AiInput::DistanceClose}, {AiInput::OppRecovering}}, AiAction::Combo, 1000},
+      {{{AiInput::DistanceClose}}, AiAction::Combo, 300},
+      {{{AiInput::DistanceClose, true}}, AiAction::Approach, 1000},
   };
-  std::array<float, fight::kAiInputCount> in{};
-  in[static_cast<int>(AiInput::DistanceClose)] = 0.8f;
-  in[static_cast<int>(AiInput::OppRecovering)] = 0.5f;
+  std::array<std::int32_t, fight::kAiInputCount> in{};
+  in[static_cast<int>(AiInput::DistanceClose)] = 800;
+  in[static_cast<int>(AiInput::OppRecovering)] = 500;
   const auto out = rules.evaluate(in);
-  EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Combo)], 0.5f);        // max(min(.8,.5)*1, .8*.3)
-  EXPECT_NEAR(out[static_cast<int>(AiAction::Approach)], 0.2f, 1e-6f);  // 1 - 0.8
-  EXPECT_FLOAT_EQ(out[static_cast<int>(AiAction::Block)], 0);
+  EXPECT_EQ(out[static_cast<int>(AiAction::Combo)], 500);     // max(min(.8,.5)*1, .8*.3)
+  EXPECT_EQ(out[static_cast<int>(AiAction::Approach)], 200);  // 1 - 0.8
+  EXPECT_EQ(out[static_cast<int>(AiAction::Block)], 0);
 }
 
 TEST(FuzzySetsTest, BehaviourWeightsOffensiveAgainstDefensiveActions) {
   AiRuleSet rules;
-  rules.rules = {{{{AiInput::Always}}, AiAction::Poke, 0.5f}, {{{AiInput::Always}}, AiAction::Block, 0.5f}};
+  rules.rules = {{{{AiInput::Always}}, AiAction::Poke, 500}, {{{AiInput::Always}}, AiAction::Block, 500}};
   const fight::Perception seen{};
   const fight::FighterState self{};
   struct Case {
     fight::AiBehaviour behaviour;
-    float poke, block;
-  } const cases[] = {{fight::AiBehaviour::VeryDefensive, 0.3f, 0.7f},
-                     {fight::AiBehaviour::Balanced, 0.5f, 0.5f},
-                     {fight::AiBehaviour::VeryAggressive, 0.725f, 0.275f}};
+    int poke, block;  // per mille
+  } const cases[] = {{fight::AiBehaviour::VeryDefensive, 300, 700},
+                     {fight::AiBehaviour::Balanced, 500, 500},
+                     {fight::AiBehaviour::VeryAggressive, 725, 275}};
   for (const Case& c : cases) {
     const FuzzyAiLogic ai(&rules, AiDifficulty::Normal, c.behaviour);
     const auto d = ai.desirability(seen, self);
-    EXPECT_NEAR(d[static_cast<int>(AiAction::Poke)], c.poke, 1e-5f);
-    EXPECT_NEAR(d[static_cast<int>(AiAction::Block)], c.block, 1e-5f);
+    EXPECT_EQ(d[static_cast<int>(AiAction::Poke)], c.poke);
+    EXPECT_EQ(d[static_cast<int>(AiAction::Block)], c.block);
   }
 }
 
@@ -119,7 +120,7 @@ TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
   const fight::FighterData slow = loadFighter(doc);
   const fight::StageData stage = testStage();
   AiRuleSet waitOnly;
-  waitOnly.rules = {{{{AiInput::Always}}, AiAction::Wait, 1.0f}};
+  waitOnly.rules = {{{{AiInput::Always}}, AiAction::Wait, 1000}};
   for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
     const auto difficulty = static_cast<AiDifficulty>(d);
     const int reaction = fight::aiDifficultyParams(difficulty).reactionSteps;
@@ -146,7 +147,7 @@ TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
 TEST(AiPlannerTest, EveryFightersComboCancelsInsideItsWindow) {
   // A planner that always finishes its combos.
   fight::AiDifficultyParams params = fight::aiDifficultyParams(AiDifficulty::Impossible);
-  params.comboReliability = 1.0f;
+  params.comboReliability = 1000;
   for (const fight::FighterData& f : shippedRoster().fighters()) {
     SCOPED_TRACE(f.name);
     int combos = 0;

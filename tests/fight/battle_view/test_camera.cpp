@@ -16,11 +16,11 @@ namespace {
 using fight::BattleCamera;
 using fight::CameraView;
 
-fight::StageData stage(float left, float right) {
+fight::StageData stage(int left, int right) {
   fight::StageData s;
   s.left = left;
   s.right = right;
-  s.floorY = 0.0f;
+  s.floorY = 0;
   return s;
 }
 
@@ -54,8 +54,8 @@ TEST(CameraTest, FramesBothFightersWithinTheStage) {
       EXPECT_LE(v.worldToCanvas(c.x2, 0.0f).x, 1280.0f);
     }
     // Nothing past the scenery's edge shows.
-    EXPECT_GE(v.centerX - v.halfWidth(), s.left - options.framingMargin - 1e-3);
-    EXPECT_LE(v.centerX + v.halfWidth(), s.right + options.framingMargin + 1e-3);
+    EXPECT_GE(v.centerX - v.halfWidth(), s.left.toFloat() - options.framingMargin - 1e-3);
+    EXPECT_LE(v.centerX + v.halfWidth(), s.right.toFloat() + options.framingMargin + 1e-3);
   }
 }
 
@@ -98,8 +98,8 @@ TEST_F(CameraInBattleTest, EasesTowardsTheFightersAndNeverWritesThem) {
   const CameraView start = hub.camera->view();
   // Player 1 far to the right: the target moves; the camera follows part way.
   fight::FightState moved = sim.state();
-  moved.fighters[0].x = 250.0f;
-  moved.fighters[1].x = 450.0f;
+  moved.fighters[0].x = 250;
+  moved.fighters[1].x = 450;
   sim.restore(moved);
   const std::uint64_t hashBefore = sim.hash();
   hub.camera->DoFixedUpdate();

@@ -150,6 +150,21 @@ TEST_F(HudTest, TimerShowsTheWholeSecondsLeft) {
   EXPECT_EQ(label("Timer"), "--");
 }
 
+// The HUD remembers its widgets: one replaced by another of the same name,
+// or one that appears only after the fight began, is the one that shows.
+TEST_F(HudTest, AReplacedOrLateWidgetIsTheOneThatShows) {
+  hub->OnTimer(42.5f);
+  app->stepFrame();
+  EXPECT_EQ(label("Timer"), "42");
+  app->findByName("Timer")->destroy();
+  app->stepFrame();
+  app->stepFrame();  // missing for a while: nothing to show it on
+  gui->gameObject().createChild("Timer").addComponent<engine::UiLabel>("");
+  hub->OnTimer(30.2f);
+  app->stepFrame();
+  EXPECT_EQ(label("Timer"), "30");
+}
+
 TEST_F(HudTest, AlertsShowRoundFightKnockOutTimeOverAndClear) {
   scripts[1]->ready = false;  // no fight runs meanwhile (it would call rounds)
   const fight::LanguageOptions& t = globals().config.selectedLanguage;

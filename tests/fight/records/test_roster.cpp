@@ -154,7 +154,7 @@ TEST(RosterTest, StageAndRuleSetProblems) {
       problems);
   ASSERT_TRUE(stage);
   EXPECT_EQ(problems, std::vector<std::string>{"tiny.json: /bounds: the stage must be at least 400 units wide"});
-  EXPECT_FLOAT_EQ(stage->left, -900);
+  EXPECT_EQ(stage->left, -900);
 
   // A stage is read like a fighter: the same identity and colour rules.
   const struct {

@@ -24,8 +24,8 @@ using Calls = std::vector<std::string>;
 fight::InputCommand rushdown(fight::FightSim& sim, int player) {
   const fight::FighterState& self = sim.fighter(player);
   const fight::FighterState& other = sim.fighter(player == 1 ? 2 : 1);
-  const float dx = other.x - self.x;
-  if (std::abs(dx) > 80.0f) return fight::makeCommand(dx > 0 ? 1 : -1, 0);
+  const fight::Fixed dx = other.x - self.x;
+  if (abs(dx) > 80) return fight::makeCommand(dx > 0 ? 1 : -1, 0);
   if (sim.state().step % 2 == 0) return fight::makeCommand(0, 0, fight::buttonBit(fight::Button::LightPunch));
   return {};
 }
@@ -271,15 +271,15 @@ TEST_F(ControllerTest, AnimatorAndPhysicsReadTheSimulationForThePresentation) {
   const fight::BoneEnds now = h.p1->worldBones();
   const fight::BoneEnds& last = animator->current();
   for (int b = 0; b < fight::kBoneCount; ++b) {
-    EXPECT_FLOAT_EQ(last.end[b].x, now.end[b].x);
-    EXPECT_FLOAT_EQ(last.end[b].y, now.end[b].y);
+    EXPECT_EQ(last.end[b].x, now.end[b].x);
+    EXPECT_EQ(last.end[b].y, now.end[b].y);
   }
-  const fight::BoneEnds half = animator->bonesAt(0.5f);
-  const fight::BoneEnds start = animator->bonesAt(0.0f);
-  EXPECT_FLOAT_EQ(half.end[0].x, (start.end[0].x + last.end[0].x) * 0.5f);
+  const fight::DrawnBones half = animator->bonesAt(0.5f);
+  const fight::DrawnBones start = animator->bonesAt(0.0f);
+  EXPECT_FLOAT_EQ(half.end[0].x, (start.end[0].x + last.end[0].x.toFloat()) * 0.5f);
   const fight::FighterPhysics* physics = h.p1->gameObject().getComponent<fight::FighterPhysics>();
   ASSERT_NE(physics, nullptr);
-  EXPECT_FLOAT_EQ(physics->x(), h.p1->state()->x);
+  EXPECT_FLOAT_EQ(physics->x(), h.p1->state()->x.toFloat());
   EXPECT_EQ(physics->facing(), h.p1->state()->facing);
   EXPECT_TRUE(physics->isGrounded());
 }
@@ -315,8 +315,8 @@ TEST_F(ControllerTest, AHitThatCatchesAMovesStartUpIsACounter) {
   ASSERT_GE(slowest, 0);
   const std::uint8_t button = data2->moves[static_cast<std::size_t>(slowest)].input.buttons;
   scripts[1]->script = [button](fight::FightSim& sim, int) {
-    const float dx = std::abs(sim.fighter(1).x - sim.fighter(2).x);
-    return dx < 160.0f && sim.state().step % 6 == 0 ? fight::makeCommand(0, 0, button) : fight::InputCommand{};
+    const fight::Fixed dx = abs(sim.fighter(1).x - sim.fighter(2).x);
+    return dx < 160 && sim.state().step % 6 == 0 ? fight::makeCommand(0, 0, button) : fight::InputCommand{};
   };
   const std::string counter = "FireAlert " + globals().config.selectedLanguage.counterHit + " 1";
   ASSERT_TRUE(app->runUntil([&] { return h.count(counter) > 0; }, 3000));

@@ -187,7 +187,7 @@ TEST_F(RulesTest, APushedDefenderAtTheWallPushesTheAttackerBack) {
     s.fighters[0].x = c.atWall ? 520 : -40;
     s.fighters[1].x = c.atWall ? 600 : 40;
     sim.restore(s);
-    const float start = sim.fighter(1).x;
+    const fight::Fixed start = sim.fighter(1).x;
     const InputCommand guard = c.block ? cmd(1, 0) : cmd();
     sim.step(cmd(0, 0, LP), guard);
     for (int i = 0; i < 20; ++i) sim.step(cmd(), guard);
@@ -258,7 +258,7 @@ TEST_F(RulesTest, ATechWithinSevenStepsOfTheGrabEscapesPushingBothApart) {
     EXPECT_EQ(count(all, SimEventKind::Throw, 1), teched ? 0 : 1);
     EXPECT_EQ(sim2_.fighter(2).life, teched ? 1000 : 880);
     if (teched) {
-      EXPECT_GT(sim2_.fighter(2).x - sim2_.fighter(1).x, 90.0f);
+      EXPECT_GT(sim2_.fighter(2).x - sim2_.fighter(1).x, 90);
     }
   }
 }
@@ -359,7 +359,7 @@ TEST_F(RulesTest, AHitInTheOpponentsStartUpIsACounterHitWithMoreDamageAndHitstun
 
 // --- Push boxes ----------------------------------------------------------
 
-float hurtOverlap(const fight::FightSim& sim) {
+fight::Fixed hurtOverlap(const fight::FightSim& sim) {
   const fight::Rect a = fight::worldRect(sim.fighter(1), sim.data(1).hurtBoxFor(sim.fighter(1)));
   const fight::Rect b = fight::worldRect(sim.fighter(2), sim.data(2).hurtBoxFor(sim.fighter(2)));
   return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
@@ -376,7 +376,7 @@ TEST(PushBoxTest, GroundedFightersNeverOverlapForAnyPairOfHeroes) {
         sim.reset(2);
         for (int i = 0; i < 90; ++i) {
           sim.step(way[0], way[1]);
-          ASSERT_LE(hurtOverlap(sim), 0.001f) << "step " << i;
+          ASSERT_LE(hurtOverlap(sim), 0) << "step " << i;
         }
       }
     }
@@ -388,7 +388,7 @@ TEST_F(SimTest, AJumpCanCrossOverAStandingOpponent) {
   step(cmd(1, 1));
   for (int i = 0; i < 60; ++i) step();
   EXPECT_GT(f1().x, f2().x);
-  EXPECT_LE(hurtOverlap(sim_), 0.001f);
+  EXPECT_LE(hurtOverlap(sim_), 0);
 }
 
 // --- Projectile heights --------------------------------------------------

@@ -59,7 +59,7 @@ TEST_F(HitTest, HeightAndDirectionDecideBlocks) {
 }
 
 TEST_F(HitTest, BlockedHitDealsChipAndPushesDefenderAway) {
-  const float before = f2().x;
+  const fight::Fixed before = f2().x;
   auto events = exchange(cmd(0, 0, LP), cmd(1, -1));  // crouching: no walking away
   ASSERT_EQ(count(events, SimEventKind::Block, 1), 1);
   EXPECT_EQ(f2().life, 990);  // the jab's chip
@@ -81,7 +81,7 @@ TEST_F(HitTest, BlockedHitDealsChipAndPushesDefenderAway) {
 TEST_F(HitTest, CrossUpIsBlockedByHoldingAwayFromTheAttackersSide) {
   struct Case {
     const char* name;
-    float attackerX;
+    int attackerX;
     InputCommand defence;
     bool blocked;
   } const cases[] = {
@@ -113,7 +113,7 @@ TEST_F(HitTest, OnlyGroundedFightersThatAreNotAttackingCanBlock) {
   struct Case {
     const char* name;
     FighterMode mode;
-    float y;
+    int y;
   } const cases[] = {{"jumping", FighterMode::Airborne, 30},
                      {"attacking", FighterMode::Attack, 0},
                      {"in hit stun", FighterMode::HitStun, 0}};

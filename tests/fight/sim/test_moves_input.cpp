@@ -224,7 +224,7 @@ TEST_F(MovesInputTest, LockedInputsAndMovementsKeepFighterStill) {
   sim_.apply({fight::ControlKind::LockInputs, 0, true});
   auto events = steps(10, cmd(1, 0, LP));
   EXPECT_EQ(count(events, SimEventKind::MoveStarted), 0);
-  EXPECT_FLOAT_EQ(f1().x, -40);
+  EXPECT_EQ(f1().x, -40);
   sim_.apply({fight::ControlKind::LockInputs, 0, false});
   sim_.apply({fight::ControlKind::LockMovements, 0, true});
   events = steps(10, cmd(1, 1, LP));

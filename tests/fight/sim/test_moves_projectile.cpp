@@ -17,7 +17,7 @@ TEST_F(ProjectileTest, ThrownAtItsSpawnStepAndHitsOnce) {
   events = step();  // step 5: the spawn step
   EXPECT_EQ(count(events, SimEventKind::ProjectileThrown, 1), 1);
   ASSERT_TRUE(sim_.projectile(1).inFlight());
-  EXPECT_FLOAT_EQ(sim_.projectile(1).x, -300 + 40);
+  EXPECT_EQ(sim_.projectile(1).x, -300 + 40);
   EXPECT_GT(sim_.projectile(1).vx, 0);
 
   events = steps(60);

@@ -75,7 +75,7 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
     const char* field;
     std::function<void(fight::FightState&)> change;
   } const cases[] = {
-      {"position", [](fight::FightState& s) { s.fighters[0].x += 0.5f; }},
+      {"position", [](fight::FightState& s) { s.fighters[0].x += fight::Fixed::ratio(1, 2); }},
       {"life", [](fight::FightState& s) { s.fighters[1].life -= 1; }},
       {"gauge", [](fight::FightState& s) { s.fighters[0].gauge = 5; }},
       {"mode", [](fight::FightState& s) { s.fighters[0].mode = fight::FighterMode::Crouch; }},
@@ -90,7 +90,7 @@ TEST_F(SimTest, ChecksumChangesWithEveryKindOfField) {
       {"combo clock", [](fight::FightState& s) { s.fighters[1].comboSteps = 9; }},
       {"combo moves", [](fight::FightState& s) { s.fighters[1].comboMoves[0] = 2; }},
       {"combo move count", [](fight::FightState& s) { s.fighters[1].comboMoveCount = 1; }},
-      {"pushback", [](fight::FightState& s) { s.fighters[0].pushVx = 1.5f; }},
+      {"pushback", [](fight::FightState& s) { s.fighters[0].pushVx = fight::Fixed::ratio(3, 2); }},
       {"throw protection", [](fight::FightState& s) { s.fighters[0].throwProtect = 4; }},
       {"held by a throw", [](fight::FightState& s) { s.fighters[1].thrownBy = 3; }},
   };

@@ -61,8 +61,8 @@ void compareMirrored(const void* a, const void* b, std::span<const StateField> f
       continue;
     }
     if (signFlips(f.name)) {
-      const bool same = f.size == sizeof(float) ? -read<float>(a, f) == read<float>(b, f)
-                                                : -read<std::int8_t>(a, f) == read<std::int8_t>(b, f);
+      const bool same = f.size == sizeof(fight::Fixed) ? -read<fight::Fixed>(a, f) == read<fight::Fixed>(b, f)
+                                                       : -read<std::int8_t>(a, f) == read<std::int8_t>(b, f);
       if (!same) out << " " << name;
       continue;
     }

@@ -107,14 +107,14 @@ TEST_F(SimStateTest, TransitionTable) {
 
 TEST_F(SimStateTest, WalkingUsesTheFightersSpeedsTowardsItsFacing) {
   step(cmd(1, 0));
-  EXPECT_FLOAT_EQ(f1().x, -40 + 4);
+  EXPECT_EQ(f1().x, -40 + 4);
   // Player 2 faces left: its forward is screen-left.
   step({}, cmd(-1, 0));
   EXPECT_EQ(f2().mode, FighterMode::WalkForward);
-  EXPECT_FLOAT_EQ(f2().x, 40 - 4);
+  EXPECT_EQ(f2().x, 40 - 4);
   step({}, cmd(1, 0));
   EXPECT_EQ(f2().mode, FighterMode::WalkBack);
-  EXPECT_FLOAT_EQ(f2().x, 36 + 3);
+  EXPECT_EQ(f2().x, 36 + 3);
 }
 
 TEST_F(SimStateTest, IntroEndsAfterItsStepsAndReportsOnce) {
@@ -146,8 +146,8 @@ TEST_F(SimStateTest, RoundResetPutsFightersBackAndRefillsLifeWhenAsked) {
     steps(8);
     ASSERT_TRUE(sim_.projectile(1).inFlight());
     sim_.apply({fight::ControlKind::ResetRound, 0, c.positions, c.life});
-    EXPECT_FLOAT_EQ(f1().x, c.positions ? -40 : -200);
-    EXPECT_FLOAT_EQ(f2().x, c.positions ? 40 : 100);
+    EXPECT_EQ(f1().x, c.positions ? -40 : -200);
+    EXPECT_EQ(f2().x, c.positions ? 40 : 100);
     EXPECT_EQ(f1().life, c.life ? 1000 : 300);
     EXPECT_EQ(f1().gauge, 70);  // the gauge carries over
     EXPECT_EQ(f1().mode, FighterMode::Idle);
@@ -162,11 +162,11 @@ TEST_F(SimStateTest, ReviveRestoresHalfLifeAndStandsTheFighterUp) {
   tap1(LP);
   steps(60);
   ASSERT_EQ(f2().mode, FighterMode::KnockedOut);
-  const float x = f2().x;
+  const fight::Fixed x = f2().x;
   sim_.apply({fight::ControlKind::Revive, 2});
   EXPECT_EQ(f2().life, 500);
   EXPECT_EQ(f2().mode, FighterMode::Idle);
-  EXPECT_FLOAT_EQ(f2().x, x);
+  EXPECT_EQ(f2().x, x);
   EXPECT_FALSE(sim_.knockedOut(2));
   step({}, cmd(-1, 0));
   EXPECT_EQ(f2().mode, FighterMode::WalkForward);
@@ -186,13 +186,13 @@ TEST_F(SimStateTest, PushBoxesKeepFightersApartAndWallsPassThePushOn) {
   // The dummy's standing push box is its hurt box widened by 4 on each side: 52.
   for (int i = 0; i < 60; ++i) {
     step(cmd(1, 0), cmd(-1, 0));
-    ASSERT_GE(f2().x - f1().x, 52 - 0.001f) << "step " << i;
+    ASSERT_GE(f2().x - f1().x, 52) << "step " << i;
   }
   // Player 2 cornered: player 1 walking in cannot push it through the wall.
   place(500, 598);
   for (int i = 0; i < 60; ++i) step(cmd(1, 0), cmd(1, 0));
-  EXPECT_FLOAT_EQ(f2().x, 600);
-  EXPECT_NEAR(f2().x - f1().x, 52, 0.001f);
+  EXPECT_EQ(f2().x, 600);
+  EXPECT_EQ(f2().x - f1().x, 52);
 }
 
 TEST_F(SimStateTest, FightersStayInsideBoundsAndAtMostAThousandApart) {
@@ -203,17 +203,17 @@ TEST_F(SimStateTest, FightersStayInsideBoundsAndAtMostAThousandApart) {
   sim.reset(1);
   for (int i = 0; i < 400; ++i) {
     sim.step(cmd(-1, 0), cmd(1, 0));
-    ASSERT_LE(sim.fighter(2).x - sim.fighter(1).x, fight::FightPhysics::kMaxSeparation + 0.001f);
+    ASSERT_LE(sim.fighter(2).x - sim.fighter(1).x, fight::FightPhysics::kMaxSeparation);
   }
   // Only one walking away: that one is held back, the other stays put.
   sim.reset(1);
   for (int i = 0; i < 400; ++i) sim.step(cmd(-1, 0), cmd());
-  EXPECT_FLOAT_EQ(sim.fighter(2).x, 40);
-  EXPECT_NEAR(sim.fighter(1).x, 40 - 1000, 0.001f);
+  EXPECT_EQ(sim.fighter(2).x, 40);
+  EXPECT_EQ(sim.fighter(1).x, 40 - 1000);
   // Stage bounds.
   sim_.reset(1);
   for (int i = 0; i < 400; ++i) step(cmd(-1, 0));
-  EXPECT_FLOAT_EQ(f1().x, -600);
+  EXPECT_EQ(f1().x, -600);
 }
 
 TEST_F(SimStateTest, BasicMoveIsAnnouncedOnChangeOnly) {
@@ -242,13 +242,13 @@ TEST_F(SimStateTest, WorldBonesFollowPositionAndMirrorWithFacing) {
   const fight::BoneEnds b1 = sim_.worldBones(1);
   const fight::BoneEnds b2 = sim_.worldBones(2);
   for (int i = 0; i < fight::kBoneCount; ++i) {
-    EXPECT_NEAR(b1.end[i].x - f1().x, -(b2.end[i].x - f2().x), 1e-4f);
-    EXPECT_NEAR(b1.end[i].y, b2.end[i].y, 1e-4f);
+    EXPECT_EQ(b1.end[i].x - f1().x, -(b2.end[i].x - f2().x));
+    EXPECT_EQ(b1.end[i].y, b2.end[i].y);
   }
   // Standing, the lowest bone end touches the floor and the head is on top.
-  float lowest = 1e9f;
+  fight::Fixed lowest = 100000;
   for (const fight::Point& p : b1.end) lowest = std::min(lowest, p.y);
-  EXPECT_NEAR(lowest, 0, 1e-3f);
+  EXPECT_EQ(lowest, 0);
   EXPECT_GT(b1[fight::Bone::Head].y, b1[fight::Bone::Torso].y - 1);
 }
 

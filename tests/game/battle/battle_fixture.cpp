@@ -31,9 +31,9 @@ Controller& addController(engine::App& app, const char* name) {
 fight::InputCommand aggressor(fight::FightSim& sim, int player) {
   const fight::FighterState& self = sim.fighter(player);
   const fight::FighterState& other = sim.fighter(player == 1 ? 2 : 1);
-  const float gap = other.x - self.x;
+  const fight::Fixed gap = other.x - self.x;
   const int toward = gap > 0 ? 1 : -1;
-  if (gap * static_cast<float>(toward) > 110.0f) return fight::makeCommand(toward, 0);
+  if (gap * toward > 110) return fight::makeCommand(toward, 0);
   // A fresh press every other step.
   if (sim.state().step % 2 == 0) return fight::makeCommand(0, 0, fight::buttonBit(fight::Button::HeavyPunch));
   return fight::InputCommand{};

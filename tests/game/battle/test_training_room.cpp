@@ -49,7 +49,7 @@ Outcome attackTheDummy(TrainingDummy& dummy, fight::Button button, bool low, int
   fight::InputCommand previous;
   for (int i = 0; i < steps; ++i) {
     const fight::FighterState& me = sim.fighter(1);
-    const float distance = std::abs(sim.fighter(2).x - me.x);
+    const float distance = abs(sim.fighter(2).x - me.x).toFloat();
     fight::InputCommand c;
     if (distance > 75.0f) {
       c = fight::makeCommand(me.facing, 0);
@@ -151,7 +151,7 @@ TEST(FrameMeterTest, AMoveThatHitsReportsItsDataAndAMeasuredAdvantage) {
   fight::FightSim sim(kaito, kaito, *roster().stage(1));
   sim.reset(3);
   // Close enough for a light punch.
-  while (std::abs(sim.fighter(2).x - sim.fighter(1).x) > 90.0f) sim.step(fight::makeCommand(1, 0), {});
+  while (abs(sim.fighter(2).x - sim.fighter(1).x) > 90) sim.step(fight::makeCommand(1, 0), {});
   for (int i = 0; i < 10; ++i) sim.step({}, {});
   velkan::FrameMeter meter;
   sim.step(fight::makeCommand(0, 0, fight::buttonBit(fight::Button::LightPunch)), {});

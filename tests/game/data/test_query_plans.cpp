@@ -16,6 +16,9 @@ struct PlanCase {
   const char* name;
   std::string sql;
   const char* index;  // the index the plan must use
+  // The index holds only the rows the statement wants (a partial index): a scan of it visits
+  // those alone, and the index must stay partial.
+  bool scansPartialIndex = false;
 };
 
 std::vector<PlanCase> planCases() {
@@ -24,6 +27,7 @@ std::vector<PlanCase> planCases() {
       {"LedgerUploadPick", "SELECT id FROM t_booking WHERE server_id = 0 AND uid > 0 ORDER BY id ASC LIMIT 1",
        "t_booking_server_id"},
       {"AttemptPurge", "DELETE FROM t_level_try WHERE upload = 1 AND server_id > 0", "t_level_try_upload"},
+      {"LedgerIdentityAfterLogin", DataBooking::kUpdateIdentitySql, "t_booking_no_identity", true},
   };
 }
 
@@ -41,6 +45,11 @@ class QueryPlans : public DataFixture, public ::testing::WithParamInterface<Plan
     while (explain.executeStep()) lines.push_back(explain.getColumn(3).getString());
     return lines;
   }
+  bool isPartial(const std::string& index) {
+    SQLite::Statement sql(db(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+    sql.bind(1, index);
+    return sql.executeStep() && sql.getColumn(0).getString().find(" WHERE ") != std::string::npos;
+  }
 };
 
 TEST_P(QueryPlans, UseTheirIndexAndNeverScanTheTable) {
@@ -49,12 +58,16 @@ TEST_P(QueryPlans, UseTheirIndexAndNeverScanTheTable) {
   ASSERT_FALSE(lines.empty());
   bool usesIndex = false;
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.rfind("SCAN", 0), std::string::npos) << c.sql << "\n  plan: " << line;
-    if (line.find(std::string("USING INDEX ") + c.index) != std::string::npos ||
-        line.find(std::string("USING COVERING INDEX ") + c.index) != std::string::npos)
-      usesIndex = true;
+    const bool named = line.find(std::string("USING INDEX ") + c.index) != std::string::npos ||
+                       line.find(std::string("USING COVERING INDEX ") + c.index) != std::string::npos;
+    const bool scan = line.rfind("SCAN", 0) == 0;
+    EXPECT_TRUE(!scan || (named && c.scansPartialIndex)) << c.sql << "\n  plan: " << line;
+    usesIndex = usesIndex || named;
   }
   EXPECT_TRUE(usesIndex) << c.sql << "\n  first plan line: " << lines.front();
+  if (c.scansPartialIndex) {
+    EXPECT_TRUE(isPartial(c.index)) << c.index << " holds every row of its table";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, QueryPlans, ::testing::ValuesIn(planCases()),
