@@ -77,6 +77,7 @@ void Input::pushPointer(const PointerEvent& event) {
   switch (event.phase) {
     case PointerPhase::Down:
       pointersDown_[event.id] = event.position;
+      ++pointerPresses_;
       lastDevice_ = InputDevice::Pointer;
       if (event.id != kMousePointerId) touchSeen_ = true;
       break;

@@ -117,6 +117,8 @@ class Input {
   // nobody took do not arrive frames later).
   void clearPointerEvents() { pointerQueue_.clear(); }
   bool isPointerDown(int id) const { return pointersDown_.count(id) != 0; }
+  // Pointer downs so far (any pointer), never reset, like pressCount().
+  std::uint64_t pointerPressCount() const { return pointerPresses_; }
   // Last known position of a pointer (its last event).
   Vec2 pointerPosition(int id) const;
   // True once a finger (any pointer but the mouse) has gone down: on-screen
@@ -136,6 +138,7 @@ class Input {
   std::map<int, Vec2> pointersDown_;
   std::map<int, Vec2> lastPosition_;
   bool touchSeen_ = false;
+  std::uint64_t pointerPresses_ = 0;
 };
 
 }  // namespace engine

@@ -8,14 +8,11 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
-#include "fight/main/fight_main.h"
-#include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/achieve_claim.h"
 #include "game/data/data_achieve.h"
 #include "game/flow/screen_switcher.h"
-#include "game/ui/gem_node.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/ui_controller.h"
 
@@ -76,12 +73,9 @@ void AchievementsScreen::build(engine::GameObject& root) {
   engine::Handle<AchievementsScreen> self(&screen);
   const auto& list = VelkanGameConfig::config().AchievesConfig;
   for (std::size_t i = 0; i < list.size() && i < 10; ++i) buildCard(root, self, list[i], i);
-  GemNode::build(root, {1165.0f, 44.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
-                   [self] {
-                     if (AchievementsScreen* s = self.get()) s->GoBack();
-                   },
-                   {200.0f, 60.0f});
+  menu::addGemsAndBack(root, [self] {
+    if (AchievementsScreen* s = self.get()) s->GoBack();
+  });
 }
 
 const fight::ScreenTemplate& AchievementsScreen::screenTemplate() {
@@ -90,13 +84,7 @@ const fight::ScreenTemplate& AchievementsScreen::screenTemplate() {
 }
 
 void AchievementsScreen::StartAchievementsScreen(float fadeTime) {
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-  });
+  ScreenSwitcher::StartScreen(screenTemplate(), fadeTime);
 }
 
 std::string AchievementsScreen::progressText(const AchieveConfig& config, std::int32_t progress, std::int32_t idx) {

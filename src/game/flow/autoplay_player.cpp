@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <ostream>
 
 #include "engine/app.h"
@@ -22,6 +23,8 @@
 #include "game/data/achieve_claim.h"
 #include "game/data/data_items.h"
 #include "game/data/data_player.h"
+#include "game/data/db_controller.h"
+#include "game/flow/ledger_summary.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/velkan_battle.h"
 #include "game/config/velkan_game_config.h"
@@ -117,6 +120,16 @@ bool AutoplayPlayer::chooseLevel() {
   return engine::tapButton(app(), "Level_" + std::to_string(target));
 }
 
+void AutoplayPlayer::reportLedger() {
+  try {
+    const DataPlayer& player = DataPlayer::getInstance();
+    out_ << LedgerSummary::read(DBController::con(), player.getNumGem(), player.getNumCoin()).json(fightsDone_)
+         << std::endl;
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("Autoplay: the ledger could not be read: ") + e.what());
+  }
+}
+
 bool AutoplayPlayer::claimPending() {
   for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
     if (AchieveClaim::claimableTier(config.type) >= 0) return true;
@@ -127,6 +140,7 @@ bool AutoplayPlayer::claimPending() {
 bool AutoplayPlayer::onMainMenu() {
   if (fightsDone_ >= fights_) {
     engine::Log::info("Autoplay: " + std::to_string(fightsDone_) + " fights played");
+    reportLedger();
     app().quit(0);
     return true;
   }

@@ -12,7 +12,9 @@
 // and watches the shop's rewarded ad once (shop screen). Each finished fight
 // prints one JSON line:
 //   {"event":"fight_end","mode":"story","level":101,"winner":1,"stars":3,"rounds_won":[2,0],"steps":5412}
-// After K fights it quits the app from the main menu. Put it on a root made
+// After K fights it prints what the currency ledger says (LedgerSummary:
+// gems earned and spent, the balance, whether every row verifies) and quits
+// the app from the main menu. Put it on a root made
 // before the menu scene loads; it survives scene loads.
 
 #include <cstdint>
@@ -60,6 +62,8 @@ class AutoplayPlayer : public engine::Component {
   bool onShop();
   bool onBoosters(BoosterScreen& screen);
   bool dialogUp();
+  // The closing line: the ledger's summary.
+  void reportLedger();
   // A tier of an achievement can be claimed now.
   static bool claimPending();
 

@@ -26,7 +26,8 @@ void BoosterItem::build(engine::GameObject& root) {
   engine::UiButton& card = root.addComponent<engine::UiButton>();
   card.setColors(menu::kTileColor, engine::Color{36, 40, 66, 255}, engine::Color{60, 60, 60, 255});
   BoosterItem& item = root.addComponent<BoosterItem>();
-  item.icon = &menu::addImage(root, "Icon", "", {125.0f, 80.0f}, {120.0f, 120.0f});
+  item.textName = &menu::addText(root, "TextName", "", {125.0f, 22.0f}, {236.0f, 30.0f}, 22.0f, menu::kGold);
+  item.icon = &menu::addImage(root, "Icon", "", {125.0f, 92.0f}, {100.0f, 100.0f});
   engine::UiLabel& desc = menu::addText(root, "TextDesc", "", {125.0f, 181.0f}, {236.0f, 82.0f}, 17.0f);
   desc.setWordWrap(true);
   item.textDesc = &desc;
@@ -49,11 +50,14 @@ void BoosterItem::build(engine::GameObject& root) {
   });
 }
 
+std::string BoosterItem::priceText(std::int32_t gems) { return std::to_string(gems) + " gems"; }
+
 void BoosterItem::InitWithId(std::int32_t iId) {
   itemId = iId;
   if (const ItemConfig* cfg = VelkanGameConfig::config().getItem(iId)) itemCfg = *cfg;
+  if (auto* label = textName.get()) label->setText(itemCfg.name);
   if (auto* label = textDesc.get()) label->setText(itemCfg.desc);
-  if (auto* label = textPrice.get()) label->setText(std::to_string(itemCfg.getPrice()));
+  if (auto* label = textPrice.get()) label->setText(priceText(itemCfg.getPrice()));
   if (auto* picture = icon.get()) picture->setTexture(textures::boosterItem(itemId));
   RefreshStatus();
 }

@@ -1,11 +1,12 @@
 #pragma once
-// BoosterItem: the widget of one booster: its picture, description, unit
-// price in gems and owned count. A tap unmarks a marked booster, asks to buy
+// BoosterItem: the widget of one booster: its name, picture, description,
+// unit price in gems and owned count. A tap unmarks a marked booster, asks to buy
 // one (after a confirmation, paid in gems) when none is owned, or marks an
 // owned one for use in the next fight, announcing "buy_item_use". Marking
 // does not consume it; the fight does (BoosterLoadout).
 
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -28,8 +29,11 @@ class BoosterItem : public engine::Component {
   // The widget's template: a tappable card with "Icon", "TextDesc",
   // "TextPrice", "TextOwn", "TextUsing", "BuyButton" and "UseButton".
   static void build(engine::GameObject& root);
+  // "15 gems": a booster's price as its card shows it.
+  static std::string priceText(std::int32_t gems);
 
   engine::Handle<engine::UiPicture> icon;
+  engine::Handle<engine::UiLabel> textName;
   engine::Handle<engine::UiLabel> textDesc;
   engine::Handle<engine::UiLabel> textPrice;
   engine::Handle<engine::UiLabel> textOwn;

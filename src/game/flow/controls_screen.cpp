@@ -141,7 +141,7 @@ void ControlsScreen::Listen(ControlAction action) {
   fight::FightMain::setInputEnabled(false);
   const std::string what = device_ == ControlDevice::Keyboard ? "a key" : "a pad button";
   setFeedback("Press " + what + " for " + playerText(player_) + "'s " +
-              std::string(ControlBindings::actionCaption(action)) + " (Escape cancels)");
+              std::string(ControlBindings::actionCaption(action)) + " (Escape or a tap cancels)");
   refresh();
 }
 
@@ -152,6 +152,7 @@ void ControlsScreen::snapshot() {
   for (int b = 0; b < engine::kPadButtonCount; ++b) {
     padPresses_[static_cast<std::size_t>(b)] = input.padPressCount(static_cast<engine::PadButton>(b));
   }
+  pointerPresses_ = input.pointerPressCount();
 }
 
 std::optional<engine::Key> ControlsScreen::pressedKey() const {
@@ -178,6 +179,11 @@ void ControlsScreen::update() {
 }
 
 void ControlsScreen::bindPressed() {
+  // A tap or a click anywhere stops waiting (a touch screen has no Escape).
+  if (app().input().pointerPressCount() > pointerPresses_) {
+    finishWaiting("Nothing changed.");
+    return;
+  }
   const auto key = pressedKey();
   const auto pad = pressedPad();
   if (!key && !pad) return;

@@ -5,8 +5,8 @@
 // names) showing what it is bound to; pressing one waits for the next key
 // (or pad button) and binds it, stored in the preferences at once. A key
 // that another action holds, or one the menus and the pause keep, is
-// refused and "Feedback" says why; Escape (pad Start or Back) stops waiting
-// without a change. "ResetButton" gives the shown table its defaults back.
+// refused and "Feedback" says why; Escape (pad Start or Back, or a tap
+// anywhere) stops waiting without a change. "ResetButton" gives the shown table its defaults back.
 // "BackButton" returns to the settings screen. While it waits the menus
 // take no input, so the key pressed is never also a menu move.
 
@@ -72,6 +72,7 @@ class ControlsScreen : public fight::GameScreen {
   std::optional<ControlAction> waiting_;
   std::array<std::uint64_t, engine::kKeyCount> keyPresses_{};
   std::array<std::uint64_t, engine::kPadButtonCount> padPresses_{};
+  std::uint64_t pointerPresses_ = 0;
   // Frames left before the menus take input again after a wait.
   int resumeMenusIn_ = 0;
 };

@@ -86,16 +86,7 @@ const fight::ScreenTemplate& ReplaysScreen::screenTemplate() {
   return kTemplate;
 }
 
-void ReplaysScreen::Start() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, t * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-  });
-}
+void ReplaysScreen::Start() { ScreenSwitcher::StartScreen(screenTemplate(), ScreenSwitcher::gui().screenFadeDuration); }
 
 void ReplaysScreen::start() {
   entries_ = ReplayArchive(app().dataDir()).list();

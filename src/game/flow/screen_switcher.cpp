@@ -82,6 +82,14 @@ void ScreenSwitcher::revealAndHide(float t) {
   HideScreen(currentScreen.get());
 }
 
+void ScreenSwitcher::StartScreen(const fight::ScreenTemplate& screen, float fadeTime) {
+  // Screen templates live for the whole run (class-wide statics).
+  fadeOut(fadeTime, InputRule::OffOn, [tpl = &screen](float t) {
+    revealAndHide(t);
+    ShowScreen(tpl, nullptr);
+  });
+}
+
 // --- main menu, intro, upgrade ---
 
 void ScreenSwitcher::StartMainMenuScreen() { StartMainMenuScreen(gui().screenFadeDuration); }

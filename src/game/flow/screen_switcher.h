@@ -126,6 +126,11 @@ class ScreenSwitcher {
   static void StartConnectionLostScreen(float fadeTime);
   static void ShowConnectionLostScreen(float fadeTime);
 
+  // --- the game's own screens (not in GameGUI's set) ---
+  // The same two-phase change to `screen`, input off while the picture is
+  // covered: the achievements, shop and replays screens.
+  static void StartScreen(const fight::ScreenTemplate& screen, float fadeTime);
+
   // --- story entry and won battles ---
   // Story state reset (story mode, player 2 under computer control), then
   // the level selection.

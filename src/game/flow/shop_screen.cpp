@@ -8,8 +8,6 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_layout_group.h"
-#include "fight/main/fight_main.h"
-#include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/ads/ad_controller.h"
 #include "game/config/velkan_game_config.h"
@@ -18,7 +16,6 @@
 #include "game/flow/booster_item.h"
 #include "game/flow/screen_switcher.h"
 #include "game/services/notification_center.h"
-#include "game/ui/gem_node.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/ui_controller.h"
 #include "sdk/ads/rewarded_ad.h"
@@ -46,12 +43,9 @@ void ShopScreen::build(engine::GameObject& root) {
       .addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Horizontal, engine::Vec2{250.0f, 330.0f}, 20.0f)
       .setCentered(true);
   screen.content = &content;
-  GemNode::build(root, {1165.0f, 44.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
-                   [self] {
-                     if (ShopScreen* s = self.get()) s->GoBack();
-                   },
-                   {200.0f, 60.0f});
+  menu::addGemsAndBack(root, [self] {
+    if (ShopScreen* s = self.get()) s->GoBack();
+  });
 }
 
 const fight::ScreenTemplate& ShopScreen::screenTemplate() {
@@ -59,15 +53,7 @@ const fight::ScreenTemplate& ShopScreen::screenTemplate() {
   return kTemplate;
 }
 
-void ShopScreen::StartShopScreen(float fadeTime) {
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-  });
-}
+void ShopScreen::StartShopScreen(float fadeTime) { ScreenSwitcher::StartScreen(screenTemplate(), fadeTime); }
 
 void ShopScreen::start() {
   engine::GameObject* node = content.get();

@@ -74,15 +74,16 @@ void UpgradeScreen::build(engine::GameObject& root) {
 
   manager.coinsText = &menu::addText(root, "CoinsText", "", {1060.0f, 44.0f}, {400.0f, 44.0f}, 28.0f, menu::kGold);
 
-  // The two panels lie over everything else and pass taps through.
+  // The two panels lie over everything else, opaque so no row shows through
+  // their text, and pass taps through.
   engine::GameObject& banner =
-      menu::addBox(root, "LevelUprade", {640.0f, 360.0f}, {560.0f, 120.0f}, engine::Color{40, 130, 60, 235}, 20.0f);
+      menu::addBox(root, "LevelUprade", {640.0f, 360.0f}, {560.0f, 120.0f}, engine::Color{40, 130, 60, 255}, 20.0f);
   banner.getComponent<engine::UiPanel>()->setRaycastTarget(false);
   menu::addText(banner, "Text", "Level up!", {280.0f, 60.0f}, {520.0f, 100.0f}, 52.0f);
   banner.setActive(false);
   manager.LevelUprade = &banner;
   engine::GameObject& refused = menu::addBox(root, "InsufficientGerm", {640.0f, 360.0f}, {560.0f, 120.0f},
-                                             engine::Color{150, 40, 40, 235}, 20.0f);
+                                             engine::Color{150, 40, 40, 255}, 20.0f);
   refused.getComponent<engine::UiPanel>()->setRaycastTarget(false);
   menu::addText(refused, "Text", "Not enough upgrade coins", {280.0f, 60.0f}, {520.0f, 100.0f}, 34.0f);
   refused.setActive(false);

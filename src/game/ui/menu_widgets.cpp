@@ -7,6 +7,8 @@
 #include "engine/ui/ui_picture.h"
 #include "fight/records/fight_globals.h"
 #include "fight/ports/sound_port.h"
+#include "fight/screens/screen_widgets.h"
+#include "game/ui/gem_node.h"
 #include "game/ui/texture_names.h"
 
 namespace velkan::menu {
@@ -53,6 +55,11 @@ engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& na
         &addImage(row, "Star" + std::to_string(i + 1), textures::kStarOn, at, {starSize, starSize}).gameObject();
   }
   return row;
+}
+
+void addGemsAndBack(engine::GameObject& root, std::function<void()> onBack) {
+  GemNode::build(root, {1165.0f, 44.0f});
+  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, std::move(onBack), {200.0f, 60.0f});
 }
 
 void playButton() {

@@ -6,6 +6,7 @@
 // the autoplay find it.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/color.h"
@@ -44,6 +45,10 @@ engine::GameObject& addLockIcon(engine::GameObject& parent, engine::Vec2 center,
 // mark is a lit star picture (hidden marks show the unlit outline behind).
 engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& name, engine::Vec2 center, float starSize,
                                std::array<engine::GameObject*, 3>& marks);
+
+// The frame of a menu screen that spends or earns gems: the gem balance at
+// the top right and "BackButton" at the bottom left running `onBack`.
+void addGemsAndBack(engine::GameObject& root, std::function<void()> onBack);
 
 // The button click of every menu button (through the framework's sound port).
 void playButton();

@@ -17,6 +17,7 @@
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_levels.h"
 #include "game/data/db_controller.h"
+#include "game/data/data_player.h"
 #include "game/flow/autoplay_player.h"
 #include "tests/game/fixture/ui_fixture.h"
 
@@ -45,8 +46,16 @@ class AutoplayTest : public testing::UiFixture {
 TEST_F(AutoplayTest, StoryPlaysTheFirstUnwonLevelsAndPrintsOneLinePerFight) {
   addPlayer(AutoplayPlayer::Mode::Story, 2);
   ASSERT_TRUE(runToQuit());
-  const auto parsed = lines();
-  ASSERT_EQ(parsed.size(), 2u);
+  auto parsed = lines();
+  ASSERT_EQ(parsed.size(), 3u);
+  // The closing line: the ledger of a fresh player adds up to its balance.
+  const nlohmann::json end = parsed.back();
+  parsed.pop_back();
+  EXPECT_EQ(end["event"], "autoplay_end");
+  EXPECT_EQ(end["fights"], 2);
+  EXPECT_EQ(end["ledger"], "verified");
+  EXPECT_EQ(end["gem_balance"].get<int>(), end["gems_earned"].get<int>() - end["gems_spent"].get<int>());
+  EXPECT_EQ(end["gem_balance"].get<std::int64_t>(), DataPlayer::getInstance().getNumGem());
   for (const auto& line : parsed) {
     EXPECT_EQ(line["event"], "fight_end");
     EXPECT_EQ(line["mode"], "story");
@@ -86,7 +95,7 @@ TEST_F(AutoplayTest, StorySwipesToTheChapterOfTheNextLevel) {
   addPlayer(AutoplayPlayer::Mode::Story, 1);
   ASSERT_TRUE(runToQuit());
   const auto parsed = lines();
-  ASSERT_EQ(parsed.size(), 1u);
+  ASSERT_EQ(parsed.size(), 2u);  // the fight and the closing line
   EXPECT_EQ(parsed[0]["level"], 201);
   EXPECT_EQ(app->prefs().getInt("levels_page", -1), 1);  // reached by a swipe
 }
@@ -95,7 +104,8 @@ TEST_F(AutoplayTest, FreeModeFightsTheStoredChoicesWithoutALevel) {
   addPlayer(AutoplayPlayer::Mode::Free, 1);
   ASSERT_TRUE(runToQuit());
   const auto parsed = lines();
-  ASSERT_EQ(parsed.size(), 1u);
+  ASSERT_EQ(parsed.size(), 2u);
+  EXPECT_EQ(parsed[1]["event"], "autoplay_end");
   EXPECT_EQ(parsed[0]["mode"], "free");
   EXPECT_EQ(parsed[0]["level"], 0);
   SQLite::Statement rows(DBController::con(), "SELECT COUNT(*) FROM t_level_try");

@@ -70,7 +70,8 @@ TEST_F(BoostersTest, TheScreenOffersEveryBoosterWithItsPriceAndPicture) {
   openBoosters();
   for (const auto& [id, cfg] : VelkanGameConfig::config().itemsConfig) {
     BoosterItem& b = item(id);
-    EXPECT_EQ(b.textPrice->text(), std::to_string(cfg.getPrice()));
+    EXPECT_EQ(b.textName->text(), cfg.name);
+    EXPECT_EQ(b.textPrice->text(), std::to_string(cfg.getPrice()) + " gems");
     EXPECT_EQ(b.textDesc->text(), cfg.desc);
     EXPECT_EQ(b.textOwn->text(), "Own 0");
     EXPECT_EQ(b.icon->texture(), "GUI/buy/item_" + std::to_string(id));

@@ -127,6 +127,16 @@ TEST_F(ControlsScreenTest, AKeyIsRemappedStoredAndAConflictIsRefusedWithItsReaso
     EXPECT_EQ(screenName(), "ControlsScreen") << "a key taken while waiting never works the menu";
     EXPECT_EQ(focused(), "Bind_lp");
   }
+  // A touch screen has no Escape: a tap anywhere stops waiting.
+  ASSERT_TRUE(tap("Bind_hp"));
+  runSeconds(0.1);
+  ASSERT_TRUE(controls().waiting());
+  app->input().pointerDown(3, {640.0f, 40.0f});
+  app->input().pointerUp(3, {640.0f, 40.0f});
+  runSeconds(0.1);
+  EXPECT_FALSE(controls().waiting());
+  EXPECT_EQ(text("Feedback"), "Nothing changed.");
+  EXPECT_EQ(stored("keys.hp"), "i,x");
 }
 
 TEST_F(ControlsScreenTest, PlayerTwosPadIsRemappedAndResetBringsItsDefaultsBack) {

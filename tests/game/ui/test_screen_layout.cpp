@@ -100,6 +100,18 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
     checkLayout(screenName());
     ASSERT_TRUE(tapAndSettle("BackButton")) << screenName();
   }
+  ASSERT_TRUE(tapAndSettle("OptionsButton"));
+  ASSERT_TRUE(tapAndSettle("ControlsButton"));
+  checkLayout(screenName());
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  // The upgrade screen's answer to a press without the coins for it.
+  app->prefs().setInt("coins", 0);
+  ASSERT_TRUE(tapAndSettle("UpgradeButton"));
+  ASSERT_TRUE(tap("ButtonOne"));
+  app->stepFrame();
+  ASSERT_TRUE(isActive("InsufficientGerm")) << "the refusal panel";
+  checkLayout("upgrade refused for want of coins");
 }
 
 TEST_F(ScreenLayoutTest, TheDialogsReadCleanlyOverTheirScreens) {
