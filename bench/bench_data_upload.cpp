@@ -19,16 +19,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "bench/support/bench_app.h"
 #include "engine/app.h"
 #include "engine/app_options.h"
-#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scratch_dir.h"
-#include "game/config/velkan_game_config.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/data/db_transaction.h"
@@ -72,17 +72,10 @@ class ConfirmingServer {
 std::unique_ptr<engine::App> openApp(const std::filesystem::path& dataDir, const std::string& server) {
   engine::Log::setStderrEnabled(false);
   engine::AppOptions options;
-  options.dataDir = dataDir;
-  options.assetsDir = VELKAN_SOURCE_ASSETS;
-  options.seed = 1;
   options.headless = true;
   options.headlessFrameSeconds = 3.0;
   options.settings.set("server", server);
-  auto app = std::make_unique<engine::App>(options);
-  engine::GameObject& root = app->createObject("Main");
-  root.addComponent<velkan::VelkanGameConfig>();
-  root.addComponent<velkan::DBController>();
-  return app;
+  return bench_support::openDataApp(dataDir, std::move(options));
 }
 
 // A data directory whose player has a server id and whose ledger holds `rows` unsent rows

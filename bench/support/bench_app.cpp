@@ -1,6 +1,5 @@
 #include "bench/support/bench_app.h"
 
-#include "engine/app_options.h"
 #include "engine/game_object.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
@@ -8,8 +7,7 @@
 
 namespace bench_support {
 
-std::unique_ptr<engine::App> openDataApp(const std::filesystem::path& dataDir) {
-  engine::AppOptions options;
+std::unique_ptr<engine::App> openDataApp(const std::filesystem::path& dataDir, engine::AppOptions options) {
   options.dataDir = dataDir;
   options.assetsDir = VELKAN_SOURCE_ASSETS;
   options.seed = 1;
