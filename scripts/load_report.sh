@@ -11,10 +11,11 @@
 # Each server process gets cores of its own, as each would get a machine of
 # its own behind a load balancer; PostgreSQL and the players get others, so
 # adding processes adds what a process needs and the players never compete
-# with what they measure. The floor runs on the first process's cores.
+# with what they measure. The floor runs on the first process's cores, and
+# four floors on the four processes' cores show what the players can drive.
 #   scripts/load_report.sh                      full run (about 4 minutes)
 #   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
-#   LOAD_SERVER_CORES="0 1 2 3" LOAD_PG_CORES=4-8 LOAD_PLAYER_CORES=9-14 scripts/load_report.sh
+#   LOAD_SERVER_CORES="0 1 2 3" LOAD_PG_CORES=4-9 LOAD_PLAYER_CORES=10-14 scripts/load_report.sh
 #     (the default on 15 or more cores; with fewer nothing is pinned unless asked)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ build=build-bench
 seconds="${LOAD_SECONDS:-8}"
 jobs="${BENCH_BUILD_JOBS:-3}"
 if [[ $(nproc) -ge 15 ]]; then
-  server_cores=(${LOAD_SERVER_CORES:-0 1 2 3}); pg_cores="${LOAD_PG_CORES:-4-8}"; player_cores="${LOAD_PLAYER_CORES:-9-14}"
+  server_cores=(${LOAD_SERVER_CORES:-0 1 2 3}); pg_cores="${LOAD_PG_CORES:-4-9}"; player_cores="${LOAD_PLAYER_CORES:-10-14}"
 else
   server_cores=(${LOAD_SERVER_CORES:-}); pg_cores="${LOAD_PG_CORES:-}"; player_cores="${LOAD_PLAYER_CORES:-}"
 fi
@@ -79,6 +80,11 @@ pin_to "$pg_cores"
 # A fresh database per run: new_pg NAME prints its URI.
 new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE $1" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/$1"; }
 
+# The million-row database is filled first, so that it runs right after the
+# empty one at 64 connections: the two are compared, and the machine changes less between them.
+full_db="$work/sqlite-full.db"
+"$load" prefill --db "$full_db" --rows 1000000
+
 for c in 16 64 256; do
   echo "== $c connections"
   port=$(free_port)
@@ -87,10 +93,25 @@ for c in 16 64 256; do
   wait_port "$port"
   "${players[@]}" "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | tee -a "$results"
   kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
+  # Four floors on the four processes' cores: what the players can drive at all.
+  floor_urls=(); floor_pids=()
+  for i in 0 1 2 3; do
+    port=$(free_port); pin_to "$(server_core "$i")"
+    "${pinned[@]}" "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pids+=($!); pids+=($!)
+    wait_port "$port"; floor_urls+=(--server "http://127.0.0.1:$port")
+  done
+  "${players[@]}" "$load" run "${floor_urls[@]}" --connections "$c" --seconds "$seconds" --label "floor-4" | tee -a "$results"
+  for pid in "${floor_pids[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null || true; done
   db="$work/sqlite-$c.db"
   start_servers 1 "$db"
   "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | tee -a "$results"
   stop_servers
+  rm -f "$db" "$db-wal" "$db-shm"
+  if [[ $c -eq 64 ]]; then
+    start_servers 1 "$full_db"
+    "${players[@]}" "$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$full_db" --label "sqlite-1-full" | tee -a "$results"
+    stop_servers
+  fi
   for n in 1 2 4; do
     uri=$(new_pg "load_${c}_$n")
     start_servers "$n" "$uri"
@@ -98,13 +119,6 @@ for c in 16 64 256; do
     stop_servers
   done
 done
-echo "== a million rows stored"
-db="$work/sqlite-full.db"
-"$load" prefill --db "$db" --rows 1000000
-start_servers 1 "$db"
-"${players[@]}" "$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$db" --label "sqlite-1-full" | tee -a "$results"
-stop_servers
-
 fs=$(df -T "$work" | awk 'NR==2 {print $2}')
 if [[ ${#server_cores[@]} -gt 0 ]]; then
   layout="server processes on cores ${server_cores[*]} (one set each, the floor on the first), PostgreSQL on ${pg_cores:-any core}, the players on ${player_cores:-any core}"
@@ -125,7 +139,8 @@ def get(label, c):
             return r
     return None
 f = lambda r, k: float(r[k])
-names = {'floor': 'cpp-httplib floor (stores nothing)', 'sqlite-1': 'SQLite, 1 process',
+names = {'floor': 'cpp-httplib floor (stores nothing)', 'floor-4': 'cpp-httplib floor, 4 processes',
+         'sqlite-1': 'SQLite, 1 process',
          'postgres-1': 'PostgreSQL, 1 process', 'postgres-2': 'PostgreSQL, 2 processes',
          'postgres-4': 'PostgreSQL, 4 processes', 'sqlite-1-full': 'SQLite, 1 process, 1,000,000 rows stored'}
 L = ['<!-- velkan-load -->', '## Game server under load', '',
@@ -141,7 +156,7 @@ L = ['<!-- velkan-load -->', '## Game server under load', '',
      '|---|---|---|---|---|---|---|---|---|---|---|']
 for c in (16, 64, 256):
     floor = get('floor', c)
-    for label in ('floor', 'sqlite-1', 'postgres-1', 'postgres-2', 'postgres-4'):
+    for label in ('floor', 'floor-4', 'sqlite-1', 'sqlite-1-full', 'postgres-1', 'postgres-2', 'postgres-4'):
         r = get(label, c)
         if not r: continue
         ratio = f"{f(r,'rps')/f(floor,'rps'):.2f}" if floor else ''

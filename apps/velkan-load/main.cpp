@@ -76,6 +76,9 @@ std::unique_ptr<httplib::Client> connect(const std::string& server) {
   auto client = std::make_unique<httplib::Client>(server);
   client->set_keep_alive(true);
   client->set_tcp_nodelay(true);
+  // 256 players connecting at once may wait in a server's accept queue
+  // longer than cpp-httplib's 300 ms default.
+  client->set_connection_timeout(5, 0);
   client->set_read_timeout(10, 0);
   client->set_write_timeout(10, 0);
   return client;
