@@ -1,7 +1,8 @@
 // Every screen as a player reads it, at a 16:9, a 19.5:9 and a 4:3 window:
-// nothing that takes a tap and no text under the banner, no text running
-// into another text, a button, a picture or out of its button, no button
-// covered or overlapping another, and no overlay title over the fight's HUD.
+// nothing that takes a tap and no text under the banner or touching it, no
+// text running into another text, a button, a picture or out of its button,
+// no button covered or overlapping another, and no overlay title over the
+// fight's HUD.
 // Texts are measured with the font the window draws, at the pixel size each
 // window's scale rounds to.
 
@@ -20,6 +21,7 @@
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
+#include "game/data/data_achieve.h"
 #include "game/data/db_controller.h"
 #include "game/flow/results_screen.h"
 #include "game/ui/ui_controller.h"
@@ -98,6 +100,8 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   ASSERT_TRUE(tap("StageButton"));
   checkLayout("free mode stages");
   ASSERT_TRUE(tapAndSettle("BackButton"));
+  // A reached tier: the achievements screen shows its claim button.
+  DataAchieve::getInstance().Post(AchieveType::LEVEL_PASS, 103);
   for (const char* entry : {"UpgradeButton", "ReplaysButton", "AchievementsButton", "ShopButton", "OptionsButton"}) {
     ASSERT_TRUE(tapAndSettle(entry)) << entry;
     checkLayout(screenName());
