@@ -15,6 +15,7 @@
 
 #include "engine/game_object.h"
 #include "engine/null_renderer.h"
+#include "engine/ui/ui_panel.h"
 #include "fight/main/fight_main.h"
 #include "frontend/font_cache.h"
 #include "engine/prefs.h"
@@ -124,11 +125,20 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
 TEST_F(ScreenLayoutTest, TheDialogsReadCleanlyOverTheirScreens) {
   ASSERT_TRUE(tapAndSettle("ShopButton"));
   ASSERT_NE(UIController::instance, nullptr);
+  // A dialog's box hides the screen under it: nothing of the shop shows through.
+  auto boxIsOpaque = [this](const char* dialog) {
+    engine::GameObject* root = app->findByName(dialog);
+    engine::GameObject* box = root ? root->findChild("Box") : nullptr;
+    auto* panel = box ? box->getComponent<engine::UiPanel>() : nullptr;
+    return panel != nullptr && panel->color().a == 255;
+  };
   UIController::instance->ShowMsgDialog("Not enough gems: this booster costs 30 and you have 0", 0);
   checkLayout("message dialog over the shop");
+  EXPECT_TRUE(boxIsOpaque("MessageDialog"));
   ASSERT_TRUE(tap("CloseButton"));
   UIController::instance->ShowConfirmDialog(nullptr, "Buy a booster?", "Spend 30 gems on one booster", nullptr);
   checkLayout("confirm dialog over the shop");
+  EXPECT_TRUE(boxIsOpaque("ConfirmDialog"));
 }
 
 TEST_F(ScreenLayoutTest, TheFightAndEveryOverlayAboveItReadCleanly) {
