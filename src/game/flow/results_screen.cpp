@@ -5,8 +5,8 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
-#include "engine/ui/ui_button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
@@ -65,11 +65,11 @@ void ResultsScreen::build(engine::GameObject& root) {
   std::array<engine::GameObject*, 3> marks{};
   menu::addStarRow(root, "StarsRow", {640.0f, 330.0f}, 56.0f, marks);
   line(root, "BestText", {640.0f, 378.0f}, {500.0f, 28.0f}, 22.0f);
-  line(root, "StatsText", {360.0f, 452.0f}, {520.0f, 110.0f}, 22.0f);
-  line(root, "RewardsText", {920.0f, 452.0f}, {520.0f, 110.0f}, 22.0f, menu::kGold);
-  line(root, "NextStarText", {640.0f, 524.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
-  // Two lines: a storage error names the error and says the result is kept.
-  line(root, "StorageText", {640.0f, 566.0f}, {1100.0f, 52.0f}, 20.0f, kWarning);
+  line(root, "StatsText", {360.0f, 460.0f}, {520.0f, 110.0f}, 22.0f);
+  line(root, "RewardsText", {920.0f, 460.0f}, {520.0f, 110.0f}, 22.0f, menu::kGold);
+  line(root, "NextStarText", {640.0f, 530.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
+  // One line at the reference width, so it stays clear of the hint above and the buttons below.
+  line(root, "StorageText", {640.0f, 566.0f}, {1200.0f, 30.0f}, 18.0f, kWarning);
   ResultsScreen& screen = root.addComponent<ResultsScreen>();
   engine::Handle<ResultsScreen> self(&screen);
   struct Entry {
