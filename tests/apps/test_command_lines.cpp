@@ -186,6 +186,19 @@ TEST_F(GameStart, ADisplayThatDoesNotAnswerIsReportedNamingTheHeadlessChoice) {
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_NE(run.out.find("[error] velkan: cannot open the display \":97\" ("), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("); start with --headless to play without a window\n"), std::string::npos) << run.out;
+  // The warning before it gives the same reason, not an error text SDL kept
+  // from an earlier call.
+  const std::string warning = "[warning] SDL could not start: ";
+  const std::string error = "cannot open the display \":97\" (";
+  const std::size_t w = run.out.find(warning);
+  const std::size_t e = run.out.find(error);
+  ASSERT_NE(w, std::string::npos) << run.out;
+  ASSERT_NE(e, std::string::npos) << run.out;
+  const std::size_t wFrom = w + warning.size();
+  const std::size_t eFrom = e + error.size();
+  EXPECT_EQ(run.out.substr(wFrom, run.out.find('\n', wFrom) - wFrom),
+            run.out.substr(eFrom, run.out.find("); start with", eFrom) - eFrom))
+      << run.out;
 }
 
 TEST_F(GameStart, TheConsoleShowsWarningsOnlyAndTheLogFileEverything) {
