@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   velkan::BattleSimOptions& options = c.options;
   velkan_cli::setUp(cli, "velkan-sim");
   cli.add_option("--fights", options.fights, "Fights to run (per pairing with --matrix)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(velkan_cli::wholeNumberFrom(1))
       ->capture_default_str();
   cli.add_option("--seed", options.seed, "Seed of every random stream")->check(velkan_cli::nonNegative64());
   cli.add_option("--p1", options.p1, "Player 1's hero id");

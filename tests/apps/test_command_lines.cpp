@@ -84,6 +84,7 @@ const RefusedCase kRefused[] = {
     {"velkan",
      {"--data-dir", "{dir}/plain-file/data"},
      "velkan: --data-dir: {dir}/plain-file/data: cannot make the folder: Not a directory " + kData},
+    {"velkan-sim", {"--fights", "0"}, "--fights: expects a whole number at least 1, got \"0\""},
     {"velkan-sim",
      {"--seed", "-5"},
      "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"-5\""},
