@@ -52,7 +52,8 @@ void ReplayViewerScreen::build(engine::GameObject& root) {
   addLifeBar(root, 2);
   menu::addText(root, "ReplayTitle", "REPLAY", {640.0f, 44.0f}, {240.0f, 40.0f}, 30.0f, menu::kGold);
   menu::addBox(root, "ControlsBar", {640.0f, 672.0f}, {1280.0f, 96.0f}, kControlsBack);
-  menu::addText(root, "Progress", "", {640.0f, 612.0f}, {900.0f, 30.0f}, 22.0f);
+  // Below the names, clear of the fighters.
+  menu::addText(root, "Progress", "", {640.0f, 124.0f}, {900.0f, 30.0f}, 22.0f);
   auto control = [&](const char* name, const char* caption, float x, void (ReplayPlayer::*action)()) {
     return &fight::addButton(root, name, caption, {x, 672.0f},
                              [self, action] {
