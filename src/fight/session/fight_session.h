@@ -5,7 +5,8 @@
 // locks into it before a step, and hands each step's events to the fighter
 // controller they are about, in the order they happened. It records the
 // fight as a Replay from its first ControlOp on (commands, ops and the
-// checksum after every step), which the game saves when the fight ends.
+// checksum after every kHashEvery-th step), which the game saves when the
+// fight ends.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,11 @@ struct StageOptions;
 
 class FightSession {
  public:
+  // Steps between two checksums in the recording: half a second of play.
+  // A replay that diverges is caught within this many steps, and the
+  // state is hashed on one step in 30 rather than on every one.
+  static constexpr std::uint32_t kHashEvery = 30;
+
   FightSession(const FightSession&) = delete;
   FightSession& operator=(const FightSession&) = delete;
   FightSession(std::shared_ptr<CharacterInfo> player1, std::shared_ptr<CharacterInfo> player2,
