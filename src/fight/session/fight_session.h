@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "fight/sim/fight_sim.h"
+#include "fight/sim/input_history.h"
 #include "fight/sim/replay.h"
 
 namespace fight {
@@ -22,10 +23,13 @@ struct StageOptions;
 
 class FightSession {
  public:
-  // Steps between two checksums in the recording: half a second of play.
-  // A replay that diverges is caught within this many steps, and the
-  // state is hashed on one step in 30 rather than on every one.
-  static constexpr std::uint32_t kHashEvery = 30;
+  // Steps between two checksums in the recording: the length of the input
+  // history, which the checksum covers. Each command stays in the hashed
+  // history for that many steps, so every command of a replay reaches a
+  // stored checksum: a changed one is caught within this many steps even
+  // when the fight itself forgets it, and the state is hashed on one step
+  // in 15 rather than on every one.
+  static constexpr std::uint32_t kHashEvery = InputHistory::kSteps;
 
   FightSession(const FightSession&) = delete;
   FightSession& operator=(const FightSession&) = delete;

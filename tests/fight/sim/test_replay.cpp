@@ -251,6 +251,25 @@ TEST(ReplayTest, ADivergenceIsCaughtAtTheFirstStoredChecksumAfterIt) {
   }
 }
 
+// With a checksum every InputHistory::kSteps steps (as the battle records),
+// each command is still in the hashed input history at some stored
+// checksum: a single changed command is caught even when the fight never
+// feels it, wherever it falls between two checksums.
+TEST(ReplayTest, OneChangedCommandIsCaughtWithinTheInputHistoryLength) {
+  constexpr auto kEvery = static_cast<std::uint32_t>(fight::InputHistory::kSteps);
+  Replay match = recordedMatch();
+  storeHashes(match, kEvery);
+  for (std::size_t changed = 150; changed < 150 + kEvery; ++changed) {
+    SCOPED_TRACE(changed);
+    Replay r = match;
+    InputCommand& p1 = r.steps[changed].p1;
+    p1 = p1 == cmd(0, 0, LP) ? cmd(0, 0, LK) : cmd(0, 0, LP);
+    const std::size_t caught = firstMismatch(r);
+    EXPECT_GT(caught, changed);
+    EXPECT_LE(caught, changed + kEvery);
+  }
+}
+
 TEST(ReplayTest, AChecksumSpacingOfZeroReadsAsEveryStepAndSavesAsOne) {
   Replay r;
   r.steps.resize(3);

@@ -91,7 +91,7 @@ TEST_F(RealFightReplays, AChangedCommandIsFoundAtTheStepItChanged) {
   EXPECT_LE(*report.firstMismatch, changed + r.hashEvery) << "caught at the first checksum after the change";
   EXPECT_EQ(report.message, "replay desync: the checksums first differ after step " +
                                 std::to_string(*report.firstMismatch) + " of " + std::to_string(r.steps.size()) +
-                                " (checked every 30 steps)");
+                                " (checked every 15 steps)");
   EXPECT_EQ(report.toJson()["replay"], "mismatch");
 
   // Without per-step checksums only the final one can disagree.
