@@ -179,9 +179,16 @@ void GameServer::handleSnapshot(const httplib::Request& req, httplib::Response& 
   std::string error;
   auto values = readFields(snapshotFields(), paramLookup(req), error);
   if (!values) return refuse(res, 400, error);
-  if (!authorized(req, *uid, res)) return;
-  if (!database_.storeSnapshot(*uid, *values, clock_())) return refuse(res, 404, "unknown user");
-  reply(res, 200, json{{"ret", 0}});
+  std::optional<std::string> token = presentedToken(req, *uid, res);
+  if (!token) return;
+  switch (database_.storeSnapshot(*uid, *values, *token, clock_())) {
+    case SnapshotOutcome::Refused:
+      return refuseToken(req, *uid, true, res);
+    case SnapshotOutcome::UnknownUser:
+      return refuse(res, 404, "unknown user");
+    case SnapshotOutcome::Stored:
+      return reply(res, 200, json{{"ret", 0}});
+  }
 }
 
 void GameServer::handleBooking(const httplib::Request& req, httplib::Response& res) {

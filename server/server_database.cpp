@@ -135,8 +135,11 @@ std::int64_t ServerDatabase::upsertDevice(SqlSession& session, std::int64_t uid,
 
 bool ServerDatabase::tokenMatches(std::int64_t uid, const std::string& token) {
   SessionPool::Lease session = pool_.acquire();
-  return !session->run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", bound(uid, tokenDigest(token)))
-              .empty();
+  return tokenMatches(*session, bound(uid, tokenDigest(token)));
+}
+
+bool ServerDatabase::tokenMatches(SqlSession& session, const SqlParams& owner) {
+  return !session.run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", owner).empty();
 }
 
 std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
@@ -158,40 +161,49 @@ std::optional<UserRecord> ServerDatabase::findUser(std::int64_t uid) {
   return user;
 }
 
-bool ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now) {
+SnapshotOutcome ServerDatabase::storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values,
+                                              const std::string& token, const std::string& now) {
   const auto& rules = snapshotFields();
+  const SqlParams owner = bound(uid, tokenDigest(token));
   const std::string update =
       "UPDATE users SET gem = ?, charge_gem = ?, coin = ?, uname = ?, avatar = ?, snapshot_time = ? WHERE uid = ? "
-      "RETURNING uid";
+      "AND EXISTS (SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?) RETURNING uid";
   SqlParams params;
   for (const char* key : {"gem", "charge_gem", "coin", "uname", "avatar"})
     params.emplace_back(param(values[fieldIndex(rules, key)]));
   params.emplace_back(now);
   params.emplace_back(uid);
+  params.insert(params.end(), owner.begin(), owner.end());
   // The history row's values after its uid.
   auto addRow = [&](SqlParams& to) {
     for (const FieldValue& value : values) to.emplace_back(param(value));
     to.emplace_back(now);
   };
   const std::string columns = "(uid, " + columnList(rules) + ", received)";
-  bool known = false;
+  // Nothing updated: a wrong token (the usual case) or a user with no row.
+  auto whyNotStored = [&](SqlSession& session) {
+    return tokenMatches(session, owner) ? SnapshotOutcome::UnknownUser : SnapshotOutcome::Refused;
+  };
+  SnapshotOutcome outcome = SnapshotOutcome::Stored;
   if (dialect() == SqlDialect::Postgres) {
     // One statement: the balances and their history row change together.
     addRow(params);
     const std::string sql = "WITH updated AS (" + update + ") INSERT INTO snapshots " + columns + " SELECT uid, " +
                             marks(values.size() + 1) + " FROM updated RETURNING uid";
-    writeStatements([&](SqlSession& session) { known = !session.run(sql, params).empty(); });
-    return known;
+    writeStatements([&](SqlSession& session) {
+      outcome = session.run(sql, params).empty() ? whyNotStored(session) : SnapshotOutcome::Stored;
+    });
+    return outcome;
   }
   SqlParams insert;
   insert.emplace_back(uid);
   addRow(insert);
   const std::string sql = "INSERT INTO snapshots " + columns + " VALUES (" + marks(insert.size()) + ")";
   write([&](SqlSession& session) {
-    known = !session.run(update, params).empty();
-    if (known) session.run(sql, insert);
+    outcome = session.run(update, params).empty() ? whyNotStored(session) : SnapshotOutcome::Stored;
+    if (outcome == SnapshotOutcome::Stored) session.run(sql, insert);
   });
-  return known;
+  return outcome;
 }
 
 StoredRow ServerDatabase::storeBooking(const std::vector<FieldValue>& values, bool checksumMatches,
@@ -240,8 +252,7 @@ StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRul
 
 StoredRow ServerDatabase::notStored(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
                                     const SqlParams& owner, const std::vector<FieldValue>& values) {
-  if (session.run("SELECT 1 FROM devices WHERE uid = ? AND token_hash = ?", owner).empty())
-    return StoredRow{0, RowOutcome::Refused};
+  if (!tokenMatches(session, owner)) return StoredRow{0, RowOutcome::Refused};
   // The row is there already (stored by this process or another one that
   // won the race): the same values are a resend, others a conflict.
   SqlRows existing = session.run(selectSql, identity);

@@ -49,6 +49,12 @@ enum class RowOutcome {
   Refused,    // the token is not one of the row's user's: nothing stored
 };
 
+enum class SnapshotOutcome {
+  Stored,
+  Refused,      // the token is not one of the user's: nothing changed
+  UnknownUser,  // the token matches a device, but its user has no row
+};
+
 struct StoredRow {
   std::int64_t id = 0;
   RowOutcome outcome = RowOutcome::Stored;
@@ -73,8 +79,12 @@ class ServerDatabase {
   // True when `token` is the current token of one of the user's devices.
   bool tokenMatches(std::int64_t uid, const std::string& token);
   std::optional<UserRecord> findUser(std::int64_t uid);
-  // `values` in the order of snapshotFields(); false when the user is unknown.
-  bool storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& now);
+  // `values` in the order of snapshotFields(). Stored only when `token` is
+  // the current token of one of the user's devices, checked in the update
+  // itself (on PostgreSQL the update and its history row are one statement,
+  // one round trip).
+  SnapshotOutcome storeSnapshot(std::int64_t uid, const std::vector<FieldValue>& values, const std::string& token,
+                                const std::string& now);
   // `values` in the order of bookingFields(). The row is stored only when
   // `token` is the current token of one of its user's devices, checked in
   // the insert itself (one statement, one round trip to PostgreSQL).
@@ -105,6 +115,7 @@ class ServerDatabase {
   // (a round trip each for BEGIN and COMMIT saved): for writes whose
   // statements are each whole on their own.
   void writeStatements(const GroupWriter::Write& write);
+  static bool tokenMatches(SqlSession& session, const SqlParams& owner);
   StoredRow storeRow(const char* table, const std::vector<FieldRule>& rules, const std::vector<FieldValue>& values,
                      SqlParams extra, const char* extraColumns, const std::string& token);
   // After an insert that stored nothing: refused, a resend or a conflict.

@@ -17,6 +17,10 @@ CLI::Validator nonNegative64();
 // A whole number of at least `min` (and at most `max`), written in decimal.
 CLI::Validator wholeNumberFrom(long long min, long long max = 2147483647);
 
+// What an --assets folder must be, for its problem messages.
+inline constexpr const char* kAssetsFolderExpected =
+    "the game's assets folder, with config/, fighters/, stages/ and lang/ in it";
+
 // The problem with a folder given as `option`, or none: it must be a folder
 // with `marker` (a subfolder or file) in it. `expected` says what belongs
 // there, e.g. "the game's assets folder".

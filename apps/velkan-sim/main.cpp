@@ -43,6 +43,19 @@ struct Cli {
   bool verbose = false;
 };
 
+// A folder named on the command line that cannot be used, said before any
+// fight starts (else a missing assets folder shows only as data not loaded).
+std::optional<std::string> folderProblem(const Cli& c) {
+  if (!c.assets.empty()) {
+    if (auto problem =
+            velkan_cli::existingFolderProblem("--assets", c.assets, "config", velkan_cli::kAssetsFolderExpected)) {
+      return problem;
+    }
+  }
+  if (c.dataDir.empty()) return std::nullopt;
+  return velkan_cli::writableFolderProblem("--data-dir", c.dataDir, "the folder of the fights' database");
+}
+
 // The arguments every matrix worker gets besides its pairing and seed.
 std::vector<std::string> workerArgs(const Cli& c, const std::filesystem::path& assets) {
   std::vector<std::string> args = {"--assets", assets.string()};
@@ -152,6 +165,10 @@ int main(int argc, char** argv) {
                  "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
       ->type_name("FILE");
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
+  if (const std::optional<std::string> problem = folderProblem(c)) {
+    std::cerr << "velkan-sim: " << *problem << "\n";
+    return 2;
+  }
   options.dataDir = c.dataDir;
   options.assetsDir = c.assets;
   // Standard output carries the result; the log goes to --log (and with

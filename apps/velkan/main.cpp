@@ -35,7 +35,6 @@ namespace {
 
 constexpr const char* kDefaultServer = "http://127.0.0.1:8780";
 constexpr const char* kLogFileName = "velkan.log";
-constexpr const char* kAssetsExpected = "the game's assets folder, with config/, fighters/, stages/ and lang/ in it";
 constexpr const char* kDataExpected = "the folder of the player's database, preferences and log";
 
 struct CommandLine {
@@ -141,7 +140,8 @@ std::optional<std::string> fillSettings(const CommandLine& cmd, engine::AppSetti
 // The folder checks; a problem text when one fails.
 std::optional<std::string> checkFolders(const CommandLine& cmd, const std::filesystem::path& dataDir) {
   if (!cmd.assets.empty()) {
-    if (auto problem = velkan_cli::existingFolderProblem("--assets", cmd.assets, "config", kAssetsExpected)) {
+    if (auto problem =
+            velkan_cli::existingFolderProblem("--assets", cmd.assets, "config", velkan_cli::kAssetsFolderExpected)) {
       return problem;
     }
   }
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (cmd.checkData) {
     if (!cmd.assets.empty()) {
-      if (auto problem = velkan_cli::existingFolderProblem("--assets", cmd.assets, "config", kAssetsExpected)) {
+      if (auto problem =
+              velkan_cli::existingFolderProblem("--assets", cmd.assets, "config", velkan_cli::kAssetsFolderExpected)) {
         std::cerr << "velkan: " << *problem << "\n";
         return 2;
       }

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace base {
@@ -52,13 +50,29 @@ std::error_code syncDirectory(const std::filesystem::path& dir) {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  return readWholeFile(file, ec);
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::error_code& ec) {
+  ec.clear();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ec = lastError();
+    return std::nullopt;
+  }
+  // A folder opens, but its first read fails with EISDIR.
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ec = lastError();
+    if (got <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (ec) return std::nullopt;
+  return text;
 }
 
 std::error_code writeFileAtomically(const std::filesystem::path& file, std::string_view text) {

@@ -3,7 +3,8 @@
 // the device identifier, documents...).
 //
 // readWholeFile gives a file's bytes as they are, or none when it cannot be
-// read (missing, a folder, a read error).
+// read (missing, a folder, a read error); with `ec`, also the system's
+// reason, for a message that says why.
 //
 // writeFileAtomically replaces one so that a crash or power cut at any
 // moment leaves either the old content or the new one, never a mix or an
@@ -23,6 +24,7 @@
 namespace base {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::error_code& ec);
 
 // Empty on success; otherwise what failed. On failure the target keeps its
 // old content and no temporary file is left behind.

@@ -33,6 +33,7 @@ std::optional<PadButton> padButtonFromName(std::string_view name) {
 
 void Input::keyDown(Key key) {
   if (key == Key::Unknown || key == Key::Count) return;
+  if (taken({false, key, PadButton::Count})) return;
   auto i = index(key);
   if (!down_[i]) ++presses_[i];  // key repeat is not a new press
   down_[i] = true;
@@ -52,6 +53,7 @@ void Input::releaseAllKeys() {
 void Input::padDown(PadButton button) {
   const auto i = static_cast<std::size_t>(button);
   if (i >= padDown_.size()) return;
+  if (taken({true, Key::Unknown, button})) return;
   if (!padDown_[i]) ++padPresses_[i];
   padDown_[i] = true;
   lastDevice_ = InputDevice::Gamepad;

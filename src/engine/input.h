@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -61,8 +63,20 @@ struct PointerEvent {
   Vec2 position;  // canvas coordinates
 };
 
+// One key or pad-button press, as offered to a press taker.
+struct ButtonPress {
+  bool pad = false;
+  Key key = Key::Unknown;                  // when !pad
+  PadButton padButton = PadButton::Count;  // when pad
+};
+
 class Input {
  public:
+  // Something drawn over the whole game (a full-screen ad) that sees each
+  // key and pad press first: a press it takes (returns true for) never
+  // reaches the game, neither as held nor as counted.
+  using PressTaker = std::function<bool(const ButtonPress&)>;
+
   static constexpr int kMousePointerId = 0;
   // Pointer events kept at most; older ones are dropped when nobody reads.
   static constexpr std::size_t kMaxQueuedPointerEvents = 256;
@@ -74,6 +88,8 @@ class Input {
   virtual void pollEvents() {}
   // True once the window asked to close (never headless).
   virtual bool quitRequested() const { return false; }
+
+  void setPressTaker(PressTaker taker) { pressTaker_ = std::move(taker); }
 
   // --- keys (fed by the backend, read by game code) ---
   void keyDown(Key key);
@@ -128,6 +144,9 @@ class Input {
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
+  bool taken(const ButtonPress& press) const { return pressTaker_ && pressTaker_(press); }
+
+  PressTaker pressTaker_;
   std::array<bool, kKeyCount> down_{};
   std::array<bool, kPadButtonCount> padDown_{};
   std::array<std::uint64_t, kPadButtonCount> padPresses_{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <system_error>
 
 #include "base/whole_file.h"
 #include "engine/app.h"
@@ -74,9 +75,10 @@ std::optional<KeyScript> KeyScript::parse(const std::string& text, std::string& 
 }
 
 std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std::string& error) {
-  const std::optional<std::string> text = base::readWholeFile(file);
+  std::error_code ec;
+  const std::optional<std::string> text = base::readWholeFile(file, ec);
   if (!text) {
-    error = "cannot read the key script " + file.string();
+    error = "cannot read the key script " + file.string() + ": " + ec.message();
     return std::nullopt;
   }
   return parse(*text, error);

@@ -97,6 +97,28 @@ void AdOverlayView::drawOverlay(engine::Renderer& r, const sdk::AdOverlayState& 
   }
 }
 
+namespace {
+
+// The presses that answer a dialog: its confirm and its back.
+bool confirmsOrGoesBack(const engine::ButtonPress& press) {
+  using engine::Key;
+  using engine::PadButton;
+  if (press.pad) {
+    return press.padButton == PadButton::A || press.padButton == PadButton::B || press.padButton == PadButton::Start;
+  }
+  return press.key == Key::Return || press.key == Key::Space || press.key == Key::Escape || press.key == Key::Backspace;
+}
+
+}  // namespace
+
+bool AdOverlayView::takePress(const engine::ButtonPress& press, sdk::AdNetwork& network) {
+  const std::optional<sdk::AdOverlayState> ad = network.overlay();
+  if (!ad) return false;
+  // Like the close button: only once the network allows it.
+  if (ad->closeButton && confirmsOrGoesBack(press)) network.close();
+  return true;
+}
+
 bool AdOverlayView::handle(const engine::PointerEvent& e, sdk::AdNetwork& network) {
   if (network.overlay()) {
     if (e.phase == engine::PointerPhase::Up) {

@@ -3,7 +3,10 @@
 // the window. A full-screen ad covers the game with a card, its countdown
 // and a progress bar, and a close button once the network accepts close();
 // visible banners sit at the top or bottom edge. While a full-screen ad is
-// up it takes every tap, so nothing underneath reacts.
+// up it takes every tap and every key and pad press, so nothing underneath
+// reacts; a confirm or back press (Return, Space, Escape, Backspace; pad A,
+// B or Start) closes it once its close button shows, so a player without a
+// pointer is never stuck behind it.
 
 #include <optional>
 
@@ -32,6 +35,9 @@ class AdOverlayView {
   // Offers a pointer event to the ads first: true when they took it (a
   // full-screen ad takes every event; a banner the events on it).
   bool handle(const engine::PointerEvent& event, sdk::AdNetwork& network);
+  // Offers a key or pad press to the ads first: true when a full-screen ad
+  // took it (engine::Input::PressTaker).
+  static bool takePress(const engine::ButtonPress& press, sdk::AdNetwork& network);
 
  private:
   std::optional<int> bannerPointer_;

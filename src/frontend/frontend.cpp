@@ -70,6 +70,11 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
     });
     velkan::DisplaySettings::applyStored(app.prefs());
   }
+  // A full-screen ad sees key and pad presses before the game, windowed or
+  // headless (the key script presses through the same input).
+  app.input().setPressTaker([](const engine::ButtonPress& press) {
+    return engine::App::currentOrNull() && AdOverlayView::takePress(press, sdk::AdNetworkService::current());
+  });
   if (sdl_) {
     sdl_->setOverlayPainter([](engine::Renderer& r) {
       if (engine::App::currentOrNull()) AdOverlayView::draw(r, sdk::AdNetworkService::current());

@@ -21,24 +21,28 @@ bool driverAsked(const char* name) {
   return driver && std::strcmp(driver, name) == 0;
 }
 
-// Starts `subsystems`; a video subsystem that came up on a driver without a
-// screen nobody asked for (SDL falls back to one when the display does not
-// answer) counts as not started.
-bool initSubsystems(std::uint32_t subsystems) {
+// Starts `subsystems`: empty when they started, else why not. A video
+// subsystem that came up on a driver without a screen nobody asked for (SDL
+// falls back to one when the display does not answer) counts as not started;
+// SDL's own error text is then left over from an earlier call, so the reason
+// is ours.
+std::string startSubsystems(std::uint32_t subsystems) {
   if (SDL_InitSubSystem(subsystems) != 0) {
-    if (subsystems & SDL_INIT_VIDEO) g_videoError = SDL_GetError();
-    return false;
+    const char* sdl = SDL_GetError();
+    const std::string reason = sdl && *sdl ? sdl : "unknown reason";
+    if (subsystems & SDL_INIT_VIDEO) g_videoError = reason;
+    return reason;
   }
-  if (!(subsystems & SDL_INIT_VIDEO)) return true;
+  if (!(subsystems & SDL_INIT_VIDEO)) return {};
   const char* driver = SDL_GetCurrentVideoDriver();
   for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
     if (driver && std::strcmp(driver, invisible) == 0 && !driverAsked(invisible)) {
       g_videoError = std::string("no display answered; only SDL's ") + invisible + " driver started";
       SDL_QuitSubSystem(subsystems);
-      return false;
+      return g_videoError;
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -55,8 +59,9 @@ SdlSystem::SdlSystem(std::uint32_t subsystems) : subsystems_(subsystems) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) engine::Log::error(std::string("TTF_Init failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
   }
-  ok_ = subsystems == 0 || initSubsystems(subsystems);
-  if (!ok_) engine::Log::warning(std::string("SDL could not start: ") + SDL_GetError());
+  const std::string problem = subsystems == 0 ? std::string() : startSubsystems(subsystems);
+  ok_ = problem.empty();
+  if (!ok_) engine::Log::warning("SDL could not start: " + problem);
 }
 
 SdlSystem::~SdlSystem() {

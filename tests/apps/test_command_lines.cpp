@@ -87,6 +87,17 @@ const RefusedCase kRefused[] = {
     {"velkan-sim",
      {"--seed", "-5"},
      "--seed: expects a non-negative 64-bit number (0 to 18446744073709551615), got \"-5\""},
+    {"velkan-sim",
+     {"--assets", "{dir}/none"},
+     "velkan-sim: --assets: {dir}/none: No such file or directory " + kAssets},
+    {"velkan-sim", {"--assets", "{dir}"}, "velkan-sim: --assets: {dir} has no \"config\" in it " + kAssets},
+    {"velkan-sim",
+     {"--data-dir", "{dir}/plain-file"},
+     "velkan-sim: --data-dir: {dir}/plain-file is not a folder (expected the folder of the fights' database)"},
+    {"velkan-sim",
+     {"--replay", "{dir}/none.json"},
+     "velkan-sim: replay: cannot read {dir}/none.json: No such file or directory"},
+    {"velkan", {"--keys", "{dir}"}, "velkan: cannot read the key script {dir}: Is a directory"},
     {"velkan-server", {"--port", "70000"}, "--port: expects a whole number from 0 to 65535, got \"70000\""},
     {"velkan-server",
      {"--db", "{dir}/plain-file/server.db"},
@@ -186,6 +197,19 @@ TEST_F(GameStart, ADisplayThatDoesNotAnswerIsReportedNamingTheHeadlessChoice) {
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_NE(run.out.find("[error] velkan: cannot open the display \":97\" ("), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("); start with --headless to play without a window\n"), std::string::npos) << run.out;
+  // The warning before it gives the same reason, not an error text SDL kept
+  // from an earlier call.
+  const std::string warning = "[warning] SDL could not start: ";
+  const std::string error = "cannot open the display \":97\" (";
+  const std::size_t w = run.out.find(warning);
+  const std::size_t e = run.out.find(error);
+  ASSERT_NE(w, std::string::npos) << run.out;
+  ASSERT_NE(e, std::string::npos) << run.out;
+  const std::size_t wFrom = w + warning.size();
+  const std::size_t eFrom = e + error.size();
+  EXPECT_EQ(run.out.substr(wFrom, run.out.find('\n', wFrom) - wFrom),
+            run.out.substr(eFrom, run.out.find("); start with", eFrom) - eFrom))
+      << run.out;
 }
 
 TEST_F(GameStart, TheConsoleShowsWarningsOnlyAndTheLogFileEverything) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "tests/support/temp_dir.h"
 
@@ -24,6 +25,21 @@ TEST(WholeFile, ReadsTheBytesAsTheyAreOrNothingWhenItCannotBeRead) {
   EXPECT_EQ(base::readWholeFile(dir / "empty"), std::string());
   EXPECT_FALSE(base::readWholeFile(dir / "absent"));
   EXPECT_FALSE(base::readWholeFile(dir / "folder"));
+  // With the system's reason when asked, cleared on success.
+  struct Case {
+    const char* name;
+    std::errc reason;
+  };
+  for (const Case& c : {Case{"absent", std::errc::no_such_file_or_directory}, Case{"folder", std::errc::is_a_directory},
+                        Case{"data/below", std::errc::not_a_directory}}) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    EXPECT_FALSE(base::readWholeFile(dir / c.name, ec));
+    EXPECT_EQ(ec, std::make_error_code(c.reason)) << ec.message();
+  }
+  std::error_code ec = std::make_error_code(std::errc::io_error);
+  EXPECT_EQ(base::readWholeFile(dir / "data", ec), binary);
+  EXPECT_FALSE(ec);
 }
 
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneWhole) {

@@ -1,5 +1,6 @@
-// The ad overlay in the window: a full-screen ad takes every tap, shows its
-// countdown, and its close button closes it only once the network allows;
+// The ad overlay in the window: a full-screen ad takes every tap and every
+// key and pad press, shows its countdown, and its close button (or a
+// confirm or back press) closes it only once the network allows;
 // a tap on the card leaves for the advertiser; banners take taps on
 // themselves only.
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/null_renderer.h"
 #include "engine/random.h"
 #include "frontend/ad_overlay_view.h"
@@ -77,6 +79,69 @@ TEST_F(AdOverlayTest, FullScreenAdTakesTapsAndClosesOnlyWhenAllowed) {
   EXPECT_TRUE(view.handle(up(close), *network));
   at(5021);
   EXPECT_FALSE(network->overlay().has_value());
+}
+
+TEST_F(AdOverlayTest, KeysAndPadsCloseAFullScreenAdOnceAllowedAndNeverReachTheGame) {
+  auto ad = network->createInterstitial("inter");
+  auto showAt = [&](std::int64_t ms) {
+    ad->load(sdk::AdRequest::Builder().build());
+    at(ms);
+    at(ms + 20);
+    ASSERT_TRUE(ad->isLoaded());
+    ad->show();
+    at(ms + 40);
+    ASSERT_TRUE(network->overlay().has_value());
+  };
+  struct Case {
+    const char* name;
+    engine::Key key;  // Key::Unknown: the pad button
+    engine::PadButton pad;
+  };
+  const Case cases[] = {
+      {"Return", engine::Key::Return, engine::PadButton::Count},
+      {"Space", engine::Key::Space, engine::PadButton::Count},
+      {"Escape", engine::Key::Escape, engine::PadButton::Count},
+      {"Backspace", engine::Key::Backspace, engine::PadButton::Count},
+      {"Pad A", engine::Key::Unknown, engine::PadButton::A},
+      {"Pad B", engine::Key::Unknown, engine::PadButton::B},
+      {"Pad Start", engine::Key::Unknown, engine::PadButton::Start},
+  };
+  std::int64_t t = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Input input;
+    input.setPressTaker([this](const engine::ButtonPress& p) { return AdOverlayView::takePress(p, *network); });
+    auto press = [&] {
+      if (c.key != engine::Key::Unknown) {
+        input.keyDown(c.key);
+        input.keyUp(c.key);
+      } else {
+        input.padDown(c.pad);
+        input.padUp(c.pad);
+      }
+    };
+    auto presses = [&] { return c.key != engine::Key::Unknown ? input.pressCount(c.key) : input.padPressCount(c.pad); };
+    showAt(t);
+    // Too early: taken, the ad stays, the game never saw the press.
+    press();
+    at(t + 1000);
+    EXPECT_TRUE(network->overlay().has_value());
+    // Any other key is taken too.
+    input.keyDown(engine::Key::Left);
+    EXPECT_EQ(input.pressCount(engine::Key::Left), 0u);
+    EXPECT_FALSE(input.isKeyDown(engine::Key::Left));
+    input.keyUp(engine::Key::Left);
+    at(t + 5100);
+    ASSERT_TRUE(network->overlay()->closeButton);
+    press();
+    at(t + 5101);
+    EXPECT_FALSE(network->overlay().has_value());
+    EXPECT_EQ(presses(), 0u);
+    // The ad gone, the same press is the game's again.
+    press();
+    EXPECT_EQ(presses(), 1u);
+    t += 10000;
+  }
 }
 
 TEST_F(AdOverlayTest, BannersTakeOnlyTapsOnThemselves) {

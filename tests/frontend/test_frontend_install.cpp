@@ -1,6 +1,7 @@
 // What installing the front-end puts into an App: headless text measured
 // with the real font, the clips, the stored key table, the root that draws
-// the fight and survives scene loads, and both players' device input.
+// the fight and survives scene loads, both players' device input, and a
+// full-screen ad that sees the key presses before the menus.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/null_renderer.h"
 #include "engine/prefs.h"
 #include "fight/main/fight_main.h"
@@ -20,6 +22,10 @@
 #include "game/battle/battle_time.h"
 #include "game/config/control_bindings.h"
 #include "game_fixture.h"
+#include "sdk/ads/ad_network.h"
+#include "sdk/ads/ad_network_service.h"
+#include "sdk/ads/ad_request.h"
+#include "sdk/ads/interstitial_ad.h"
 #include "tests/support/temp_dir.h"
 #include "velkan_build_paths.h"
 
@@ -70,6 +76,40 @@ TEST_F(FrontendInFightTest, TheRootSurvivesIntoTheFightAndBothSeatsUseTheDevices
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->player(), 2);
   EXPECT_TRUE(two->isCPU());
+}
+
+using FrontendAdKeysTest = testing::GameFixture;
+
+TEST_F(FrontendAdKeysTest, AFullScreenAdTakesTheMenuKeysAndEscapeClosesItOnceAllowed) {
+  ASSERT_TRUE(waitForScreen("MainMenuScreen"));
+  sdk::AdNetwork& network = sdk::AdNetworkService::current();
+  auto ad = network.createInterstitial("keys-test");
+  ad->load(sdk::AdRequest::Builder().build());
+  ASSERT_TRUE(app->runUntil([&] { return ad->isLoaded(); }, 600));
+  ad->show();
+  ASSERT_TRUE(app->runUntil([&] { return network.overlay().has_value(); }, 60));
+  auto press = [this](engine::Key key) {
+    app->input().keyDown(key);
+    app->stepFrame();
+    app->input().keyUp(key);
+    app->runFrames(20);
+  };
+  // Enter would start the story from the main menu: under the ad it does not.
+  press(engine::Key::Return);
+  EXPECT_TRUE(network.overlay().has_value());
+  EXPECT_EQ(screenName(), "MainMenuScreen");
+  ASSERT_TRUE(app->runUntil(
+      [&] {
+        const auto up = network.overlay();
+        return up && up->closeButton;
+      },
+      1200));
+  press(engine::Key::Escape);
+  EXPECT_FALSE(network.overlay().has_value());
+  EXPECT_EQ(screenName(), "MainMenuScreen");
+  // The ad gone, the keys are the menu's again.
+  press(engine::Key::Return);
+  EXPECT_TRUE(waitForScreen("LevelsScreen"));
 }
 
 }  // namespace

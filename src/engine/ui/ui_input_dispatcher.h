@@ -68,7 +68,6 @@ class UiInputDispatcher : public Component {
 
   std::unique_ptr<UiNavigator> navigator_;
   bool inputEnabled_ = true;
-  bool dispatching_ = false;
   std::map<int, Gesture> gestures_;
 };
 

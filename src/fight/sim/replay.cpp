@@ -250,9 +250,10 @@ bool Replay::save(const std::filesystem::path& file, std::string& error) const {
 }
 
 std::optional<Replay> Replay::load(const std::filesystem::path& file, std::string& error) {
-  const std::optional<std::string> text = base::readWholeFile(file);
+  std::error_code ec;
+  const std::optional<std::string> text = base::readWholeFile(file, ec);
   if (!text) {
-    error = "replay: cannot read " + file.string();
+    error = "replay: cannot read " + file.string() + ": " + ec.message();
     return std::nullopt;
   }
   return fromText(*text, error);

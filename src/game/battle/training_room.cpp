@@ -18,6 +18,7 @@
 #include "fight/session/fight_session.h"
 #include "fight/session/player_controller.h"
 #include "fight/sim/fight_sim.h"
+#include "game/battle/battle_time.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -116,6 +117,7 @@ void TrainingRoom::start() {
 
 void TrainingRoom::onDestroy() {
   if (instance == this) instance = nullptr;
+  releaseHold();
   if (engine::GameObject* ui = ui_.get()) ui->destroy();
   if (engine::GameObject* menu = menu_.get()) menu->destroy();
   if (engine::GameObject* list = moveList_.get()) list->destroy();
@@ -220,7 +222,13 @@ bool TrainingRoom::menuOpen() const {
 void TrainingRoom::openMenu() {
   engine::GameObject* menu = menu_.get();
   if (!menu) return;
-  if (VelkanBattle* battle = VelkanBattle::instance; battle && !battle->isPaused()) battle->PauseGame(true);
+  // The menu holds the fight itself: the pause screen, with its advertising,
+  // is for leaving a fight, not for changing the dummy. Opened over a paused
+  // fight, it leaves the pause as it is.
+  if (VelkanBattle* battle = VelkanBattle::instance; battle && !battle->isPaused() && !heldByMenu_) {
+    BattleTime::getInstance().setPaused(true);
+    heldByMenu_ = true;
+  }
   menu->setActive(true);
   engine::bringToFront(*menu);
   refreshMenu();
@@ -229,6 +237,13 @@ void TrainingRoom::openMenu() {
 void TrainingRoom::closeMenu() {
   if (engine::GameObject* list = moveList_.get()) list->setActive(false);
   if (engine::GameObject* menu = menu_.get()) menu->setActive(false);
+  releaseHold();
+}
+
+void TrainingRoom::releaseHold() {
+  if (!heldByMenu_) return;
+  heldByMenu_ = false;
+  BattleTime::getInstance().setPaused(false);
 }
 
 void TrainingRoom::showMoveList(bool show) {
@@ -281,7 +296,7 @@ void TrainingRoom::cycleControl() {
 
 void TrainingRoom::toggleRecording() {
   dummy_.recording() ? dummy_.stopRecording() : dummy_.startRecording();
-  // Recording starts when the player resumes the fight.
+  // Recording starts as the menu closes and the fight goes on.
   if (dummy_.recording()) closeMenu();
   refreshMenu();
 }

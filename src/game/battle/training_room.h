@@ -73,6 +73,8 @@ class TrainingRoom : public engine::Component {
   void toggleRefill();
   // -1 the dummy in the left corner, 0 mid-screen, 1 the right corner.
   void resetPosition(int corner);
+  // The training menu: opening it holds the fight without the pause screen
+  // (nor its advertising); closing it, or any action that closes it, goes on.
   void openMenu();
   void closeMenu();
   void showMoveList(bool show);
@@ -107,6 +109,7 @@ class TrainingRoom : public engine::Component {
   void refreshUi();
   void refreshMenu();
   void refillIfDue(fight::FightSim& sim);
+  void releaseHold();
   fight::FightSim* sim() const;
 
   TrainingDummy dummy_;
@@ -122,7 +125,8 @@ class TrainingRoom : public engine::Component {
   TrainingDummyController* controller_ = nullptr;
   std::uint64_t menuKeysSeen_ = 0;
   std::uint64_t padBackSeen_ = 0;
-  double timeScaleBeforeMenu_ = 1.0;
+  // The open menu holds the fight (the battle clock paused without the pause screen).
+  bool heldByMenu_ = false;
   int quietSteps_ = 0;
 };
 

@@ -106,6 +106,44 @@ TEST(AiDifficultyTest, ReactionStepsPerDifficulty) {
     const auto& harder = fight::aiDifficultyParams(static_cast<AiDifficulty>(d));
     EXPECT_LE(harder.fumbleChance, easier.fumbleChance);
     EXPECT_GE(harder.blockReliability, easier.blockReliability);
+    EXPECT_LE(harder.thinkSteps, easier.thinkSteps);
+  }
+}
+
+// An AI that only walks back, against an opponent who does nothing: after
+// each walk it stands idle before it decides again, for a pause drawn from 0
+// to its difficulty's think steps (seen in its memory, since a fumbled step
+// of the walk also shows as standing still), and the longest pause over many
+// decisions is exactly that.
+TEST(FuzzyAiTest, PausesBetweenDecisionsUpToItsThinkSteps) {
+  const fight::FighterData fighter = loadFighter(dummyFighterJson());
+  const fight::StageData stage = testStage();
+  AiRuleSet retreatOnly;
+  retreatOnly.rules = {{{{AiInput::Always}}, AiAction::Retreat, 1000}};
+  const int expected[] = {16, 15, 13, 10, 8, 5};
+  for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
+    const auto difficulty = static_cast<AiDifficulty>(d);
+    const FuzzyAiLogic ai(&retreatOnly, difficulty, fight::AiBehaviour::Balanced);
+    int longestPause = 0, decisions = 0;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+      fight::FightSim sim(fighter, fighter, stage);
+      sim.reset(seed);
+      const fight::AiMemory& m = sim.aiMemory(1);
+      for (int s = 0; s < 600; ++s) {
+        const int planned = m.planLength, pos = m.planPos, idle = m.idleSteps;
+        const InputCommand c1 = ai.decide(sim, 1);
+        // A decision: the AI was free (no plan left, no pause left) and
+        // started a new walk.
+        if (pos >= planned && idle == 0 && m.planPos == 1) {
+          ++decisions;
+          EXPECT_LT(c1.x, 0) << "difficulty " << d;
+          longestPause = std::max<int>(longestPause, m.idleSteps);
+        }
+        sim.step(c1, cmd());
+      }
+    }
+    EXPECT_GT(decisions, 100) << "difficulty " << d;
+    EXPECT_EQ(longestPause, expected[d]) << "difficulty " << d;
   }
 }
 

@@ -138,10 +138,10 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
   EXPECT_EQ(error.rfind("replay: ", 0), 0u);
   test_support::TempDir dir;
   EXPECT_FALSE(Replay::load(dir / "missing.replay", error));
-  EXPECT_EQ(error, "replay: cannot read " + (dir / "missing.replay").string());
+  EXPECT_EQ(error, "replay: cannot read " + (dir / "missing.replay").string() + ": No such file or directory");
   std::filesystem::create_directory(dir / "folder.replay");
   EXPECT_FALSE(Replay::load(dir / "folder.replay", error));
-  EXPECT_EQ(error, "replay: cannot read " + (dir / "folder.replay").string());
+  EXPECT_EQ(error, "replay: cannot read " + (dir / "folder.replay").string() + ": Is a directory");
 }
 
 // A short recorded bare match between two AIs, without checksums.

@@ -6,12 +6,14 @@
 
 #include "battle_fixture.h"
 #include "engine/audio.h"
+#include "engine/prefs.h"
 #include "engine/null_audio.h"
 #include "engine/time.h"
 #include "engine/ui/ui_tap.h"
 #include "fight/session/fighter_controller.h"
 #include "game/ads/ad_controller.h"
 #include "game/battle/revive_panel.h"
+#include "game/battle/training_room.h"
 #include "game/data/booking_event_type.h"
 #include "game/data/data_player.h"
 #include "sdk/ads/ad_network.h"
@@ -241,6 +243,42 @@ TEST_F(InterstitialTest, PauseShowsTheBannerAndALoadedInterstitialAtOnceAndResum
   battle().PauseGame(false);
   step(1);
   EXPECT_TRUE(sdk::AdNetworkService::current().visibleBanners().empty());
+}
+
+// The training menu is opened many times a session: it holds the fight
+// itself, with no pause screen, banner or interstitial, and closing it goes on.
+TEST_F(InterstitialTest, TheTrainingMenuHoldsTheFightWithoutThePausesAds) {
+  BattleOptions options;
+  options.ads = true;
+  open(options);
+  app->prefs().setString(velkan::TrainingRoom::kOpponentPref, "dummy");
+  configure(1, 2, 1, fight::GameMode::TrainingRoom);
+  loadBattle();
+  ASSERT_TRUE(runUntil([] { return velkan::AdController::instance->isBannerViewLoaded(); }, 600));
+  step(60 * 12);
+  velkan::TrainingRoom* room = velkan::TrainingRoom::instance;
+  ASSERT_NE(room, nullptr);
+  log.clear();
+  room->openMenu();
+  step(1);
+  const std::uint32_t held = sim().state().step;
+  step(120);
+  EXPECT_TRUE(battle().isPaused());
+  EXPECT_EQ(sim().state().step, held);
+  EXPECT_FALSE(log.contains("ShowInterstitial"));
+  EXPECT_FALSE(sdk::AdNetworkService::current().overlay().has_value());
+  EXPECT_TRUE(sdk::AdNetworkService::current().visibleBanners().empty());
+  room->closeMenu();
+  step(5);
+  EXPECT_FALSE(battle().isPaused());
+  EXPECT_GT(sim().state().step, held);
+  // Over a fight the player paused, the menu leaves the pause as it was.
+  battle().PauseGame(true);
+  step(1);
+  room->openMenu();
+  room->closeMenu();
+  step(5);
+  EXPECT_TRUE(battle().isPaused());
 }
 
 TEST_F(InterstitialTest, AnAttemptEndedEightSecondsAfterCreationGetsFourFromBothTries) {
