@@ -6,7 +6,7 @@
 #               libraries whose own leaks are not ours);
 #   build-tsan: ThreadSanitizer over what runs on more than one thread (the ad
 #               network's thread, the HTTP client and its test servers, the
-#               main-thread queue, the game server's workers).
+#               main-thread queue, the background jobs, the game server's workers).
 # Lean builds: -O0 with line tables, assertions on, no benchmarks, unity units
 # (VELKAN_UNITY=OFF builds unit by unit), only the targets the suites need.
 # Every step fails loudly: a configure or build that fails, or a suite that
@@ -81,7 +81,7 @@ run_tsan() {
   for t in "${tsan_suites[@]}"; do
     local filter="*"
     # test_engine: only what runs on more than one thread.
-    [[ $t == test_engine ]] && filter="HttpClient*:MainThreadQueue*"
+    [[ $t == test_engine ]] && filter="HttpClient*:MainThreadQueue*:BackgroundJobs*:AppBackgroundJobs*"
     echo "-- $t --gtest_filter=$filter"
     local out
     out=$("build-tsan/tests/$t" --gtest_filter="$filter" --gtest_brief=1 2>&1) ||

@@ -92,6 +92,9 @@ void App::teardown() {
     }
   }
   if (scheduler_) scheduler_->clear();
+  // What the scene handed off (a replay being written) is finished, and
+  // logged, before the services go.
+  jobs_.waitIdle();
   singletons_.clearInstances();
   singletons_.destroyStores();
   prefs_.reset();

@@ -1,8 +1,9 @@
 #pragma once
 // App: the running game. One exists at a time (App::current()). It owns the
 // services (log set-up, preferences, device facts, resources, HTTP client,
-// the main-thread queue, the task scheduler, the clocks, the store registry),
-// the render/audio/input backends and the scene, and runs the frame loop:
+// the main-thread queue, the background jobs, the task scheduler, the clocks,
+// the store registry), the render/audio/input backends and the scene, and
+// runs the frame loop:
 //
 //   1. real frame time x time scale goes into the fixed-step accumulator;
 //      fixed steps run while it holds a whole step (none at time scale 0; in
@@ -32,6 +33,7 @@
 
 #include "engine/app_options.h"
 #include "engine/app_settings.h"
+#include "engine/background_jobs.h"
 #include "engine/clocks.h"
 #include "engine/main_thread_queue.h"
 #include "engine/scene.h"
@@ -78,6 +80,9 @@ class App {
   Resources& resources();
   HttpClient& http();
   MainThreadQueue& queue() { return queue_; }
+  // Work off the main thread (file writes); teardown waits for it after the
+  // scene is gone, before the log file closes.
+  BackgroundJobs& backgroundJobs() { return jobs_; }
   Scheduler& scheduler() { return *scheduler_; }
   Clocks& clocks() { return clocks_; }
   const Clocks& clocks() const { return clocks_; }
@@ -171,6 +176,7 @@ class App {
   std::filesystem::path assetsDir_;
   Clocks clocks_;
   MainThreadQueue queue_;
+  BackgroundJobs jobs_;
   Singletons singletons_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Lifecycle> lifecycle_;

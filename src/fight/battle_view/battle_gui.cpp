@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
@@ -419,6 +420,10 @@ void BattleGUI::update() {
     sideAlertLeft_[i] -= dt;
     if (sideAlertLeft_[i] <= 0.0) sideAlert_[i].clear();
   }
+  // The widgets only show what the fight says: none are set for a renderer
+  // that draws nothing (so a headless fight moves no bar, and the layout
+  // stays as it is). The first frame drawn again sets them all.
+  if (app().renderer().drawsNothing()) return;
   refreshWidgets();
 }
 

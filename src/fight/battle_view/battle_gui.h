@@ -8,7 +8,9 @@
 // the pause screen from its template on the main canvas and a resume
 // destroys it. When the game ends it tries an interstitial and switches to
 // the won-fight, lost-fight or versus after-battle screen. The driver steps
-// it every fixed step and every frame while paused (DoFixedUpdate).
+// it every fixed step and every frame while paused (DoFixedUpdate). Its
+// widgets follow the fight every frame, except while the renderer draws
+// nothing (a headless fight): they catch up on the first frame drawn again.
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "fight/sim/fight_sim.h"
 
 namespace fight {
@@ -12,6 +14,12 @@ void FighterAnimator::start() {
 }
 
 void FighterAnimator::capture() {
+  // The bones are kept for drawing only: none for a renderer that draws
+  // nothing (a headless fight), and a fresh start once one draws again.
+  if (app().renderer().drawsNothing()) {
+    steps_ = 0;
+    return;
+  }
   PresentedFighter* f = fighter_.get();
   if (!f || !f->fightSim()) return;
   const std::uint32_t step = f->fightSim()->state().step;

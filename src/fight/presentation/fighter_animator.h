@@ -4,7 +4,7 @@
 // it keeps the bone ends of the last two steps (world units) so the
 // front-end can draw between steps at any frame rate (bonesAt), and the
 // palette the fighter wears (its costume's colours over its own). It only
-// reads the simulation.
+// reads the simulation, and keeps nothing for a renderer that draws nothing.
 
 #include <cstdint>
 #include <map>

@@ -34,6 +34,7 @@ FightSession::FightSession(std::shared_ptr<CharacterInfo> player1, std::shared_p
   replay_.fighter1 = data1_->id;
   replay_.fighter2 = data2_->id;
   replay_.stage = stageData_->id;
+  replay_.hashEvery = kHashEvery;
   sim_.setRecorder(&replay_);
 }
 
@@ -51,7 +52,7 @@ bool FightSession::submit(int player, InputCommand command, FighterController* p
   if (!sim_.completesStep(player)) return sim_.submit(player, command);
   before_ = sim_.state();
   sim_.submit(player, command);
-  replay_.recordHash(sim_.hash());
+  if (replay_.hashDue()) replay_.recordHash(sim_.hash());
   reported_ = 0;
   reportedStep_ = sim_.state().step;
   report(player1, player2);

@@ -5,12 +5,14 @@
 // locks into it before a step, and hands each step's events to the fighter
 // controller they are about, in the order they happened. It records the
 // fight as a Replay from its first ControlOp on (commands, ops and the
-// checksum after every step), which the game saves when the fight ends.
+// checksum after every kHashEvery-th step), which the game saves when the
+// fight ends.
 
 #include <cstdint>
 #include <memory>
 
 #include "fight/sim/fight_sim.h"
+#include "fight/sim/input_history.h"
 #include "fight/sim/replay.h"
 
 namespace fight {
@@ -21,6 +23,14 @@ struct StageOptions;
 
 class FightSession {
  public:
+  // Steps between two checksums in the recording: the length of the input
+  // history, which the checksum covers. Each command stays in the hashed
+  // history for that many steps, so every command of a replay reaches a
+  // stored checksum: a changed one is caught within this many steps even
+  // when the fight itself forgets it, and the state is hashed on one step
+  // in 15 rather than on every one.
+  static constexpr std::uint32_t kHashEvery = InputHistory::kSteps;
+
   FightSession(const FightSession&) = delete;
   FightSession& operator=(const FightSession&) = delete;
   FightSession(std::shared_ptr<CharacterInfo> player1, std::shared_ptr<CharacterInfo> player2,

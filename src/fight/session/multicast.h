@@ -4,8 +4,10 @@
 // remove themselves later; raising with no subscriber does nothing. A
 // callback may add or remove subscribers (itself included) while the event
 // is being raised: removed ones are skipped, added ones wait for the next
-// raise.
+// raise. Raising allocates nothing for up to kInlineSubscribers (the battle
+// raises some events every step); more than that take a heap snapshot.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,9 +57,22 @@ class Multicast {
   bool hasSubscribers() const { return !entries_.empty(); }
   std::size_t subscriberCount() const { return entries_.size(); }
 
-  // Calls every subscriber in the order they were added.
+  static constexpr std::size_t kInlineSubscribers = 4;
+
+  // Calls every subscriber in the order they were added. The snapshot keeps
+  // each entry alive while it runs, even when a handler removes it or
+  // destroys this event.
   void operator()(Args... args) const {
-    if (entries_.empty()) return;
+    const std::size_t count = entries_.size();
+    if (count == 0) return;
+    if (count <= kInlineSubscribers) {
+      std::array<std::shared_ptr<Entry>, kInlineSubscribers> snapshot;
+      for (std::size_t i = 0; i < count; ++i) snapshot[i] = entries_[i];
+      for (std::size_t i = 0; i < count; ++i) {
+        if (snapshot[i]->alive) snapshot[i]->handler(args...);
+      }
+      return;
+    }
     const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
     for (const auto& entry : snapshot) {
       if (entry->alive) entry->handler(args...);

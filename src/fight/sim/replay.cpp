@@ -99,6 +99,22 @@ bool readVersion(const json& doc, int& version, std::string& error) {
   return true;
 }
 
+// The steps between two stored checksums: 1 when the file does not say
+// (format versions 1 and 2 hold one after every step).
+bool readHashEvery(const json& doc, std::uint32_t& hashEvery, std::string& error) {
+  auto it = doc.find("hashEvery");
+  if (it == doc.end()) {
+    hashEvery = 1;
+    return true;
+  }
+  if (!it->is_number_unsigned() || it->get<std::uint64_t>() < 1 || it->get<std::uint64_t>() > UINT32_MAX) {
+    error = "replay: \"hashEvery\" must be a whole number of steps from 1 up (it is " + it->dump() + ")";
+    return false;
+  }
+  hashEvery = it->get<std::uint32_t>();
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t Replay::playInto(FightSim& sim) const {
@@ -128,8 +144,11 @@ void Replay::Cursor::finish() {
 }
 
 bool Replay::Cursor::lastStepAgrees() const {
-  if (next_ == 0 || next_ > replay_.stepHashes.size()) return true;
-  return replay_.stepHashes[next_ - 1] == static_cast<std::uint32_t>(sim_.hash());
+  const std::uint32_t every = replay_.hashSpacing();
+  if (next_ == 0 || next_ % every != 0) return true;
+  const std::size_t index = next_ / every - 1;
+  if (index >= replay_.stepHashes.size()) return true;
+  return replay_.stepHashes[index] == static_cast<std::uint32_t>(sim_.hash());
 }
 
 std::string Replay::toText() const {
@@ -156,7 +175,8 @@ std::string Replay::toText() const {
                       {"value", o.op.value}});
   }
   doc["ops"] = std::move(opList);
-  // Eight hex digits per step, one string: small, and easy to diff.
+  doc["hashEvery"] = hashSpacing();
+  // Eight hex digits per checksum, one string: small, and easy to diff.
   doc["stepHashes"] = hexHashes(stepHashes);
   return doc.dump();
 }
@@ -203,10 +223,14 @@ std::optional<Replay> Replay::fromText(const std::string& text, std::string& err
       }
       r.ops.push_back(op);
     }
+    if (!readHashEvery(doc, r.hashEvery, error)) return std::nullopt;
     const std::string hashes = doc.value("stepHashes", std::string());
-    if (!parseHexHashes(hashes, r.stepHashes) || (!r.stepHashes.empty() && r.stepHashes.size() != r.steps.size())) {
+    if (!parseHexHashes(hashes, r.stepHashes) ||
+        (!r.stepHashes.empty() && r.stepHashes.size() != r.steps.size() / r.hashEvery)) {
       error = "replay: damaged step checksums (" + std::to_string(hashes.size()) + " digits for " +
-              std::to_string(r.steps.size()) + " steps)";
+              std::to_string(r.steps.size()) + " steps";
+      if (r.hashEvery > 1) error += ", one every " + std::to_string(r.hashEvery);
+      error += ")";
       return std::nullopt;
     }
     return r;

@@ -1,11 +1,14 @@
 // Replay: a fight as data: the seed, the fighters and the stage, both
 // players' commands of every step, the battle's ControlOps between them and
-// the checksum after every step. Played into a FightSim built from the same
-// fighters and stage it gives the same state, step for step, and the stored
-// checksums name the first step where a replay no longer agrees. Saved as a
-// small JSON document ("format": "velkan-replay"); this build reads format
-// versions 1 (no per-step checksums, no description) and 2 and refuses a
-// newer or unknown one, or a damaged file, with a message saying which.
+// the checksum after every `hashEvery`-th step. Played into a FightSim built
+// from the same fighters and stage it gives the same state, step for step,
+// and the stored checksums name the first checked step where a replay no
+// longer agrees (a divergence shows at most `hashEvery` steps after it
+// happened). Saved as a small JSON document ("format": "velkan-replay");
+// this build reads format versions 1 (no per-step checksums, no
+// description), 2 (a checksum after every step) and 3 (a checksum every
+// "hashEvery" steps) and refuses a newer or unknown one, or a damaged file,
+// with a message saying which.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +40,7 @@ struct ReplayInfo {
 
 class Replay {
  public:
-  static constexpr int kFormatVersion = 2;
+  static constexpr int kFormatVersion = 3;
   static constexpr const char* kFormatName = "velkan-replay";
 
   struct Step {
@@ -56,7 +59,11 @@ class Replay {
   int stage = 0;
   std::vector<Step> steps;
   std::vector<Op> ops;
-  // Low 32 bits of the checksum after each step (empty: not recorded).
+  // Steps from one stored checksum to the next (at least 1). A file that
+  // does not say holds one after every step.
+  std::uint32_t hashEvery = 1;
+  // Low 32 bits of the checksum after steps hashEvery, 2 * hashEvery, ...
+  // (empty: not recorded).
   std::vector<std::uint32_t> stepHashes;
   std::uint64_t finalHash = 0;  // checksum after the last step (0 unknown)
   ReplayInfo info;
@@ -64,7 +71,13 @@ class Replay {
   // Called by a recording FightSim.
   void recordStep(InputCommand p1, InputCommand p2) { steps.push_back({p1, p2}); }
   void recordOp(const ControlOp& op) { ops.push_back({static_cast<std::uint32_t>(steps.size()), op}); }
-  // Called by whoever steps the recording simulation, after each step.
+  // Whether the step just recorded is one whose checksum is stored, so
+  // that whoever steps the recording simulation hashes only those.
+  bool hashDue() const { return !steps.empty() && steps.size() % hashSpacing() == 0; }
+  // hashEvery, read as 1 when left at 0.
+  std::uint32_t hashSpacing() const { return hashEvery > 0 ? hashEvery : 1; }
+  // Called by whoever steps the recording simulation, after each step where
+  // hashDue().
   void recordHash(std::uint64_t hash) { stepHashes.push_back(static_cast<std::uint32_t>(hash)); }
 
   // Resets `sim` with the seed and plays every step and op into it.
@@ -83,7 +96,8 @@ class Replay {
     // Applies the ops recorded after the last step (call once finished).
     void finish();
     // Whether the simulation's checksum after the step just run agrees with
-    // the stored one (true when none was stored).
+    // the stored one (true when none was stored for that step; the state is
+    // hashed only for a step that has one).
     bool lastStepAgrees() const;
 
    private:

@@ -38,6 +38,8 @@ ReplayCheckReport ReplayCheck::run(const fight::Replay& replay, const fight::Ros
   if (report.firstMismatch) {
     report.message = "replay desync: the checksums first differ after step " + std::to_string(*report.firstMismatch) +
                      " of " + std::to_string(report.steps);
+    // The divergence itself lies in the steps since the last checksum.
+    if (replay.hashSpacing() > 1) report.message += " (checked every " + std::to_string(replay.hashSpacing()) + " steps)";
     return report;
   }
   if (replay.finalHash != 0 && report.replayedHash != replay.finalHash) {

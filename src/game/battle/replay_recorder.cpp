@@ -75,14 +75,15 @@ std::optional<fight::Replay> ReplayRecorder::currentReplay(const fight::Characte
 void ReplayRecorder::save(const fight::CharacterInfo* winner) {
   std::optional<fight::Replay> replay = currentReplay(winner);
   if (!replay) return;
-  std::string error;
-  ReplayArchive archive(app().dataDir());
-  if (auto file = archive.save(*replay, replay->info.date, error)) {
-    lastSaved_ = file;
-    engine::Log::info("Replay saved: " + file->string());
-  } else {
-    engine::Log::warning(error);
-  }
+  // The job owns its copies: the scene may be gone before it runs.
+  app().backgroundJobs().post([dataDir = app().dataDir(), replay = std::move(*replay)] {
+    std::string error;
+    if (auto file = ReplayArchive(dataDir).save(replay, replay.info.date, error)) {
+      engine::Log::info("Replay saved: " + file->string());
+    } else {
+      engine::Log::warning(error);
+    }
+  });
 }
 
 }  // namespace velkan

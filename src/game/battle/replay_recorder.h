@@ -3,10 +3,12 @@
 // the ReplayArchive when the fight ends: the fight session's recording with
 // its final checksum and a description (both fighters, the stage, the date,
 // the mode and level, the winner and the rounds won). It sits on the battle
-// driver's object and logs "Replay saved: FILE" (or a warning when the file
-// cannot be written; the fight goes on either way).
+// driver's object. The recording is taken on the main thread; turning it
+// into text, writing and syncing the file and trimming the archive run as
+// one of the App's background jobs, which logs "Replay saved: FILE" (or a
+// warning when the file cannot be written; the fight goes on either way).
+// Whoever lists the archive waits for those jobs first.
 
-#include <filesystem>
 #include <optional>
 
 #include "engine/component.h"
@@ -20,9 +22,6 @@ namespace velkan {
 
 class ReplayRecorder : public engine::Component {
  public:
-  // The last file saved in this scene, if any.
-  const std::optional<std::filesystem::path>& lastSaved() const { return lastSaved_; }
-
   // The running fight's recording with its description, as it would be
   // saved now; none outside a fight.
   static std::optional<fight::Replay> currentReplay(const fight::CharacterInfo* winner);
@@ -32,8 +31,6 @@ class ReplayRecorder : public engine::Component {
 
  private:
   void save(const fight::CharacterInfo* winner);
-
-  std::optional<std::filesystem::path> lastSaved_;
 };
 
 }  // namespace velkan

@@ -89,6 +89,8 @@ const fight::ScreenTemplate& ReplaysScreen::screenTemplate() {
 void ReplaysScreen::Start() { ScreenSwitcher::StartScreen(screenTemplate(), ScreenSwitcher::gui().screenFadeDuration); }
 
 void ReplaysScreen::start() {
+  // The last fight's replay may still be on its way to the disk.
+  app().backgroundJobs().waitIdle();
   entries_ = ReplayArchive(app().dataDir()).list();
   showPage();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/null_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
@@ -121,6 +122,24 @@ TEST_F(HudTest, LifeBarsFollowLifeChangesAsFractions) {
   engine::GameObject* fill = app->findByName("P2LifeFill");
   ASSERT_NE(fill, nullptr);
   EXPECT_LT(engine::uiRect(*fill).w, 1.0f);
+}
+
+TEST_F(HudTest, NothingIsSetForARendererThatDrawsNothingAndAllCatchesUpWhenItDraws) {
+  app->stepFrame();
+  engine::GameObject* fill = app->findByName("P2LifeFill");
+  ASSERT_NE(fill, nullptr);
+  const float full = engine::uiRect(*fill).w;
+  const std::uint64_t layout = app->layoutVersion();
+  app->setRenderer(std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Discard));
+  fight::CharacterInfo* p2 = hub->p2->character();
+  hub->SetLifePoints(p2->lifePoints * 0.5f, p2);
+  app->runFrames(3);
+  EXPECT_EQ(engine::uiRect(*fill).w, full);
+  EXPECT_EQ(app->layoutVersion(), layout) << "a headless fight moves no widget";
+
+  app->setRenderer(std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Record));
+  app->stepFrame();
+  EXPECT_LT(engine::uiRect(*fill).w, full * 0.75f);
 }
 
 TEST_F(HudTest, GaugeBarsFollowTheGaugeAndHideWithoutOne) {

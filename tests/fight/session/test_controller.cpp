@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/null_renderer.h"
 #include "engine/time.h"
 #include "fight/session/fight_session.h"
 #include "tests/fight/test_controller_fake_hub.h"
@@ -282,6 +283,26 @@ TEST_F(ControllerTest, AnimatorAndPhysicsReadTheSimulationForThePresentation) {
   EXPECT_FLOAT_EQ(physics->x(), h.p1->state()->x.toFloat());
   EXPECT_EQ(physics->facing(), h.p1->state()->facing);
   EXPECT_TRUE(physics->isGrounded());
+}
+
+TEST_F(ControllerTest, AnimatorKeepsNoBonesForARendererThatDrawsNothing) {
+  app->setRenderer(std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Discard));
+  FakeHub& h = startBattle();
+  scripts[0]->script = rushdown;
+  app->runFrames(200);
+  fight::FighterAnimator* animator = h.p1->animator();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_FALSE(animator->hasFrames());
+
+  // Drawn again: a fresh start from the pose of the next step, not an
+  // interpolation from a pose long gone.
+  app->setRenderer(std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Record));
+  animator->capture();
+  ASSERT_TRUE(animator->hasFrames());
+  const fight::BoneEnds now = h.p1->worldBones();
+  const fight::DrawnBones start = animator->bonesAt(0.0f);
+  EXPECT_EQ(animator->current().end[0].x, now.end[0].x);
+  EXPECT_FLOAT_EQ(start.end[0].x, now.end[0].x.toFloat());
 }
 
 TEST_F(ControllerTest, MirrorMatchCostumeColoursThePalette) {

@@ -89,8 +89,8 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
       {"cut short", R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "steps": [1, 2)",
        "replay: not a JSON object (the file is damaged or not a replay)"},
       {"newer version",
-       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
-       "replay: format version 3 is newer than this game reads (up to 2); a newer Velkan made it"},
+       R"({"format": "velkan-replay", "version": 4, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
+       "replay: format version 4 is newer than this game reads (up to 3); a newer Velkan made it"},
       {"version zero", R"({"version": 0, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
        "replay: unknown format version 0"},
       {"no version", R"({"seed": "1"})", "replay: not a replay file (no format version)"},
@@ -99,6 +99,21 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
       {"checksums cut",
        R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4, 4], "stepHashes": "0000000a0000"})",
        "replay: damaged step checksums (12 digits for 2 steps)"},
+      {"checksums cut, one every 2 steps",
+       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4, 4, 4, 4, 4], "hashEvery": 2, "stepHashes": "0000000a"})",
+       "replay: damaged step checksums (8 digits for 5 steps, one every 2)"},
+      {"checksum spacing zero",
+       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "hashEvery": 0})",
+       "replay: \"hashEvery\" must be a whole number of steps from 1 up (it is 0)"},
+      {"checksum spacing negative",
+       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "hashEvery": -30})",
+       "replay: \"hashEvery\" must be a whole number of steps from 1 up (it is -30)"},
+      {"checksum spacing as text",
+       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "hashEvery": "30"})",
+       "replay: \"hashEvery\" must be a whole number of steps from 1 up (it is \"30\")"},
+      {"checksum spacing fractional",
+       R"({"format": "velkan-replay", "version": 3, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "hashEvery": 1.5})",
+       "replay: \"hashEvery\" must be a whole number of steps from 1 up (it is 1.5)"},
       {"checksums not hex",
        R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4], "stepHashes": "zzzzzzzz"})",
        "replay: damaged step checksums (8 digits for 1 steps)"},
@@ -127,6 +142,143 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
   std::filesystem::create_directory(dir / "folder.replay");
   EXPECT_FALSE(Replay::load(dir / "folder.replay", error));
   EXPECT_EQ(error, "replay: cannot read " + (dir / "folder.replay").string() + ": Is a directory");
+}
+
+// A short recorded bare match between two AIs, without checksums.
+Replay recordedMatch() {
+  const fight::FighterData& a = *shippedRoster().fighter(3);
+  const fight::FighterData& b = *shippedRoster().fighter(7);
+  fight::FightSim sim(a, b, *shippedRoster().stage(4));
+  Replay r;
+  r.seed = 77;
+  r.fighter1 = a.id;
+  r.fighter2 = b.id;
+  r.stage = 4;
+  sim.reset(r.seed);
+  sim.setRecorder(&r);
+  const fight::FuzzyAiLogic ai(shippedRoster().ruleSet(24), fight::AiDifficulty::VeryHard, fight::AiBehaviour::Balanced);
+  fight::BareMatchOptions options;
+  options.roundSteps = 600;
+  fight::BareMatch(sim, options)
+      .run([&](fight::FightSim& s, int p) { return ai.decide(s, p); },
+           [&](fight::FightSim& s, int p) { return ai.decide(s, p); });
+  sim.setRecorder(nullptr);
+  r.finalHash = sim.hash();
+  return r;
+}
+
+fight::FightSim simFor(const Replay& r) {
+  return fight::FightSim(*shippedRoster().fighter(r.fighter1), *shippedRoster().fighter(r.fighter2),
+                         *shippedRoster().stage(r.stage));
+}
+
+// The checksums a recording keeps with one every `every` steps, as the
+// recording simulation would have hashed them: after each step where
+// hashDue().
+void storeHashes(Replay& r, std::uint32_t every) {
+  Replay growing = r;
+  growing.hashEvery = every;
+  growing.steps.clear();
+  growing.stepHashes.clear();
+  fight::FightSim sim = simFor(r);
+  Replay::Cursor cursor(r, sim);
+  while (cursor.stepOnce()) {
+    growing.steps.push_back(r.steps[cursor.stepIndex() - 1]);
+    if (growing.hashDue()) growing.recordHash(sim.hash());
+  }
+  r.hashEvery = every;
+  r.stepHashes = growing.stepHashes;
+}
+
+// The first step (1-based) after which a fresh simulation's checksum
+// disagrees with the stored one; 0 when none does.
+std::size_t firstMismatch(const Replay& r) {
+  fight::FightSim sim = simFor(r);
+  Replay::Cursor cursor(r, sim);
+  while (cursor.stepOnce()) {
+    if (!cursor.lastStepAgrees()) return cursor.stepIndex();
+  }
+  return 0;
+}
+
+// The file as a build before checksum spacing wrote it: version 2, no
+// "hashEvery", a checksum after every step.
+std::string asVersionTwo(const Replay& r) {
+  nlohmann::json doc = nlohmann::json::parse(r.toText());
+  doc.erase("hashEvery");
+  doc["version"] = 2;
+  return doc.dump();
+}
+
+TEST(ReplayTest, ADivergenceIsCaughtAtTheFirstStoredChecksumAfterIt) {
+  const Replay match = recordedMatch();
+  ASSERT_GT(match.steps.size(), 400u);
+  struct Case {
+    const char* name;
+    std::uint32_t every;
+    bool versionTwoFile;
+    std::size_t changedFrom;  // 0-based index of the first altered step
+    std::size_t caughtAfter;  // 1-based step whose checksum first differs
+  } const cases[] = {
+      {"old file, every step", 1, true, 150, 151},
+      {"every step", 1, false, 150, 151},
+      {"every 30, changed on a checksum step", 30, false, 179, 180},
+      {"every 30, changed just after one", 30, false, 180, 210},
+      {"every 7", 7, false, 150, 154},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replay r = match;
+    storeHashes(r, c.every);
+    EXPECT_EQ(r.stepHashes.size(), r.steps.size() / c.every);
+    std::string error;
+    const std::optional<Replay> loaded = Replay::fromText(c.versionTwoFile ? asVersionTwo(r) : r.toText(), error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->hashEvery, c.every);
+    EXPECT_EQ(loaded->stepHashes, r.stepHashes);
+    EXPECT_EQ(firstMismatch(*loaded), 0u);
+    fight::FightSim sim = simFor(*loaded);
+    EXPECT_EQ(loaded->playInto(sim), loaded->finalHash);
+
+    // Player 1 presses something else from that step on.
+    Replay diverged = *loaded;
+    for (std::size_t i = c.changedFrom; i < diverged.steps.size(); ++i) {
+      InputCommand& p1 = diverged.steps[i].p1;
+      p1 = p1 == cmd(0, -1, HK) ? cmd(0, 1) : cmd(0, -1, HK);
+    }
+    EXPECT_EQ(firstMismatch(diverged), c.caughtAfter);
+    EXPECT_LE(c.caughtAfter, c.changedFrom + c.every) << "caught within hashEvery steps";
+  }
+}
+
+// With a checksum every InputHistory::kSteps steps (as the battle records),
+// each command is still in the hashed input history at some stored
+// checksum: a single changed command is caught even when the fight never
+// feels it, wherever it falls between two checksums.
+TEST(ReplayTest, OneChangedCommandIsCaughtWithinTheInputHistoryLength) {
+  constexpr auto kEvery = static_cast<std::uint32_t>(fight::InputHistory::kSteps);
+  Replay match = recordedMatch();
+  storeHashes(match, kEvery);
+  for (std::size_t changed = 150; changed < 150 + kEvery; ++changed) {
+    SCOPED_TRACE(changed);
+    Replay r = match;
+    InputCommand& p1 = r.steps[changed].p1;
+    p1 = p1 == cmd(0, 0, LP) ? cmd(0, 0, LK) : cmd(0, 0, LP);
+    const std::size_t caught = firstMismatch(r);
+    EXPECT_GT(caught, changed);
+    EXPECT_LE(caught, changed + kEvery);
+  }
+}
+
+TEST(ReplayTest, AChecksumSpacingOfZeroReadsAsEveryStepAndSavesAsOne) {
+  Replay r;
+  r.steps.resize(3);
+  r.hashEvery = 0;  // set by hand: a file saying 0 would not load again
+  EXPECT_TRUE(r.hashDue());
+  std::string error;
+  const std::optional<Replay> loaded = Replay::fromText(r.toText(), error);
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(loaded->hashEvery, 1u);
 }
 
 TEST(ReplayTest, SavingReplacesTheWholeFileOrSaysWhyNot) {

@@ -23,7 +23,13 @@ TEST_F(ReplayAfterReviveTest, AFightWonAfterARevivesIsSavedWithTheWinnersTally) 
   ASSERT_EQ(battle().reviveNum, 1);
   letWin(1);
   ASSERT_TRUE(runToFightEnd());
-  ASSERT_TRUE(runUntil([this] { return !velkan::ReplayArchive(dir->path()).list().empty(); }, 600));
+  // The replay is written by a background job: a reader waits for it.
+  ASSERT_TRUE(runUntil(
+      [this] {
+        app->backgroundJobs().waitIdle();
+        return !velkan::ReplayArchive(dir->path()).list().empty();
+      },
+      600));
   const auto entries = velkan::ReplayArchive(dir->path()).list();
   ASSERT_EQ(entries.size(), 1u);
   ASSERT_TRUE(entries[0].replay) << entries[0].error;

@@ -1,7 +1,8 @@
 // Replays of real fights: every fight the battle scene plays is saved in
 // the data directory and plays back to the same checksums; the archive
 // keeps the newest 50 and lists an unreadable file with its reason; a
-// replay that no longer agrees names the first step that differs.
+// replay that no longer agrees names the first checked step that differs,
+// at most one checksum spacing after the change.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fight/records/roster.h"
+#include "fight/session/fight_session.h"
 #include "game/battle/battle_sim_runner.h"
 #include "game/battle/replay_archive.h"
 #include "game/battle/replay_check.h"
@@ -63,7 +65,8 @@ TEST_F(RealFightReplays, EachFightIsSavedWithItsDescriptionAndPlaysBackToItsChec
     EXPECT_TRUE(r.info.winner == 1 || r.info.winner == 2);
     EXPECT_EQ(r.info.roundsWon[r.info.winner - 1], 2);
     EXPECT_LT(r.info.roundsWon[2 - r.info.winner], 2) << "the loser never has as many rounds as the winner";
-    EXPECT_EQ(r.stepHashes.size(), r.steps.size());
+    EXPECT_EQ(r.hashEvery, fight::FightSession::kHashEvery);
+    EXPECT_EQ(r.stepHashes.size(), r.steps.size() / r.hashEvery);
     EXPECT_GT(r.steps.size(), 300u);
     const velkan::ReplayCheckReport report = velkan::ReplayCheck::run(r, replayRoster());
     EXPECT_TRUE(report.ok) << report.message;
@@ -85,7 +88,10 @@ TEST_F(RealFightReplays, AChangedCommandIsFoundAtTheStepItChanged) {
   EXPECT_FALSE(report.ok);
   ASSERT_TRUE(report.firstMismatch);
   EXPECT_GE(*report.firstMismatch, changed + 1);
-  EXPECT_EQ(report.message.rfind("replay desync: the checksums first differ after step ", 0), 0u) << report.message;
+  EXPECT_LE(*report.firstMismatch, changed + r.hashEvery) << "caught at the first checksum after the change";
+  EXPECT_EQ(report.message, "replay desync: the checksums first differ after step " +
+                                std::to_string(*report.firstMismatch) + " of " + std::to_string(r.steps.size()) +
+                                " (checked every 15 steps)");
   EXPECT_EQ(report.toJson()["replay"], "mismatch");
 
   // Without per-step checksums only the final one can disagree.
