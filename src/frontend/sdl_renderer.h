@@ -68,8 +68,15 @@ class SdlRenderer : public engine::Renderer {
   // --- beyond the interface (the front-end's own painters) ---
   // Rectangle with a vertical gradient.
   void fillGradientRect(const engine::Rect& rect, engine::Color top, engine::Color bottom);
-  // Convex polygon in canvas coordinates, optionally with a vertical gradient.
-  void fillConvex(const std::vector<engine::Vec2>& points, engine::Color top, engine::Color bottom);
+  // Convex polygon in canvas coordinates, optionally with a vertical
+  // gradient; `smooth` false leaves its edge unsmoothed (a fill inside an
+  // outline of its own, whose edge does not show).
+  void fillConvex(const std::vector<engine::Vec2>& points, engine::Color top, engine::Color bottom, bool smooth = true);
+  // fillCircle, with its edge unsmoothed when `smooth` is false.
+  void fillCircle(engine::Vec2 center, float radius, engine::Color color, bool smooth);
+  // The area under a skyline (points from left to right) down to `baseY`,
+  // shading from `top` to `bottom`; smoothed along the skyline only.
+  void fillSilhouette(const std::vector<engine::Vec2>& tops, float baseY, engine::Color top, engine::Color bottom);
 
   // A picture that changes rarely (a stage's still layer): painted once by
   // `paint` (in canvas units, origin at its top-left) into a texture of
