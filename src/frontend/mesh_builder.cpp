@@ -50,6 +50,14 @@ Vec2 outwardOffset(std::span<const Vec2> p, std::size_t i, float sign) {
 void MeshBuilder::clear() {
   vertices_.clear();
   indices_.clear();
+  rimFrom_ = rimEnd_ = 0;
+}
+
+bool MeshBuilder::dropLastRim() {
+  if (rimEnd_ == rimFrom_ || rimEnd_ != indices_.size()) return false;
+  indices_.resize(rimFrom_);
+  rimFrom_ = rimEnd_ = 0;
+  return true;
 }
 
 void MeshBuilder::flush(SDL_Renderer* renderer) {
@@ -97,7 +105,9 @@ void MeshBuilder::convex(std::span<const Vec2> p, Color top, Color bottom, float
   ids_.clear();
   for (Vec2 q : p) ids_.push_back(vertex(q, shade(q.y)));
   for (std::size_t i = 1; i + 1 < p.size(); ++i) indices_.insert(indices_.end(), {ids_[0], ids_[i], ids_[i + 1]});
+  rimFrom_ = indices_.size();
   if (feather > 0.0f && shows(top, bottom)) featherRim(p, ids_, feather);
+  rimEnd_ = indices_.size();
 }
 
 void MeshBuilder::silhouette(std::span<const Vec2> tops, float baseY, Color top, Color bottom, float feather) {

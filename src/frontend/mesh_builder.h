@@ -51,6 +51,12 @@ class MeshBuilder {
   void ring(std::span<const engine::Vec2> outer, std::span<const engine::Vec2> inner, engine::Color color,
             float feather);
 
+  // Drops the smoothing rim of the last shape added, when that was a
+  // smoothed convex fill and nothing came after it (a later shape covers
+  // its edge); false otherwise.
+  bool dropLastRim();
+  std::size_t indexCount() const { return indices_.size(); }
+
   std::size_t vertexCount() const { return vertices_.size(); }
   std::size_t triangleCount() const { return indices_.size() / 3; }
 
@@ -60,6 +66,10 @@ class MeshBuilder {
 
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  // Where the last convex fill's rim starts and ends among the indices
+  // (equal when it has none).
+  std::size_t rimFrom_ = 0;
+  std::size_t rimEnd_ = 0;
   // Scratch index lists kept between shapes (no allocation per shape).
   std::vector<int> ids_;
   std::vector<int> inner_;

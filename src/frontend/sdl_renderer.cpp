@@ -220,6 +220,7 @@ void SdlRenderer::beginFrame(Color clear) {
   if (window_) ++frames_;
   quality_ = qualityOverride_.value_or(currentQuality());
   mesh_.clear();
+  lastDisc_.reset();
   stats_ = {};
   clips_.clear();
   if (window_ && !keepFrames_) {
@@ -416,6 +417,7 @@ void SdlRenderer::fillCircle(Vec2 center, float radius, Color color, bool smooth
   const float r = radius * tf_.scale;
   circlePoints(px(center), r, segmentsFor(r), scratch_);
   mesh_.convex(scratch_, color, smooth ? feather() : 0.0f);
+  lastDisc_ = LastDisc{px(center), r, mesh_.indexCount()};
 }
 
 void SdlRenderer::strokeCircle(Vec2 center, float radius, Color color, float thickness) {
@@ -424,8 +426,18 @@ void SdlRenderer::strokeCircle(Vec2 center, float radius, Color color, float thi
   const float r = radius * tf_.scale;
   const float t = std::min(thickness * tf_.scale, r);
   const int segs = segmentsFor(r);
-  circlePoints(px(center), r, segs, scratch_);
-  circlePoints(px(center), r - t, segs, scratch2_);
+  const Vec2 c = px(center);
+  // A disc outlined at its own edge (a round button): the ring, at least
+  // half opaque and as wide as the rim, hides the disc's edge, so the
+  // disc's rim is not sent.
+  if (lastDisc_ && lastDisc_->end == mesh_.indexCount() && std::fabs(lastDisc_->center.x - c.x) < 0.01f &&
+      std::fabs(lastDisc_->center.y - c.y) < 0.01f && std::fabs(lastDisc_->radius - r) < 0.01f && color.a >= 128 &&
+      t >= feather()) {
+    mesh_.dropLastRim();
+  }
+  lastDisc_.reset();
+  circlePoints(c, r, segs, scratch_);
+  circlePoints(c, r - t, segs, scratch2_);
   mesh_.ring(scratch_, scratch2_, color, feather());
 }
 

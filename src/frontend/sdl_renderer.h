@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -177,6 +178,7 @@ class SdlRenderer : public engine::Renderer {
   }
   float feather() const { return quality_ == Quality::Fastest ? 0.0f : 1.0f; }
   void flush() {
+    lastDisc_.reset();
     if (mesh_.empty()) return;
     stats_.triangles += mesh_.triangleCount();
     ++stats_.batches;
@@ -206,6 +208,14 @@ class SdlRenderer : public engine::Renderer {
   Transform tf_;
   std::vector<engine::Rect> clips_;  // effective clips, canvas units
   MeshBuilder mesh_;
+  // The last smoothed disc sent to the mesh (target pixels), while it is
+  // the mesh's last shape: a ring drawn at its edge covers its rim.
+  struct LastDisc {
+    engine::Vec2 center;
+    float radius = 0.0f;
+    std::size_t end = 0;  // the mesh's index count after it
+  };
+  std::optional<LastDisc> lastDisc_;
   std::vector<engine::Vec2> scratch_;
   std::vector<engine::Vec2> scratch2_;
   engine::TextureProvider* provider_ = nullptr;

@@ -68,6 +68,40 @@ TEST(MeshBuilderTest, ConvexFillsAreFansAndRimsOnlyEdgesThatShow) {
   EXPECT_TRUE(mesh.empty());
 }
 
+TEST(MeshBuilderTest, OnlyTheLastShapesRimCanBeDropped) {
+  struct Case {
+    const char* name;
+    std::function<void(MeshBuilder&)> add;
+    bool dropped;
+    std::size_t triangles;
+  };
+  const std::vector<Vec2> hexagon = regularPolygon(6);
+  const Case cases[] = {
+      {"a smoothed fill", [&](MeshBuilder& m) { m.convex(hexagon, kOpaque, 1.0f); }, true, 4},
+      {"a hard fill has none", [&](MeshBuilder& m) { m.convex(hexagon, kOpaque, 0.0f); }, false, 4},
+      {"a faint fill has none", [&](MeshBuilder& m) { m.convex(hexagon, kFaint, 1.0f); }, false, 4},
+      {"a shape after it keeps it",
+       [&](MeshBuilder& m) {
+         m.convex(hexagon, kOpaque, 1.0f);
+         m.triangle({0, 0}, {1, 0}, {0, 1}, kOpaque);
+       },
+       false, 4 + 12 + 1},
+      {"a ring's rim is not a fill's",
+       [&](MeshBuilder& m) {
+         m.convex(hexagon, kOpaque, 1.0f);
+         m.ring(regularPolygon(8), regularPolygon(8), kOpaque, 1.0f);
+       },
+       false, 4 + 12 + 16 + 16},
+  };
+  for (const Case& c : cases) {
+    MeshBuilder mesh;
+    c.add(mesh);
+    EXPECT_EQ(mesh.dropLastRim(), c.dropped) << c.name;
+    EXPECT_EQ(mesh.triangleCount(), c.triangles) << c.name;
+    EXPECT_FALSE(mesh.dropLastRim()) << c.name << ": dropped twice";
+  }
+}
+
 TEST(MeshBuilderTest, SilhouettesAreSmoothedAlongTheirSkylineOnly) {
   const std::vector<Vec2> skyline = {{0, 100}, {40, 80}, {80, 95}, {120, 70}, {160, 90}};
   MeshBuilder mesh;
@@ -158,6 +192,30 @@ TEST_F(MeshDrawingTest, AHardEdgeHasNoHalfCoveredPixelsASmoothOneHas) {
     EXPECT_EQ(f->at(640, 360).r, 255);
     EXPECT_EQ(f->at(640, 360 - 204).r, 0);
   }
+}
+
+TEST_F(MeshDrawingTest, ARingAtADiscsEdgeHidesTheDiscsRim) {
+  const Color fill{255, 255, 255, 70};
+  auto sent = [&](float fillRadius, Color ring, float thickness) {
+    draw([&] {
+      renderer->fillCircle({640, 360}, fillRadius, fill);
+      renderer->strokeCircle({640, 360}, 200, ring, thickness);
+    });
+    return renderer->lastFrameStats().triangles;
+  };
+  const Color solidRing{255, 255, 255, 160};
+  const std::size_t button = sent(200, solidRing, 3);
+  const std::size_t rims = 2 * static_cast<std::size_t>(segmentsFor(200));
+  EXPECT_EQ(sent(199, solidRing, 3), button + rims);                  // a disc of another size keeps its rim
+  EXPECT_EQ(sent(200, Color{255, 255, 255, 100}, 3), button + rims);  // so does one under a faint ring
+  EXPECT_EQ(sent(200, solidRing, 0.5f), button + rims);               // or a ring thinner than the rim
+  // The button's outline is still smoothed outside, and its inside filled.
+  const testing::FrameProbe f = draw([&] {
+    renderer->fillCircle({640, 360}, 200, fill);
+    renderer->strokeCircle({640, 360}, 200, solidRing, 3);
+  });
+  EXPECT_GT(partialAtEdge(f), 0u);
+  EXPECT_GT(f.at(640, 360).r, 40);
 }
 
 TEST_F(MeshDrawingTest, ASilhouetteFillsBelowItsSkylineAndSmoothsIt) {
