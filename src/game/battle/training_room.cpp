@@ -431,7 +431,8 @@ void TrainingRoom::buildMoveList(engine::GameObject& canvas) {
   fight::addTitle(list, "Move list");
   engine::Handle<TrainingRoom> self(this);
   addLabel(list, "MoveListText", {80.0f, 130.0f, 1120.0f, 460.0f}, 22.0f);
-  fight::addButton(list, "CloseButton", "Close", {640.0f, 640.0f},
+  // Clear of the banner at the bottom centre.
+  fight::addButton(list, "CloseButton", "Close", {640.0f, 626.0f},
                    [self] {
                      if (TrainingRoom* r = self.get()) r->showMoveList(false);
                    },

@@ -13,6 +13,7 @@
 #include "game/data/data_player.h"
 #include "game/services/event_controller.h"
 #include "game/services/sound_controller.h"
+#include "sdk/ads/ad_types.h"
 #include "sdk/ads/rewarded_ad.h"
 
 namespace velkan {
@@ -24,10 +25,14 @@ void VelkanBattle::HideRevivePanel(engine::GameObject* panel, engine::GameObject
 
 void VelkanBattle::PressReviveButton() {
   if (!reviveOfferOpen_) return;
-  EventController* events = EventController::instance;
-  if (events) events->rewardAdTouch(eventKey);
   AdController* ads = AdController::instance;
   const auto ad = ads ? ads->getRewardedAd() : nullptr;
+  // A second press while this offer's ad is still up is the same request:
+  // it is not another touch, not an ad that was not ready, and subscribes
+  // nothing again.
+  if (ad && ad->loadState() == sdk::AdLoadState::Showing && adOffer_ == reviveOffer_) return;
+  EventController* events = EventController::instance;
+  if (events) events->rewardAdTouch(eventKey);
   if (!ad || !ad->isLoaded()) {
     reviveCant += 1;
     if (events) events->rewardAdCantWatch(eventKey);

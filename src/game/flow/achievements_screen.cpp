@@ -51,17 +51,19 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
     menu::addBox(card, "Tier_" + std::to_string(config.type) + "_" + std::to_string(i),
                  {230.0f + 22.0f * static_cast<float>(i), 78.0f}, {16.0f, 16.0f}, kOpen, 8.0f);
   }
-  menu::addText(card, "CardReward", "", {470.0f, 24.0f}, {240.0f, 28.0f}, 20.0f, menu::kGold);
+  // The reward above the claim button, with room between them for the
+  // button's focus ring.
+  menu::addText(card, "CardReward", "", {470.0f, 20.0f}, {240.0f, 26.0f}, 20.0f, menu::kGold);
   const std::int32_t type = config.type;
-  fight::addButton(card, "ClaimButton_" + std::to_string(type), "Claim", {510.0f, 62.0f},
+  fight::addButton(card, "ClaimButton_" + std::to_string(type), "Claim", {510.0f, 64.0f},
                    [screen, type] {
                      if (AchievementsScreen* s = screen.get()) {
                        menu::playButton();
                        s->ClaimNext(type);
                      }
                    },
-                   {150.0f, 44.0f});
-  menu::addText(card, "CardStatus", "", {510.0f, 62.0f}, {160.0f, 30.0f}, 18.0f);
+                   {150.0f, 40.0f});
+  menu::addText(card, "CardStatus", "", {510.0f, 64.0f}, {160.0f, 30.0f}, 18.0f);
 }
 
 }  // namespace

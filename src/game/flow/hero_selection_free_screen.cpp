@@ -90,8 +90,9 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   screen.stageNode = &stage;
   screen.heroItemTemplate = &HeroSelectionFreeItem::build;
   screen.moveCursorSound = kMoveCursorSound;
-  // The bottom row keeps clear of the banner at the bottom centre.
-  bindButton(root, "FightButton", "Fight", {640.0f, 636.0f}, {240.0f, 64.0f}, self,
+  // The bottom row keeps clear of the banner at the bottom centre (its top
+  // is at y 670) and of the stage button above.
+  bindButton(root, "FightButton", "Fight", {640.0f, 628.0f}, {240.0f, 56.0f}, self,
              &HeroSelectionFreeScreen::StartBattle)
       .setNavRole(engine::UiNavRole::Primary);
   bindButton(root, "BackButton", "Back", {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);

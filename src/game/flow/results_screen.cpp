@@ -5,6 +5,7 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "fight/records/fight_globals.h"
@@ -25,6 +26,24 @@ constexpr engine::Color kBackdrop{14, 16, 30, 255};
 constexpr engine::Color kWarning{255, 120, 110, 255};
 // Below the battle HUD (bars, names, timer, pause button end at y 180).
 constexpr float kTitleY = 220.0f;
+// The button row above the banner: centres kButtonPitch apart.
+constexpr float kButtonRowY = 624.0f;
+constexpr float kButtonPitch = 300.0f;
+constexpr engine::Vec2 kButtonSize{260.0f, 60.0f};
+
+// The shown buttons of the row, centred on the canvas as a group (the row
+// without Next level is not left-heavy).
+void centreButtonRow(engine::GameObject& root, bool withNext) {
+  const char* names[] = {"MapButton", "RetryButton", "NextButton"};
+  const int shown = withNext ? 3 : 2;
+  const float first = 640.0f - kButtonPitch * static_cast<float>(shown - 1) * 0.5f;
+  for (int i = 0; i < shown; ++i) {
+    if (engine::GameObject* button = root.findDescendant(names[i])) {
+      const engine::Vec2 centre{first + kButtonPitch * static_cast<float>(i), kButtonRowY};
+      engine::RectTransform::of(*button).place({0.0f, 0.0f}, kButtonSize, centre - kButtonSize * 0.5f);
+    }
+  }
+}
 
 std::string levelName(std::int32_t level) {
   return "Level " + std::to_string(LevelConfig::chapterOf(level)) + "-" + std::to_string(level % 100);
@@ -48,8 +67,9 @@ void ResultsScreen::build(engine::GameObject& root) {
   line(root, "BestText", {640.0f, 378.0f}, {500.0f, 28.0f}, 22.0f);
   line(root, "StatsText", {360.0f, 460.0f}, {520.0f, 110.0f}, 22.0f);
   line(root, "RewardsText", {920.0f, 460.0f}, {520.0f, 110.0f}, 22.0f, menu::kGold);
-  line(root, "NextStarText", {640.0f, 536.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
-  line(root, "StorageText", {640.0f, 568.0f}, {1100.0f, 30.0f}, 20.0f, kWarning);
+  line(root, "NextStarText", {640.0f, 530.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
+  // One line at the reference width, so it stays clear of the hint above and the buttons below.
+  line(root, "StorageText", {640.0f, 566.0f}, {1200.0f, 30.0f}, 18.0f, kWarning);
   ResultsScreen& screen = root.addComponent<ResultsScreen>();
   engine::Handle<ResultsScreen> self(&screen);
   struct Entry {
@@ -58,19 +78,19 @@ void ResultsScreen::build(engine::GameObject& root) {
     float x;
     void (ResultsScreen::*action)();
   };
-  const Entry entries[] = {{"MapButton", "Map", 340.0f, &ResultsScreen::GoToMap},
+  const Entry entries[] = {{"MapButton", "Map", 640.0f - kButtonPitch, &ResultsScreen::GoToMap},
                            {"RetryButton", "Retry", 640.0f, &ResultsScreen::RepeatBattle},
-                           {"NextButton", "Next level", 940.0f, &ResultsScreen::GoToNextLevel}};
+                           {"NextButton", "Next level", 640.0f + kButtonPitch, &ResultsScreen::GoToNextLevel}};
   for (const Entry& entry : entries) {
     auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {entry.x, 624.0f},
+    fight::addButton(root, entry.name, entry.caption, {entry.x, kButtonRowY},
                      [self, action] {
                        if (ResultsScreen* s = self.get()) {
                          menu::playButton();
                          (s->*action)();
                        }
                      },
-                     {260.0f, 60.0f});
+                     kButtonSize);
   }
 }
 
@@ -130,6 +150,7 @@ void ResultsScreen::fill() {
   nextLevel_ = o.won ? nextLevelOf(o.levelCode) : 0;
   const bool nextOpen = nextLevel_ > 0 && DataLevels::getInstance().isLevelUnlocked(nextLevel_);
   if (engine::GameObject* next = root.findDescendant("NextButton")) next->setActive(nextOpen);
+  centreButtonRow(root, nextOpen);
 }
 
 void ResultsScreen::RepeatBattle() {

@@ -152,13 +152,22 @@ TEST_F(ReviveTest, NoAdReadyCountsTheTryAndShowsTheLoadingTipForThreeSeconds) {
   EXPECT_EQ(count(names, "reward_ad_cant_watch"), 2);
 }
 
-TEST_F(ReviveTest, ReviveButtonTapWatchesTheLoadedAdAndRevivesAfterItsReward) {
+TEST_F(ReviveTest, ReviveButtonTapWatchesTheLoadedAdAndRevivesOnceAfterItsRewardWhateverTheSecondTap) {
   openStory(101, true);
   ASSERT_TRUE(runUntil([] { return velkan::AdController::instance->isRewardedAdLoaded(); }, 600));
   loseFight();
   battle().reviveCant = 3;
   ASSERT_TRUE(engine::tapButton(*app, "ReviveButton"));
   EXPECT_EQ(battle().reviveCant, 0);
+  // A second tap while the ad is up is the same request: not an ad that was
+  // not ready, no second touch, no second subscription.
+  step(2);
+  engine::tapButton(*app, "ReviveButton");
+  battle().PressReviveButton();
+  step(2);
+  EXPECT_EQ(battle().reviveCant, 0);
+  engine::GameObject* tip = app->findByName("TipAdLoading");
+  EXPECT_FALSE(tip != nullptr && tip->activeInHierarchy()) << "no \"not ready\" over the playing ad";
   // The player watches the ad to its end and closes it.
   ASSERT_TRUE(runUntil([] { return sdk::AdNetworkService::current().closeIfEnded(); }, 600));
   ASSERT_TRUE(runUntil([this] { return !revivePanelShown(); }, 60));

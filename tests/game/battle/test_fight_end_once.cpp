@@ -16,6 +16,8 @@
 #include "battle_fixture.h"
 #include "engine/time.h"
 #include "fight/session/fighter_controller.h"
+#include "game/ads/ad_controller.h"
+#include "game/battle/battle_autopilot.h"
 #include "game/battle/booster_applier.h"
 #include "game/battle/booster_loadout.h"
 #include "game/battle/fight_outcome.h"
@@ -141,6 +143,39 @@ TEST_F(FightEndOnceTest, AnAdRewardForAnEarlierOfferDoesNotReviveTheNextOne) {
   afterGrace();
   EXPECT_EQ(battle().reviveNum, 1);
   EXPECT_TRUE(revivePanelShown());
+}
+
+// The autopilot of headless runs answers the offer as a patient player: it
+// watches the rewarded ad to its end and the fight goes on from the revive;
+// only the offer after its last allowed revive is given up.
+TEST_F(FightEndOnceTest, TheAutopilotsReviveByAdContinuesTheFight) {
+  BattleOptions options;
+  options.ads = true;
+  options.settings["ads.rewarded_seconds"] = "1";
+  open(options);
+  engine::GameObject& root = app->createObject("Autopilot");
+  root.setSurviveSceneLoad(true);
+  velkan::BattleAutopilot& pilot = root.addComponent<velkan::BattleAutopilot>();
+  pilot.maxRevivesPerFight = 1;
+  configure(1, 2, 1, fight::GameMode::StoryMode, 101);
+  loadBattle();
+  ASSERT_TRUE(runUntil([] { return velkan::AdController::instance->isRewardedAdLoaded(); }, 600));
+  letWin(2);
+  ASSERT_TRUE(runUntil([this] { return battle().reviveNum == 1 || battle().gameState() == VelkanBattle::State::Complete; },
+                       60 * 60 * 8));
+  EXPECT_EQ(pilot.adRevivesAsked(), 1);
+  EXPECT_EQ(pilot.giveUps(), 0);
+  EXPECT_EQ(battle().reviveAd, 1);
+  EXPECT_EQ(battle().gameState(), VelkanBattle::State::InGame) << "the revived fight goes on";
+  EXPECT_FALSE(revivePanelShown());
+  EXPECT_EQ(attemptRow().substr(0, 4), "0 19") << "the attempt is still open: " << attemptRow();
+  // The next lost offer is past the allowed revives: given up, stored once.
+  ASSERT_TRUE(runUntil([this] { return battle().gameState() == VelkanBattle::State::Complete; }, 60 * 60 * 8));
+  EXPECT_EQ(pilot.giveUps(), 1);
+  EXPECT_EQ(pilot.adRevivesAsked(), 1);
+  EXPECT_EQ(column("SELECT revive_num FROM t_level_try"), std::vector<long long>{1});
+  EXPECT_EQ(column("SELECT revive_ad FROM t_level_try"), std::vector<long long>{1});
+  EXPECT_EQ(column("SELECT pass FROM t_level_try"), std::vector<long long>{0});
 }
 
 TEST_F(FightEndOnceTest, AGivenUpAttemptIsNeverRewrittenAndNoMenuStacksOnTheOffer) {

@@ -15,7 +15,11 @@
 #include "engine/prefs.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/config/velkan_game_config.h"
+#include "game/data/booking_event_type.h"
+#include "game/data/data_achieve.h"
+#include "game/data/data_items.h"
 #include "game/data/data_levels.h"
+#include "fight/sim/input_script.h"
 #include "game/data/db_controller.h"
 #include "game/data/data_player.h"
 #include "game/flow/autoplay_player.h"
@@ -75,6 +79,58 @@ TEST_F(AutoplayTest, StoryPlaysTheFirstUnwonLevelsAndPrintsOneLinePerFight) {
   ASSERT_TRUE(rows.executeStep());
   EXPECT_EQ(rows.getColumn(0).getInt(), 2);
   EXPECT_EQ(screenName(), "MainMenuScreen");
+}
+
+// The scripted player earns and spends gems through the screens as a person
+// would: it claims the tier it reached on the achievements screen, buys the
+// cheapest booster its gems cover on the way into the fight (and the fight
+// uses it), and pays gem revives when it loses; its closing line's ledger
+// adds up.
+class AutoplaySpendingTest : public AutoplayTest {
+ protected:
+  AutoplaySpendingTest() { settings["ads.fill_rate"] = "0"; }  // no ad: every gem is accounted for below
+  std::string notes(int event) {
+    SQLite::Statement q(DBController::con(),
+                        "SELECT IFNULL(group_concat(note, ' '), '') FROM (SELECT note FROM t_booking WHERE event = " +
+                            std::to_string(event) + " ORDER BY id)");
+    return q.executeStep() ? q.getColumn(0).getString() : "<no row>";
+  }
+  std::string first(const std::string& sql) {
+    SQLite::Statement q(DBController::con(), sql);
+    return q.executeStep() ? q.getColumn(0).getString() : "<no row>";
+  }
+};
+
+TEST_F(AutoplaySpendingTest, StoryClaimsItsTierBuysAndUsesABoosterAndPaysRevivesWithGems) {
+  ASSERT_TRUE(DataPlayer::getInstance().AddGem(40, BookingEventType::AD_REWARD, "start"));
+  DataAchieve::getInstance().Post(AchieveType::LEVEL_PASS, 103);  // Story Runner 1 (10 gems) reached
+  AutoplayPlayer& player = addPlayer(AutoplayPlayer::Mode::Story, 1);
+  BattleAutopilot* pilot = player.gameObject().getComponent<BattleAutopilot>();
+  ASSERT_NE(pilot, nullptr);
+  pilot->reviveByGems = true;
+  std::vector<std::string> problems;
+  pilot->script = fight::InputScript::parse("1 5 -", "stand", problems);  // player 1 stands still and loses
+  ASSERT_TRUE(pilot->script.has_value());
+  ASSERT_TRUE(runToQuit());
+
+  EXPECT_EQ(notes(static_cast<int>(BookingEventType::ACHIEVE_CLAIM)), "1_0");
+  EXPECT_EQ(first("SELECT delta FROM t_booking WHERE event = 51"), "10");
+  EXPECT_EQ(first("SELECT COUNT(*) || ' ' || SUM(delta) FROM t_booking WHERE event = 76"), "1 -10")
+      << "one Extra Time, the cheapest booster";
+  EXPECT_EQ(first("SELECT boosters FROM t_level_try"), "2") << "the fight used it";
+  EXPECT_EQ(DataItems::getInstance().getNum(2), 0);
+  EXPECT_EQ(notes(static_cast<int>(BookingEventType::REVIVE_LEVEL)), "101_1 101_2");
+  EXPECT_EQ(first("SELECT revive_num || ' ' || revive_gem || ' ' || pass FROM t_level_try"), "2 40 0");
+  EXPECT_EQ(pilot->gemRevivesAsked(), 2);
+  EXPECT_EQ(pilot->giveUps(), 1);
+
+  const nlohmann::json end = lines().back();
+  EXPECT_EQ(end["event"], "autoplay_end");
+  EXPECT_EQ(end["ledger"], "verified");
+  EXPECT_EQ(end["gems_earned"], 50);
+  EXPECT_EQ(end["gems_spent"], 50);
+  EXPECT_EQ(end["gem_balance"], 0);
+  EXPECT_EQ(DataPlayer::getInstance().getNumGem(), 0);
 }
 
 TEST_F(AutoplayTest, NextStoryLevelIsTheFirstUnlockedUnwonElseTheLastUnlocked) {

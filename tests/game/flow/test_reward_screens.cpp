@@ -22,6 +22,7 @@
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/flow/achievements_screen.h"
+#include "game/flow/booster_item.h"
 #include "game/flow/shop_screen.h"
 #include "sdk/ads/ad_network_service.h"
 #include "tests/game/fixture/ui_fixture.h"
@@ -117,6 +118,52 @@ TEST_F(RewardScreensTest, TheShopBuysABoosterForGemsInOneStep) {
   ASSERT_TRUE(tap("ConfirmButton"));
   EXPECT_EQ(DataItems::getInstance().getNum(2), 1);
   EXPECT_EQ(gems(), 100 - item.getPrice());
+}
+
+// A claim or a purchase whose write fails (a full disk) says so, changes
+// nothing, and can be done once writes work again, once.
+TEST_F(RewardScreensTest, AClaimOrAPurchaseThatCannotBeSavedSaysSoAndCanBeDoneLaterOnce) {
+  SQLite::Database& db = DBController::con();
+  auto refuseLedgerWrites = [&db](bool on) {
+    db.exec(on ? "CREATE TEMP TRIGGER full_booking BEFORE INSERT ON t_booking "
+                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+               : "DROP TRIGGER full_booking");
+  };
+  const AchieveConfig* runner = story();
+  ASSERT_NE(runner, nullptr);
+  DataAchieve::getInstance().Post(runner->type, runner->subList[0].goal);
+  ASSERT_TRUE(tapAndSettle("AchievementsButton"));
+  refuseLedgerWrites(true);
+  ASSERT_TRUE(tap("ClaimButton_1"));
+  EXPECT_EQ(dialogMessage(), std::string(AchievementsScreen::kNotSaved) + "database or disk is full");
+  EXPECT_EQ(gems(), 0);
+  EXPECT_EQ(DataAchieve::getInstance().getItem(runner->type)->claimIdx, 0);
+  EXPECT_TRUE(isActive("ClaimButton_1")) << "the tier can still be claimed";
+  runSeconds(3.1);  // the message closes itself
+  refuseLedgerWrites(false);
+  ASSERT_TRUE(tap("ClaimButton_1"));
+  EXPECT_FALSE(tap("ClaimButton_1"));
+  EXPECT_EQ(gems(), runner->subList[0].reward);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE event = 51"), 1);
+  EXPECT_EQ(count("SELECT claim_idx FROM t_achieve WHERE id = 1"), 1);
+
+  // The gems buy a booster in the shop, but the purchase cannot be stored.
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_TRUE(tapAndSettle("ShopButton"));
+  const std::int64_t before = gems();
+  refuseLedgerWrites(true);
+  ASSERT_TRUE(tap("BuyButton_2"));
+  ASSERT_TRUE(tap("ConfirmButton"));
+  EXPECT_EQ(dialogMessage(), BoosterItem::kNotSaved);
+  EXPECT_EQ(gems(), before);
+  EXPECT_EQ(DataItems::getInstance().getNum(2), 0);
+  runSeconds(3.1);
+  refuseLedgerWrites(false);
+  ASSERT_TRUE(tap("BuyButton_2"));
+  ASSERT_TRUE(tap("ConfirmButton"));
+  EXPECT_EQ(DataItems::getInstance().getNum(2), 1);
+  EXPECT_EQ(gems(), before - VelkanGameConfig::config().itemsConfig.at(2).getPrice());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE event = 76"), 1);
 }
 
 // Each refused action says why and changes nothing.

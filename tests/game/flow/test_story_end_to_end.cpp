@@ -14,6 +14,7 @@
 
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
 #include "fight/main/fight_main.h"
@@ -184,6 +185,11 @@ TEST_F(LostFightTest, TheResultsSayWhatTheNextStarNeedsAndTheMapStoresNothingMor
   EXPECT_EQ(labelText("NextStarText"), "Next star: win the fight");
   EXPECT_EQ(labelText("BestText"), "Best so far: 0 stars");
   EXPECT_FALSE(isActive("NextButton"));
+  // The two buttons left stand centred under the screen, not where three would.
+  const engine::Rect map = engine::uiRect(*find("MapButton"));
+  const engine::Rect retry = engine::uiRect(*find("RetryButton"));
+  EXPECT_FLOAT_EQ((map.x + retry.x + retry.w) * 0.5f, 640.0f);
+  EXPECT_GT(retry.x, map.x + map.w);
   for (int i = 1; i <= 3; ++i) EXPECT_FALSE(find("Star" + std::to_string(i))->activeInHierarchy());
   ASSERT_TRUE(tap("MapButton"));
   tap("RetryButton");  // a second way out in the same moment is refused

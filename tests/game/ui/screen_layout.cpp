@@ -23,6 +23,9 @@ namespace {
 
 // Overlaps below this many canvas pixels (rounding of whole-pixel glyphs) pass.
 constexpr float kSlack = 1.0f;
+// What a tap or a text keeps clear of the banner: a widget that touches it
+// reads as part of it and a finger aimed at its edge lands on the ad.
+constexpr float kBannerClearance = 8.0f;
 
 bool overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.w - kSlack && b.x < a.x + a.w - kSlack && a.y < b.y + b.h - kSlack && b.y < a.y + a.h - kSlack;
@@ -191,9 +194,18 @@ bool ScreenLayout::hiddenBetween(const LayoutItem& below, const LayoutItem& abov
 
 std::vector<std::string> ScreenLayout::faults(const engine::Rect& banner) const {
   std::vector<std::string> out;
+  // The banner and the margin around it (the canvas ends below it).
+  const engine::Rect kept{banner.x - kBannerClearance, banner.y - kBannerClearance, banner.w + 2.0f * kBannerClearance,
+                          banner.h + kBannerClearance};
   for (const LayoutItem& item : items_) {
     const bool interactive = item.kind == LayoutItem::Kind::Button || item.kind == LayoutItem::Kind::Text;
-    if (interactive && overlap(item.rect, banner)) out.push_back(name(item) + " lies under the banner");
+    if (!interactive) continue;
+    if (overlap(item.rect, banner)) {
+      out.push_back(name(item) + " lies under the banner");
+    } else if (overlap(item.rect, kept)) {
+      out.push_back(name(item) + " touches the banner (keep " + std::to_string(static_cast<int>(kBannerClearance)) +
+                    " px clear)");
+    }
   }
   textFaults(out);
   buttonFaults(out);

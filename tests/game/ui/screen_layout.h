@@ -44,9 +44,10 @@ class ScreenLayout {
   ScreenLayout(engine::App& app, frontend::FontCache& fonts, engine::Vec2 window);
 
   const std::vector<LayoutItem>& items() const { return items_; }
-  // Every fault: interactive widgets or texts under `banner`, texts running
-  // into other texts, buttons, pictures or out of their button or the
-  // canvas, buttons overlapping or covered, overlay titles over the HUD.
+  // Every fault: interactive widgets or texts under `banner` or within a
+  // few pixels of it, texts running into other texts, buttons, pictures or
+  // out of their button or the canvas, buttons overlapping or covered,
+  // overlay titles over the HUD.
   std::vector<std::string> faults(const engine::Rect& banner) const;
 
   // The ink of `text` in `box` at `fontSize` with the window scale `scale`.

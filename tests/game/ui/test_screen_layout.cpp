@@ -1,7 +1,8 @@
 // Every screen as a player reads it, at a 16:9, a 19.5:9 and a 4:3 window:
-// nothing that takes a tap and no text under the banner, no text running
-// into another text, a button, a picture or out of its button, no button
-// covered or overlapping another, and no overlay title over the fight's HUD.
+// nothing that takes a tap and no text under the banner or touching it, no
+// text running into another text, a button, a picture or out of its button,
+// no button covered or overlapping another, and no overlay title over the
+// fight's HUD.
 // Texts are measured with the font the window draws, at the pixel size each
 // window's scale rounds to.
 
@@ -14,12 +15,14 @@
 
 #include "engine/game_object.h"
 #include "engine/null_renderer.h"
+#include "engine/ui/ui_panel.h"
 #include "fight/main/fight_main.h"
 #include "frontend/font_cache.h"
 #include "engine/prefs.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
+#include "game/data/data_achieve.h"
 #include "game/data/db_controller.h"
 #include "game/flow/results_screen.h"
 #include "game/ui/ui_controller.h"
@@ -98,6 +101,8 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   ASSERT_TRUE(tap("StageButton"));
   checkLayout("free mode stages");
   ASSERT_TRUE(tapAndSettle("BackButton"));
+  // A reached tier: the achievements screen shows its claim button.
+  DataAchieve::getInstance().Post(AchieveType::LEVEL_PASS, 103);
   for (const char* entry : {"UpgradeButton", "ReplaysButton", "AchievementsButton", "ShopButton", "OptionsButton"}) {
     ASSERT_TRUE(tapAndSettle(entry)) << entry;
     checkLayout(screenName());
@@ -120,11 +125,20 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
 TEST_F(ScreenLayoutTest, TheDialogsReadCleanlyOverTheirScreens) {
   ASSERT_TRUE(tapAndSettle("ShopButton"));
   ASSERT_NE(UIController::instance, nullptr);
+  // A dialog's box hides the screen under it: nothing of the shop shows through.
+  auto boxIsOpaque = [this](const char* dialog) {
+    engine::GameObject* root = app->findByName(dialog);
+    engine::GameObject* box = root ? root->findChild("Box") : nullptr;
+    auto* panel = box ? box->getComponent<engine::UiPanel>() : nullptr;
+    return panel != nullptr && panel->color().a == 255;
+  };
   UIController::instance->ShowMsgDialog("Not enough gems: this booster costs 30 and you have 0", 0);
   checkLayout("message dialog over the shop");
+  EXPECT_TRUE(boxIsOpaque("MessageDialog"));
   ASSERT_TRUE(tap("CloseButton"));
   UIController::instance->ShowConfirmDialog(nullptr, "Buy a booster?", "Spend 30 gems on one booster", nullptr);
   checkLayout("confirm dialog over the shop");
+  EXPECT_TRUE(boxIsOpaque("ConfirmDialog"));
 }
 
 TEST_F(ScreenLayoutTest, TheFightAndEveryOverlayAboveItReadCleanly) {
