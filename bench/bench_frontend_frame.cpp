@@ -15,7 +15,10 @@
 // size and renderer: an empty frame (clear and present), and a frame that
 // sends what the fight frame of that preset sent (its triangles, in as
 // many batches, over one screen of fill, its text lines and its texture
-// copies over as many pixels).
+// copies over as many pixels). The memory floor is a process of this
+// program that only opens the bare window and draws empty frames; the
+// default preset runs first, so its peak is that of a process that ran
+// nothing else.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +26,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -161,7 +166,9 @@ void BM_FightFrame(benchmark::State& state) {
   }
 }
 // The argument is the quality preset: 0 Fastest, 1 Simple, 2 Fantastic.
-BENCHMARK(BM_FightFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
+// The default preset (Simple) first, so its peak memory is that of a
+// process that has run only it.
+BENCHMARK(BM_FightFrame)->Arg(1)->Arg(0)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // A bare SDL window as the front-end opens it (same size, same renderer
 // flags, vsync off as above).
@@ -268,6 +275,40 @@ void BM_FloorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// Clears and presents a bare window `frames` times.
+void drawEmptyFrames(const BareWindow& w, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderPresent(w.renderer);
+  }
+}
+
+// The memory floor, run as `bench_frontend_frame --empty-window-memory`:
+// a process that opens only a bare window and draws empty frames prints
+// its peak resident set and its own anonymous memory in MB.
+int emptyWindowMemory() {
+  setenv("SDL_RENDER_VSYNC", "0", 1);
+  const BareWindow w;
+  if (!w.renderer) return 1;
+  drawEmptyFrames(w, 600);
+  std::printf("%.3f %.3f\n", statusMb("VmHWM:"), statusMb("RssAnon:"));
+  return 0;
+}
+
+// The memory floor measured in a fresh process of this program (the peak
+// of this one is the fight's); false when it could not be run.
+bool measureEmptyWindowMemory(double& peakMb, double& anonMb) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return false;
+  const std::string command = "'" + self.string() + "' --empty-window-memory";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return false;
+  const int read = std::fscanf(child, "%lf %lf", &peakMb, &anonMb);
+  return pclose(child) == 0 && read == 2;
+}
+
 // The floor of any frame: an empty bare window cleared and presented.
 void BM_EmptyFrame(benchmark::State& state) {
   setenv("SDL_RENDER_VSYNC", "0", 1);
@@ -285,9 +326,22 @@ void BM_EmptyFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   reportPercentiles(state, ms);
+  double peakMb = 0.0;
+  double anonMb = 0.0;
+  if (measureEmptyWindowMemory(peakMb, anonMb)) {
+    state.counters["peak_rss_mb"] = peakMb;
+    state.counters["anon_rss_mb"] = anonMb;
+  }
 }
 BENCHMARK(BM_EmptyFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--empty-window-memory") return emptyWindowMemory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

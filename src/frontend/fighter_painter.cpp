@@ -46,13 +46,16 @@ struct Figure {
   Color ink() const { return Color{22, 18, 28, 235}; }
   float w(float units) const { return units * zoom * look.limbScale; }
 
+  // Inside its ink the fill's own edge borders only the ink: the ink's
+  // edge is the one smoothed.
+  paint::Edge inked() const { return outline ? paint::Edge::Hard : paint::Edge::Smooth; }
   void limb(Vec2 a, Vec2 b, float width, Color c) const {
     if (outline) paint::capsule(r, a, b, width + 3.0f, ink());
-    paint::capsule(r, a, b, width, c);
+    paint::capsule(r, a, b, width, c, inked());
   }
   void disc(Vec2 c, float radius, Color colour) const {
     if (outline) r.fillCircle(c, radius + 1.5f, ink());
-    r.fillCircle(c, radius, colour);
+    paint::disc(r, c, radius, colour, inked());
   }
 
   void leg(Bone thigh, Bone shin, float darken) const {
@@ -93,7 +96,7 @@ struct Figure {
                                shoulderTop - p * (sw + 1.5f) + d * 1.5f, hip - p * (hw + 1.5f) - d * 1.5f};
       paint::polygon(r, rim, ink());
     }
-    paint::polygon(r, body, col(look.gi, 0.08f), col(look.gi, -0.10f));
+    paint::polygon(r, body, col(look.gi, 0.08f), col(look.gi, -0.10f), inked());
     r.fillCircle(shoulderTop, sw * 0.98f, col(look.gi, 0.06f));
     // Skin at the collar, the lapels crossing to the belt, the belt itself.
     r.fillCircle(neck + d * w(2), w(7), col(look.skin));

@@ -50,6 +50,14 @@ Vec2 outwardOffset(std::span<const Vec2> p, std::size_t i, float sign) {
 void MeshBuilder::clear() {
   vertices_.clear();
   indices_.clear();
+  rimFrom_ = rimEnd_ = 0;
+}
+
+bool MeshBuilder::dropLastRim() {
+  if (rimEnd_ == rimFrom_ || rimEnd_ != indices_.size()) return false;
+  indices_.resize(rimFrom_);
+  rimFrom_ = rimEnd_ = 0;
+  return true;
 }
 
 void MeshBuilder::flush(SDL_Renderer* renderer) {
@@ -83,33 +91,64 @@ void MeshBuilder::convex(std::span<const Vec2> p, Color top, Color bottom, float
   if (p.size() < 3) return;
   float minY = p[0].y;
   float maxY = p[0].y;
-  Vec2 centre{0.0f, 0.0f};
   for (Vec2 q : p) {
     minY = std::min(minY, q.y);
     maxY = std::max(maxY, q.y);
-    centre = centre + q;
   }
-  centre = centre * (1.0f / static_cast<float>(p.size()));
   const float span = maxY - minY;
   auto shade = [&](float y) {
     return top == bottom || span <= 0.0f ? top : Color::lerp(top, bottom, (y - minY) / span);
   };
 
-  const int c = vertex(centre, shade(centre.y));
-  std::vector<int> ids;
-  ids.reserve(p.size());
-  for (Vec2 q : p) ids.push_back(vertex(q, shade(q.y)));
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    indices_.insert(indices_.end(), {c, ids[i], ids[(i + 1) % p.size()]});
+  // A fan from the first corner: n - 2 triangles cover a convex outline
+  // (the vertical gradient is linear, so any triangulation shades alike).
+  ids_.clear();
+  for (Vec2 q : p) ids_.push_back(vertex(q, shade(q.y)));
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) indices_.insert(indices_.end(), {ids_[0], ids_[i], ids_[i + 1]});
+  rimFrom_ = indices_.size();
+  if (feather > 0.0f && shows(top, bottom)) featherRim(p, ids_, feather);
+  rimEnd_ = indices_.size();
+}
+
+void MeshBuilder::silhouette(std::span<const Vec2> tops, float baseY, Color top, Color bottom, float feather) {
+  if (tops.size() < 2) return;
+  const std::size_t first = vertices_.size();
+  for (Vec2 q : tops) {
+    vertex(q, top);
+    vertex({q.x, baseY}, bottom);
   }
-  if (feather > 0.0f) featherRim(p, ids, feather);
+  auto id = [first](std::size_t i, int below) { return static_cast<int>(first + 2 * i) + below; };
+  for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
+    indices_.insert(indices_.end(), {id(i, 0), id(i + 1, 0), id(i + 1, 1), id(i, 0), id(i + 1, 1), id(i, 1)});
+  }
+  if (feather <= 0.0f || !shows(top, top)) return;
+  // Only the skyline shows an edge: the sides and the foot meet the
+  // neighbouring strips and the floor.
+  const Color rim{top.r, top.g, top.b, 0};
+  const std::size_t lifted = vertices_.size();
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    const Vec2 before = tops[i == 0 ? 0 : i - 1];
+    const Vec2 after = tops[i + 1 < tops.size() ? i + 1 : i];
+    const Vec2 along = normalized(after - before);
+    // Up and away from the fill, perpendicular to the skyline.
+    Vec2 up{along.y, -along.x};
+    if (up.y > 0.0f) up = up * -1.0f;
+    vertex(tops[i] + up * feather, rim);
+  }
+  for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
+    const int a = id(i, 0);
+    const int b = id(i + 1, 0);
+    const int la = static_cast<int>(lifted + i);
+    const int lb = la + 1;
+    indices_.insert(indices_.end(), {a, la, lb, a, lb, b});
+  }
 }
 
 void MeshBuilder::featherRim(std::span<const Vec2> p, std::span<const int> ids, float feather) {
   const float sign = signedArea(p) > 0.0f ? 1.0f : -1.0f;
   const std::size_t n = p.size();
-  std::vector<int> outer;
-  outer.reserve(n);
+  std::vector<int>& outer = outer_;
+  outer.clear();
   for (std::size_t i = 0; i < n; ++i) {
     SDL_Color inside = vertices_[static_cast<std::size_t>(ids[i])].color;
     const Color rim{inside.r, inside.g, inside.b, 0};
@@ -124,10 +163,10 @@ void MeshBuilder::featherRim(std::span<const Vec2> p, std::span<const int> ids, 
 void MeshBuilder::ring(std::span<const Vec2> outer, std::span<const Vec2> inner, Color color, float feather) {
   const std::size_t n = std::min(outer.size(), inner.size());
   if (n < 3) return;
-  std::vector<int> o;
-  std::vector<int> in;
-  o.reserve(n);
-  in.reserve(n);
+  std::vector<int>& o = ids_;
+  std::vector<int>& in = inner_;
+  o.clear();
+  in.clear();
   for (std::size_t i = 0; i < n; ++i) {
     o.push_back(vertex(outer[i], color));
     in.push_back(vertex(inner[i], color));
@@ -136,12 +175,23 @@ void MeshBuilder::ring(std::span<const Vec2> outer, std::span<const Vec2> inner,
     const std::size_t j = (i + 1) % n;
     indices_.insert(indices_.end(), {o[i], o[j], in[j], o[i], in[j], in[i]});
   }
-  if (feather > 0.0f) featherRim(outer.first(n), o, feather);
+  if (feather > 0.0f && shows(color, color)) featherRim(outer.first(n), o, feather);
 }
 
-// About one segment per 10 pixels of outline for large circles; small ones
-// keep enough to read as round once the rim smooths them.
-int segmentsFor(float radius) { return std::clamp(static_cast<int>(radius * 0.6f) + 6, 8, 64); }
+int arcSegments(float radius, float angle) {
+  if (radius <= kChordError) return 1;
+  // A chord of angle a sags radius * (1 - cos(a / 2)) below its arc.
+  const float widest = 2.0f * std::acos(1.0f - kChordError / radius);
+  return std::max(1, static_cast<int>(std::ceil(angle / widest)));
+}
+
+int segmentsFor(float radius) { return std::clamp(arcSegments(radius, 2.0f * std::numbers::pi_v<float>), 8, 64); }
+
+int cornerSegments(float radius) {
+  return radius <= 0.25f ? 0 : std::clamp(arcSegments(radius, std::numbers::pi_v<float> * 0.5f), 2, 24);
+}
+
+bool MeshBuilder::shows(Color top, Color bottom) { return std::max(top.a, bottom.a) >= kFaintAlpha; }
 
 void circlePoints(Vec2 center, float radius, int segments, std::vector<Vec2>& out) {
   out.clear();

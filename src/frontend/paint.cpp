@@ -24,7 +24,7 @@ Color withAlpha(Color c, std::uint8_t alpha) { return Color{c.r, c.g, c.b, alpha
 
 Color parseOr(const std::string& text, Color fallback) { return Color::parse(text).value_or(fallback); }
 
-void capsule(engine::Renderer& r, Vec2 a, Vec2 b, float width, Color color) {
+void capsule(engine::Renderer& r, Vec2 a, Vec2 b, float width, Color color, Edge edge) {
   auto* sdl = dynamic_cast<SdlRenderer*>(&r);
   const Vec2 d = b - a;
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -50,12 +50,21 @@ void capsule(engine::Renderer& r, Vec2 a, Vec2 b, float width, Color color) {
       pts.push_back(c + (u * (std::cos(phi) * sign) + n * (std::sin(phi) * sign)) * radius);
     }
   }
-  sdl->fillConvex(pts, color, color);
+  sdl->fillConvex(pts, color, color, edge == Edge::Smooth);
+}
+
+void disc(engine::Renderer& r, Vec2 center, float radius, Color color, Edge edge) {
+  auto* sdl = dynamic_cast<SdlRenderer*>(&r);
+  if (!sdl || edge == Edge::Smooth) {
+    r.fillCircle(center, radius, color);
+    return;
+  }
+  sdl->fillCircle(center, radius, color, false);
 }
 
 void ellipse(engine::Renderer& r, Vec2 c, float rx, float ry, Color color) {
   std::vector<Vec2> pts;
-  const int n = 28;
+  const int n = segmentsFor(std::max(rx, ry));
   for (int i = 0; i < n; ++i) {
     const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / n;
     pts.push_back({c.x + std::cos(a) * rx, c.y + std::sin(a) * ry});
@@ -63,13 +72,23 @@ void ellipse(engine::Renderer& r, Vec2 c, float rx, float ry, Color color) {
   polygon(r, pts, color);
 }
 
-void polygon(engine::Renderer& r, const std::vector<Vec2>& points, Color top, Color bottom) {
+void polygon(engine::Renderer& r, const std::vector<Vec2>& points, Color top, Color bottom, Edge edge) {
   if (points.size() < 3) return;
   if (auto* sdl = dynamic_cast<SdlRenderer*>(&r)) {
-    sdl->fillConvex(points, top, bottom);
+    sdl->fillConvex(points, top, bottom, edge == Edge::Smooth);
     return;
   }
   for (std::size_t i = 1; i + 1 < points.size(); ++i) r.fillTriangle(points[0], points[i], points[i + 1], top);
+}
+
+void silhouette(engine::Renderer& r, const std::vector<Vec2>& tops, float baseY, Color top, Color bottom) {
+  if (auto* sdl = dynamic_cast<SdlRenderer*>(&r)) {
+    sdl->fillSilhouette(tops, baseY, top, bottom);
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
+    polygon(r, {tops[i], tops[i + 1], {tops[i + 1].x, baseY}, {tops[i].x, baseY}}, top, bottom);
+  }
 }
 
 void fan(engine::Renderer& r, Vec2 hub, const std::vector<Vec2>& rim, Color color) {

@@ -58,10 +58,6 @@ bool onGraphicsCard(SDL_Renderer* renderer) {
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
-int perCorner(float radiusPx) {
-  return radiusPx <= 0.25f ? 0 : std::clamp(static_cast<int>(radiusPx * 0.5f) + 4, 4, 24);
-}
-
 // The game's icon (the installed icons' picture) on the window's title bar
 // and task switcher.
 void setWindowIcon(SDL_Window* window) {
@@ -224,6 +220,7 @@ void SdlRenderer::beginFrame(Color clear) {
   if (window_) ++frames_;
   quality_ = qualityOverride_.value_or(currentQuality());
   mesh_.clear();
+  lastDisc_.reset();
   stats_ = {};
   clips_.clear();
   if (window_ && !keepFrames_) {
@@ -357,7 +354,7 @@ void SdlRenderer::fillRoundedRect(const Rect& rect, float radius, Color color) {
     mesh_.gradientRect(p, color, color);
     return;
   }
-  roundedRectPoints(p, r, perCorner(r), scratch_);
+  roundedRectPoints(p, r, cornerSegments(r), scratch_);
   // The skin: rounded panels and buttons get a soft top-lit gradient.
   const bool lit = quality_ != Quality::Fastest && p.h >= 12.0f;
   mesh_.convex(scratch_, lit ? shade(color, 0.10f) : color, lit ? shade(color, -0.12f) : color, feather());
@@ -369,7 +366,7 @@ void SdlRenderer::strokeRoundedRect(const Rect& rect, float radius, Color color,
   const Rect p = px(rect);
   const float t = std::min({thickness * tf_.scale, p.w * 0.5f, p.h * 0.5f});
   const float r = std::clamp(radius * tf_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
-  const int segs = std::max(perCorner(r), 1);
+  const int segs = std::max(cornerSegments(r), 1);
   roundedRectPoints(p, r, segs, scratch_);
   roundedRectPoints({p.x + t, p.y + t, p.w - 2 * t, p.h - 2 * t}, std::max(0.0f, r - t), segs, scratch2_);
   mesh_.ring(scratch_, scratch2_, color, feather());
@@ -382,12 +379,20 @@ void SdlRenderer::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
   mesh_.convex(scratch_, color, feather());
 }
 
-void SdlRenderer::fillConvex(const std::vector<Vec2>& points, Color top, Color bottom) {
-  if (record([=, this] { fillConvex(points, top, bottom); })) return;
+void SdlRenderer::fillConvex(const std::vector<Vec2>& points, Color top, Color bottom, bool smooth) {
+  if (record([=, this] { fillConvex(points, top, bottom, smooth); })) return;
   if (points.size() < 3) return;
   scratch_.clear();
   for (Vec2 p : points) scratch_.push_back(px(p));
-  mesh_.convex(scratch_, top, bottom, feather());
+  mesh_.convex(scratch_, top, bottom, smooth ? feather() : 0.0f);
+}
+
+void SdlRenderer::fillSilhouette(const std::vector<Vec2>& tops, float baseY, Color top, Color bottom) {
+  if (record([=, this] { fillSilhouette(tops, baseY, top, bottom); })) return;
+  if (tops.size() < 2) return;
+  scratch_.clear();
+  for (Vec2 p : tops) scratch_.push_back(px(p));
+  mesh_.silhouette(scratch_, px(Vec2{0.0f, baseY}).y, top, bottom, feather());
 }
 
 void SdlRenderer::drawLine(Vec2 from, Vec2 to, Color color, float thickness) {
@@ -404,12 +409,15 @@ void SdlRenderer::drawLine(Vec2 from, Vec2 to, Color color, float thickness) {
   mesh_.convex(scratch_, color, feather());
 }
 
-void SdlRenderer::fillCircle(Vec2 center, float radius, Color color) {
-  if (record([=, this] { fillCircle(center, radius, color); })) return;
+void SdlRenderer::fillCircle(Vec2 center, float radius, Color color) { fillCircle(center, radius, color, true); }
+
+void SdlRenderer::fillCircle(Vec2 center, float radius, Color color, bool smooth) {
+  if (record([=, this] { fillCircle(center, radius, color, smooth); })) return;
   if (color.a == 0 || radius <= 0) return;
   const float r = radius * tf_.scale;
   circlePoints(px(center), r, segmentsFor(r), scratch_);
-  mesh_.convex(scratch_, color, feather());
+  mesh_.convex(scratch_, color, smooth ? feather() : 0.0f);
+  lastDisc_ = LastDisc{px(center), r, mesh_.indexCount()};
 }
 
 void SdlRenderer::strokeCircle(Vec2 center, float radius, Color color, float thickness) {
@@ -418,8 +426,18 @@ void SdlRenderer::strokeCircle(Vec2 center, float radius, Color color, float thi
   const float r = radius * tf_.scale;
   const float t = std::min(thickness * tf_.scale, r);
   const int segs = segmentsFor(r);
-  circlePoints(px(center), r, segs, scratch_);
-  circlePoints(px(center), r - t, segs, scratch2_);
+  const Vec2 c = px(center);
+  // A disc outlined at its own edge (a round button): the ring, at least
+  // half opaque and as wide as the rim, hides the disc's edge, so the
+  // disc's rim is not sent.
+  if (lastDisc_ && lastDisc_->end == mesh_.indexCount() && std::fabs(lastDisc_->center.x - c.x) < 0.01f &&
+      std::fabs(lastDisc_->center.y - c.y) < 0.01f && std::fabs(lastDisc_->radius - r) < 0.01f && color.a >= 128 &&
+      t >= feather()) {
+    mesh_.dropLastRim();
+  }
+  lastDisc_.reset();
+  circlePoints(c, r, segs, scratch_);
+  circlePoints(c, r - t, segs, scratch2_);
   mesh_.ring(scratch_, scratch2_, color, feather());
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,8 +69,15 @@ class SdlRenderer : public engine::Renderer {
   // --- beyond the interface (the front-end's own painters) ---
   // Rectangle with a vertical gradient.
   void fillGradientRect(const engine::Rect& rect, engine::Color top, engine::Color bottom);
-  // Convex polygon in canvas coordinates, optionally with a vertical gradient.
-  void fillConvex(const std::vector<engine::Vec2>& points, engine::Color top, engine::Color bottom);
+  // Convex polygon in canvas coordinates, optionally with a vertical
+  // gradient; `smooth` false leaves its edge unsmoothed (a fill inside an
+  // outline of its own, whose edge does not show).
+  void fillConvex(const std::vector<engine::Vec2>& points, engine::Color top, engine::Color bottom, bool smooth = true);
+  // fillCircle, with its edge unsmoothed when `smooth` is false.
+  void fillCircle(engine::Vec2 center, float radius, engine::Color color, bool smooth);
+  // The area under a skyline (points from left to right) down to `baseY`,
+  // shading from `top` to `bottom`; smoothed along the skyline only.
+  void fillSilhouette(const std::vector<engine::Vec2>& tops, float baseY, engine::Color top, engine::Color bottom);
 
   // A picture that changes rarely (a stage's still layer): painted once by
   // `paint` (in canvas units, origin at its top-left) into a texture of
@@ -170,6 +178,7 @@ class SdlRenderer : public engine::Renderer {
   }
   float feather() const { return quality_ == Quality::Fastest ? 0.0f : 1.0f; }
   void flush() {
+    lastDisc_.reset();
     if (mesh_.empty()) return;
     stats_.triangles += mesh_.triangleCount();
     ++stats_.batches;
@@ -199,6 +208,14 @@ class SdlRenderer : public engine::Renderer {
   Transform tf_;
   std::vector<engine::Rect> clips_;  // effective clips, canvas units
   MeshBuilder mesh_;
+  // The last smoothed disc sent to the mesh (target pixels), while it is
+  // the mesh's last shape: a ring drawn at its edge covers its rim.
+  struct LastDisc {
+    engine::Vec2 center;
+    float radius = 0.0f;
+    std::size_t end = 0;  // the mesh's index count after it
+  };
+  std::optional<LastDisc> lastDisc_;
   std::vector<engine::Vec2> scratch_;
   std::vector<engine::Vec2> scratch2_;
   engine::TextureProvider* provider_ = nullptr;

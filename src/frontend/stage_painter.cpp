@@ -121,15 +121,15 @@ void clouds(const Scene& s, float horizon) {
 }
 
 void farRange(const Scene& s, float horizon, float seed, Color colour, float depth, float height) {
+  // One skyline over the strip: its sides and foot are hidden by the
+  // scenery in front, so only its top is smoothed.
   const float step = 32.0f;
-  for (float x = s.xMin - step; x < s.xMax + step; x += step) {
-    const float u0 = (x - 640.0f) / s.view.zoom + s.view.centerX * depth;
-    const float u1 = (x + step - 640.0f) / s.view.zoom + s.view.centerX * depth;
-    const float h0 = horizon - height * hills(u0, seed);
-    const float h1 = horizon - height * hills(u1, seed);
-    s.quad({x, h0}, {x + step + 0.5f, h1}, {x + step + 0.5f, horizon + 1}, {x, horizon + 1}, colour,
-           paint::shade(colour, -0.12f));
+  std::vector<Vec2> tops;
+  for (float x = s.xMin - step; x < s.xMax + 2.0f * step; x += step) {
+    const float u = (x - 640.0f) / s.view.zoom + s.view.centerX * depth;
+    tops.push_back(s.m(x, horizon - height * hills(u, seed)));
   }
+  paint::silhouette(s.r, tops, s.m(0.0f, horizon + 1.0f).y, colour, paint::shade(colour, -0.12f));
 }
 
 void bamboo(const Scene& s, float horizon) {
