@@ -33,16 +33,39 @@ foreach(_row IN LISTS _velkan_layer_rows)
   list(APPEND VELKAN_LAYERS ${_name})
 endforeach()
 
-# Headers nearly every unit includes, precompiled once per target (VELKAN_PCH).
+# Headers nearly every unit includes, precompiled once per kind of target
+# (VELKAN_PCH): the libraries, the test suites (with GoogleTest's headers) and
+# the benchmarks each reuse one header of their kind, compiled by a target that
+# builds nothing else (velkan_pch_KIND). A precompiled header is about 110 MB;
+# one per target filled gigabytes of the build folder and cost a compile each.
+# A target whose options differ from its kind's donor (GCC then ignores the
+# header, -Winvalid-pch says so) still builds, parsing the headers itself.
 set(VELKAN_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map>
   <memory> <optional> <sstream> <string> <string_view> <utility> <vector>
   <nlohmann/json.hpp>)
 
-function(velkan_precompile target)
-  if(VELKAN_PCH)
-    target_precompile_headers(${target} PRIVATE ${VELKAN_PCH_HEADERS} ${ARGN})
+# velkan_precompile(TARGET KIND [LIBS...]): TARGET reuses the header of KIND,
+# whose donor is made on first use, linked to LIBS so that its options are those
+# of the targets of its kind.
+function(velkan_precompile target kind)
+  if(NOT VELKAN_PCH)
+    return()
   endif()
+  set(donor velkan_pch_${kind})
+  if(NOT TARGET ${donor})
+    set(src "${VELKAN_GENERATED_DIR}/${donor}.cpp")
+    file(WRITE "${src}" "// The unit that compiles the ${kind} targets' precompiled header.\n")
+    add_library(${donor} OBJECT "${src}")
+    target_link_libraries(${donor} PRIVATE nlohmann_json::nlohmann_json ${ARGN})
+    set(headers ${VELKAN_PCH_HEADERS})
+    if(kind STREQUAL "test")
+      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+      target_compile_options(${donor} PRIVATE ${VELKAN_TEST_OPTIMIZE})
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
 # velkan_layer(NAME [LIBS...]): the static library velkan_NAME of every .cpp in
@@ -75,7 +98,7 @@ function(velkan_layer name)
   target_include_directories(velkan_${name} ${scope} "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(velkan_${name} ${scope} ${deps} ${ARGN} nlohmann_json::nlohmann_json)
   if(srcs)
-    velkan_precompile(velkan_${name})
+    velkan_precompile(velkan_${name} library Threads::Threads)
   endif()
 endfunction()
 
@@ -123,7 +146,7 @@ function(velkan_tests name dir)
   add_executable(${name} ${srcs})
   # GoogleTest's own main; a suite needs no entry point of its own.
   target_link_libraries(${name} PRIVATE velkan_test_support GTest::gtest_main GTest::gmock ${ARGN})
-  velkan_precompile(${name} <gtest/gtest.h> <gmock/gmock.h>)
+  velkan_precompile(${name} test GTest::gtest GTest::gmock Threads::Threads)
   target_compile_options(${name} PRIVATE ${VELKAN_TEST_OPTIMIZE})
   target_include_directories(${name} PRIVATE "${VELKAN_GENERATED_DIR}")
   # Each test carries its folder's label and its suite's name: ctest -L unit
