@@ -22,7 +22,10 @@ void GroupWriter::run(const Write& write) {
   }
   queued_.notify_one();
   job->done.wait(0, std::memory_order_acquire);
-  if (job->error) std::rethrow_exception(job->error);
+  // The error leaves the job on this thread: the exception is then released
+  // here alone, never by the writer dropping its share of the job (the
+  // exception's own count lives in the uninstrumented runtime).
+  if (std::exception_ptr error = std::move(job->error)) std::rethrow_exception(error);
 }
 
 void GroupWriter::loop() {
