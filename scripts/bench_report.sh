@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs every benchmark in bench/ one after another in one run (optimised build
 # in build-bench), plus the hostile-server proof tests for the longest frame
-# spent with a misbehaving server, then prints each headline figure beside its
+# spent with a misbehaving server and the balance matrix with one worker and
+# with one per processor, then prints each headline figure beside its
 # floor (what a user would compare it with, measured in the same run), the
 # ratio and the goal, and writes BENCHMARKS.md. Run it on quiet processors
 # (taskset -c LIST bash scripts/bench_report.sh): the ratios hold on a shared
-# machine, the absolute times less so.
+# machine, the absolute times less so. The load test (scripts/load_report.sh)
+# and the memory curve (scripts/memory_curve.sh, saved to
+# bench/results/memory.txt) run apart, for minutes; their last results are
+# put in as they stand.
 #   scripts/bench_report.sh               full run
 #   BENCH_MIN_TIME=0.05 scripts/bench_report.sh   quicker, noisier
 #   BENCH_REPORT_ONLY=1 scripts/bench_report.sh   BENCHMARKS.md again from the last run's results
@@ -29,7 +33,7 @@ cmake -S . -B "$build" -DVELKAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DC
     -DVELKAN_BUILD_BENCH=ON "${cache[@]}" > /dev/null
 benches=()
 for src in bench/*.cpp; do benches+=("$(basename "$src" .cpp)"); done
-cmake --build "$build" -j "$jobs" --target "${benches[@]}" test_proof
+cmake --build "$build" -j "$jobs" --target "${benches[@]}" test_proof velkan-sim
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -44,6 +48,26 @@ for bench in "${benches[@]}"; do
       --benchmark_out="$out/$bench.json" --benchmark_out_format=json 2> "$out/$bench.stderr" || {
     echo "   $bench failed (see $out/$bench.stderr)"; echo '{"failed": true}' > "$out/$bench.json"; }
 done
+# The balance matrix with one worker process and with one per processor: the
+# same table (compared), in less time.
+echo "== balance matrix (velkan-sim --matrix)"
+cpus=$(nproc)
+matrix_run() {
+  local begin end
+  begin=$(date +%s.%N)
+  "$build/bin/velkan-sim" --assets assets --matrix --fights 25 --seed 5 --jobs "$1" > "$out/matrix-$1.json" 2> /dev/null
+  end=$(date +%s.%N)
+  echo "$1 $(awk -v a="$begin" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
+}
+{
+  matrix_run 1
+  matrix_run "$cpus"
+  # The tables without their timing, which is all that may differ.
+  if python3 -c 'import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:])
+for d in (a, b): d.pop("timing", None)
+sys.exit(a != b)' "$out/matrix-1.json" "$out/matrix-$cpus.json"; then echo "identical"; else echo "different"; fi
+} > "$out/matrix.txt" || echo "   the matrix failed to run"
 echo "== hostile servers (test_proof)"
 "$build/tests/test_proof" --gtest_filter='Table/HostileServers.*' 2>/dev/null | grep '^\[ proof \] hostile' \
   > "$out/hostile.txt" || true
@@ -164,6 +188,21 @@ row('Headless frame over 1000 idle components', us('bench_engine_frame', 'BM_Emp
 row('Fixed step, both fuzzy AIs deciding, projectiles in flight', us('bench_fight_step', 'BM_FightStepWithFuzzyAis'),
     us('bench_fight_step', 'BM_FightStepNoAi'), 'us', 'the same step with fixed commands', bound=10)
 
+# The matrix: the time with one worker per processor against one worker; the
+# goal is a speed-up of at least 0.7 x the processors, so a ratio of at most
+# 1 / (0.7 x processors). The table must not depend on the number of workers.
+matrix_file = os.path.join(out, 'matrix.txt')
+matrix_lines = open(matrix_file).read().split('\n') if os.path.exists(matrix_file) else []
+if len(matrix_lines) >= 3 and matrix_lines[2] in ('identical', 'different'):
+    (_, t1), (workers, tn) = (l.split() for l in matrix_lines[:2])
+    t1, tn, workers = float(t1), float(tn), int(workers)
+    bound = 1 / (0.7 * workers)
+    same = matrix_lines[2] == 'identical'
+    headline.append((f'Balance matrix, {workers} worker processes (8 x 8 heroes, 25 fights a pairing)',
+                     fmt(tn, 's'), f'{fmt(t1, "s")} (one worker)', f'{tn / t1:.3f}',
+                     f'<= {bound:.3f} x (speed-up >= {0.7 * workers:.1f}), the same table',
+                     'met' if tn / t1 <= bound and same else 'MISSED'))
+
 for measure, value, floor, ratio, goal, verdict in headline:
     print(f'{measure}: {value} against {floor}: ratio {ratio} (goal {goal}) {verdict}')
 
@@ -254,6 +293,14 @@ for bench in failed:
     lines.append(f'| {bench} | (failed to run) | | | | |')
 lines.append('')
 text = '\n'.join(lines)
+# The memory curve over a long run, as scripts/memory_curve.sh last printed it.
+if os.path.exists('bench/results/memory.txt'):
+    text = text.rstrip('\n') + '\n\n' + '\n'.join([
+        '## Memory over a long run', '',
+        'The resident memory of `velkan --headless --autoplay story --fights 1000`, read after every 50 fights '
+        '(`scripts/memory_curve.sh build-bench/bin/velkan > bench/results/memory.txt`, run apart: it takes '
+        'minutes). since_mb is the growth since the warm-up of 50 fights; goal: within 2 MB.', '', '```',
+        open('bench/results/memory.txt').read().rstrip('\n'), '```', ''])
 # The game server's load section, as scripts/load_report.sh last wrote it.
 if os.path.exists('bench/results/load.md'):
     text = text.rstrip('\n') + '\n\n' + open('bench/results/load.md').read()
