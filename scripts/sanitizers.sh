@@ -38,9 +38,11 @@ tsan_suites=(test_engine test_sdk test_game_ads test_server)
 
 fail() { echo "sanitizers: $*" >&2; exit 1; }
 
-configure() {  # configure DIR SANITIZERS
-  cmake -S . -B "$1" "${flags[@]}" -DVELKAN_SANITIZE="$2" > "$1.configure.log" 2>&1 ||
-    { tail -n 40 "$1.configure.log"; fail "configuring $1 failed"; }
+configure() {  # configure DIR SANITIZERS TARGETS...: velkan_selected builds the TARGETS
+  local dir=$1 sanitizers=$2; shift 2
+  cmake -S . -B "$dir" "${flags[@]}" -DVELKAN_SANITIZE="$sanitizers" "-DVELKAN_BUILD_ONLY=$(IFS=';'; echo "$*")" \
+      > "$dir.configure.log" 2>&1 ||
+    { tail -n 40 "$dir.configure.log"; fail "configuring $dir failed"; }
 }
 
 # Every named suite must exist in the configured tree: a renamed or lost
@@ -56,12 +58,12 @@ require_targets() {  # require_targets DIR SUITES...
 
 run_asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): ${asan_suites[*]}"
-  configure build-asan address,undefined
+  configure build-asan address,undefined "${asan_suites[@]}" velkan-server velkan-load
   require_targets build-asan "${asan_suites[@]}"
   # The server programs too: some tests start velkan-server or velkan-load as a
   # child; none of these suites starts the game program, which would add its
   # whole front-end to the build.
-  cmake --build build-asan -j "$jobs" --target "${asan_suites[@]}" velkan-server velkan-load ||
+  cmake --build build-asan -j "$jobs" --target velkan_selected ||
     fail "building build-asan failed"
   local asan="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:detect_leaks=1"
   ASAN_OPTIONS="$asan" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
@@ -73,9 +75,9 @@ run_asan() {
 
 run_tsan() {
   echo "== ThreadSanitizer (build-tsan): ${tsan_suites[*]}"
-  configure build-tsan thread
+  configure build-tsan thread "${tsan_suites[@]}" velkan-server velkan-load
   require_targets build-tsan "${tsan_suites[@]}"
-  cmake --build build-tsan -j "$jobs" --target "${tsan_suites[@]}" velkan-server velkan-load ||
+  cmake --build build-tsan -j "$jobs" --target velkan_selected ||
     fail "building build-tsan failed"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
   for t in "${tsan_suites[@]}"; do
