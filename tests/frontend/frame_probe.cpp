@@ -71,4 +71,15 @@ bool FrameProbe::contains(const engine::Rect& region, engine::Color colour, int 
   return differing(region, colour, tolerance) < 0.9999f;
 }
 
+std::size_t FrameProbe::shadesAtDiscEdge() const {
+  std::size_t partial = 0;
+  auto count = [&](int x, int y) {
+    const int v = at(x, y).r;
+    if (v > 10 && v < 245) ++partial;
+  };
+  for (int x = 420; x < 460; ++x) count(x, 360 - 150);
+  for (int y = 150; y < 170; ++y) count(640, y);
+  return partial;
+}
+
 }  // namespace frontend::testing

@@ -35,6 +35,10 @@ class FrameProbe {
   float busy(const engine::Rect& region) const { return differing(region, background()); }
   // Whether some pixel of the region is within `tolerance` of `colour`.
   bool contains(const engine::Rect& region, engine::Color colour, int tolerance) const;
+  // Pixels half covered at the edge of a white disc of radius 200 drawn at
+  // the frame's centre (640, 360) on black: red neither 0-10 nor 245-255,
+  // along a row and a column through its top edge. 0 for a hard edge.
+  std::size_t shadesAtDiscEdge() const;
 
  private:
   SDL_Surface* frame_;

@@ -162,21 +162,6 @@ class MeshDrawingTest : public ::testing::Test {
     return testing::FrameProbe(renderer->captureFrame());
   }
 
-  // Pixels neither background nor fill along a row and a column through
-  // the edge of a 200-pixel disc centred at (640, 360).
-  static std::size_t partialAtEdge(const testing::FrameProbe& f) {
-    std::size_t partial = 0;
-    for (int x = 420; x < 460; ++x) {
-      const int v = f.at(x, 360 - 150).r;
-      if (v > 10 && v < 245) ++partial;
-    }
-    for (int y = 150; y < 170; ++y) {
-      const int v = f.at(640, y).r;
-      if (v > 10 && v < 245) ++partial;
-    }
-    return partial;
-  }
-
   test_support::TempDir dir;
   std::unique_ptr<engine::App> app;
   std::unique_ptr<SdlRenderer> renderer;
@@ -185,8 +170,8 @@ class MeshDrawingTest : public ::testing::Test {
 TEST_F(MeshDrawingTest, AHardEdgeHasNoHalfCoveredPixelsASmoothOneHas) {
   const testing::FrameProbe smooth = draw([&] { renderer->fillCircle({640, 360}, 200, engine::colors::kWhite); });
   const testing::FrameProbe hard = draw([&] { renderer->fillCircle({640, 360}, 200, engine::colors::kWhite, false); });
-  EXPECT_GT(partialAtEdge(smooth), 0u);
-  EXPECT_EQ(partialAtEdge(hard), 0u);
+  EXPECT_GT(smooth.shadesAtDiscEdge(), 0u);
+  EXPECT_EQ(hard.shadesAtDiscEdge(), 0u);
   // Hard or smooth, the disc is filled and nothing beyond it.
   for (const testing::FrameProbe* f : {&smooth, &hard}) {
     EXPECT_EQ(f->at(640, 360).r, 255);
@@ -214,7 +199,7 @@ TEST_F(MeshDrawingTest, ARingAtADiscsEdgeHidesTheDiscsRim) {
     renderer->fillCircle({640, 360}, 200, fill);
     renderer->strokeCircle({640, 360}, 200, solidRing, 3);
   });
-  EXPECT_GT(partialAtEdge(f), 0u);
+  EXPECT_GT(f.shadesAtDiscEdge(), 0u);
   EXPECT_GT(f.at(640, 360).r, 40);
 }
 

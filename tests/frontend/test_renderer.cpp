@@ -149,17 +149,7 @@ TEST_F(RendererTest, FastestDrawsHardEdgesAndFantasticSmoothsThem) {
     renderer->beginFrame(engine::colors::kBlack);
     renderer->fillCircle({640, 360}, 200, engine::colors::kWhite);
     renderer->endFrame();
-    testing::FrameProbe f = frame();
-    std::size_t partial = 0;
-    for (int x = 420; x < 460; ++x) {
-      const int v = f.at(x, 360 - 150).r;
-      if (v > 10 && v < 245) ++partial;
-    }
-    for (int y = 150; y < 170; ++y) {
-      const int v = f.at(640, y).r;
-      if (v > 10 && v < 245) ++partial;
-    }
-    return partial;
+    return frame().shadesAtDiscEdge();
   };
   EXPECT_EQ(qualityFromName(" Fastest "), Quality::Fastest);
   EXPECT_EQ(qualityFromName("Fantastic"), Quality::Fantastic);
