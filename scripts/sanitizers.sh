@@ -38,28 +38,20 @@ tsan_suites=(test_engine test_sdk test_game_ads test_server)
 
 fail() { echo "sanitizers: $*" >&2; exit 1; }
 
-configure() {  # configure DIR SANITIZERS TARGETS...: velkan_selected builds the TARGETS
+# configure DIR SANITIZERS TARGETS...: velkan_selected builds the TARGETS.
+# Every named suite must exist in the configured tree (CMake refuses a
+# dependency on a target that does not): a renamed or lost suite fails the
+# configure, naming it, instead of being skipped.
+configure() {
   local dir=$1 sanitizers=$2; shift 2
   cmake -S . -B "$dir" "${flags[@]}" -DVELKAN_SANITIZE="$sanitizers" "-DVELKAN_BUILD_ONLY=$(IFS=';'; echo "$*")" \
       > "$dir.configure.log" 2>&1 ||
     { tail -n 40 "$dir.configure.log"; fail "configuring $dir failed"; }
 }
 
-# Every named suite must exist in the configured tree: a renamed or lost
-# suite is a failure, not a silent skip.
-require_targets() {  # require_targets DIR SUITES...
-  local dir=$1; shift
-  local available
-  available=$(cmake --build "$dir" --target help | sed -n 's/^\.\.\. \([A-Za-z_0-9-]*\).*/\1/p')
-  for t in "$@"; do
-    grep -qx "$t" <<< "$available" || fail "$dir has no test target $t"
-  done
-}
-
 run_asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer (build-asan): ${asan_suites[*]}"
   configure build-asan address,undefined "${asan_suites[@]}" velkan-server velkan-load
-  require_targets build-asan "${asan_suites[@]}"
   # The server programs too: some tests start velkan-server or velkan-load as a
   # child; none of these suites starts the game program, which would add its
   # whole front-end to the build.
@@ -76,7 +68,6 @@ run_asan() {
 run_tsan() {
   echo "== ThreadSanitizer (build-tsan): ${tsan_suites[*]}"
   configure build-tsan thread "${tsan_suites[@]}" velkan-server velkan-load
-  require_targets build-tsan "${tsan_suites[@]}"
   cmake --build build-tsan -j "$jobs" --target velkan_selected ||
     fail "building build-tsan failed"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
