@@ -19,6 +19,8 @@
 #include "fight/session/player_controller.h"
 #include "fight/sim/fight_sim.h"
 #include "game/battle/battle_time.h"
+#include "game/battle/move_list_panel.h"
+#include "game/battle/move_notation.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -51,35 +53,6 @@ void setText(engine::GameObject* root, const char* name, const std::string& text
 const char* difficultyName(fight::AiDifficulty d) {
   static constexpr const char* kNames[] = {"very easy", "easy", "normal", "hard", "very hard", "impossible"};
   return kNames[static_cast<int>(d)];
-}
-
-std::string inputName(const fight::Move& move) {
-  const fight::MoveInput& in = move.input;
-  std::string text;
-  switch (in.motion) {
-    case fight::Motion::Qcf:
-      text = "qcf + ";
-      break;
-    case fight::Motion::Qcb:
-      text = "qcb + ";
-      break;
-    case fight::Motion::Dp:
-      text = "dp + ";
-      break;
-    case fight::Motion::None:
-      break;
-  }
-  if (in.super) return "lp + hp (full gauge)";
-  if (in.stance == fight::MoveStance::Crouch) text += "down + ";
-  if (in.stance == fight::MoveStance::Air) text += "in the air + ";
-  std::string buttons;
-  for (int b = 0; b < fight::kButtonCount; ++b) {
-    if (in.buttons & (1u << b)) {
-      if (!buttons.empty()) buttons += "/";
-      buttons += fight::buttonName(static_cast<fight::Button>(b));
-    }
-  }
-  return text + (buttons.empty() ? "-" : buttons);
 }
 
 }  // namespace
@@ -169,18 +142,7 @@ std::vector<std::string> TrainingRoom::inputRows(int player) const {
 }
 
 std::vector<std::string> TrainingRoom::moveList(const fight::FighterData& data) {
-  std::vector<std::string> lines;
-  for (const fight::Move& m : data.moves) {
-    std::string props = fight::hitLevelName(m.hit).data();
-    if (m.knockdown) props += ", knock-down";
-    if (m.juggle) props += ", juggles";
-    if (m.projectile) props += ", projectile";
-    if (!m.cancels.empty()) props += ", cancels";
-    lines.push_back((m.name.empty() ? m.id : m.name) + ":  " + inputName(m) + "   damage " + std::to_string(m.damage) +
-                    "   " + std::to_string(m.startup) + "/" + std::to_string(m.active) + "/" +
-                    std::to_string(m.recovery) + "   " + props);
-  }
-  return lines;
+  return MoveNotation::moveList(data);
 }
 
 void TrainingRoom::fixedUpdate() {
@@ -248,18 +210,16 @@ void TrainingRoom::releaseHold() {
 
 void TrainingRoom::showMoveList(bool show) {
   engine::GameObject* list = moveList_.get();
-  if (!list) return;
+  auto* panel = list ? list->getComponent<MoveListPanel>() : nullptr;
+  if (!panel) return;
   // One menu at a time: the list takes the menu's place and its Close brings the menu back.
-  list->setActive(show);
-  if (engine::GameObject* menu = menu_.get()) menu->setActive(!show);
-  if (!show) return;
-  engine::bringToFront(*list);
-  const fight::FightSim* s = sim();
-  std::string text;
-  if (s) {
-    for (const std::string& line : moveList(s->data(1))) text += line + "\n";
+  if (!show) {
+    panel->close();
+    return;
   }
-  setText(list, "MoveListText", text);
+  if (engine::GameObject* menu = menu_.get()) menu->setActive(false);
+  const fight::FightSim* s = sim();
+  panel->open(s ? moveList(s->data(1)) : std::vector<std::string>{});
 }
 
 void TrainingRoom::cycleStance() {
@@ -439,20 +399,11 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
 }
 
 void TrainingRoom::buildMoveList(engine::GameObject& canvas) {
-  engine::GameObject& list = canvas.createChild("MoveListPanel");
-  engine::RectTransform::of(list).stretch();
-  list.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
-  moveList_ = &list;
-  fight::addTitle(list, "Move list");
   engine::Handle<TrainingRoom> self(this);
-  addLabel(list, "MoveListText", {80.0f, 130.0f, 1120.0f, 460.0f}, 22.0f);
-  // Clear of the banner at the bottom centre.
-  fight::addButton(list, "CloseButton", "Close", {640.0f, 626.0f},
-                   [self] {
-                     if (TrainingRoom* r = self.get()) r->showMoveList(false);
-                   },
-                   {300.0f, 56.0f});
-  list.setActive(false);
+  MoveListPanel& panel = MoveListPanel::build(canvas, [self] {
+    if (TrainingRoom* r = self.get(); r && r->menu_.get()) r->menu_->setActive(true);
+  });
+  moveList_ = &panel.gameObject();
 }
 
 }  // namespace velkan

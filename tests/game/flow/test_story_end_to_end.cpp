@@ -18,6 +18,9 @@
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
 #include "fight/main/fight_main.h"
+#include "fight/session/fight_session.h"
+#include "fight/sim/fight_sim.h"
+#include "game/battle/move_list_panel.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/flow/pause_screen.h"
 #include "game/flow/results_screen.h"
@@ -123,6 +126,27 @@ TEST_F(StoryEndToEndTest, ResumeFromThePauseScreenGoesOnWithTheFight) {
   app->stepFrame();
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_FALSE(VelkanBattle::instance->isPaused());
+}
+
+// Player 1's move list is one tap from the pause menu of a story fight:
+// the hero's moves, shown above Close, and Close goes back to the pause menu.
+TEST_F(StoryEndToEndTest, TheMoveListOpensFromThePauseMenuAndClosesBackToIt) {
+  startLevel101();
+  ASSERT_TRUE(tap("PauseButton"));
+  app->stepFrame();
+  ASSERT_TRUE(tap("MoveListButton"));
+  app->stepFrame();
+  engine::GameObject* panel = find("MoveListPanel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->activeInHierarchy());
+  const auto* list = panel->getComponent<MoveListPanel>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->lines().size(), fight::FightMain::globals().session->sim().data(1).moves.size());
+  ASSERT_TRUE(tap("CloseButton"));
+  app->stepFrame();
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(isActive("ResumeButton"));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0) << "still paused";
 }
 
 // A full disk at the end of a won fight: the results still come, say the
