@@ -32,6 +32,8 @@ std::string joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+std::string MoveNotation::motion(fight::Motion m) { return motionArrows(m); }
+
 std::string MoveNotation::buttonName(fight::Button button) {
   static constexpr const char* kKeys[] = {"button.lightPunch", "button.heavyPunch", "button.lightKick",
                                           "button.heavyKick", "button.special"};

@@ -19,6 +19,8 @@ namespace velkan {
 
 class MoveNotation {
  public:
+  // A motion as arrows ("↓ ↘ →"), "" for none.
+  static std::string motion(fight::Motion motion);
   // "↓ ↘ → + Light Punch"
   static std::string input(const fight::Move& move);
   // The damage the move deals, 0 when none.
