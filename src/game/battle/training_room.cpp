@@ -14,6 +14,7 @@
 #include "fight/main/fight_main.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
+#include "fight/records/texts.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/session/fight_session.h"
 #include "fight/session/player_controller.h"
@@ -94,6 +95,7 @@ void TrainingRoom::onDestroy() {
   if (engine::GameObject* ui = ui_.get()) ui->destroy();
   if (engine::GameObject* menu = menu_.get()) menu->destroy();
   if (engine::GameObject* list = moveList_.get()) list->destroy();
+  if (engine::GameObject* box = lessonBox_.get()) box->destroy();
 }
 
 fight::FightSim* TrainingRoom::sim() const {
@@ -102,6 +104,7 @@ fight::FightSim* TrainingRoom::sim() const {
 }
 
 fight::InputCommand TrainingRoom::dummyCommand(fight::FightSim& sim, int player) {
+  if (lesson_ && !lesson_->finished()) return lesson_->dummyCommand(sim);
   if (control_ == Control::Cpu && cpu_) return cpu_->decide(sim, player);
   return dummy_.decide(sim, player);
 }
@@ -149,6 +152,7 @@ void TrainingRoom::fixedUpdate() {
   fight::FightSim* s = sim();
   if (!s) return;
   meter_.observe(*s);
+  if (lesson_) lesson_->observe(*s);
   if (refill_) refillIfDue(*s);
 }
 
@@ -312,9 +316,35 @@ void TrainingRoom::refreshUi() {
                        std::to_string(combo.damage) + " damage";
   if (dummy_.recording()) status += "   RECORDING " + std::to_string(dummy_.recordedSteps());
   setText(ui, "TrainingCombo", status + "   (F4: training menu)");
+  if (engine::GameObject* box = lessonBox_.get()) {
+    box->setActive(lesson_.has_value());
+    if (lesson_) {
+      const fight::FightSim* s = sim();
+      setText(box, "TrainingLessonTitle", lesson_->title());
+      setText(box, "TrainingLessonStep", lesson_->instruction(s ? &s->data(1) : nullptr));
+    }
+  }
+}
+
+void TrainingRoom::startLesson() {
+  lesson_.emplace();
+  resetPosition(0);
+  closeMenu();
+}
+
+void TrainingRoom::buildLessonBox(engine::GameObject& canvas) {
+  engine::GameObject& box = canvas.createChild("TrainingLesson");
+  engine::RectTransform::of(box).place({0.0f, 0.0f}, {760.0f, 84.0f}, {260.0f, 186.0f});
+  box.addComponent<engine::UiPanel>(kPanel, 10.0f).setRaycastTarget(false);
+  addLabel(box, "TrainingLessonTitle", {16.0f, 8.0f, 728.0f, 28.0f}, 20.0f, engine::TextAlign::Center)
+      .setColor(engine::Color{250, 210, 90, 255});
+  addLabel(box, "TrainingLessonStep", {16.0f, 42.0f, 728.0f, 30.0f}, 20.0f, engine::TextAlign::Center);
+  lessonBox_ = &box;
+  box.setActive(false);
 }
 
 void TrainingRoom::buildUi(engine::GameObject& canvas) {
+  buildLessonBox(canvas);
   buildOverlay(canvas);
   buildMenu(canvas);
   buildMoveList(canvas);
@@ -359,6 +389,7 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
       {"PlaybackButton", [](TrainingRoom& r) { r.togglePlayback(); }},
       {"RefillButton", [](TrainingRoom& r) { r.toggleRefill(); }},
       {"MoveListButton", [](TrainingRoom& r) { r.showMoveList(true); }},
+      {"HowToPlayButton", [](TrainingRoom& r) { r.startLesson(); }},
   };
   float y = 150.0f;
   for (const Row& row : rows) {
@@ -372,7 +403,8 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
     if (y == 150.0f) b.setNavRole(engine::UiNavRole::Primary);
     y += 66.0f;
   }
-  setText(&menu, "MoveListButton", "Move list");
+  setText(&menu, "MoveListButton", fight::text("pause.moveList"));
+  setText(&menu, "HowToPlayButton", fight::text("training.howToPlay"));
   const struct {
     const char* name;
     const char* caption;
