@@ -12,7 +12,9 @@
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
 #include "fight/records/texts.h"
+#include "fight/session/battle_hub.h"
 #include "fight/session/fight_session.h"
+#include "fight/session/touch_controls_bridge.h"
 #include "fight/sim/fight_sim.h"
 #include "game/battle/move_notation.h"
 #include "game/battle/velkan_battle.h"
@@ -182,7 +184,9 @@ void FirstFightHints::update() {
   for (int s = 0; s < FirstFightLesson::kSteps; ++s) {
     done[static_cast<std::size_t>(s)] = lesson_.done(static_cast<FirstFightLesson::Step>(s));
   }
-  if (device == shownFor_ && done == shownDone_) return;
+  const bool visible = box_.get() && box_->activeSelf();
+  const bool wanted = !lesson_.finished() && fight::TouchControlsBridge::shouldShow(fight::BattleHub::instance());
+  if (device == shownFor_ && done == shownDone_ && visible == wanted) return;
   shownFor_ = device;
   shownDone_ = done;
   refresh();
@@ -191,10 +195,11 @@ void FirstFightHints::update() {
 void FirstFightHints::refresh() {
   engine::GameObject* box = box_.get();
   if (!box) return;
-  if (lesson_.finished()) {
-    box->setActive(false);
-    return;
-  }
+  // Only over the running fight: never over the pause menu, the revive
+  // offer or the results.
+  const bool show = !lesson_.finished() && fight::TouchControlsBridge::shouldShow(fight::BattleHub::instance());
+  if (box->activeSelf() != show) box->setActive(show);
+  if (!show) return;
   fight::FightGlobals& g = fight::FightMain::globals();
   const fight::FighterData* hero = g.session ? &g.session->sim().data(1) : nullptr;
   const engine::InputDevice device = shownFor_ == engine::InputDevice::None ? engine::InputDevice::Keyboard : shownFor_;

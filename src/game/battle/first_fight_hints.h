@@ -6,7 +6,9 @@
 // on-screen stick and buttons). Each hint goes once the fight reports that
 // player 1 did it: a command with a direction (move), a block by player 1
 // (block), a move started that is not a special (attack), a special or a
-// super started (special). The box goes with the last hint.
+// super started (special). The box goes with the last hint, and shows only
+// while the fight runs unpaused (never over the pause menu, the revive offer
+// or the results).
 //
 // FirstFightLesson is the checklist itself, fed the fight's events;
 // FirstFightHints is the component that feeds it and shows it.

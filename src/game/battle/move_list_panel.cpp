@@ -55,7 +55,7 @@ MoveListPanel& MoveListPanel::build(engine::GameObject& parent, std::function<vo
   fight::addButton(root, "MoveListDown", "▼", {1170.0f, kRowsTop + kVisibleRows * kRowHeight - 30.0f}, [self] {
     if (MoveListPanel* p = self.get()) p->scroll(1);
   }, {80.0f, 60.0f});
-  fight::addButton(root, "CloseButton", fight::text("moveList.close"), {640.0f, kCloseTop + 34.0f}, [self] {
+  fight::addButton(root, "CloseButton", fight::text("moveList.close"), {640.0f, kCloseTop + 32.0f}, [self] {
     if (MoveListPanel* p = self.get()) p->close();
   }, {300.0f, 56.0f});
   root.setActive(false);

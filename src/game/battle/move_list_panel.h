@@ -24,9 +24,9 @@ class MoveListPanel : public engine::Component {
  public:
   static constexpr int kVisibleRows = 8;
   // Where the rows end and the Close strip begins (canvas y).
-  static constexpr float kRowsTop = 170.0f;
-  static constexpr float kRowHeight = 52.0f;
-  static constexpr float kCloseTop = kRowsTop + kVisibleRows * kRowHeight + 20.0f;
+  static constexpr float kRowsTop = 162.0f;
+  static constexpr float kRowHeight = 50.0f;
+  static constexpr float kCloseTop = kRowsTop + kVisibleRows * kRowHeight + 10.0f;
 
   // Builds the panel (hidden) under `parent`; `onClose` runs when it closes.
   static MoveListPanel& build(engine::GameObject& parent, std::function<void()> onClose = {});
