@@ -19,7 +19,9 @@ seed="${FUZZ_SEED:-1}"
 if [ -n "$runs" ]; then budget=(-runs="$runs" -seed="$seed"); else budget=(-max_total_time="$seconds"); fi
 jobs="${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 build=build-fuzz
-targets=(fuzz_game_data fuzz_fighter_stage fuzz_server_reply)
+# Every target in fuzz/: one fuzz_<name>.cpp each.
+targets=()
+for entry in fuzz/fuzz_*.cpp; do targets+=("$(basename "$entry" .cpp)"); done
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "$jobs"
