@@ -21,6 +21,7 @@
 #include "game/battle/revive_panel.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
+#include "game/config/setting_keys.h"
 
 namespace velkan {
 namespace {
@@ -106,7 +107,7 @@ void buildVelkanBattleScene(engine::App& app) {
   driverObject.addComponent<FocusPause>();
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
   battle.gameEngine = &gameEngine;
-  battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
+  battle.showAdDelayMs = static_cast<std::int32_t>(SettingKeys::integer(app.settings(), kShowAdDelaySetting));
 
   engine::GameObject* canvas = fight::FightMain::mainCanvas();
   if (!canvas) canvas = &app.createObject("MainCanvas");
