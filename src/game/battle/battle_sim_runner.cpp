@@ -59,18 +59,19 @@ double threadCpuMs() {
 }  // namespace
 
 void BattleSimSummary::add(const BattleSimFight& fight) {
-  ++fights;
-  if (fight.winner == 1 || fight.winner == 2) {
-    ++wins[fight.winner - 1];
-  } else {
-    ++abandoned;
-  }
-  knockouts += fight.knockouts;
-  timeOvers += fight.timeOvers;
-  draws += fight.draws;
-  steps += fight.steps;
-  players[0].add(fight.players[0]);
-  players[1].add(fight.players[1]);
+  BattleSimSummary one;
+  one.fights = 1;
+  if (fight.winner == 1 || fight.winner == 2)
+    one.wins[fight.winner - 1] = 1;
+  else
+    one.abandoned = 1;
+  one.knockouts = fight.knockouts;
+  one.timeOvers = fight.timeOvers;
+  one.draws = fight.draws;
+  one.steps = fight.steps;
+  one.players[0] = fight.players[0];
+  one.players[1] = fight.players[1];
+  merge(one);
   results.push_back(fight);
 }
 
