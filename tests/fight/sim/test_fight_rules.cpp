@@ -263,6 +263,45 @@ TEST_F(RulesTest, ATechWithinSevenStepsOfTheGrabEscapesPushingBothApart) {
   }
 }
 
+// A thrower who loses the hold before the throw lands (hit by the held
+// fighter's projectile already on its way, or its move stopped by a round
+// control) lets go: the held fighter is free at once, takes no damage, and
+// is not thrown later by a hold that no longer exists.
+TEST_F(RulesTest, AThrowerInterruptedDuringTheHoldLetsGo) {
+  struct Case {
+    const char* name;
+    std::function<void(fight::FighterState&)> interrupt;
+  } const cases[] = {
+      {"hit while holding",
+       [](fight::FighterState& thrower) {
+         thrower.mode = FighterMode::HitStun;
+         thrower.stunSteps = 20;
+         thrower.move = -1;
+       }},
+      {"move stopped", [](fight::FighterState& thrower) {
+         thrower.mode = FighterMode::Idle;
+         thrower.move = -1;
+       }},
+      {"another move started", [](fight::FighterState& thrower) { thrower.move = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim2_.reset(3);
+    for (int i = 0; i <= 3; ++i) step2(i == 0 ? cmd(0, 0, LP | LK) : cmd());
+    ASSERT_EQ(sim2_.fighter(2).mode, FighterMode::Thrown);
+    edit2([&](fight::FightState& s) { c.interrupt(s.fighters[0]); });
+    std::vector<SimEvent> all = step2();
+    EXPECT_EQ(sim2_.fighter(2).mode, FighterMode::Idle);
+    EXPECT_EQ(sim2_.fighter(2).thrownBy, -1);
+    for (int i = 0; i < 20; ++i) {
+      auto e = step2();
+      all.insert(all.end(), e.begin(), e.end());
+    }
+    EXPECT_EQ(count(all, SimEventKind::Throw, 1), 0);
+    EXPECT_EQ(sim2_.fighter(2).life, 1000);
+  }
+}
+
 TEST_F(RulesTest, TheBackThrowLandsTheOpponentBehind) {
   for (int i = 0; i < 16; ++i) step2(i == 0 ? cmd(-1, 0, LP | LK) : cmd());
   EXPECT_EQ(sim2_.fighter(2).life, 880);
