@@ -5,10 +5,11 @@
 #   2. runs every test through CTest (arguments go to ctest, e.g. -L unit;
 #      a failing test is reported, the summary is still written);
 #   3. reads gcov's JSON report of every object file and writes, per folder of
-#      src/, server/ and apps/, the lines and functions run at least once:
+#      src/, server/ and apps/, the lines and functions run at least once and
+#      the branches taken at least once (not counting the paths exceptions take):
 #      coverage/summary.txt (also printed), coverage/files.txt (per file) and
-#      coverage/uncovered.txt (by file: every function never run and every
-#      run of lines never run).
+#      coverage/uncovered.txt (by file: every function never run, every run of
+#      lines never run and every line that ran with a branch never taken).
 # A fresh run starts from zero counts. VELKAN_JOBS=N chooses the compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +46,7 @@ mkdir -p "$out"
 # object's folder, where it finds the .gcno beside the .gcda).
 find "$PWD/$build" -name '*.gcov.json.gz' -delete
 find "$PWD/$build" -name '*.gcda' -print0 |
-  xargs -0 -P "$test_jobs" -n 16 sh -c 'for f; do (cd "$(dirname "$f")" && gcov --json-format "$f" > /dev/null); done' sh \
+  xargs -0 -P "$test_jobs" -n 16 sh -c 'for f; do (cd "$(dirname "$f")" && gcov --json-format --branch-probabilities "$f" > /dev/null); done' sh \
   2> "$build/gcov.log" || { tail -n 20 "$build/gcov.log"; echo "coverage: gcov failed" >&2; exit 1; }
 
 python3 - "$PWD" "$build" "$out" <<'EOF'
@@ -56,6 +57,7 @@ root, build, out = sys.argv[1], sys.argv[2], sys.argv[3]
 tops = ("src/", "server/", "apps/")
 lines = defaultdict(dict)      # file -> line -> runs (a line run by any unit is run)
 functions = defaultdict(dict)  # file -> (line, name) -> runs
+branches = defaultdict(dict)   # file -> (line, index) -> times taken (the paths of exceptions left out)
 for report in glob.glob(os.path.join(build, "**", "*.gcov.json.gz"), recursive=True):
     with gzip.open(report, "rt", encoding="utf-8", errors="replace") as g:
         doc = json.load(g)
@@ -69,6 +71,9 @@ for report in glob.glob(os.path.join(build, "**", "*.gcov.json.gz"), recursive=T
         for line in f.get("lines", []):
             n = line["line_number"]
             lines[rel][n] = max(lines[rel].get(n, 0), line["count"])
+            taken = [b["count"] for b in line.get("branches", []) if not b.get("throw")]
+            for i, count in enumerate(taken):
+                branches[rel][(n, i)] = max(branches[rel].get((n, i), 0), count)
         for fn in f.get("functions", []):
             key = (fn["start_line"], fn.get("demangled_name", fn["name"]))
             functions[rel][key] = max(functions[rel].get(key, 0), fn["execution_count"])
@@ -76,15 +81,16 @@ for report in glob.glob(os.path.join(build, "**", "*.gcov.json.gz"), recursive=T
 def pct(done, total):
     return f"{100.0 * done / total:5.1f}%" if total else "    -"
 
-def row(name, l_done, l_total, f_done, f_total):
-    return f"{name:<44} {pct(l_done, l_total)} {l_done:>6}/{l_total:<6} {pct(f_done, f_total)} {f_done:>5}/{f_total:<5}"
+def row(name, l_done, l_total, f_done, f_total, b_done, b_total):
+    return (f"{name:<44} {pct(l_done, l_total)} {l_done:>6}/{l_total:<6} {pct(f_done, f_total)} {f_done:>5}/{f_total:<5}"
+            f" {pct(b_done, b_total)} {b_done:>6}/{b_total:<6}")
 
 def figures(files):
-    l = [sum(1 for c in lines[f].values() if c > 0) for f in files], [len(lines[f]) for f in files]
-    fn = [sum(1 for c in functions[f].values() if c > 0) for f in files], [len(functions[f]) for f in files]
-    return sum(l[0]), sum(l[1]), sum(fn[0]), sum(fn[1])
+    def share(table):
+        return sum(sum(1 for c in table[f].values() if c > 0) for f in files), sum(len(table[f]) for f in files)
+    return (*share(lines), *share(functions), *share(branches))
 
-header = f"{'folder':<44} {'lines':>20} {'functions':>18}"
+header = f"{'folder':<44} {'lines':>20} {'functions':>18} {'branches':>20}"
 folders = defaultdict(list)
 for f in lines:
     folders[os.path.dirname(f)].append(f)
@@ -127,9 +133,17 @@ with open(os.path.join(out, "uncovered.txt"), "w") as s:
         for a, b in joined:
             count = sum(1 for n in missed if a <= n <= b)
             s.write(f"{f}:{a}-{b}: {count} line(s) never run\n")
+        # Lines that ran with a way out never taken.
+        per_line = defaultdict(list)
+        for (n, i), taken in branches[f].items():
+            per_line[n].append(taken)
+        for n in sorted(per_line):
+            never = sum(1 for t in per_line[n] if t == 0)
+            if never and lines[f].get(n, 0) > 0:
+                s.write(f"{f}:{n}: {never} of {len(per_line[n])} branch(es) never taken\n")
 print("\n".join(summary))
 EOF
-echo "coverage: $out/summary.txt, $out/files.txt (per file), $out/uncovered.txt (functions never run)"
+echo "coverage: $out/summary.txt, $out/files.txt (per file), $out/uncovered.txt (what never ran)"
 if [ "$tests_ok" -ne 0 ]; then
   echo "coverage: some tests failed (see $build.ctest.log); their coverage is counted as run" >&2
   exit 1

@@ -41,6 +41,7 @@ for target in "${targets[@]}"; do
     continue
   fi
   if [ -n "$runs" ]; then echo "== $target: fuzzing $runs inputs from seed $seed"; else echo "== $target: fuzzing for ${seconds}s"; fi
+  started=$SECONDS
   if ! "$build/$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$regressions/" "$work" "fuzz/corpus/$target" > "$build/$target.log" 2>&1; then
     tail -n 60 "$build/$target.log"
@@ -48,6 +49,7 @@ for target in "${targets[@]}"; do
     continue
   fi
   grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$target.log" | sed "s/^/   /"
+  echo "   seconds:                        $((SECONDS - started))"
 done
 
 if ((${#failed[@]})); then

@@ -263,6 +263,28 @@ TEST_F(RulesTest, ATechWithinSevenStepsOfTheGrabEscapesPushingBothApart) {
   }
 }
 
+// A throw marked untechable lands even when the defender presses the tech
+// inside the window that escapes an ordinary throw.
+TEST_F(RulesTest, AnUntechableThrowLandsWhateverTheDefenderPresses) {
+  nlohmann::json doc = dummyWithThrows();
+  for (nlohmann::json& move : doc["moves"])
+    if (move["id"] == "throw") move["grab"]["techable"] = false;
+  const fight::FighterData untechable = loadFighter(doc);
+  fight::FightSim sim(untechable, untechable, stage_);
+  for (int late = -2; late <= fight::kTechWindowSteps; ++late) {
+    SCOPED_TRACE("tech " + std::to_string(late) + " steps after the grab");
+    sim.reset(3);
+    std::vector<SimEvent> all;
+    for (int i = 0; i < 24; ++i) {
+      sim.step(i == 0 ? cmd(0, 0, LP | LK) : cmd(), i == 3 + late ? cmd(0, 0, LP | LK) : cmd());
+      all.insert(all.end(), sim.events().begin(), sim.events().end());
+    }
+    EXPECT_EQ(count(all, SimEventKind::ThrowTech, 2), 0);
+    EXPECT_EQ(count(all, SimEventKind::Throw, 1), 1);
+    EXPECT_EQ(sim.fighter(2).life, 880);
+  }
+}
+
 // A thrower who loses the hold before the throw lands (hit by the held
 // fighter's projectile already on its way, or its move stopped by a round
 // control) lets go: the held fighter is free at once, takes no damage, and
