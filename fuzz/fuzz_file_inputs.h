@@ -15,15 +15,22 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "base/whole_file.h"
 #include "engine/key_script.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scratch_dir.h"
 #include "fight/records/language_options.h"
+#include "fight/records/texts.h"
 #include "fight/sim/replay.h"
 #include "sdk/analytics/analytics_service.h"
 #include "sdk/notifications/local_notifications.h"
+// The fuzz build defines the assets' path itself; the tests take it from the build's header.
+#ifndef VELKAN_SOURCE_ASSETS
+#include "velkan_build_paths.h"
+#endif
 
 namespace velkan::fuzz {
 
@@ -90,15 +97,31 @@ inline void readReplayInput(const std::uint8_t* data, std::size_t size) {
   if (!again || again->toText() != text || again->steps.size() != replay->steps.size()) __builtin_trap();
 }
 
-// A language file: a refused one is logged once, naming the file, and
-// leaves the texts as they were.
+// A language file, read by both of its readers (the framework's captions
+// and the texts by key, beside the shipped English): a refused one is
+// logged once, naming the file, and leaves the texts as they were; one that
+// reads answers every text it holds.
 inline void readLanguageInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string english =
+      base::readWholeFile(std::string(VELKAN_SOURCE_ASSETS) + "/lang/english.json").value_or("{}");
   const std::filesystem::path file = writeInput("fuzz.json", inputText(data, size));
+  if (base::writeFileAtomically(file.parent_path() / "english.json", english)) __builtin_trap();
+  {
+    LogChecker log(file.string(), inputText(data, size));
+    fight::LanguageOptions language;
+    const std::string before = language.round;
+    if (!language.loadFile(file.parent_path().string(), "fuzz") && (log.lines() != 1 || language.round != before))
+      __builtin_trap();
+  }
   LogChecker log(file.string(), inputText(data, size));
-  fight::LanguageOptions language;
-  const std::string before = language.round;
-  if (!language.loadFile(file.parent_path().string(), "fuzz") && (log.lines() != 1 || language.round != before))
-    __builtin_trap();
+  fight::Texts texts;
+  if (!texts.load(file.parent_path(), "fuzz")) {
+    if (log.lines() != 1 || texts.language() != fight::Texts::kEnglish) __builtin_trap();
+    return;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(inputText(data, size), nullptr, false);
+  for (const auto& [key, value] : doc.items())
+    if (value.is_string() && texts.get(key) != value.get<std::string>()) __builtin_trap();
 }
 
 // prefs.json: whatever it held, the store answers and a value set is kept.
