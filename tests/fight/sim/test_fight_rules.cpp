@@ -263,6 +263,19 @@ TEST_F(RulesTest, ATechWithinSevenStepsOfTheGrabEscapesPushingBothApart) {
   }
 }
 
+// Once the round's damage is locked (the timer has run out) a throw still
+// lands and knocks down, but takes no life.
+TEST_F(RulesTest, AThrowAfterTheDamageIsLockedTakesNoLife) {
+  edit2([](fight::FightState& s) { s.damageLocked = 1; });
+  std::vector<SimEvent> all;
+  for (int i = 0; i < 16; ++i) {
+    auto e = step2(i == 0 ? cmd(0, 0, LP | LK) : cmd());
+    all.insert(all.end(), e.begin(), e.end());
+  }
+  EXPECT_EQ(count(all, SimEventKind::Throw, 1), 1);
+  EXPECT_EQ(sim2_.fighter(2).life, 1000);
+}
+
 // A throw marked untechable lands even when the defender presses the tech
 // inside the window that escapes an ordinary throw.
 TEST_F(RulesTest, AnUntechableThrowLandsWhateverTheDefenderPresses) {
