@@ -41,6 +41,7 @@ struct Cli {
   int matrixHeroes = 0;
   int matrixTaskFights = 25;
   bool verbose = false;
+  bool failOnAbandoned = false;
 };
 
 // A folder named on the command line that cannot be used, said before any
@@ -95,7 +96,8 @@ int runMatrix(const Cli& c) {
   m.workers = c.jobs > 0 ? c.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   m.workerArgs = workerArgs(c, assets);
   problems.clear();
-  const nlohmann::ordered_json out = velkan_sim::MatrixRun(m).run(problems);
+  velkan::BattleSimSummary summary = velkan_sim::MatrixRun(m).run(problems);
+  const nlohmann::ordered_json out = summary.toJson();
   for (const std::string& p : problems) std::cerr << "velkan-sim: " << p << "\n";
   if (!problems.empty()) return 2;
   if (!c.matrixPng.empty()) {
@@ -108,7 +110,10 @@ int runMatrix(const Cli& c) {
     }
   }
   std::cout << out.dump() << std::endl;
-  return out.contains("abandoned") ? 1 : 0;
+  if (summary.abandoned > 0)
+    std::cerr << "velkan-sim: " << summary.abandoned << " of " << summary.fights
+              << " fights abandoned: neither player won within the step limit\n";
+  return summary.abandoned > 0 && c.failOnAbandoned ? 1 : 0;
 }
 
 int runFights(Cli c) {
@@ -123,7 +128,15 @@ int runFights(Cli c) {
     return 2;
   }
   std::cout << summary.toJson().dump() << std::endl;
-  return summary.abandoned > 0 ? 1 : 0;
+  // A fight neither player wins (two idle players draw round after round)
+  // is cut off at the step limit: said here, a failure only when asked.
+  for (std::size_t i = 0; i < summary.results.size(); ++i) {
+    const velkan::BattleSimFight& fight = summary.results[i];
+    if (fight.winner != 0) continue;
+    std::cerr << "velkan-sim: fight " << i + 1 << " of " << summary.fights << " abandoned after " << fight.steps
+              << " steps (" << fight.draws << " drawn rounds): neither player won within the step limit\n";
+  }
+  return summary.abandoned > 0 && c.failOnAbandoned ? 1 : 0;
 }
 
 }  // namespace
@@ -160,6 +173,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--jobs", c.jobs, "With --matrix: worker processes (default: one per core)")
       ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--fail-on-abandoned", c.failOnAbandoned,
+               "Exit 1 when a fight is abandoned (no winner within the step limit; by default it is reported on "
+               "standard error and the run succeeds)");
   std::string replayFile;
   cli.add_option("--replay", replayFile,
                  "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")

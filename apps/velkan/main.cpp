@@ -134,7 +134,8 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
              " ($XDG_STATE_HOME/velkan/velkan.log, else ~/.local/state/velkan/velkan.log; velkan.log in the "
              "data directory when --data-dir or VELKAN_DATA_DIR names one), kept to " +
              std::to_string(engine::Log::kRotatingFileCount) + " older files of at most " +
-             std::to_string(engine::Log::kRotatingFileBytes / 1024) + " KiB.");
+             std::to_string(engine::Log::kRotatingFileBytes / 1024) + " KiB.\n\nSettings (--set KEY=VALUE): name, default, unit, meaning\n" +
+             velkan::SettingKeys::describe());
 }
 
 // The settings from the command line; a problem text when one is refused.

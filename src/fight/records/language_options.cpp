@@ -64,11 +64,10 @@ TextField findField(std::string_view key) {
 }  // namespace
 
 bool LanguageOptions::readJson(std::string_view documentText, std::string_view sourceName) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(documentText);
-  } catch (const nlohmann::json::exception& e) {  // syntax errors and numbers out of range
-    engine::Log::error("LanguageOptions: " + std::string(sourceName) + ": " + e.what());
+  // Syntax errors, invalid UTF-8 and numbers out of range alike.
+  const nlohmann::json doc = nlohmann::json::parse(documentText, nullptr, false);
+  if (doc.is_discarded()) {
+    engine::Log::error("LanguageOptions: " + std::string(sourceName) + ": not valid JSON (damaged or cut short)");
     return false;
   }
   if (!doc.is_object()) {

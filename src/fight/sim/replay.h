@@ -108,6 +108,9 @@ class Replay {
   };
 
   std::string toText() const;
+  // A refused text sets `error` to "replay: " and what is wrong, in the
+  // file's own names ("\"seed\" must be ...", "step 3 is not ..."); from
+  // load() it reads "replay FILE: ...".
   static std::optional<Replay> fromText(const std::string& text, std::string& error);
   bool save(const std::filesystem::path& file, std::string& error) const;
   static std::optional<Replay> load(const std::filesystem::path& file, std::string& error);

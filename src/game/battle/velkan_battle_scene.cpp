@@ -22,6 +22,7 @@
 #include "game/battle/first_fight_hints.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
+#include "game/config/setting_keys.h"
 
 namespace velkan {
 namespace {
@@ -108,7 +109,7 @@ void buildVelkanBattleScene(engine::App& app) {
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
   driverObject.addComponent<FirstFightHints>();  // shows itself in the first story fight only
   battle.gameEngine = &gameEngine;
-  battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
+  battle.showAdDelayMs = static_cast<std::int32_t>(SettingKeys::integer(app.settings(), kShowAdDelaySetting));
 
   engine::GameObject* canvas = fight::FightMain::mainCanvas();
   if (!canvas) canvas = &app.createObject("MainCanvas");

@@ -153,7 +153,8 @@ TEST(ReplayArchiveTest, KeepsTheNewestFiftyAndListsAnUnreadableFileWithItsReason
   const auto entries = archive.list();
   ASSERT_EQ(entries.size(), ReplayArchive::kKept);
   EXPECT_FALSE(entries[1].replay);
-  EXPECT_EQ(entries[1].error, "replay: not a JSON object (the file is damaged or not a replay)");
+  EXPECT_EQ(entries[1].error,
+            "replay " + entries[1].file.string() + ": not a JSON object (the file is damaged or not a replay)");
   EXPECT_TRUE(entries[0].replay);
   EXPECT_TRUE(entries[2].replay);
 }
