@@ -9,6 +9,7 @@
 
 #include "engine/sha1.h"
 #include "game/data/data_booking.h"
+#include "game/data/data_player.h"
 #include "game/data/money_type.h"
 
 namespace velkan {
@@ -38,9 +39,25 @@ LedgerSummary LedgerSummary::read(SQLite::Database& db, std::int64_t gemBalance,
       }
     }
   }
-  for (const auto& [type, balance] : {std::pair{MoneyType::GEM, gemBalance}, std::pair{MoneyType::COIN, coinBalance}}) {
-    const auto it = last.find(static_cast<std::int32_t>(type));
-    if (it != last.end() && it->second && *it->second != balance) s.balancesMatch = false;
+  std::map<std::string, std::int64_t> stored;
+  SQLite::Statement balances(db, "SELECT name, val FROM t_player WHERE name IN ('gem', 'coin')");
+  while (balances.executeStep()) stored[balances.getColumn(0).getString()] = balances.getColumn(1).getInt64();
+  struct Currency {
+    MoneyType type;
+    const char* row;
+    std::int64_t shown;
+    std::int64_t start;
+  };
+  for (const Currency& c : {Currency{MoneyType::GEM, DataPlayer::COL_GEM, gemBalance, DataPlayer::START_GEM},
+                            Currency{MoneyType::COIN, DataPlayer::COL_COIN, coinBalance, DataPlayer::START_COIN}}) {
+    const auto it = last.find(static_cast<std::int32_t>(c.type));
+    const std::int64_t expected = it != last.end() && it->second ? *it->second : c.start;
+    const auto kept = stored.find(c.row);
+    if (c.shown != expected || kept == stored.end() || kept->second != expected) s.balancesMatch = false;
+  }
+  SQLite::Statement refused(db, "SELECT COUNT(*) FROM pragma_table_info('t_booking') WHERE name = 'refused'");
+  if (refused.executeStep() && refused.getColumn(0).getInt() > 0) {
+    s.refusedRows = db.execAndGet("SELECT COUNT(*) FROM t_booking WHERE refused <> ''").getInt64();
   }
   return s;
 }
@@ -56,6 +73,7 @@ std::string LedgerSummary::json(int fights) const {
   line["bad_checksums"] = badChecksums;
   line["broken_chains"] = brokenChains;
   line["balances_match"] = balancesMatch;
+  line["refused_rows"] = refusedRows;
   line["ledger"] = whole() ? "verified" : "damaged";
   return line.dump();
 }

@@ -40,7 +40,8 @@ TEST_F(LedgerSummaryTest, AnUntouchedLedgerIsWholeAndSaysWhatWasEarnedAndSpent) 
   EXPECT_EQ(
       s.json(2),
       "{\"event\":\"autoplay_end\",\"fights\":2,\"gems_earned\":40,\"gems_spent\":20,\"gem_balance\":20,"
-      "\"ledger_rows\":3,\"bad_checksums\":0,\"broken_chains\":0,\"balances_match\":true,\"ledger\":\"verified\"}");
+      "\"ledger_rows\":3,\"bad_checksums\":0,\"broken_chains\":0,\"balances_match\":true,\"refused_rows\":0,"
+      "\"ledger\":\"verified\"}");
 }
 
 TEST_F(LedgerSummaryTest, EachKindOfDamageIsFound) {
@@ -57,6 +58,9 @@ TEST_F(LedgerSummaryTest, EachKindOfDamageIsFound) {
       {"a checksum rewritten", "UPDATE t_booking SET checksum = 'X' WHERE id = 3", 20, 1, 0, true},
       {"a row taken out", "DELETE FROM t_booking WHERE id = 2", 20, 0, 1, true},
       {"a balance that no row gave", "", 95, 0, 0, false},
+      {"a stored balance that no row gave", "UPDATE t_player SET val = 95 WHERE name = 'gem'", 20, 0, 0, false},
+      // An emptied ledger explains no balance but the new player's.
+      {"every row gone", "DELETE FROM t_booking", 20, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);

@@ -137,5 +137,121 @@ TEST_F(EndToEndTest, ALostReplyIsResentAndStoredOnce) {
   EXPECT_EQ(gameCount("SELECT server_id FROM t_booking"), serverCount("SELECT id FROM bookings"));
 }
 
+// A data directory restored from a copy made after the login: the rows it
+// writes carry the same uid, device and local ids as rows the server already
+// has, with other values. The server refuses each of those with 409; they are
+// set aside with the reason and every later row of both logs reaches it.
+TEST_F(EndToEndTest, RowsResentWithOtherValuesAreSetAsideAndTheRestSync) {
+  startServer();
+  if (IsSkipped() || HasFatalFailure()) return;
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  app.reset();
+  test_support::TempDir copy;
+  std::filesystem::copy(gameDir.path(), copy.path(), std::filesystem::copy_options::recursive |
+                                                         std::filesystem::copy_options::overwrite_existing);
+  auto allSent = [this] {
+    return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id = 0 AND refused = ''") == 0 &&
+           gameCount("SELECT COUNT(*) FROM t_level_try WHERE refused = ''") == 0;
+  };
+  // The first life of the directory: two ledger rows and one attempt reach the server.
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(10, BookingEventType::LEVEL_TRY, "first life"));
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(20, BookingEventType::LEVEL_TRY, "first life"));
+  playAttempt(101);
+  ASSERT_TRUE(app->runUntil(allSent, 3000));
+  app.reset();
+
+  // The copy comes back and writes rows of its own under the same ids, and more.
+  std::filesystem::remove_all(gameDir.path() / "velkan-wal");
+  for (const char* name : {"velkan", "velkan-closed"}) {
+    std::filesystem::copy_file(copy.path() / name, gameDir.path() / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  for (int delta : {7, 8, 9, 11}) ASSERT_TRUE(DataPlayer::getInstance().AddCoin(delta, BookingEventType::LEVEL_TRY, "copy"));
+  playAttempt(102);
+  playAttempt(103);
+  ASSERT_TRUE(app->runUntil(allSent, 6000));
+
+  SQLite::Statement refused(DBController::con(), "SELECT id, refused FROM t_booking WHERE refused <> '' ORDER BY id");
+  std::vector<std::int64_t> refusedIds;
+  while (refused.executeStep()) {
+    refusedIds.push_back(refused.getColumn(0).getInt64());
+    EXPECT_EQ(refused.getColumn(1).getString(), "HTTP 409: row stored with other values");
+  }
+  EXPECT_EQ(refusedIds, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_booking WHERE id IN (3, 4) AND server_id > 0"), 2);
+  EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_level_try WHERE refused <> ''"), 1);
+  EXPECT_EQ(gameCount("SELECT level FROM t_level_try"), 102) << "the attempt under the taken id is kept";
+  // The server keeps the first life's values and took the rest.
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM bookings"), 4);
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM bookings WHERE note = 'first life'"), 2);
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM levels"), 2);
+  EXPECT_EQ(BookingController::instance->refusedThisRun(), 3);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Warning,
+                             "BookingController.ReportBookingIfHave row 1 set aside: HTTP 409: row stored with other "
+                             "values (1 refused this run)")
+                .size(),
+            1u);
+}
+
+// The server lost the player (its user and device rows are gone, as after a
+// reset): the next upload is refused with 401, the game logs in again, gets a
+// new uid, and the rows not sent yet go under it and reach the server.
+TEST_F(EndToEndTest, APlayerTheServerForgotLogsInAgainAndHisRowsFollow) {
+  startServer();
+  if (IsSkipped() || HasFatalFailure()) return;
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  const std::int64_t before = DataPlayer::getInstance().Uid();
+  {
+    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READWRITE);
+    db.exec("DELETE FROM devices; DELETE FROM users");
+  }
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(10, BookingEventType::LEVEL_TRY, "after the reset"));
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(20, BookingEventType::LEVEL_TRY, "after the reset"));
+  playAttempt(101);
+  ASSERT_TRUE(app->runUntil(
+      [this] {
+        return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id = 0") == 0 &&
+               gameCount("SELECT COUNT(*) FROM t_level_try") == 0;
+      },
+      6000));
+  const std::int64_t after = DataPlayer::getInstance().Uid();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM bookings WHERE uid = " + std::to_string(after)), 2);
+  EXPECT_EQ(serverCount("SELECT COUNT(*) FROM levels WHERE uid = " + std::to_string(after)), 1);
+  EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_booking WHERE refused <> ''"), 0);
+  EXPECT_GE(log.startingWith(engine::LogLevel::Warning, "BookingController.ReportBookingIfHave refused: HTTP 401")
+                .size(),
+            1u);
+  EXPECT_TRUE(BookingController::instance->loginProblem().empty());
+}
+
+// The server still knows the uid but neither this device nor its token: the
+// login itself is refused. The player is told, and nothing is sent again.
+TEST_F(EndToEndTest, ALoginTheServerRefusesStopsTheUploadsAndTellsThePlayer) {
+  startServer();
+  if (IsSkipped() || HasFatalFailure()) return;
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  {
+    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE devices SET device_key = 'another device', token_hash = 'another token'");
+  }
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(10, BookingEventType::LEVEL_TRY, "kept"));
+  ASSERT_TRUE(app->runUntil([] { return !BookingController::instance->loginProblem().empty(); }, 3000));
+  EXPECT_EQ(ProfileController::instance->loginRefusal(), "HTTP 401: token required");
+  app->runFrames(5);
+  ASSERT_NE(app->findByName("MessageDialog"), nullptr) << "the player is told";
+  const std::size_t uploads = log.startingWith(engine::LogLevel::Info, "ReportBookingIfHave: ").size();
+  app->runFrames(60 * 120);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "ReportBookingIfHave: ").size(), uploads) << "no silent retries";
+  EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_booking WHERE note = 'kept' AND server_id = 0"), 1);
+}
+
 }  // namespace
 }  // namespace velkan
