@@ -1,23 +1,18 @@
 #include "game/data/db_transaction.h"
 
 #include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
 
 #include "engine/log.h"
 #include "game/data/db_controller.h"
 
 namespace velkan {
 
-DbTransaction::DbTransaction(SQLite::Database& db, std::string name)
-    : db_(db), name_(std::move(name)), outermost_(sqlite3_get_autocommit(db.getHandle()) != 0) {
+DbTransaction::DbTransaction(SQLite::Database& db, std::string name) : db_(db), name_(std::move(name)) {
   run("SAVEPOINT " + name_);
 }
 
 DbTransaction::DbTransaction(DBController& controller, std::string name)
-    : db_(controller.getCon()),
-      controller_(&controller),
-      name_(std::move(name)),
-      outermost_(sqlite3_get_autocommit(db_.getHandle()) != 0) {
+    : db_(controller.getCon()), controller_(&controller), name_(std::move(name)) {
   run("SAVEPOINT " + name_);
 }
 
@@ -28,15 +23,6 @@ DbTransaction::~DbTransaction() {
     run("RELEASE " + name_);
   } catch (const std::exception& e) {
     engine::Log::error("DbTransaction: rollback of " + name_ + " failed: " + e.what());
-  }
-  // A failed commit of the outermost savepoint may leave the connection in a transaction
-  // that no savepoint names any more: end it, or every later write would wait in it.
-  if (outermost_ && sqlite3_get_autocommit(db_.getHandle()) == 0) {
-    try {
-      db_.exec("ROLLBACK");
-    } catch (const std::exception& e) {
-      engine::Log::error("DbTransaction: rollback of " + name_ + " failed: " + e.what());
-    }
   }
 }
 

@@ -1,8 +1,6 @@
 // DbTransaction: a savepoint on the shared connection that is rolled back unless commit()
 // is called, so a group of writes lands whole or not at all. Savepoints nest, so it also
-// works inside a caller's own transaction. An outermost savepoint whose commit failed (a full
-// disk) can leave SQLite inside an open transaction; the rollback then ends it, so the writes
-// that follow are not silently held in a transaction that is never committed.
+// works inside a caller's own transaction.
 #pragma once
 
 #include <string>
@@ -31,7 +29,6 @@ class DbTransaction {
   SQLite::Database& db_;
   DBController* controller_ = nullptr;
   std::string name_;
-  bool outermost_ = false;  // no transaction was open when it began
   bool done_ = false;
 };
 
