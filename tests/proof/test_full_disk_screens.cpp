@@ -89,6 +89,20 @@ TEST_F(FullDiskScreens, AWonFightIsToldNotSavedAtOnceAndIsSavedWhenSpaceReturns)
   EXPECT_EQ(DataLevels::getInstance().getStar(101), stars);
 }
 
+// The keeper's timer: no try before kRetrySeconds of real time have passed, one right after.
+TEST_F(FullDiskScreens, TheKeeperTriesAgainOncePerRetryPeriod) {
+  keepAWonResult();
+  const int afterFirstTry = vfs.failures();
+  runSeconds(FightResultKeeper::kRetrySeconds * 0.9);
+  EXPECT_EQ(vfs.failures(), afterFirstTry) << "tried again too soon";
+  runSeconds(FightResultKeeper::kRetrySeconds * 0.2);
+  EXPECT_GT(vfs.failures(), afterFirstTry) << "no try after the period";
+  const int afterSecondTry = vfs.failures();
+  runSeconds(FightResultKeeper::kRetrySeconds * 0.6);  // still before the third try is due
+  EXPECT_EQ(vfs.failures(), afterSecondTry);
+  EXPECT_EQ(FightResultStore::getInstance().waiting(), 1u);
+}
+
 enum class AtTheQuestion { Cancel, QuitAnyway };
 
 struct QuitCase {

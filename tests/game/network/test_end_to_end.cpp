@@ -18,6 +18,8 @@
 #include "game/network/booking_controller.h"
 #include "game/network/profile_controller.h"
 #include "game/network/time_manager.h"
+#include "engine/sha1.h"
+#include "game/flow/ledger_summary.h"
 #include "game/flow/velkan_main_scene.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_dir.h"
@@ -251,6 +253,64 @@ TEST_F(EndToEndTest, ALoginTheServerRefusesStopsTheUploadsAndTellsThePlayer) {
   app->runFrames(60 * 120);
   EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "ReportBookingIfHave: ").size(), uploads) << "no silent retries";
   EXPECT_EQ(gameCount("SELECT COUNT(*) FROM t_booking WHERE note = 'kept' AND server_id = 0"), 1);
+}
+
+// One row checksum, two sides: the game's own audit of its ledger (LedgerSummary) and the
+// server's check of the fields it receives read every row of one table alike, the edges of
+// the checksum text included.
+TEST_F(EndToEndTest, TheGameAndTheServerAgreeOnEveryRowsChecksum) {
+  startServer();
+  if (IsSkipped() || HasFatalFailure()) return;
+  startGame();
+  ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
+  struct Row {
+    const char* what;
+    std::int32_t event;
+    std::int32_t type;
+    std::int64_t delta;
+    std::int64_t result;
+    bool tampered;
+  };
+  const Row rows[] = {
+      {"a revive that leaves nothing", 72, 1, -20, 0, false},
+      {"a booster bought", 76, 1, -15, 85, false},
+      {"a change of 0", 51, 2, 0, 1000, false},
+      {"an event no name is known for", 99, 2, 5, 1005, false},
+      {"no currency, the largest balance", 76, 0, 1, 2147483647, false},
+      {"a balance past 32 bits", 76, 2, 1, 4294967296, false},
+      {"a checksum changed after it was written", 76, 1, -1, 84, true},
+      {"a checksum in lower case", 76, 1, -2, 82, true},
+  };
+  for (const Row& row : rows) ASSERT_TRUE(DataBooking::getInstance().Add(row.event, row.type, row.delta, row.result, row.what));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (!rows[i].tampered) continue;
+    SQLite::Statement spoil(DBController::con(), i + 1 == std::size(rows)
+                                                     ? "UPDATE t_booking SET checksum = lower(checksum) WHERE id = ?"
+                                                     : "UPDATE t_booking SET checksum = 'A' || substr(checksum, 2) "
+                                                       "WHERE id = ?");
+    spoil.bind(1, static_cast<std::int64_t>(i + 1));
+    spoil.exec();
+  }
+  ASSERT_TRUE(app->runUntil([this] { return gameCount("SELECT COUNT(*) FROM t_booking WHERE server_id = 0") == 0; },
+                            6000));
+  const LedgerSummary summary =
+      LedgerSummary::read(DBController::con(), DataPlayer::getInstance().getNumGem(), DataPlayer::getInstance().getNumCoin());
+  std::int64_t tampered = 0;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.what);
+    tampered += row.tampered ? 1 : 0;
+    SQLite::Statement stored(DBController::con(), "SELECT checksum FROM t_booking WHERE id = ?");
+    stored.bind(1, static_cast<std::int64_t>(i + 1));
+    ASSERT_TRUE(stored.executeStep());
+    const bool gameSaysWhole =
+        stored.getColumn(0).getString() == engine::sha1Hex(DataBooking::checksumText(row.event, row.type, row.delta, row.result));
+    const std::int64_t serverSaysWhole =
+        serverCount("SELECT checksum_ok FROM bookings WHERE local_id = " + std::to_string(i + 1));
+    EXPECT_EQ(gameSaysWhole, !row.tampered);
+    EXPECT_EQ(serverSaysWhole, row.tampered ? 0 : 1);
+  }
+  EXPECT_EQ(summary.badChecksums, tampered);
 }
 
 }  // namespace
