@@ -52,8 +52,9 @@ void FightResultKeeper::update() {
 void FightResultKeeper::tellNotSaved(const std::string& reason) {
   if (UIController::instance == nullptr) return;
   if (MessageDialog* old = notice_.get()) old->Close();
-  notice_ = engine::Handle<MessageDialog>(
-      UIController::instance->ShowMsgDialog(fight::text(kNotSavedKey, {{"%reason%", reason}}), 0));
+  MessageDialog* notice = UIController::instance->ShowMsgDialog(fight::text(kNotSavedKey, {{"%reason%", reason}}), 0);
+  if (notice != nullptr) notice->SetTitle(fight::text(kNotSavedTitleKey));
+  notice_ = engine::Handle<MessageDialog>(notice);
   noticeShownAt_ = engine::Time::realtime();
 }
 

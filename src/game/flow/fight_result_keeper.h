@@ -25,6 +25,7 @@ class FightResultKeeper : public engine::Component {
   static constexpr double kNoticeSeconds = 6.0;
   // Text keys (fight::text) of what the player is told.
   static constexpr const char* kNotSavedKey = "fightResult.notSaved";
+  static constexpr const char* kNotSavedTitleKey = "fightResult.notSavedTitle";
   static constexpr const char* kStoredKey = "fightResult.saved";
   static constexpr const char* kQuitTitleKey = "quit.unsavedTitle";
   static constexpr const char* kQuitQuestionKey = "quit.unsavedQuestion";
