@@ -14,6 +14,18 @@
 
 namespace velkan {
 
+namespace {
+
+// Rows of `table` set aside as refused; 0 for a file from before the column.
+std::int64_t refusedCount(SQLite::Database& db, const std::string& table) {
+  SQLite::Statement column(db, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = 'refused'");
+  column.bind(1, table);
+  if (!column.executeStep() || column.getColumn(0).getInt() == 0) return 0;
+  return db.execAndGet("SELECT COUNT(*) FROM " + table + " WHERE refused <> ''").getInt64();
+}
+
+}  // namespace
+
 LedgerSummary LedgerSummary::read(SQLite::Database& db, std::int64_t gemBalance, std::int64_t coinBalance) {
   LedgerSummary s;
   s.gemBalance = gemBalance;
@@ -55,10 +67,8 @@ LedgerSummary LedgerSummary::read(SQLite::Database& db, std::int64_t gemBalance,
     const auto kept = stored.find(c.row);
     if (c.shown != expected || kept == stored.end() || kept->second != expected) s.balancesMatch = false;
   }
-  SQLite::Statement refused(db, "SELECT COUNT(*) FROM pragma_table_info('t_booking') WHERE name = 'refused'");
-  if (refused.executeStep() && refused.getColumn(0).getInt() > 0) {
-    s.refusedRows = db.execAndGet("SELECT COUNT(*) FROM t_booking WHERE refused <> ''").getInt64();
-  }
+  s.refusedRows = refusedCount(db, "t_booking");
+  s.refusedAttempts = refusedCount(db, "t_level_try");
   return s;
 }
 
@@ -74,6 +84,7 @@ std::string LedgerSummary::json(int fights) const {
   line["broken_chains"] = brokenChains;
   line["balances_match"] = balancesMatch;
   line["refused_rows"] = refusedRows;
+  line["refused_attempts"] = refusedAttempts;
   line["ledger"] = whole() ? "verified" : "damaged";
   return line.dump();
 }

@@ -21,7 +21,8 @@ namespace velkan {
 
 struct LedgerSummary {
   std::int64_t rows = 0;
-  std::int64_t refusedRows = 0;  // set aside after the server refused them
+  std::int64_t refusedRows = 0;      // ledger rows set aside after the server refused them
+  std::int64_t refusedAttempts = 0;  // attempt rows likewise
   std::int64_t gemsEarned = 0;  // sum of the gem rows' positive deltas
   std::int64_t gemsSpent = 0;   // sum of the gem rows' negative deltas, as a positive number
   std::int64_t gemBalance = 0;
@@ -34,7 +35,8 @@ struct LedgerSummary {
   // Reads the ledger of `db` against the balances the player record holds.
   static LedgerSummary read(SQLite::Database& db, std::int64_t gemBalance, std::int64_t coinBalance);
   // One JSON object:
-  // {"event":"autoplay_end","fights":K,"gems_earned":..,...,"refused_rows":N,"ledger":"verified"}.
+  // {"event":"autoplay_end","fights":K,"gems_earned":..,...,"refused_rows":N,"refused_attempts":M,
+  //  "ledger":"verified"}.
   std::string json(int fights) const;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/data/booking_event_type.h"
+#include "game/data/data_booking.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/flow/ledger_summary.h"
@@ -41,7 +42,17 @@ TEST_F(LedgerSummaryTest, AnUntouchedLedgerIsWholeAndSaysWhatWasEarnedAndSpent) 
       s.json(2),
       "{\"event\":\"autoplay_end\",\"fights\":2,\"gems_earned\":40,\"gems_spent\":20,\"gem_balance\":20,"
       "\"ledger_rows\":3,\"bad_checksums\":0,\"broken_chains\":0,\"balances_match\":true,\"refused_rows\":0,"
-      "\"ledger\":\"verified\"}");
+      "\"refused_attempts\":0,\"ledger\":\"verified\"}");
+}
+
+// A row the server refused stays in the ledger and in its checks; the summary counts it.
+TEST_F(LedgerSummaryTest, RowsSetAsideAreCountedAndStillVerified) {
+  DataBooking::getInstance().SetAside(2, "HTTP 409: row stored with other values");
+  const LedgerSummary s = summary(DataPlayer::getInstance().getNumGem());
+  EXPECT_EQ(s.refusedRows, 1);
+  EXPECT_EQ(s.refusedAttempts, 0);
+  EXPECT_TRUE(s.whole());
+  EXPECT_NE(s.json(1).find("\"refused_rows\":1,\"refused_attempts\":0,\"ledger\":\"verified\""), std::string::npos);
 }
 
 TEST_F(LedgerSummaryTest, EachKindOfDamageIsFound) {

@@ -210,7 +210,7 @@ TEST_F(EndToEndTest, APlayerTheServerForgotLogsInAgainAndHisRowsFollow) {
   ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
   const std::int64_t before = DataPlayer::getInstance().Uid();
   {
-    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READWRITE, 5000);  // waits for the server
     db.exec("DELETE FROM devices; DELETE FROM users");
   }
   ASSERT_TRUE(DataPlayer::getInstance().AddCoin(10, BookingEventType::LEVEL_TRY, "after the reset"));
@@ -241,7 +241,7 @@ TEST_F(EndToEndTest, ALoginTheServerRefusesStopsTheUploadsAndTellsThePlayer) {
   startGame();
   ASSERT_TRUE(app->runUntil([] { return ProfileController::instance->isLoggedIn(); }, 300));
   {
-    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(server->databasePath().string(), SQLite::OPEN_READWRITE, 5000);  // waits for the server
     db.exec("UPDATE devices SET device_key = 'another device', token_hash = 'another token'");
   }
   ASSERT_TRUE(DataPlayer::getInstance().AddCoin(10, BookingEventType::LEVEL_TRY, "kept"));
