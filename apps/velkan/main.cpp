@@ -29,6 +29,7 @@
 #include "game/config/game_assets_check.h"
 #include "game/config/setting_keys.h"
 #include "game/flow/autoplay_player.h"
+#include "game/flow/fight_result_keeper.h"
 #include "game/flow/replay_opener.h"
 #include "game/flow/velkan_main_scene.h"
 
@@ -239,6 +240,8 @@ int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
   app.loadScene("Velkan_Main");
   int code = app.run(cmd.frames.value_or(0));
+  // A fight result a full disk held back is stored now, or named and the exit is not 0.
+  code = velkan::FightResultKeeper::finishBeforeExit(code);
   if (!front.finish() && code == 0) code = 1;
   engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
   return code;

@@ -7,6 +7,7 @@
 #include "fight/screens/screen_widgets.h"
 #include "game/ads/ad_controller.h"
 #include "game/flow/achievements_screen.h"
+#include "game/flow/fight_result_keeper.h"
 #include "game/flow/shop_screen.h"
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
@@ -63,7 +64,7 @@ void MainMenuScreen::start() {
   if (AdController::instance != nullptr) AdController::instance->ShowBanner();
 }
 
-void MainMenuScreen::Quit() { fight::FightMain::Quit(); }
+void MainMenuScreen::Quit() { FightResultKeeper::quitOrAsk(); }
 void MainMenuScreen::GoToUpgradeScreen() { ScreenSwitcher::StartUpgradeScreen(); }
 void MainMenuScreen::GoToBluetoothPlayScreen() { ScreenSwitcher::StartBluetoothGameScreen(); }
 void MainMenuScreen::GoToStoryModeScreen() { ScreenSwitcher::StartStoryMode(); }

@@ -9,10 +9,12 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_label.h"
 #include "fight/records/fight_globals.h"
+#include "fight/records/texts.h"
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/battle/fight_outcome.h"
+#include "game/battle/fight_result_store.h"
 #include "game/battle/velkan_battle.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_levels.h"
@@ -127,6 +129,15 @@ std::string ResultsScreen::rewardsText(const FightOutcome& o) {
 
 void ResultsScreen::start() { fill(); }
 
+void ResultsScreen::update() {
+  // The keeper stores a waiting result as soon as it can; the line says so.
+  if (!waitingForStorage_ || FightResultStore::getInstance().waiting() > 0) return;
+  waitingForStorage_ = false;
+  if (engine::GameObject* object = gameObject().findDescendant("StorageText")) {
+    if (auto* label = object->getComponent<engine::UiLabel>()) label->setText(fight::text(kSavedNowKey));
+  }
+}
+
 void ResultsScreen::fill() {
   const FightOutcome& o = LastFightOutcome::getInstance().outcome;
   engine::GameObject& root = gameObject();
@@ -144,9 +155,8 @@ void ResultsScreen::fill() {
   set("StatsText", statsText(o));
   set("RewardsText", rewardsText(o));
   set("NextStarText", o.stars < 3 ? FightOutcome::nextStarHint(o.bestStars) : "");
-  set("StorageText", o.storageError.empty() ? ""
-                                            : "Could not save the result (" + o.storageError +
-                                                  "). It is kept and saved as soon as there is space.");
+  waitingForStorage_ = !o.storageError.empty();
+  set("StorageText", waitingForStorage_ ? fight::text(kNotSavedYetKey, {{"%reason%", o.storageError}}) : "");
   nextLevel_ = o.won ? nextLevelOf(o.levelCode) : 0;
   const bool nextOpen = nextLevel_ > 0 && DataLevels::getInstance().isLevelUnlocked(nextLevel_);
   if (engine::GameObject* next = root.findDescendant("NextButton")) next->setActive(nextOpen);

@@ -8,6 +8,7 @@
 #include "game/ads/ad_controller.h"
 #include "game/battle/booster_applier.h"
 #include "game/flow/fight_result_keeper.h"
+#include "game/flow/sync_notice.h"
 #include "game/battle/velkan_battle_scene.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
@@ -56,6 +57,7 @@ void buildVelkanMainScene(engine::App& app) {
   addController<UIController>(app, "UIController");
   addController<BoosterApplier>(app, "BoosterApplier");
   addController<FightResultKeeper>(app, "FightResultKeeper");
+  addController<SyncNotice>(app, "SyncNotice");
 
   // The menus: the game's screen set, the switcher as the framework's screen
   // flow, and the framework's main object, which makes the menu canvas and

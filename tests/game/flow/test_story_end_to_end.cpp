@@ -19,6 +19,7 @@
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
 #include "fight/main/fight_main.h"
+#include "fight/records/texts.h"
 #include "fight/session/fight_session.h"
 #include "fight/sim/fight_sim.h"
 #include "game/battle/first_fight_hints.h"
@@ -199,14 +200,14 @@ TEST_F(StoryEndToEndTest, AFullDiskAtTheEndIsToldOnTheResultsAndTheResultIsStore
   runSeconds(1.2);
   EXPECT_EQ(labelText("Title"), "Victory");
   EXPECT_NE(labelText("StorageText").find("database or disk is full"), std::string::npos) << labelText("StorageText");
-  EXPECT_NE(labelText("StorageText").find("kept"), std::string::npos);
+  EXPECT_NE(labelText("StorageText").find("Not saved yet"), std::string::npos);
   runSeconds(FightResultKeeper::kRetrySeconds * 2);  // still full: the keeper's tries fail quietly
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level"), 0);
   EXPECT_EQ(FightResultStore::getInstance().waiting(), 1u);
   refuse(false);
   ASSERT_TRUE(app->runUntil([] { return FightResultStore::getInstance().waiting() == 0; },
                             static_cast<std::uint64_t>(60 * FightResultKeeper::kRetrySeconds * 2)));
-  EXPECT_EQ(textIn("MessageDialog", "Message"), FightResultKeeper::kStoredMessage);
+  EXPECT_EQ(textIn("MessageDialog", "Message"), fight::text(FightResultKeeper::kStoredKey));
   runSeconds(FightResultKeeper::kRetrySeconds * 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level WHERE level = 101"), 1);
   EXPECT_TRUE(DataLevels::getInstance().hasPassedLevel(101));
