@@ -23,6 +23,7 @@
 #include "matrix_run.h"
 #include "replay_run.h"
 #include "seeded_fights_print.h"
+#include "shadow_run.h"
 
 namespace {
 
@@ -127,6 +128,19 @@ int runFights(Cli c) {
   return summary.abandoned > 0 ? 1 : 0;
 }
 
+int runShadowMeasureFrom(const Cli& c, const std::string& script) {
+  ShadowRunOptions s;
+  s.script = script;
+  s.assets = c.assets;
+  s.p1 = c.options.p1.value_or(1);
+  s.p2 = c.options.p2.value_or(1);
+  s.stage = c.options.stage.value_or(1);
+  s.difficulty = c.options.difficulty.value_or(2);
+  s.fights = c.options.fights;
+  s.seed = c.options.seed;
+  return runShadowMeasure(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +182,11 @@ int main(int argc, char** argv) {
   bool seededFights = false;
   cli.add_flag("--seeded-fights", seededFights,
                "Print the seeded AI fights' final checksums as rows of tests/fight/sim/test_seeded_fights.cpp");
+  std::string shadowScript;
+  cli.add_option("--shadow-script", shadowScript,
+                 "Train a Shadow from replays of this script against the AI (--p1, --p2, --stage, --difficulty, "
+                 "--fights) and measure how it plays")
+      ->type_name("FILE");
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (const std::optional<std::string> problem = folderProblem(c)) {
     std::cerr << "velkan-sim: " << *problem << "\n";
@@ -181,6 +200,7 @@ int main(int argc, char** argv) {
   if (!c.logFile.empty()) engine::Log::setFile(c.logFile);
   if (!replayFile.empty()) return runReplayCheck(replayFile, c.assets);
   if (seededFights) return printSeededFights(c.assets);
+  if (!shadowScript.empty()) return runShadowMeasureFrom(c, shadowScript);
   if (!loadScript(c.p1Inputs, options.p1Script) || !loadScript(c.p2Inputs, options.p2Script)) return 2;
 
   try {
