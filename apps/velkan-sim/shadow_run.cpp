@@ -17,6 +17,7 @@
 #include "fight/sim/bare_match.h"
 #include "fight/sim/input_script.h"
 #include "fight/sim/replay.h"
+#include "game/battle/habit_tally.h"
 #include "game/battle/shadow_ai_logic.h"
 #include "game/battle/shadow_profile.h"
 
@@ -25,55 +26,14 @@ namespace {
 using fight::kHabitActionCount;
 using fight::kHabitRangeCount;
 
-// Actions begun by one player, per range.
-struct RangeTally {
-  std::array<std::array<double, kHabitActionCount>, kHabitRangeCount> counts{};
-
-  void watch(const fight::FightState& before, const fight::FightState& after, const fight::FighterData& data) {
-    if (const auto a = fight::OpponentModel::actionOf(before.fighters[0], after.fighters[0], data)) {
-      const auto range = static_cast<std::size_t>(fight::OpponentModel::situationOf(before, 1).range);
-      counts[range][static_cast<std::size_t>(*a)] += 1;
-    }
-  }
-  double total(std::size_t range) const {
-    double t = 0;
-    for (double c : counts[range]) t += c;
-    return t;
-  }
-  double share(std::size_t range, std::size_t action) const {
-    const double t = total(range);
-    return t > 0 ? counts[range][action] / t : 0;
-  }
-};
-
-double distance(const RangeTally& a, const RangeTally& b, std::size_t range) {
-  double d = 0;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kHabitActionCount); ++i) {
-    d += std::abs(a.share(range, i) - b.share(range, i));
-  }
-  return d / 2;
-}
-
-// The distance weighted by the script's actions in each range.
-double overallDistance(const RangeTally& script, const RangeTally& other) {
-  double weighted = 0, weight = 0;
-  for (std::size_t r = 0; r < static_cast<std::size_t>(kHabitRangeCount); ++r) {
-    weighted += script.total(r) * distance(script, other, r);
-    weight += script.total(r);
-  }
-  return weight > 0 ? weighted / weight : 0;
-}
-
-nlohmann::ordered_json shares(const RangeTally& t) {
+nlohmann::ordered_json shares(const velkan::HabitTally& t) {
   static const char* names[] = {"close", "mid", "far"};
   nlohmann::ordered_json out;
-  for (std::size_t r = 0; r < static_cast<std::size_t>(kHabitRangeCount); ++r) {
+  for (int r = 0; r < kHabitRangeCount; ++r) {
     nlohmann::ordered_json row;
-    for (std::size_t a = 0; a < static_cast<std::size_t>(kHabitActionCount); ++a) {
-      if (t.counts[r][a] > 0) {
-        row[std::string(fight::habitActionName(static_cast<fight::HabitAction>(a)))] =
-            std::round(t.share(r, a) * 1000) / 1000;
-      }
+    for (int a = 0; a < kHabitActionCount; ++a) {
+      const double share = t.share(static_cast<fight::HabitRange>(r), static_cast<fight::HabitAction>(a));
+      if (share > 0) row[std::string(fight::habitActionName(static_cast<fight::HabitAction>(a)))] = std::round(share * 1000) / 1000;
     }
     out[names[r]] = row;
   }
@@ -90,13 +50,13 @@ using Driver = std::function<fight::InputCommand(fight::FightSim&, int)>;
 
 // One fight from `seed`; player 1's actions into `tally`, the commands into
 // `replay` when given. Returns the winner.
-int play(fight::FightSim& sim, std::uint64_t seed, const Driver& one, const Driver& two, RangeTally& tally,
+int play(fight::FightSim& sim, std::uint64_t seed, const Driver& one, const Driver& two, velkan::HabitTally& tally,
          fight::Replay* replay) {
   if (replay != nullptr) sim.setRecorder(replay);
   sim.reset(seed);
   fight::FightState before = sim.state();
   const Driver watched = [&](fight::FightSim& s, int p) {
-    tally.watch(before, s.state(), s.data(1));
+    tally.watch(before, s.state(), s.data(1), 1);
     before = s.state();
     return one(s, p);
   };
@@ -129,7 +89,7 @@ int runShadowMeasure(const ShadowRunOptions& o) {
   const Driver cpu = [&](fight::FightSim& s, int p) { return opponent.decide(s, p); };
 
   // The script's fights, kept as replays.
-  RangeTally scriptTally, shadowTally, plainTally;
+  velkan::HabitTally scriptTally, shadowTally, plainTally;
   std::vector<fight::Replay> replays;
   int scriptWins = 0;
   for (int i = 0; i < o.fights; ++i) {
@@ -175,8 +135,8 @@ int runShadowMeasure(const ShadowRunOptions& o) {
   out["plain_ai_wins"] = plainWins;
   out["shadow_model_decisions"] = modelDecisions;
   out["shadow_fallback_decisions"] = fallbackDecisions;
-  out["distance_shadow_to_script"] = std::round(overallDistance(scriptTally, shadowTally) * 1000) / 1000;
-  out["distance_plain_ai_to_script"] = std::round(overallDistance(scriptTally, plainTally) * 1000) / 1000;
+  out["distance_shadow_to_script"] = std::round(velkan::HabitTally::overallDistance(scriptTally, shadowTally) * 1000) / 1000;
+  out["distance_plain_ai_to_script"] = std::round(velkan::HabitTally::overallDistance(scriptTally, plainTally) * 1000) / 1000;
   out["script_by_range"] = shares(scriptTally);
   out["shadow_by_range"] = shares(shadowTally);
   out["plain_ai_by_range"] = shares(plainTally);
