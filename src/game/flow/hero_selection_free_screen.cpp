@@ -22,7 +22,6 @@
 #include "game/ui/roster_art.h"
 #include "game/battle/training_room.h"
 #include "game/battle/shadow_ai_controller.h"
-#include "game/ui/ui_controller.h"
 #include "fight/records/texts.h"
 #include "game/flow/screen_switcher.h"
 
@@ -238,10 +237,6 @@ void HeroSelectionFreeScreen::CycleOpponentMode() {
                                                 : kOpponentCpu;
   engine::App::current().prefs().setString(TrainingRoom::kOpponentPref, next);
   showOpponentMode();
-  if (next == std::string(kOpponentShadow) && !ShadowAiController::shadowHero(app().dataDir()) &&
-      UIController::instance != nullptr) {
-    UIController::instance->ShowMsgDialog(fight::text("freeSelect.shadowNoReplays"), 4);
-  }
 }
 
 void HeroSelectionFreeScreen::showOpponentMode() {

@@ -1,7 +1,8 @@
 // Free mode's Shadow through the real menus: the Opponent button reaches it
-// after the player-2 choice, says when there is no replay to learn from
-// (and the CPU stands in), and with saved replays names the hero the
-// player used most, fights with it and puts the Shadow on player 2's seat.
+// after the player-2 choice, says on itself when there is no replay to
+// learn from (and the CPU stands in), and with saved replays names the hero
+// the player used most, fights with it and puts the Shadow on player 2's
+// seat.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,6 @@ TEST_F(FreeShadowTest, TheOpponentChoiceCyclesThroughTheShadowAndBackToTheCpu) {
   for (const std::string& mode : modes) {
     ASSERT_TRUE(tap("OpponentModeButton"));
     EXPECT_EQ(app->prefs().getString("free_opponent", ""), mode);
-    if (mode == "shadow") runSeconds(4.5);  // the "no replays" message, which holds the screen, goes
   }
 }
 
@@ -66,8 +66,6 @@ TEST_F(FreeShadowTest, WithoutReplaysTheShadowSaysSoAndTheCpuFights) {
   ASSERT_TRUE(tapAndSettle("TrainingButton"));
   ASSERT_TRUE(cycleToShadow());
   EXPECT_EQ(opponentLabel(), fight::text("freeSelect.opponentShadowNone"));
-  EXPECT_EQ(textIn("MessageDialog", "Message"), fight::text("freeSelect.shadowNoReplays"));
-  runSeconds(4.5);  // the message goes
   ASSERT_TRUE(tap("FightButton"));
   EXPECT_TRUE(fight::FightMain::isCPU(2));
   ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance && VelkanBattle::instance->hasStarted(); }, 600));
@@ -84,7 +82,6 @@ TEST_F(FreeShadowTest, WithReplaysTheShadowFightsWithTheHeroThePlayerUsedMost) {
   ASSERT_TRUE(tapAndSettle("TrainingButton"));
   ASSERT_TRUE(cycleToShadow());
   EXPECT_EQ(opponentLabel(), fight::text("freeSelect.opponentShadow", {{"%hero%", RosterArt::heroName(3)}}));
-  EXPECT_EQ(app->findByName("MessageDialog"), nullptr);
   ASSERT_TRUE(tap("FightButton"));
   const fight::GlobalConfig& cfg = fight::FightMain::config();
   EXPECT_EQ(cfg.player2Character, cfg.characters[2]);

@@ -94,7 +94,7 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   ASSERT_TRUE(tapAndSettle("TrainingButton"));
   checkLayout("free mode heroes");
   // Every opponent choice names itself inside its button.
-  for (int mode = 0; mode < 4; ++mode) {
+  for (int mode = 0; mode < 3; ++mode) {
     ASSERT_TRUE(tap("OpponentModeButton"));
     checkLayout("free mode, opponent " + textIn("OpponentModeButton", "Label"));
   }
