@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "fight/ai/ai_lookahead.h"
 #include "fight/ai/ai_planner.h"
 #include "fight/ai/frame_knowledge.h"
 #include "fight/ai/opponent_model.h"
@@ -13,7 +14,8 @@ namespace fight {
 
 namespace {
 
-constexpr int kProjectileGuardSteps = 30;  // a projectile this many steps away is guarded
+constexpr int kProjectileGuardSteps = 30;
+constexpr std::int32_t kLookaheadMargin = 20;  // per mille of a life bar  // a projectile this many steps away is guarded
 constexpr int kProjectileSeenRange = 600;  // a projectile's threat grows from this distance
 
 std::int16_t clamp16(Fixed v) { return static_cast<std::int16_t>(std::clamp(v.whole(), -32000, 32000)); }
@@ -402,12 +404,12 @@ InputCommand FuzzyAiLogic::nextPlanned(const FighterState& self, const AiDifficu
 // A feasible action drawn with odds that grow steeply with its
 // desirability, so the best one is the usual choice but not the only one.
 AiAction FuzzyAiLogic::chooseAction(const Perception& seen, const FighterState& self, const FighterData& data,
-                                    bool projectileOut, AiMemory& m) const {
+                                    bool projectileOut, AiMemory& m, std::int64_t (&weights)[kAiActionCount]) const {
   const AiDifficultyParams& params = aiDifficultyParams(difficulty_);
   const auto d = desirability(seen, self, &m);
-  // Desirability cubed: at most (10 x 1.45 x kFull)^3, about 3e12, so the
-  // sum of every action fits 64 bits.
-  std::int64_t weights[kAiActionCount] = {};
+  // Desirability cubed: at most (10 x 1.45 x 2 x kFull)^3, about 2.4e13,
+  // so the sum of every action fits 64 bits.
+  std::fill(std::begin(weights), std::end(weights), 0);
   std::int64_t total = 0;
   for (int a = 0; a < kAiActionCount; ++a) {
     // The super is spent where it connects (a punish), never on a whim.
@@ -448,6 +450,39 @@ void FuzzyAiLogic::noteRepeat(AiAction action, AiMemory& m) {
   }
 }
 
+AiAction FuzzyAiLogic::lookAhead(const Turn& t, AiAction drawn, const std::int64_t (&weights)[kAiActionCount]) {
+  // The drawn action and the likeliest others.
+  AiAction candidates[AiLookahead::kCandidates] = {drawn};
+  int count = 1;
+  std::int64_t taken[kAiActionCount];
+  std::copy(std::begin(weights), std::end(weights), std::begin(taken));
+  taken[static_cast<int>(drawn)] = 0;
+  while (count < AiLookahead::kCandidates) {
+    const auto best = std::max_element(std::begin(taken), std::end(taken));
+    if (*best <= 0) break;
+    candidates[count++] = static_cast<AiAction>(best - std::begin(taken));
+    *best = 0;
+  }
+  if (count == 1) return drawn;
+  const std::uint64_t salt = t.m.rng.nextU64();
+  const FightState start = AiLookahead::seenState(t.sim, t.player, t.seen, t.params.reactionSteps);
+  const OpponentModel model(t.m.habits);
+  FightSim scratch(t.sim.data(1), t.sim.data(2), t.sim.stage());
+  const int steps = AiLookahead::horizonSteps(t.params.searchDepth);
+  AiAction chosen = drawn;
+  std::int32_t bestScore = 0;
+  for (int c = 0; c < count; ++c) {
+    const std::int32_t score =
+        AiLookahead::playout(scratch, start, t.player, candidates[c], t.params, model, steps, salt);
+    // Another action must do clearly better than the one drawn.
+    if (c == 0 || score > bestScore + kLookaheadMargin) {
+      bestScore = score;
+      chosen = candidates[c];
+    }
+  }
+  return chosen;
+}
+
 InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
   const int i = player == 2 ? 1 : 0;
   const FighterState& self = sim.state().fighters[i];
@@ -480,7 +515,9 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
 
   // A decision: in reach, the next moment is a new threat to weigh.
   m.threatRolled = static_cast<std::uint8_t>(m.threatRolled & ~kReachRolled);
-  const AiAction action = chooseAction(seen, self, data, sim.state().projectiles[i].inFlight(), m);
+  std::int64_t weights[kAiActionCount];
+  AiAction action = chooseAction(seen, self, data, sim.state().projectiles[i].inFlight(), m, weights);
+  if (params.searchDepth > 0) action = lookAhead(turn, action, weights);
   noteRepeat(action, m);
   if (action == AiAction::AntiAir && !chancePermille(m.rng, params.antiAirReliability)) {
     AiPlanner::plan(AiAction::Wait, data, self, params, m);

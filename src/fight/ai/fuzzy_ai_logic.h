@@ -84,8 +84,12 @@ class FuzzyAiLogic {
   // reach (one roll per threat).
   std::optional<InputCommand> guard(const Turn& t) const;
   static InputCommand nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  // A feasible action drawn by desirability; `weights` gets every action's odds.
   AiAction chooseAction(const Perception& seen, const FighterState& self, const FighterData& data, bool projectileOut,
-                        AiMemory& m) const;
+                        AiMemory& m, std::int64_t (&weights)[kAiActionCount]) const;
+  // At the higher difficulties: the drawn action against the likeliest
+  // others, each played out in the simulation (AiLookahead); the best.
+  static AiAction lookAhead(const Turn& t, AiAction drawn, const std::int64_t (&weights)[kAiActionCount]);
   static void noteRepeat(AiAction action, AiMemory& m);
 
   const AiRuleSet* rules_ = nullptr;
