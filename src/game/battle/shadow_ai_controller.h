@@ -32,6 +32,8 @@ class ShadowAiController : public fight::InputController {
 
   bool trained() const { return profile_ != nullptr; }
   const ShadowProfile* profile() const { return profile_.get(); }
+  // Decisions made from the profile in the fight so far.
+  int modelDecisions() const { return logic_ ? logic_->modelDecisions() : 0; }
 
   fight::InputCommand readCommand(fight::FightSim& sim, int player) override;
 

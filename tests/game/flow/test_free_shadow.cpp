@@ -95,6 +95,9 @@ TEST_F(FreeShadowTest, WithReplaysTheShadowFightsWithTheHeroThePlayerUsedMost) {
   EXPECT_EQ(shadow->profile()->hero, 3);
   EXPECT_EQ(shadow->profile()->replays, 2);
   EXPECT_TRUE(log.contains(engine::LogLevel::Info, "ShadowAiController: learnt from 2 replays, hero 3"));
+  // And it is the Shadow that plays player 2 once the round is on.
+  runSeconds(8.0);
+  EXPECT_GT(shadow->modelDecisions(), 5);
 }
 
 }  // namespace
