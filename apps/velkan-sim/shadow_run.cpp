@@ -79,8 +79,8 @@ int runShadowMeasure(const ShadowRunOptions& o) {
   const fight::FighterData* one = roster.fighter(o.p1);
   const fight::FighterData* two = roster.fighter(o.p2);
   const fight::StageData* stage = roster.stage(o.stage);
-  if (!one || !two || !stage) problems.push_back("--shadow-script: no hero " + std::to_string(!one ? o.p1 : o.p2) +
-                                                 " or stage " + std::to_string(o.stage) + " in the roster");
+  if (!one || !two) problems.push_back("--shadow-script: no hero " + std::to_string(!one ? o.p1 : o.p2) + " in the roster");
+  if (!stage) problems.push_back("--shadow-script: no stage " + std::to_string(o.stage) + " in the roster");
   for (const std::string& p : problems) std::cerr << "velkan-sim: " << p << "\n";
   if (!problems.empty() || !script) return 2;
 
