@@ -33,7 +33,8 @@ nlohmann::ordered_json shares(const velkan::HabitTally& t) {
     nlohmann::ordered_json row;
     for (int a = 0; a < kHabitActionCount; ++a) {
       const double share = t.share(static_cast<fight::HabitRange>(r), static_cast<fight::HabitAction>(a));
-      if (share > 0) row[std::string(fight::habitActionName(static_cast<fight::HabitAction>(a)))] = std::round(share * 1000) / 1000;
+      if (share > 0)
+        row[std::string(fight::habitActionName(static_cast<fight::HabitAction>(a)))] = std::round(share * 1000) / 1000;
     }
     out[names[r]] = row;
   }
@@ -72,14 +73,15 @@ std::uint64_t fightSeed(std::uint64_t seed, int i) { return seed * 1000003ULL + 
 int runShadowMeasure(const ShadowRunOptions& o) {
   std::vector<std::string> problems;
   std::optional<fight::InputScript> script = fight::InputScript::load(o.script, problems);
-  const fight::Roster roster = fight::Roster::load(
-      engine::Resources::resolveAssetsDir(o.assets.empty() ? std::nullopt
-                                                           : std::optional<std::filesystem::path>(o.assets)),
-      problems);
+  const fight::Roster roster =
+      fight::Roster::load(engine::Resources::resolveAssetsDir(
+                              o.assets.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.assets)),
+                          problems);
   const fight::FighterData* one = roster.fighter(o.p1);
   const fight::FighterData* two = roster.fighter(o.p2);
   const fight::StageData* stage = roster.stage(o.stage);
-  if (!one || !two) problems.push_back("--shadow-script: no hero " + std::to_string(!one ? o.p1 : o.p2) + " in the roster");
+  if (!one || !two)
+    problems.push_back("--shadow-script: no hero " + std::to_string(!one ? o.p1 : o.p2) + " in the roster");
   if (!stage) problems.push_back("--shadow-script: no stage " + std::to_string(o.stage) + " in the roster");
   for (const std::string& p : problems) std::cerr << "velkan-sim: " << p << "\n";
   if (!problems.empty() || !script) return 2;
@@ -116,12 +118,14 @@ int runShadowMeasure(const ShadowRunOptions& o) {
   for (int i = 0; i < o.fights; ++i) {
     const std::uint64_t seed = fightSeed(o.seed + 7919, i);
     velkan::ShadowAiLogic shadow(*profile, plain, seed);
-    shadowWins += play(sim, seed, [&](fight::FightSim& s, int p) { return shadow.decide(s, p); }, cpu,
-                       shadowTally, nullptr) == 1;
+    shadowWins +=
+        play(
+            sim, seed, [&](fight::FightSim& s, int p) { return shadow.decide(s, p); }, cpu, shadowTally, nullptr) == 1;
     modelDecisions += shadow.modelDecisions();
     fallbackDecisions += shadow.fallbackDecisions();
-    plainWins += play(sim, seed, [&](fight::FightSim& s, int p) { return plain.decide(s, p); }, cpu, plainTally,
-                      nullptr) == 1;
+    plainWins +=
+        play(
+            sim, seed, [&](fight::FightSim& s, int p) { return plain.decide(s, p); }, cpu, plainTally, nullptr) == 1;
   }
 
   nlohmann::ordered_json out;
@@ -135,8 +139,10 @@ int runShadowMeasure(const ShadowRunOptions& o) {
   out["plain_ai_wins"] = plainWins;
   out["shadow_model_decisions"] = modelDecisions;
   out["shadow_fallback_decisions"] = fallbackDecisions;
-  out["distance_shadow_to_script"] = std::round(velkan::HabitTally::overallDistance(scriptTally, shadowTally) * 1000) / 1000;
-  out["distance_plain_ai_to_script"] = std::round(velkan::HabitTally::overallDistance(scriptTally, plainTally) * 1000) / 1000;
+  out["distance_shadow_to_script"] =
+      std::round(velkan::HabitTally::overallDistance(scriptTally, shadowTally) * 1000) / 1000;
+  out["distance_plain_ai_to_script"] =
+      std::round(velkan::HabitTally::overallDistance(scriptTally, plainTally) * 1000) / 1000;
   out["script_by_range"] = shares(scriptTally);
   out["shadow_by_range"] = shares(shadowTally);
   out["plain_ai_by_range"] = shares(plainTally);

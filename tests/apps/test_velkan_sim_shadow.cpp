@@ -39,8 +39,10 @@ std::vector<std::string> expectedRows() {
   std::string line;
   bool inTable = false;
   while (std::getline(in, line)) {
-    if (line.find("kExpected[] = {") != std::string::npos) inTable = true;
-    else if (inTable && line.rfind("};", 0) == 0) break;
+    if (line.find("kExpected[] = {") != std::string::npos)
+      inTable = true;
+    else if (inTable && line.rfind("};", 0) == 0)
+      break;
     else if (inTable && line.find("ULL") != std::string::npos) {
       std::erase(line, ' ');
       rows.push_back(line);

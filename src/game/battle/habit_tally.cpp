@@ -4,8 +4,8 @@
 
 namespace velkan {
 
-void HabitTally::watch(const fight::FightState& before, const fight::FightState& after,
-                       const fight::FighterData& data, int player) {
+void HabitTally::watch(const fight::FightState& before, const fight::FightState& after, const fight::FighterData& data,
+                       int player) {
   const int i = player == 2 ? 1 : 0;
   if (const auto a = fight::OpponentModel::actionOf(before.fighters[i], after.fighters[i], data)) {
     const auto range = static_cast<std::size_t>(fight::OpponentModel::situationOf(before, player).range);

@@ -98,8 +98,7 @@ bool ShadowTrainer::learn(ShadowProfile& profile, const fight::Replay& replay, c
   return true;
 }
 
-std::optional<ShadowProfile> ShadowTrainer::train(std::span<const fight::Replay> replays,
-                                                  const fight::Roster& roster) {
+std::optional<ShadowProfile> ShadowTrainer::train(std::span<const fight::Replay> replays, const fight::Roster& roster) {
   const int hero = mostUsedHero(replays, roster);
   if (hero == 0) return std::nullopt;
   ShadowProfile profile;

@@ -29,9 +29,9 @@ namespace velkan {
 class ReplayArchive;
 
 struct ShadowJumpHabit {
-  std::uint32_t jumps = 0;      // jumps of this kind watched
-  std::uint32_t blows = 0;      // of them, with an air blow
-  std::uint32_t delaySum = 0;   // steps from leaving the ground to the blow, summed
+  std::uint32_t jumps = 0;              // jumps of this kind watched
+  std::uint32_t blows = 0;              // of them, with an air blow
+  std::uint32_t delaySum = 0;           // steps from leaving the ground to the blow, summed
   std::vector<std::uint32_t> airMoves;  // per move index: air blows begun
 };
 

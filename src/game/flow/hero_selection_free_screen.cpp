@@ -231,8 +231,8 @@ std::string HeroSelectionFreeScreen::opponentMode() {
 
 void HeroSelectionFreeScreen::CycleOpponentMode() {
   const std::string mode = opponentMode();
-  const char* next = mode == kOpponentCpu      ? kOpponentDummy
-                     : mode == kOpponentDummy  ? kOpponentPlayer2
+  const char* next = mode == kOpponentCpu       ? kOpponentDummy
+                     : mode == kOpponentDummy   ? kOpponentPlayer2
                      : mode == kOpponentPlayer2 ? kOpponentShadow
                                                 : kOpponentCpu;
   engine::App::current().prefs().setString(TrainingRoom::kOpponentPref, next);

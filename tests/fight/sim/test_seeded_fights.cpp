@@ -27,6 +27,8 @@ struct Expected {
   int winner;
 };
 
+// One row per line, as velkan-sim prints them.
+// clang-format off
 const Expected kExpected[] = {
     {1, 2, 1, 2, 2, 1, 0x9983ff713c956febULL, 12060, 1},
     {2, 3, 2, 3, 1, 2, 0x78974ee7f4531fe6ULL, 3673, 1},
@@ -49,6 +51,7 @@ const Expected kExpected[] = {
     {3, 7, 1, 1, 5, 19, 0x608b3c76644623a6ULL, 4413, 2},
     {4, 8, 2, 4, 1, 20, 0x885a2eb9f63d4ec4ULL, 3551, 1},
 };
+// clang-format on
 
 TEST(SeededFightsTest, EveryFightOfTheTableEndsInItsFixedChecksum) {
   const std::vector<fight::SeededFight> table = fight::SeededFights::table();

@@ -90,8 +90,8 @@ TEST_F(RealFightReplays, AChangedCommandIsFoundAtTheStepItChanged) {
     fight::Replay::Cursor cursor(r, sim);
     auto free = [&] {
       const fight::FighterMode m = sim.fighter(1).mode;
-      return !sim.knockedOut(1) && !sim.knockedOut(2) && !sim.state().inputsLocked &&
-             !sim.state().movementsLocked && sim.state().hitstop == 0 &&
+      return !sim.knockedOut(1) && !sim.knockedOut(2) && !sim.state().inputsLocked && !sim.state().movementsLocked &&
+             sim.state().hitstop == 0 &&
              (m == fight::FighterMode::Idle || m == fight::FighterMode::WalkForward ||
               m == fight::FighterMode::WalkBack || m == fight::FighterMode::Crouch);
     };

@@ -61,9 +61,9 @@ void fight(Watched& w, const fight::FighterData& one, const fight::FighterData& 
 }
 
 // A script's fights against the CPU, kept as replays (newest first).
-std::vector<fight::Replay> scriptReplays(const char* text, const fight::FighterData& one,
-                                         const fight::FighterData& two, fight::AiDifficulty d, int fights,
-                                         int* scriptWins = nullptr, HabitTally* tally = nullptr) {
+std::vector<fight::Replay> scriptReplays(const char* text, const fight::FighterData& one, const fight::FighterData& two,
+                                         fight::AiDifficulty d, int fights, int* scriptWins = nullptr,
+                                         HabitTally* tally = nullptr) {
   std::vector<std::string> problems;
   fight::InputScript script = *fight::InputScript::parse(text, "script", problems);
   const fight::FuzzyAiLogic cpu = cpuFor(two, d);
@@ -74,8 +74,9 @@ std::vector<fight::Replay> scriptReplays(const char* text, const fight::FighterD
     r.seed = 100 + static_cast<std::uint64_t>(i);
     script.rewind();
     Watched w;
-    fight(w, one, two, r.seed, [&](fight::FightSim& s, int p) { return script.next(s.fighter(p).facing); },
-          [&](fight::FightSim& s, int p) { return cpu.decide(s, p); }, &r);
+    fight(
+        w, one, two, r.seed, [&](fight::FightSim& s, int p) { return script.next(s.fighter(p).facing); },
+        [&](fight::FightSim& s, int p) { return cpu.decide(s, p); }, &r);
     if (scriptWins) *scriptWins += w.winner == 1;
     if (tally) *tally = HabitTally::merged(*tally, w.tally);
     out.insert(out.begin(), std::move(r));
@@ -98,8 +99,7 @@ TEST(ShadowTrainerTest, TheShadowTakesTheHeroPlayerOneUsedMostAmongUsableReplays
       {"the most used", {replayOf(2, 1), replayOf(3, 2), replayOf(3, 4), replayOf(2, 3), replayOf(3, 1)}, 3},
       {"a tie goes to the newer", {replayOf(4, 1), replayOf(5, 1), replayOf(5, 2), replayOf(4, 3)}, 4},
       {"player 2's heroes do not count", {replayOf(1, 6), replayOf(2, 6), replayOf(2, 6)}, 2},
-      {"training sessions do not count",
-       {replayOf(1, 2, "training"), replayOf(1, 2, "training"), replayOf(7, 2)}, 7},
+      {"training sessions do not count", {replayOf(1, 2, "training"), replayOf(1, 2, "training"), replayOf(7, 2)}, 7},
       {"only training sessions", {replayOf(1, 2, "training")}, 0},
       {"a hero this build lacks", {replayOf(99, 1), replayOf(99, 1), replayOf(8, 1)}, 8},
   };
@@ -127,9 +127,9 @@ TEST(ShadowTrainerTest, AnEmptyOrMissingReplayFolderGivesNoShadow) {
 TEST(ShadowTrainerTest, SavedReplaysTeachTheMovesThePlayerBeganWithTheChosenHero) {
   const fight::FighterData& kaito = *shippedRoster().fighter(1);
   const fight::FighterData& brann = *shippedRoster().fighter(3);
-  std::vector<fight::Replay> replays =
-      scriptReplays(kFireballs, kaito, brann, fight::AiDifficulty::Normal, 2);
-  const std::vector<fight::Replay> other = scriptReplays("1 2 hk\n20 5 -\n", brann, kaito, fight::AiDifficulty::Normal, 1);
+  std::vector<fight::Replay> replays = scriptReplays(kFireballs, kaito, brann, fight::AiDifficulty::Normal, 2);
+  const std::vector<fight::Replay> other =
+      scriptReplays("1 2 hk\n20 5 -\n", brann, kaito, fight::AiDifficulty::Normal, 1);
   replays.push_back(other.front());  // an older fight with another hero
   engine::ScratchDir dir("shadow");
   ReplayArchive archive(dir.path());
@@ -151,9 +151,9 @@ TEST(ShadowTrainerTest, SavedReplaysTeachTheMovesThePlayerBeganWithTheChosenHero
   for (std::uint32_t c : lows) EXPECT_EQ(c, 0u);
   const std::optional<ShadowProfile> direct = ShadowTrainer::train(replays, shippedRoster());
   ASSERT_TRUE(direct.has_value());
-  EXPECT_EQ(std::memcmp(direct->model.table().counts, fromFiles->model.table().counts,
-                        sizeof direct->model.table().counts),
-            0);
+  EXPECT_EQ(
+      std::memcmp(direct->model.table().counts, fromFiles->model.table().counts, sizeof direct->model.table().counts),
+      0);
 }
 
 // --- Fighting like the player ---------------------------------------------
@@ -177,7 +177,8 @@ TEST(ShadowLogicTest, AShadowOfAFireballPlayerFightsLikeHimAndBeatsTheCpuHeBeats
   for (int i = 0; i < fights; ++i) {
     const std::uint64_t seed = 500 + static_cast<std::uint64_t>(i);
     ShadowAiLogic shadow(*profile, cpu, seed);
-    fight(shadowFights, kaito, kaito, seed, [&](fight::FightSim& s, int p) { return shadow.decide(s, p); }, opponent);
+    fight(
+        shadowFights, kaito, kaito, seed, [&](fight::FightSim& s, int p) { return shadow.decide(s, p); }, opponent);
     shadowWins += shadowFights.winner == 1;
     modelDecisions += shadow.modelDecisions();
     fight(cpuFights, kaito, kaito, seed, opponent, opponent);
@@ -201,8 +202,9 @@ TEST(ShadowLogicTest, WithNothingLearntTheNormalCpuDecidesEverything) {
   const fight::FuzzyAiLogic cpu = cpuFor(kaito, fight::AiDifficulty::Hard);
   ShadowAiLogic shadow(empty, cpu, 9);
   Watched w;
-  fight(w, kaito, kaito, 9, [&](fight::FightSim& s, int p) { return shadow.decide(s, p); },
-        [&](fight::FightSim& s, int p) { return cpu.decide(s, p); });
+  fight(
+      w, kaito, kaito, 9, [&](fight::FightSim& s, int p) { return shadow.decide(s, p); },
+      [&](fight::FightSim& s, int p) { return cpu.decide(s, p); });
   EXPECT_EQ(shadow.modelDecisions(), 0);
   EXPECT_GT(shadow.fallbackDecisions(), 100);
 }
