@@ -301,6 +301,14 @@ void planMove(PlanWriter& w, AiAction action, const FighterData& data, AiMemory&
 
 }  // namespace
 
+void AiPlanner::planMoveIndex(int index, AiAction action, const FighterData& data, AiMemory& m) {
+  PlanWriter w(m);
+  m.action = static_cast<std::uint8_t>(action);
+  const Move& mv = data.moves[static_cast<std::size_t>(index)];
+  pushInput(w, data, index);
+  w.push(0, mv.input.stance == MoveStance::Crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 20));
+}
+
 void AiPlanner::plan(AiAction action, const FighterData& data, const FighterState& self,
                      const AiDifficultyParams& params, AiMemory& m) {
   PlanWriter w(m);
@@ -315,9 +323,14 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
     case AiAction::Retreat:
       w.push(-1, 0, 0, m.rng.rangeInclusive(6, 14));
       break;
-    case AiAction::Block:
-      w.push(-1, chancePermille(m.rng, 500) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
+    case AiAction::Block: {
+      // Two draws in a fixed order: as arguments of one call their order
+      // would be the compiler's choice.
+      const bool crouch = chancePermille(m.rng, 500);
+      const int steps = m.rng.rangeInclusive(8, 14);
+      w.push(-1, crouch ? -1 : 0, 0, steps);
       break;
+    }
     case AiAction::JumpIn:
       planJumpIn(w, data);
       break;

@@ -21,6 +21,7 @@
 #include "game/battle/revive_panel.h"
 #include "game/battle/first_fight_hints.h"
 #include "game/battle/training_room.h"
+#include "game/battle/shadow_ai_controller.h"
 #include "game/battle/velkan_battle.h"
 #include "game/config/setting_keys.h"
 
@@ -107,6 +108,7 @@ void buildVelkanBattleScene(engine::App& app) {
   driverObject.addComponent<ReplayRecorder>();
   driverObject.addComponent<FocusPause>();
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
+  if (ShadowAiController::wanted()) driverObject.addComponent<ShadowAiController>();
   driverObject.addComponent<FirstFightHints>();  // shows itself in the first story fight only
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(SettingKeys::integer(app.settings(), kShowAdDelaySetting));
