@@ -67,4 +67,25 @@ std::string text(std::string_view key);
 // it is): text("results.rounds", {{"%won%", "2"}, {"%lost%", "1"}}).
 std::string text(std::string_view key, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
+// Numbers, times and dates as every screen shows them, in the player's
+// language (the patterns are texts under "format.*").
+namespace format {
+// A whole number, plain digits and a leading minus ("1000", "-5").
+std::string count(long long value);
+// A ratio 0..1 as a whole percentage: "75%" / "75 %".
+std::string percent(float ratio);
+// A percentage already counted: percentValue(40) -> "40%".
+std::string percentValue(long long value);
+// A number with `decimals` digits after the language's decimal mark ("1.5" / "1,5").
+std::string decimal(double value, int decimals);
+// Whole seconds: "45 s".
+std::string seconds(long long value);
+// A stored "yyyy-MM-dd HH:mm[:ss]" date as the language writes it to the
+// minute ("2027-01-05 14:03" / "05/01/2027 14:03"); other text unchanged.
+std::string dateTime(std::string_view stored);
+// Singular or plural of a counted word: counted(1, "unit.star") reads
+// "unit.star.one", counted(3, ...) "unit.star.other", each with %count%.
+std::string counted(long long value, std::string_view key);
+}  // namespace format
+
 }  // namespace fight

@@ -13,29 +13,30 @@
 #include "game/ui/menu_widgets.h"
 #include "game/flow/replays_screen.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void MainMenuScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{16, 18, 36, 255});
   fight::addTitle(root, "VELKAN");
-  fight::addCaption(root, "Subtitle", "Masters of the Eight Schools", {640.0f, 150.0f}, 26.0f);
+  fight::addCaption(root, "Subtitle", fight::text("mainMenu.subtitle"), {640.0f, 150.0f}, 26.0f);
   MainMenuScreen& screen = root.addComponent<MainMenuScreen>();
   engine::Handle<MainMenuScreen> self(&screen);
   struct Entry {
     const char* name;
-    const char* caption;
+    const char* key;
     void (MainMenuScreen::*action)();
   };
   const Entry entries[] = {
-      {"StoryButton", "Story", &MainMenuScreen::GoToStoryModeScreen},
-      {"TrainingButton", "Free Fight", &MainMenuScreen::GoToTrainingModeScreen},
-      {"UpgradeButton", "Upgrade", &MainMenuScreen::GoToUpgradeScreen},
-      {"ReplaysButton", "Replays", &MainMenuScreen::GoToReplaysScreen},
-      {"AchievementsButton", "Achievements", &MainMenuScreen::GoToAchievementsScreen},
-      {"ShopButton", "Shop", &MainMenuScreen::GoToShopScreen},
-      {"OptionsButton", "Options", &MainMenuScreen::GoToOptionsScreen},
-      {"QuitButton", "Quit", &MainMenuScreen::Quit},
+      {"StoryButton", "mainMenu.story", &MainMenuScreen::GoToStoryModeScreen},
+      {"TrainingButton", "mainMenu.freeFight", &MainMenuScreen::GoToTrainingModeScreen},
+      {"UpgradeButton", "mainMenu.upgrade", &MainMenuScreen::GoToUpgradeScreen},
+      {"ReplaysButton", "mainMenu.replays", &MainMenuScreen::GoToReplaysScreen},
+      {"AchievementsButton", "mainMenu.achievements", &MainMenuScreen::GoToAchievementsScreen},
+      {"ShopButton", "mainMenu.shop", &MainMenuScreen::GoToShopScreen},
+      {"OptionsButton", "mainMenu.options", &MainMenuScreen::GoToOptionsScreen},
+      {"QuitButton", "mainMenu.quit", &MainMenuScreen::Quit},
   };
   // Two columns, an odd last entry alone in the middle; all above the banner.
   constexpr std::size_t kCount = sizeof(entries) / sizeof(entries[0]);
@@ -44,7 +45,7 @@ void MainMenuScreen::build(engine::GameObject& root) {
     const float x = last ? 640.0f : (i % 2 == 0 ? 440.0f : 840.0f);
     const float y = 250.0f + 88.0f * static_cast<float>(i / 2);
     auto action = entries[i].action;
-    engine::UiButton& button = fight::addButton(root, entries[i].name, entries[i].caption, {x, y},
+    engine::UiButton& button = fight::addButton(root, entries[i].name, fight::text(entries[i].key), {x, y},
                                                 [self, action] {
                                                   if (MainMenuScreen* s = self.get()) {
                                                     menu::playButton();
