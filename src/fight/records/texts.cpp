@@ -92,6 +92,11 @@ bool Texts::has(std::string_view key) const {
 
 std::string text(std::string_view key) { return Texts::getInstance().get(key); }
 
+std::string textOr(std::string_view key, std::string_view fallback) {
+  const Texts& texts = Texts::getInstance();
+  return texts.has(key) ? texts.get(key) : std::string(fallback);
+}
+
 std::string text(std::string_view key, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
   const std::string pattern = Texts::getInstance().get(key);
   // One pass, so a value that itself reads like a placeholder stays as it is.
@@ -130,6 +135,14 @@ std::string percent(float ratio) { return percentValue(std::lround(static_cast<d
 std::string decimal(double value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 6), value);
+  std::string out(buffer);
+  if (const std::size_t dot = out.find('.'); dot != std::string::npos) out.replace(dot, 1, text("format.decimalMark"));
+  return out;
+}
+
+std::string number(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
   std::string out(buffer);
   if (const std::size_t dot = out.find('.'); dot != std::string::npos) out.replace(dot, 1, text("format.decimalMark"));
   return out;

@@ -63,6 +63,9 @@ class Texts {
 
 // The text of `key` in the player's language (see Texts::get).
 std::string text(std::string_view key);
+// The text of `key` when the language files have it, else `fallback`: for
+// texts the game data carries in English ("item.1.name" over the item's name).
+std::string textOr(std::string_view key, std::string_view fallback);
 // The same with placeholders filled in one pass (a name not given stays as
 // it is): text("results.rounds", {{"%won%", "2"}, {"%lost%", "1"}}).
 std::string text(std::string_view key, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
@@ -78,6 +81,8 @@ std::string percent(float ratio);
 std::string percentValue(long long value);
 // A number with `decimals` digits after the language's decimal mark ("1.5" / "1,5").
 std::string decimal(double value, int decimals);
+// The shortest form of a number (as %g), with the language's decimal mark: "0.5" / "0,5".
+std::string number(double value);
 // Whole seconds: "45 s".
 std::string seconds(long long value);
 // A stored "yyyy-MM-dd HH:mm[:ss]" date as the language writes it to the

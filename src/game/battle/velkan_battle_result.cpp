@@ -19,6 +19,7 @@
 #include "game/data/data_levels.h"
 #include "game/data/data_player.h"
 #include "game/services/event_controller.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -108,7 +109,10 @@ void VelkanBattle::fillOutcome(std::int32_t star, const std::string& storageErro
       if (AchieveClaim::reached(achieve, before->second, idx)) continue;
       const std::int32_t gems = achieve.subList[static_cast<std::size_t>(idx)].reward;
       o.rewards.push_back(
-          {achieve.title + " " + std::to_string(idx + 1) + ": " + std::to_string(gems) + " gems to claim", gems});
+          {fight::text("results.rewardClaim", {{"%achievement%", achieve.title},
+                                                {"%tier%", fight::format::count(idx + 1)},
+                                                {"%gems%", fight::format::counted(gems, "unit.gems")}}),
+           gems});
     }
   }
   for (std::int32_t id : boostersUsed) {

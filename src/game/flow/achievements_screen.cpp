@@ -9,12 +9,16 @@
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
 #include "fight/screens/screen_widgets.h"
+#include "game/config/level_config.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/achieve_claim.h"
+#include "game/data/achieve_type.h"
 #include "game/data/data_achieve.h"
+#include "game/flow/hero_selection_item.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/ui_controller.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -42,7 +46,7 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
                std::size_t index) {
   engine::GameObject& card =
       menu::addBox(root, cardName(config.type), cardCenter(index), kCardSize, menu::kPanelColor, 12.0f);
-  menu::addText(card, "CardTitle", config.title, {150.0f, 22.0f}, {280.0f, 32.0f}, 24.0f, menu::kGold)
+  menu::addText(card, "CardTitle", AchievementsScreen::titleOf(config), {150.0f, 22.0f}, {280.0f, 32.0f}, 24.0f, menu::kGold)
       .setAlignment(engine::TextAlign::Left);
   menu::addText(card, "CardDesc", "", {205.0f, 52.0f}, {390.0f, 26.0f}, 18.0f).setAlignment(engine::TextAlign::Left);
   menu::addText(card, "CardProgress", "", {100.0f, 78.0f}, {180.0f, 22.0f}, 18.0f)
@@ -55,7 +59,7 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
   // button's focus ring.
   menu::addText(card, "CardReward", "", {470.0f, 20.0f}, {240.0f, 26.0f}, 20.0f, menu::kGold);
   const std::int32_t type = config.type;
-  fight::addButton(card, "ClaimButton_" + std::to_string(type), "Claim", {510.0f, 64.0f},
+  fight::addButton(card, "ClaimButton_" + std::to_string(type), fight::text("achievements.claim"), {510.0f, 64.0f},
                    [screen, type] {
                      if (AchievementsScreen* s = screen.get()) {
                        menu::playButton();
@@ -70,11 +74,13 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
 
 void AchievementsScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{20, 24, 40, 255});
-  fight::addTitle(root, "Achievements");
+  fight::addTitle(root, fight::text("mainMenu.achievements"));
   AchievementsScreen& screen = root.addComponent<AchievementsScreen>();
   engine::Handle<AchievementsScreen> self(&screen);
-  const auto& list = VelkanGameConfig::config().AchievesConfig;
-  for (std::size_t i = 0; i < list.size() && i < 10; ++i) buildCard(root, self, list[i], i);
+  std::size_t shown = 0;
+  for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
+    if (offered(config) && shown < 10) buildCard(root, self, config, shown++);
+  }
   menu::addGemsAndBack(root, [self] {
     if (AchievementsScreen* s = self.get()) s->GoBack();
   });
@@ -89,19 +95,59 @@ void AchievementsScreen::StartAchievementsScreen(float fadeTime) {
   ScreenSwitcher::StartScreen(screenTemplate(), fadeTime);
 }
 
-std::string AchievementsScreen::progressText(const AchieveConfig& config, std::int32_t progress, std::int32_t idx) {
-  const AchieveSubConfig* tier = config.getSub(idx);
-  if (config.countType == AchieveCountType::SMALL) {
-    const std::string best = progress == 0 ? "-" : std::to_string(progress);
-    return tier ? "best " + best + ", goal " + std::to_string(tier->goal) : "best " + best;
-  }
-  return tier ? std::to_string(progress) + " / " + std::to_string(tier->goal) : std::to_string(progress);
+bool AchievementsScreen::offered(const AchieveConfig& config) {
+  // Nothing in the game shares it or connects an account: those could never be reached.
+  const auto type = static_cast<AchieveType>(config.type);
+  return type != AchieveType::FB_SHARE && type != AchieveType::FB_CONNECT;
 }
 
-void AchievementsScreen::start() { Refresh(); }
+std::string AchievementsScreen::titleOf(const AchieveConfig& config) {
+  return fight::textOr("achieve." + std::to_string(config.type) + ".title", config.title);
+}
+
+std::string AchievementsScreen::tierText(const AchieveConfig& config, std::int32_t idx) {
+  const AchieveSubConfig* tier = config.getSub(idx);
+  if (tier == nullptr) return fight::text("achievements.allClaimed");
+  const std::string prefix = "achieve." + std::to_string(config.type);
+  const std::string own = prefix + ".tier" + std::to_string(idx + 1);
+  if (fight::Texts::getInstance().has(own)) return fight::text(own);
+  if (!tier->desc.empty()) return tier->desc;
+  return fight::textOr(prefix + ".desc", config.desc);
+}
+
+std::string AchievementsScreen::levelText(std::int32_t code) {
+  return fight::text("achievements.levelName", {{"%chapter%", fight::format::count(LevelConfig::chapterOf(code))},
+                                                {"%level%", fight::format::count(LevelConfig::numberOf(code))}});
+}
+
+std::string AchievementsScreen::progressText(const AchieveConfig& config, std::int32_t progress, std::int32_t idx) {
+  using fight::format::count;
+  const AchieveSubConfig* tier = config.getSub(idx);
+  if (static_cast<AchieveType>(config.type) == AchieveType::LEVEL_PASS) {
+    const std::string reached = progress > 0 ? levelText(progress) : fight::text("achievements.noLevelYet");
+    if (tier == nullptr) return fight::text("achievements.levelReached", {{"%reached%", reached}});
+    return fight::text("achievements.levelProgress", {{"%reached%", reached}, {"%goal%", levelText(tier->goal)}});
+  }
+  if (config.countType == AchieveCountType::SMALL) {
+    // The smallest value posted: seconds of a won fight, none before the first win.
+    const std::string best = progress > 0 ? fight::format::seconds(progress) : fight::text("achievements.noneYet");
+    if (tier == nullptr) return fight::text("achievements.best", {{"%best%", best}});
+    return fight::text("achievements.bestAndGoal", {{"%best%", best}, {"%goal%", fight::format::seconds(tier->goal)}});
+  }
+  if (tier == nullptr) return fight::text("achievements.count", {{"%count%", count(progress)}});
+  return fight::text("achievements.countOfGoal", {{"%count%", count(progress)}, {"%goal%", count(tier->goal)}});
+}
+
+void AchievementsScreen::start() {
+  // Heroes are won in the story as well as bought: the collector counts every hero the player can fight with.
+  DataAchieve::getInstance().Post(AchieveType::BUY_HERO, HeroSelectionItem::ownedHeroCount());
+  Refresh();
+}
 
 void AchievementsScreen::Refresh() {
-  for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) refreshCard(config);
+  for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
+    if (offered(config)) refreshCard(config);
+  }
 }
 
 void AchievementsScreen::refreshCard(const AchieveConfig& config) {
@@ -111,9 +157,9 @@ void AchievementsScreen::refreshCard(const AchieveConfig& config) {
   const std::int32_t progress = item ? item->progress : 0;
   const std::int32_t next = item ? item->claimIdx : 0;
   const AchieveSubConfig* tier = config.getSub(next);
-  setText(*card, "CardDesc", tier ? tier->desc : "Every tier claimed");
+  setText(*card, "CardDesc", tierText(config, next));
   setText(*card, "CardProgress", progressText(config, progress, next));
-  setText(*card, "CardReward", tier ? std::to_string(tier->reward) + " gems" : "");
+  setText(*card, "CardReward", tier ? fight::format::counted(tier->reward, "unit.gems") : "");
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(config.subList.size()); ++i) {
     engine::GameObject* mark = card->findDescendant("Tier_" + std::to_string(config.type) + "_" + std::to_string(i));
     auto* panel = mark ? mark->getComponent<engine::UiPanel>() : nullptr;
@@ -124,7 +170,7 @@ void AchievementsScreen::refreshCard(const AchieveConfig& config) {
   if (engine::GameObject* button = card->findDescendant("ClaimButton_" + std::to_string(config.type))) {
     button->setActive(claimable);
   }
-  setText(*card, "CardStatus", claimable ? "" : tier ? "In progress" : "Done");
+  setText(*card, "CardStatus", claimable ? "" : fight::text(tier ? "achievements.inProgress" : "achievements.done"));
 }
 
 bool AchievementsScreen::ClaimNext(std::int32_t type) {

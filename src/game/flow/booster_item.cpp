@@ -56,8 +56,8 @@ std::string BoosterItem::priceText(std::int32_t gems) { return fight::format::co
 void BoosterItem::InitWithId(std::int32_t iId) {
   itemId = iId;
   if (const ItemConfig* cfg = VelkanGameConfig::config().getItem(iId)) itemCfg = *cfg;
-  if (auto* label = textName.get()) label->setText(itemCfg.name);
-  if (auto* label = textDesc.get()) label->setText(itemCfg.desc);
+  if (auto* label = textName.get()) label->setText(fight::textOr("item." + std::to_string(itemCfg.id) + ".name", itemCfg.name));
+  if (auto* label = textDesc.get()) label->setText(fight::textOr("item." + std::to_string(itemCfg.id) + ".desc", itemCfg.desc));
   if (auto* label = textPrice.get()) label->setText(priceText(itemCfg.getPrice()));
   if (auto* picture = icon.get()) picture->setTexture(textures::boosterItem(itemId));
   RefreshStatus();

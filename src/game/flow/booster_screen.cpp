@@ -88,7 +88,7 @@ void BoosterScreen::onDisable() {
 }
 
 void BoosterScreen::NotifyGemNotEnough(const GenericDictionary*) {
-  if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(kNotEnoughGems, kNotEnoughGemsSeconds);
+  if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(fight::text(kNotEnoughGems), kNotEnoughGemsSeconds);
 }
 
 std::vector<int> BoosterScreen::markedItems() const {

@@ -23,7 +23,7 @@ class GenericDictionary;
 
 class BoosterScreen : public fight::GameScreen {
  public:
-  static constexpr const char* kNotEnoughGems = "Not enough gems";
+  static constexpr const char* kNotEnoughGems = "shop.notEnoughGems";  // a text key
   static constexpr int kNotEnoughGemsSeconds = 2;
 
   // The template: "Title", the cards "Booster_<itemId>" in "Content", the

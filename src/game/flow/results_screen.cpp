@@ -18,6 +18,7 @@
 #include "game/data/data_levels.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/menu_widgets.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -46,7 +47,8 @@ void centreButtonRow(engine::GameObject& root, bool withNext) {
 }
 
 std::string levelName(std::int32_t level) {
-  return "Level " + std::to_string(LevelConfig::chapterOf(level)) + "-" + std::to_string(level % 100);
+  return fight::text("results.level", {{"%chapter%", fight::format::count(LevelConfig::chapterOf(level))},
+                                       {"%level%", fight::format::count(LevelConfig::numberOf(level))}});
 }
 
 engine::UiLabel& line(engine::GameObject& root, const char* name, engine::Vec2 center, engine::Vec2 size,
@@ -74,16 +76,16 @@ void ResultsScreen::build(engine::GameObject& root) {
   engine::Handle<ResultsScreen> self(&screen);
   struct Entry {
     const char* name;
-    const char* caption;
+    const char* key;
     float x;
     void (ResultsScreen::*action)();
   };
-  const Entry entries[] = {{"MapButton", "Map", 640.0f - kButtonPitch, &ResultsScreen::GoToMap},
-                           {"RetryButton", "Retry", 640.0f, &ResultsScreen::RepeatBattle},
-                           {"NextButton", "Next level", 640.0f + kButtonPitch, &ResultsScreen::GoToNextLevel}};
+  const Entry entries[] = {{"MapButton", "results.map", 640.0f - kButtonPitch, &ResultsScreen::GoToMap},
+                           {"RetryButton", "results.retry", 640.0f, &ResultsScreen::RepeatBattle},
+                           {"NextButton", "results.nextLevel", 640.0f + kButtonPitch, &ResultsScreen::GoToNextLevel}};
   for (const Entry& entry : entries) {
     auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {entry.x, kButtonRowY},
+    fight::addButton(root, entry.name, fight::text(entry.key), {entry.x, kButtonRowY},
                      [self, action] {
                        if (ResultsScreen* s = self.get()) {
                          menu::playButton();
@@ -106,12 +108,15 @@ std::int32_t ResultsScreen::nextLevelOf(std::int32_t level) {
 }
 
 std::string ResultsScreen::statsText(const FightOutcome& o) {
-  std::string text = "Rounds " + std::to_string(o.roundsWon) + " - " + std::to_string(o.roundsLost) + "\n";
-  text += "Time left " + std::to_string(o.timeLeftSeconds) + " s\n";
-  text += "Life left " + std::to_string(o.lifeLeftPercent) + " %";
+  using fight::format::count;
+  std::string text = fight::text("results.rounds", {{"%won%", count(o.roundsWon)}, {"%lost%", count(o.roundsLost)}});
+  text += "\n" + fight::text("results.timeLeft", {{"%time%", fight::format::seconds(o.timeLeftSeconds)}});
+  text += "\n" + fight::text("results.lifeLeft", {{"%life%", fight::format::percentValue(o.lifeLeftPercent)}});
   if (o.revives > 0) {
-    text += "\nRevives " + std::to_string(o.revives);
-    if (o.reviveGems > 0) text += " (" + std::to_string(o.reviveGems) + " gems)";
+    const std::string revives = count(o.revives);
+    text += "\n" + (o.reviveGems > 0 ? fight::text("results.reviveGems", {{"%count%", revives},
+                                                                          {"%gems%", fight::format::counted(o.reviveGems, "unit.gems")}})
+                                     : fight::text("results.revives", {{"%count%", revives}}));
   }
   return text;
 }
@@ -119,8 +124,8 @@ std::string ResultsScreen::statsText(const FightOutcome& o) {
 std::string ResultsScreen::rewardsText(const FightOutcome& o) {
   std::string text;
   for (const FightOutcome::Reward& reward : o.rewards) text += reward.text + "\n";
-  for (const std::string& booster : o.boostersUsed) text += "Booster used: " + booster + "\n";
-  if (text.empty()) return "No new reward this time";
+  for (const std::string& booster : o.boostersUsed) text += fight::text("results.boosterUsed", {{"%booster%", booster}}) + "\n";
+  if (text.empty()) return fight::text("results.noReward");
   text.pop_back();
   return text;
 }
@@ -135,18 +140,16 @@ void ResultsScreen::fill() {
       if (auto* label = object->getComponent<engine::UiLabel>()) label->setText(text);
     }
   };
-  set("Title", o.won ? "Victory" : "Defeated");
+  set("Title", fight::text(o.won ? "results.victory" : "results.defeated"));
   set("LevelText", o.levelCode > 0 ? levelName(o.levelCode) : "");
   for (int i = 1; i <= 3; ++i) {
     if (engine::GameObject* star = root.findDescendant("Star" + std::to_string(i))) star->setActive(o.stars >= i);
   }
-  set("BestText", "Best so far: " + std::to_string(o.bestStars) + (o.bestStars == 1 ? " star" : " stars"));
+  set("BestText", fight::text("results.best", {{"%stars%", fight::format::counted(o.bestStars, "unit.stars")}}));
   set("StatsText", statsText(o));
   set("RewardsText", rewardsText(o));
   set("NextStarText", o.stars < 3 ? FightOutcome::nextStarHint(o.bestStars) : "");
-  set("StorageText", o.storageError.empty() ? ""
-                                            : "Could not save the result (" + o.storageError +
-                                                  "). It is kept and saved as soon as there is space.");
+  set("StorageText", o.storageError.empty() ? "" : fight::text("results.notSaved", {{"%error%", o.storageError}}));
   nextLevel_ = o.won ? nextLevelOf(o.levelCode) : 0;
   const bool nextOpen = nextLevel_ > 0 && DataLevels::getInstance().isLevelUnlocked(nextLevel_);
   if (engine::GameObject* next = root.findDescendant("NextButton")) next->setActive(nextOpen);

@@ -40,7 +40,7 @@ int RosterArt::stageCount() { return static_cast<int>(fight::FightMain::config()
 
 std::string RosterArt::stageName(int stageIndex) {
   const fight::StageOptions* s = stageAt(stageIndex);
-  return s ? s->stageName : fight::text("roster.stage", {{"%id%", fight::format::count(stageIndex + 1)}});
+  return s ? fight::textOr("stage." + std::to_string(s->data ? s->data->id : stageIndex + 1), s->stageName) : fight::text("roster.stage", {{"%id%", fight::format::count(stageIndex + 1)}});
 }
 
 std::string RosterArt::stageScreenshot(int stageIndex) {
