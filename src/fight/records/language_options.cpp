@@ -79,10 +79,7 @@ bool LanguageOptions::readJson(std::string_view documentText, std::string_view s
   LanguageOptions next = *this;
   for (const auto& [key, value] : doc.items()) {
     const TextField field = findField(key);
-    if (!field) {
-      engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": unknown key \"" + key + "\"");
-      continue;
-    }
+    if (!field) continue;  // a text of the game's own screens (Texts)
     if (!value.is_string()) {
       engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": \"" + key + "\" is not a text");
       continue;

@@ -158,7 +158,7 @@ std::optional<ControlBindings::Refusal> ControlBindings::keyHolder(Key key, int 
       return Refusal{
           Refusal::Reason::TakenByAction, p, other,
           fight::text("controls.keyTaken", {{"%key%", keyCaption(key)},
-                                            {"%player%", fight::text("controls.player", {{"%player%", std::to_string(p)}})},
+                                            {"%number%", std::to_string(p)},
                                             {"%action%", actionCaption(other)}})};
     }
   }
@@ -173,7 +173,9 @@ std::optional<ControlBindings::Refusal> ControlBindings::padHolder(PadButton but
     const auto& list = padButtons(player, other);
     if (std::find(list.begin(), list.end(), button) == list.end()) continue;
     return Refusal{Refusal::Reason::TakenByAction, player, other,
-                   fight::text("controls.padTaken", {{"%button%", padCaption(button)}, {"%action%", actionCaption(other)}})};
+                   fight::text("controls.padTaken", {{"%button%", padCaption(button)},
+                                                     {"%number%", std::to_string(player)},
+                                                     {"%action%", actionCaption(other)}})};
   }
   return std::nullopt;
 }

@@ -217,8 +217,9 @@ void ControlsScreen::bindPressed() {
   }
   bindings_.save(app().prefs());
   const std::string keys = bindings_.describe(player_, device_, action);
-  engine::Log::info("Controls: Player " + std::to_string(player_) + "'s " +
-                    std::string(ControlBindings::actionName(action)) + " is " + keys + ".");
+  // The log keeps the stored names, whatever the language.
+  engine::Log::info("Controls: player " + std::to_string(player_) + " " +
+                    std::string(ControlBindings::actionName(action)) + " = " + keys);
   finishWaiting(fight::text("controls.bound", {{"%player%", playerText(player_)}, {"%action%", actionText(action)},
                                                {"%keys%", keys}}));
 }

@@ -188,7 +188,11 @@ TEST_F(ControlsScreenTest, SettingsChoicesAreStoredAndAppliedAtOnce) {
   DisplaySettings::setApplier({});
 
   press({"Right", "Return"});
-  EXPECT_EQ(label("LanguageButton"), "Language: Español");
+  // Every caption of the screen follows at once.
+  EXPECT_EQ(label("LanguageButton"), "Idioma: Español");
+  EXPECT_EQ(label("DisplayButton"), "Pantalla: completa");
+  EXPECT_EQ(label("ControlsButton"), "Controles");
+  EXPECT_EQ(label("MusicToggle"), "Música: Sí");
   EXPECT_EQ(stored("language"), "spanish");
   EXPECT_EQ(fight::FightGlobals::getInstance().config.selectedLanguage.back, "Atrás");
   EXPECT_EQ(text("Title"), "Opciones");

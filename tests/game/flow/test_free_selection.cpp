@@ -82,8 +82,19 @@ TEST_F(FreeSelectionTest, TilesChooseHeroAndOpponentSeparatelyAndLockedOnesIgnor
   EXPECT_EQ(text("Name1"), roster[1]->characterName);  // the names follow the two choices
   EXPECT_EQ(text("Name2"), roster[0]->characterName);
   ASSERT_TRUE(tap("Opponent_2"));
-  ASSERT_TRUE(tap("Hero_4"));
-  ASSERT_TRUE(tap("Opponent_6"));
+  // A locked tile chooses nothing and says what unlocks its hero.
+  const struct {
+    const char* tile;
+    int chapter;
+  } locked[] = {{"Hero_4", 2}, {"Opponent_6", 4}};
+  for (const auto& c : locked) {
+    ASSERT_TRUE(tap(c.tile));
+    const int hero = c.tile[0] == 'H' ? 4 : 6;
+    EXPECT_EQ(textIn("MessageDialog", "Message"), "Finish chapter " + std::to_string(c.chapter) + " to unlock " +
+                                                       roster[static_cast<std::size_t>(hero - 1)]->characterName);
+    ASSERT_TRUE(tap("CloseButton"));
+    EXPECT_EQ(find("MessageDialog"), nullptr);
+  }
   EXPECT_EQ(free.heroId, 2);
   EXPECT_EQ(free.opponentId, 2);
   EXPECT_TRUE(find("Opponent_6")->findChild("LockIcon")->activeInHierarchy());

@@ -61,12 +61,20 @@ TEST_F(RewardScreensTest, TheAchievementsScreenShowsEveryAchievementAndClaimsARe
   ASSERT_EQ(screenName(), "AchievementsScreen");
   for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
     const std::string card = "Achieve_" + std::to_string(config.type);
+    // Nothing in the game shares or connects an account: those two are not offered.
+    if (config.type == 11 || config.type == 13) {
+      EXPECT_EQ(find(card), nullptr) << card;
+      continue;
+    }
     EXPECT_EQ(textIn(card, "CardTitle"), config.title);
-    EXPECT_FALSE(isActive("ClaimButton_" + std::to_string(config.type))) << card << " has nothing reached yet";
+    // A new player already fights with heroes 1 and 2: the collector's first tier is reached.
+    EXPECT_EQ(isActive("ClaimButton_" + std::to_string(config.type)), config.type == 2) << card;
     for (std::size_t i = 0; i < config.subList.size(); ++i) {
       EXPECT_NE(find("Tier_" + std::to_string(config.type) + "_" + std::to_string(i)), nullptr) << card;
     }
   }
+  EXPECT_EQ(textIn("Achieve_2", "CardProgress"), "2 of 2");
+  EXPECT_EQ(textIn("Achieve_1", "CardProgress"), "Furthest: no level yet - goal: chapter 1, level 3");
   // Finishing chapter 1 reaches the first tier of the story achievement.
   const AchieveConfig* found = story();
   ASSERT_NE(found, nullptr);
@@ -176,11 +184,11 @@ TEST_F(RefusalsTest, TheShopSaysWhenNoAdIsReadyOrTheGemsAreTooFew) {
   ASSERT_TRUE(tapAndSettle("ShopButton"));
   runSeconds(2.0);
   ASSERT_TRUE(tap("WatchAdButton"));
-  EXPECT_EQ(dialogMessage(), ShopScreen::kAdNotReady);
+  EXPECT_EQ(dialogMessage(), "The ad is not ready yet, try again in a moment");
   runSeconds(2.1);  // the message closes itself
   EXPECT_EQ(app->findByName("MessageDialog"), nullptr);
   ASSERT_TRUE(tap("BuyButton_1"));
-  EXPECT_EQ(dialogMessage(), ShopScreen::kNotEnoughGems);
+  EXPECT_EQ(dialogMessage(), "Not enough gems");
   EXPECT_EQ(app->findByName("ConfirmDialog"), nullptr);
   EXPECT_EQ(gems(), 0);
   EXPECT_EQ(DataItems::getInstance().getNum(1), 0);
