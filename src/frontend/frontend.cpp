@@ -1,5 +1,7 @@
 #include "frontend/frontend.h"
 
+#include <SDL.h>
+
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
@@ -68,6 +70,10 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
       auto* sdl = current ? dynamic_cast<SdlRenderer*>(&current->renderer()) : nullptr;
       if (sdl) sdl->setWindowMode(mode.fullscreen, mode.width, mode.height);
     });
+    // No window larger than the screen it would open on is offered.
+    if (SDL_DisplayMode desktop; SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      velkan::DisplaySettings::setScreenSize(desktop.w, desktop.h);
+    }
     velkan::DisplaySettings::applyStored(app.prefs());
   }
   // A full-screen ad sees key and pad presses before the game, windowed or

@@ -89,7 +89,7 @@ void OptionsScreen::build(engine::GameObject& root) {
             {64.0f, 64.0f});
   addButton(root, "SoundVolumeUp", "+", {860.0f, 480.0f}, volume(&OptionsScreen::ChangeSoundVolume, kVolumeStep),
             {64.0f, 64.0f});
-  addCaption(root, "KeyBindings", keyBindingsText(engine::App::current().prefs()), {640.0f, 552.0f}, 18.0f);
+  addCaption(root, "KeyBindings", keyBindingsText(engine::App::current().prefs()), {640.0f, 552.0f}, 20.0f);
   addButton(root, "BackButton", t.back, {640.0f, 620.0f}, call(&OptionsScreen::GoBack));
 }
 

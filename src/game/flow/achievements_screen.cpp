@@ -23,7 +23,7 @@
 namespace velkan {
 namespace {
 
-constexpr engine::Vec2 kCardSize{600.0f, 92.0f};
+constexpr engine::Vec2 kCardSize{600.0f, 104.0f};
 constexpr engine::Color kClaimed = menu::kGold;
 constexpr engine::Color kReached{90, 200, 110, 255};
 constexpr engine::Color kOpen{70, 72, 96, 255};
@@ -31,7 +31,7 @@ constexpr engine::Color kOpen{70, 72, 96, 255};
 engine::Vec2 cardCenter(std::size_t index) {
   const float column = static_cast<float>(index % 2);
   const float row = static_cast<float>(index / 2);
-  return {330.0f + column * 620.0f, 184.0f + row * 96.0f};
+  return {330.0f + column * 620.0f, 190.0f + row * 112.0f};
 }
 
 std::string cardName(std::int32_t type) { return "Achieve_" + std::to_string(type); }
@@ -46,20 +46,21 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
                std::size_t index) {
   engine::GameObject& card =
       menu::addBox(root, cardName(config.type), cardCenter(index), kCardSize, menu::kPanelColor, 12.0f);
-  menu::addText(card, "CardTitle", AchievementsScreen::titleOf(config), {150.0f, 22.0f}, {280.0f, 32.0f}, 24.0f, menu::kGold)
-      .setAlignment(engine::TextAlign::Left);
-  menu::addText(card, "CardDesc", "", {205.0f, 52.0f}, {390.0f, 26.0f}, 18.0f).setAlignment(engine::TextAlign::Left);
-  menu::addText(card, "CardProgress", "", {100.0f, 78.0f}, {180.0f, 22.0f}, 18.0f)
+  // Left: the title with its tier marks, the next tier's text, the progress
+  // in words; right: the reward above the claim button (room between them
+  // for the button's focus ring).
+  menu::addText(card, "CardTitle", AchievementsScreen::titleOf(config), {125.0f, 20.0f}, {230.0f, 30.0f}, 24.0f, menu::kGold)
       .setAlignment(engine::TextAlign::Left);
   for (std::size_t i = 0; i < config.subList.size(); ++i) {
     menu::addBox(card, "Tier_" + std::to_string(config.type) + "_" + std::to_string(i),
-                 {230.0f + 22.0f * static_cast<float>(i), 78.0f}, {16.0f, 16.0f}, kOpen, 8.0f);
+                 {258.0f + 20.0f * static_cast<float>(i), 20.0f}, {14.0f, 14.0f}, kOpen, 7.0f);
   }
-  // The reward above the claim button, with room between them for the
-  // button's focus ring.
-  menu::addText(card, "CardReward", "", {470.0f, 20.0f}, {240.0f, 26.0f}, 20.0f, menu::kGold);
+  menu::addText(card, "CardDesc", "", {215.0f, 51.0f}, {410.0f, 26.0f}, 20.0f).setAlignment(engine::TextAlign::Left);
+  menu::addText(card, "CardProgress", "", {215.0f, 80.0f}, {410.0f, 26.0f}, 20.0f)
+      .setAlignment(engine::TextAlign::Left);
+  menu::addText(card, "CardReward", "", {510.0f, 22.0f}, {160.0f, 26.0f}, 20.0f, menu::kGold);
   const std::int32_t type = config.type;
-  fight::addButton(card, "ClaimButton_" + std::to_string(type), fight::text("achievements.claim"), {510.0f, 64.0f},
+  fight::addButton(card, "ClaimButton_" + std::to_string(type), fight::text("achievements.claim"), {510.0f, 72.0f},
                    [screen, type] {
                      if (AchievementsScreen* s = screen.get()) {
                        menu::playButton();
@@ -67,7 +68,7 @@ void buildCard(engine::GameObject& root, engine::Handle<AchievementsScreen> scre
                      }
                    },
                    {150.0f, 40.0f});
-  menu::addText(card, "CardStatus", "", {510.0f, 64.0f}, {160.0f, 30.0f}, 18.0f);
+  menu::addText(card, "CardStatus", "", {510.0f, 72.0f}, {160.0f, 30.0f}, 20.0f);
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ void BoosterItem::build(engine::GameObject& root) {
   card.setColors(menu::kTileColor, engine::Color{36, 40, 66, 255}, engine::Color{60, 60, 60, 255});
   BoosterItem& item = root.addComponent<BoosterItem>();
   item.textName = &menu::addText(root, "TextName", "", {125.0f, 22.0f}, {236.0f, 30.0f}, 22.0f, menu::kGold);
-  item.icon = &menu::addImage(root, "Icon", "", {125.0f, 92.0f}, {100.0f, 100.0f});
-  engine::UiLabel& desc = menu::addText(root, "TextDesc", "", {125.0f, 181.0f}, {236.0f, 82.0f}, 17.0f);
+  item.icon = &menu::addImage(root, "Icon", "", {125.0f, 80.0f}, {76.0f, 76.0f});
+  engine::UiLabel& desc = menu::addText(root, "TextDesc", "", {125.0f, 174.0f}, {236.0f, 96.0f}, 20.0f);
   desc.setWordWrap(true);
   item.textDesc = &desc;
-  item.textPrice = &menu::addText(root, "TextPrice", "", {125.0f, 236.0f}, {200.0f, 28.0f}, 22.0f, menu::kGold);
-  item.textOwn = &menu::addText(root, "TextOwn", "", {125.0f, 262.0f}, {200.0f, 26.0f}, 20.0f);
+  item.textPrice = &menu::addText(root, "TextPrice", "", {125.0f, 239.0f}, {200.0f, 28.0f}, 22.0f, menu::kGold);
+  item.textOwn = &menu::addText(root, "TextOwn", "", {125.0f, 264.0f}, {200.0f, 26.0f}, 20.0f);
   item.textUsing = &menu::addText(root, "TextUsing", fight::text("boosters.inUse"), {125.0f, 300.0f}, {200.0f, 40.0f}, 28.0f,
                                   engine::Color{120, 230, 140, 255});
   // The two "buttons" are marks on the card; the card itself takes the tap.

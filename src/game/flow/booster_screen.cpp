@@ -51,13 +51,7 @@ const fight::ScreenTemplate& BoosterScreen::screenTemplate() {
   return kTemplate;
 }
 
-void BoosterScreen::StartBoosterScreen(float fadeTime) {
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
-    fight::FightMain::setInputEnabled(true);
-    ShowBoosterScreen(fadeTime * 0.5f);
-  });
-}
+void BoosterScreen::StartBoosterScreen(float fadeTime) { ScreenSwitcher::StartScreen(screenTemplate(), fadeTime); }
 
 void BoosterScreen::ShowBoosterScreen(float fadeTime) {
   fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);

@@ -78,16 +78,7 @@ const fight::ScreenTemplate& ControlsScreen::screenTemplate() {
   return kTemplate;
 }
 
-void ControlsScreen::Start() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, t * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-  });
-}
+void ControlsScreen::Start() { ScreenSwitcher::StartScreen(screenTemplate(), ScreenSwitcher::gui().screenFadeDuration); }
 
 void ControlsScreen::start() {
   bindings_ = ControlBindings::load(app().prefs());

@@ -74,8 +74,8 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   engine::GameObject& theirs = menu::addBox(heroes, "ContentOpponents", {640.0f, 310.0f}, {730.0f, 170.0f});
   theirs.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{84.0f, 84.0f}, 6.0f)
       .setCentered(true);
-  bindButton(heroes, "StageButton", fight::text("free.stageButton"), {640.0f, 404.0f}, {240.0f, 56.0f}, self,
-             &HeroSelectionFreeScreen::SelectStage);
+  bindButton(heroes, "StageButton", "", {640.0f, 404.0f}, {520.0f, 56.0f}, self, &HeroSelectionFreeScreen::SelectStage)
+      .setLabel(fight::text("free.stageButton", {{"%stage%", RosterArt::stageName(0)}}), 24.0f);
 
   engine::GameObject& stage = menu::addBox(root, "StageNode", {640.0f, 390.0f}, {1280.0f, 460.0f});
   screen.nameStage = &menu::addText(stage, "NameStage", "", {640.0f, 30.0f}, {700.0f, 50.0f}, 34.0f, menu::kGold);
@@ -199,6 +199,12 @@ void HeroSelectionFreeScreen::SetHoverIndex(std::int32_t stageIndex) {
   stageHoverIndex = stageIndex;
   app().prefs().setInt(VelkanGameConfig::PREF_SELECTED_STAGE, stageIndex);
   if (auto* label = nameStage.get()) label->setText(RosterArt::stageName(stageIndex));
+  // The hero page names the stage the fight will be on.
+  if (engine::GameObject* o = gameObject().findDescendant("StageButton")) {
+    if (auto* button = o->getComponent<engine::UiButton>(); button && button->label()) {
+      button->setLabel(fight::text("free.stageButton", {{"%stage%", RosterArt::stageName(stageIndex)}}), 24.0f);
+    }
+  }
   if (auto* picture = screenshotStage.get()) picture->setTexture(RosterArt::stageScreenshot(stageIndex));
 }
 
@@ -238,13 +244,19 @@ void HeroSelectionFreeScreen::showOpponentMode() {
   const std::string mode = opponentMode();
   if (mode == kOpponentPlayer2) {
     // Two lines, so player 2's keys fit on the button.
-    button->setLabel(fight::text("free.opponentPlayer2", {{"%keys%", playerTwoKeys()}}), 18.0f);
+    button->setLabel(fight::text("free.opponentPlayer2", {{"%keys%", playerTwoKeys()}}), 20.0f);
     return;
   }
   button->setLabel(fight::text(mode == kOpponentDummy ? "free.opponentDummy" : "free.opponentCpu"), 22.0f);
 }
 
 void HeroSelectionFreeScreen::GoBack() {
+  // From the stage page, Back (and Escape) returns to the heroes first.
+  if (engine::GameObject* stage = stageNode.get(); stage && stage->activeSelf() && !closing) {
+    stage->setActive(false);
+    if (auto* node = heroesNode.get()) node->setActive(true);
+    return;
+  }
   closing = true;
   ScreenSwitcher::StartMainMenuScreen();
 }

@@ -10,6 +10,7 @@
 #include "game/flow/shop_screen.h"
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
+#include "game/ui/quit_confirm.h"
 #include "game/ui/menu_widgets.h"
 #include "game/flow/replays_screen.h"
 #include "game/flow/screen_switcher.h"
@@ -64,7 +65,10 @@ void MainMenuScreen::start() {
   if (AdController::instance != nullptr) AdController::instance->ShowBanner();
 }
 
-void MainMenuScreen::Quit() { fight::FightMain::Quit(); }
+void MainMenuScreen::Quit() {
+  // Asked first: one stray Return must not close the game.
+  QuitConfirm::ask([] { fight::FightMain::Quit(); });
+}
 void MainMenuScreen::GoToUpgradeScreen() { ScreenSwitcher::StartUpgradeScreen(); }
 void MainMenuScreen::GoToBluetoothPlayScreen() { ScreenSwitcher::StartBluetoothGameScreen(); }
 void MainMenuScreen::GoToStoryModeScreen() { ScreenSwitcher::StartStoryMode(); }
@@ -85,12 +89,7 @@ void MainMenuScreen::GoToOptionsScreen() { StartOptionsScreen(); }
 void MainMenuScreen::GoToReplaysScreen() { ReplaysScreen::Start(); }
 
 void MainMenuScreen::StartOptionsScreen() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    ShowOptionsScreen(t * 0.5f);
-  });
+  ScreenSwitcher::StartScreen(ScreenSwitcher::gui().optionsScreen, ScreenSwitcher::gui().screenFadeDuration);
 }
 
 void MainMenuScreen::ShowOptionsScreen(float fadeTime) {

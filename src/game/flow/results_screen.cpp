@@ -71,7 +71,7 @@ void ResultsScreen::build(engine::GameObject& root) {
   line(root, "RewardsText", {920.0f, 460.0f}, {520.0f, 110.0f}, 22.0f, menu::kGold);
   line(root, "NextStarText", {640.0f, 530.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
   // One line at the reference width, so it stays clear of the hint above and the buttons below.
-  line(root, "StorageText", {640.0f, 566.0f}, {1200.0f, 30.0f}, 18.0f, kWarning);
+  line(root, "StorageText", {640.0f, 566.0f}, {1200.0f, 30.0f}, 20.0f, kWarning);
   ResultsScreen& screen = root.addComponent<ResultsScreen>();
   engine::Handle<ResultsScreen> self(&screen);
   struct Entry {

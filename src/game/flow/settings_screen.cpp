@@ -84,14 +84,7 @@ void SettingsScreen::build(engine::GameObject& root) {
 }
 
 void SettingsScreen::Start() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, t * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(ScreenSwitcher::gui().optionsScreen, nullptr);
-  });
+  ScreenSwitcher::StartScreen(ScreenSwitcher::gui().optionsScreen, ScreenSwitcher::gui().screenFadeDuration);
 }
 
 void SettingsScreen::OnShow() {
@@ -99,7 +92,12 @@ void SettingsScreen::OnShow() {
   showChoices();
 }
 
+void SettingsScreen::update() {
+  if (displayChanges_ != DisplaySettings::changeCount()) showChoices();
+}
+
 void SettingsScreen::showChoices() {
+  displayChanges_ = DisplaySettings::changeCount();
   engine::GameObject& root = gameObject();
   engine::Prefs& prefs = app().prefs();
   const WindowMode mode = DisplaySettings::load(prefs);

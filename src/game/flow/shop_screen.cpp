@@ -87,7 +87,8 @@ void ShopScreen::start() {
                          s->BuyBooster(itemId);
                        }
                      },
-                     {170.0f, 48.0f});
+                     {210.0f, 48.0f})
+        .setLabel(fight::text("shop.buyOne"), 24.0f);
   }
 }
 

@@ -27,6 +27,7 @@ void MessageDialog::build(engine::GameObject& root) {
                                            if (MessageDialog* d = self.get()) d->Close();
                                          },
                                          {220.0f, 60.0f})
+                            .setNavRole(engine::UiNavRole::Primary)
                             .gameObject();
 }
 
@@ -40,7 +41,6 @@ void MessageDialog::SetContent(const std::string& content) {
 
 void MessageDialog::setCountDown(std::int32_t second) {
   closeCountdown = second;
-  if (engine::GameObject* button = buttonClose.get()) button->setActive(second <= 0);
 }
 
 void MessageDialog::start() {

@@ -137,6 +137,10 @@ TEST_F(FreeSelectionTest, AStoredStageBeyondTheListIsIgnoredAndKept) {
 TEST_F(FreeSelectionTest, AfterBackTheStageButtonsNoLongerChangeTheChoice) {
   HeroSelectionFreeScreen& free = open();
   ASSERT_TRUE(tap("StageButton"));
+  ASSERT_TRUE(tap("BackButton"));  // from the stage page: back to the heroes
+  EXPECT_FALSE(free.closing);
+  EXPECT_TRUE(find("HeroesNode")->activeSelf());
+  EXPECT_FALSE(find("StageNode")->activeSelf());
   ASSERT_TRUE(tap("BackButton"));
   EXPECT_TRUE(free.closing);
   free.NextStage();

@@ -218,6 +218,13 @@ void ScreenLayout::textFaults(std::vector<std::string>& out) const {
     const LayoutItem& text = items_[i];
     if (text.kind != LayoutItem::Kind::Text) continue;
     if (!contains(canvas, text.rect)) out.push_back(name(text) + " runs off the canvas");
+    // The smallest window the game is made for draws the canvas at 800x480.
+    if (const auto* label = text.object->getComponent<engine::UiLabel>()) {
+      const float smallest = label->style().size * (800.0f / 1280.0f);
+      if (smallest < 12.0f) {
+        out.push_back(name(text) + " is " + std::to_string(smallest).substr(0, 4) + " px high at 800x480 (12 at least)");
+      }
+    }
     if (text.button != nullptr && !contains(engine::uiRect(*text.button), text.rect)) {
       out.push_back(name(text) + " runs out of its button");
     }

@@ -24,7 +24,9 @@
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_achieve.h"
 #include "game/data/db_controller.h"
+#include "game/config/language_choice.h"
 #include "game/flow/results_screen.h"
+#include "velkan_build_paths.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/fixture/ui_fixture.h"
 #include "tests/game/ui/screen_layout.h"
@@ -73,6 +75,7 @@ class ScreenLayoutTest : public testing::UiFixture {
     ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance && VelkanBattle::instance->hasStarted(); }, 600));
     runSeconds(3.0);  // the intros and the first round's call
   }
+  void walkMenusNow();  // every menu in turn, each checked
   bool runUntilActive(const std::string& name) {
     return app->runUntil([this, name] { return isActive(name); }, 60 * 60 * 8);
   }
@@ -80,7 +83,20 @@ class ScreenLayoutTest : public testing::UiFixture {
   frontend::FontCache fonts;
 };
 
-TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
+TEST_F(ScreenLayoutTest, TheMenusReadCleanly) { walkMenusNow(); }
+
+// Spanish runs longer than English: every menu again in it.
+TEST_F(ScreenLayoutTest, TheMenusReadCleanlyInSpanish) {
+  ASSERT_TRUE(LanguageChoice::choose(app->prefs(), std::string(VELKAN_SOURCE_ASSETS) + "/lang", "spanish"));
+  ASSERT_TRUE(tapAndSettle("OptionsButton"));  // the main menu built again, in Spanish
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_EQ(textIn("StoryButton", "Label"), "Historia");
+  walkMenusNow();
+  LanguageChoice::choose(app->prefs(), std::string(VELKAN_SOURCE_ASSETS) + "/lang", "english");
+}
+
+// Every menu in turn, each checked by checkLayout.
+void ScreenLayoutTest::walkMenusNow() {
   checkLayout("main menu");
   ASSERT_TRUE(tapAndSettle("StoryButton"));
   checkLayout("chapters");
@@ -100,6 +116,7 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   }
   ASSERT_TRUE(tap("StageButton"));
   checkLayout("free mode stages");
+  ASSERT_TRUE(tapAndSettle("BackButton"));  // the heroes page
   ASSERT_TRUE(tapAndSettle("BackButton"));
   // A reached tier: the achievements screen shows its claim button.
   DataAchieve::getInstance().Post(AchieveType::LEVEL_PASS, 103);
