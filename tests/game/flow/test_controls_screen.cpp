@@ -186,6 +186,13 @@ TEST_F(ControlsScreenTest, SettingsChoicesAreStoredAndAppliedAtOnce) {
   EXPECT_EQ(stored(DisplaySettings::kWindowSizePref), "1920x1080");
   EXPECT_EQ(applied, (std::vector<WindowMode>{{false, 1600, 900}, {false, 1920, 1080}, {true, 1920, 1080}}));
   DisplaySettings::setApplier({});
+  // F11 while the screen is up: the button follows.
+  DisplaySettings::toggleFullscreen(app->prefs());
+  runSeconds(0.05);
+  EXPECT_EQ(label("DisplayButton"), "Display: Window 1920x1080");
+  DisplaySettings::toggleFullscreen(app->prefs());
+  runSeconds(0.05);
+  EXPECT_EQ(label("DisplayButton"), "Display: Fullscreen");
 
   press({"Right", "Return"});
   // Every caption of the screen follows at once.
