@@ -54,7 +54,8 @@ json infoToJson(const ReplayInfo& info) {
           {"level", info.level},
           {"winner", info.winner},
           {"roundsWon", {info.roundsWon[0], info.roundsWon[1]}},
-          {"player2Human", info.player2Human}};
+          {"player2Human", info.player2Human},
+          {"revives", info.revives}};
 }
 
 ReplayInfo infoFromJson(const json& j) {
@@ -72,6 +73,7 @@ ReplayInfo infoFromJson(const json& j) {
     info.roundsWon[1] = (*it)[1].get<int>();
   }
   info.player2Human = j.value("player2Human", false);
+  info.revives = j.value("revives", 0);
   return info;
 }
 

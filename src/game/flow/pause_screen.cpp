@@ -9,6 +9,7 @@
 #include "game/battle/velkan_battle.h"
 #include "game/flow/screen_switcher.h"
 #include "fight/records/texts.h"
+#include "game/battle/replay_recorder.h"
 
 namespace velkan {
 
@@ -42,7 +43,11 @@ void PauseScreen::GoToMainMenu() {
   const fight::GameGUI& gui = ScreenSwitcher::gui();
   fight::ScreenFader::Fade(gui.gameFadeColor, true, gui.screenFadeDuration * 0.5f, 0.0f, nullptr);
   ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-  if (battle) battle->QuitEarly();
+  if (battle) {
+    // An abandoned fight is no replay worth keeping.
+    if (auto* recorder = battle->gameObject().getComponent<ReplayRecorder>()) recorder->discard();
+    battle->QuitEarly();
+  }
   engine::App::current().loadScene(fight::FightMain::kMainScene);
 }
 

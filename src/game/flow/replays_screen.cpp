@@ -34,7 +34,10 @@ std::string resultText(const fight::ReplayInfo& info) {
   if (info.fighter1Name == info.fighter2Name) {
     name = fight::text("replays.seat", {{"%name%", name}, {"%seat%", fight::format::count(info.winner)}});
   }
-  return fight::text("replays.won", {{"%name%", name}, {"%score%", score}});
+  std::string text = fight::text("replays.won", {{"%name%", name}, {"%score%", score}});
+  // Rounds given back by a revive are not in the score: the revives say so.
+  if (info.revives > 0) text += " " + fight::format::counted(info.revives, "replays.revives");
+  return text;
 }
 
 }  // namespace

@@ -113,10 +113,11 @@ std::string ResultsScreen::statsText(const FightOutcome& o) {
   text += "\n" + fight::text("results.timeLeft", {{"%time%", fight::format::seconds(o.timeLeftSeconds)}});
   text += "\n" + fight::text("results.lifeLeft", {{"%life%", fight::format::percentValue(o.lifeLeftPercent)}});
   if (o.revives > 0) {
-    const std::string revives = count(o.revives);
-    text += "\n" + (o.reviveGems > 0 ? fight::text("results.reviveGems", {{"%count%", revives},
+    // Each revive gave the opponent's last round back: the count above has it once.
+    const std::string revived = fight::format::counted(o.revives, "results.revived");
+    text += "\n" + (o.reviveGems > 0 ? fight::text("results.reviveGems", {{"%revived%", revived},
                                                                           {"%gems%", fight::format::counted(o.reviveGems, "unit.gems")}})
-                                     : fight::text("results.revives", {{"%count%", revives}}));
+                                     : revived);
   }
   return text;
 }
