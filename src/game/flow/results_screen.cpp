@@ -7,6 +7,8 @@
 #include "engine/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_input_dispatcher.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_label.h"
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
@@ -155,6 +157,15 @@ void ResultsScreen::fill() {
   const bool nextOpen = nextLevel_ > 0 && DataLevels::getInstance().isLevelUnlocked(nextLevel_);
   if (engine::GameObject* next = root.findDescendant("NextButton")) next->setActive(nextOpen);
   centreButtonRow(root, nextOpen);
+  // The keyboard starts on the next step: the next level after a win, the
+  // same level again after a loss.
+  const char* firstStep = !o.won ? "RetryButton" : nextOpen ? "NextButton" : "MapButton";
+  if (engine::GameObject* button = root.findDescendant(firstStep)) {
+    if (auto* element = button->getComponent<engine::UiButton>()) {
+      element->setNavRole(engine::UiNavRole::Primary);
+      if (auto* dispatcher = engine::UiInputDispatcher::find(app())) dispatcher->navigator().preferFocus(element);
+    }
+  }
 }
 
 void ResultsScreen::RepeatBattle() {

@@ -15,6 +15,9 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_element.h"
+#include "engine/ui/ui_input_dispatcher.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
 #include "fight/main/fight_main.h"
@@ -64,6 +67,10 @@ class StoryEndToEndTest : public testing::UiFixture {
     auto* label = object ? object->getComponent<engine::UiLabel>() : nullptr;
     return label ? label->text() : "<missing " + name + ">";
   }
+  std::string focused() {
+    engine::UiElement* e = engine::UiInputDispatcher::find(*app)->navigator().focused();
+    return e ? e->gameObject().name() : "";
+  }
   std::size_t bannerRequests() { return log.startingWith(engine::LogLevel::Info, "EventController.bannerAd").size(); }
 };
 
@@ -91,6 +98,7 @@ TEST_F(StoryEndToEndTest, AWonLevelIsStoredAndTheMenusShowItOnTheWayBack) {
   EXPECT_NE(labelText("StatsText").find("Time left "), std::string::npos);
   EXPECT_NE(labelText("StatsText").find("Life left "), std::string::npos);
   EXPECT_TRUE(isActive("NextButton"));  // 102 is unlocked now
+  EXPECT_EQ(focused(), "NextButton") << "the keyboard starts on the next step";
   EXPECT_EQ(labelText("StorageText"), "");
 
   ASSERT_TRUE(tap("MapButton"));
@@ -192,6 +200,7 @@ TEST_F(LostFightTest, TheResultsSayWhatTheNextStarNeedsAndTheMapStoresNothingMor
   EXPECT_EQ(labelText("NextStarText"), "Next star: win the fight");
   EXPECT_EQ(labelText("BestText"), "Best so far: 0 stars");
   EXPECT_FALSE(isActive("NextButton"));
+  EXPECT_EQ(focused(), "RetryButton") << "a lost fight starts on trying again";
   // The two buttons left stand centred under the screen, not where three would.
   const engine::Rect map = engine::uiRect(*find("MapButton"));
   const engine::Rect retry = engine::uiRect(*find("RetryButton"));
