@@ -146,7 +146,10 @@ void ShopScreen::onReward(std::int32_t showing) {
 }
 
 void ShopScreen::onClosed(std::int32_t showing) {
-  if (showing == showing_) adUp_ = false;
+  if (showing != showing_) return;
+  adUp_ = false;
+  // The reward comes ahead of the close; none by now means the ad was cut short.
+  if (credited_ < showing) tell(fight::text("shop.adNoReward"));
 }
 
 void ShopScreen::detachAd() {

@@ -25,6 +25,7 @@
 #include "game/flow/booster_item.h"
 #include "game/flow/shop_screen.h"
 #include "sdk/ads/ad_network_service.h"
+#include "fight/records/texts.h"
 #include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
@@ -116,6 +117,19 @@ TEST_F(RewardScreensTest, TheShopsAdPaysOncePerShowingAndASecondPressWhileItIsUp
   EXPECT_EQ(shop->adGemsCredited(), ShopScreen::kAdRewardGems);
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE event = 61"), 1);
   EXPECT_EQ(count("SELECT delta FROM t_booking WHERE event = 61"), ShopScreen::kAdRewardGems);
+}
+
+TEST_F(RewardScreensTest, TheShopsAdClosedEarlySaysNoGemsWereGiven) {
+  ASSERT_TRUE(tapAndSettle("ShopButton"));
+  ASSERT_TRUE(app->runUntil([] { return AdController::instance->isShopRewardedAdLoaded(); }, 60 * 30));
+  const std::int64_t before = gems();
+  ASSERT_TRUE(tap("WatchAdButton"));
+  runSeconds(0.3);
+  ASSERT_TRUE(sdk::AdNetworkService::current().close());  // a rewarded ad can be closed at once
+  ASSERT_TRUE(app->runUntil([this] { return find("MessageDialog") != nullptr; }, 60 * 5));
+  EXPECT_EQ(dialogMessage(), "The ad was closed before its end: no gems this time");
+  EXPECT_EQ(gems(), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE event = 61"), 0);
 }
 
 TEST_F(RewardScreensTest, TheShopBuysABoosterForGemsInOneStep) {
@@ -212,7 +226,7 @@ TEST_F(RefusalsTest, TheReviveOfferSaysWhenNoAdIsReadyOrTheGemsAreTooFew) {
     ASSERT_TRUE(tap(c.button));
     app->stepFrame();
     EXPECT_TRUE(isActive("TipAdLoading"));
-    EXPECT_EQ(text("TipAdLoading"), c.says);
+    EXPECT_EQ(text("TipAdLoading"), fight::text(c.says));
     EXPECT_TRUE(isActive("GiveupButton")) << "the offer stays open";
   }
   EXPECT_EQ(VelkanBattle::instance->reviveNum, 0);
