@@ -112,8 +112,9 @@ std::string AchievementsScreen::tierText(const AchieveConfig& config, std::int32
   const std::string prefix = "achieve." + std::to_string(config.type);
   const std::string own = prefix + ".tier" + std::to_string(idx + 1);
   if (fight::Texts::getInstance().has(own)) return fight::text(own);
-  if (!tier->desc.empty()) return tier->desc;
-  return fight::textOr(prefix + ".desc", config.desc);
+  // A tier without a text of its own reads the achievement's.
+  if (tier->desc.empty() || tier->desc == config.desc) return fight::textOr(prefix + ".desc", config.desc);
+  return tier->desc;
 }
 
 std::string AchievementsScreen::levelText(std::int32_t code) {

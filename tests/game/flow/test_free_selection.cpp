@@ -10,6 +10,7 @@
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
 #include "game/flow/hero_selection_free_screen.h"
+#include "game/ui/roster_art.h"
 #include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
@@ -98,6 +99,23 @@ TEST_F(FreeSelectionTest, TilesChooseHeroAndOpponentSeparatelyAndLockedOnesIgnor
   EXPECT_EQ(free.heroId, 2);
   EXPECT_EQ(free.opponentId, 2);
   EXPECT_TRUE(find("Opponent_6")->findChild("LockIcon")->activeInHierarchy());
+}
+
+TEST_F(FreeSelectionTest, TheNextVisitStartsWithTheLastOpponentAndNamesTheStage) {
+  HeroSelectionFreeScreen* free = &open();
+  ASSERT_TRUE(tap("Opponent_2"));
+  ASSERT_TRUE(tap("StageButton"));
+  ASSERT_TRUE(tap("NextStageButton"));
+  ASSERT_TRUE(tapAndSettle("BackButton"));  // the heroes page, which names the stage chosen
+  EXPECT_EQ(textIn("StageButton", "Label"), "Stage: " + RosterArt::stageName(1) + " >");
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_EQ(screenName(), "MainMenuScreen");
+  free = &open();
+  EXPECT_EQ(free->opponentId, 2);
+  EXPECT_EQ(free->stageHoverIndex, 1);
+  EXPECT_TRUE(mark("Opponent_2", "Check2Icon"));
+  EXPECT_FALSE(mark("Opponent_1", "Check2Icon"));
+  EXPECT_EQ(textIn("StageButton", "Label"), "Stage: " + RosterArt::stageName(1) + " >");
 }
 
 TEST_F(FreeSelectionTest, StoredLockedIdsAreAppliedUnchanged) {

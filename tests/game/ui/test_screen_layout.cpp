@@ -10,11 +10,17 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/game_object.h"
 #include "engine/null_renderer.h"
+#include "engine/scene.h"
+#include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
 #include "fight/main/fight_main.h"
 #include "frontend/font_cache.h"
@@ -53,6 +59,9 @@ class ScreenLayoutTest : public testing::UiFixture {
   // Checks the UI as it stands at every window size; `what` names the state.
   void checkLayout(const std::string& what) {
     app->stepFrame();
+    if (!englishOnly.empty()) {
+      for (engine::GameObject* root : app->scene().roots()) findEnglish(*root, what);
+    }
     for (const Window& window : kWindows) {
       const testing::ScreenLayout layout(*app, fonts, window.size);
       for (const std::string& fault : layout.faults(testing::bannerOnCanvas())) {
@@ -80,7 +89,29 @@ class ScreenLayoutTest : public testing::UiFixture {
     return app->runUntil([this, name] { return isActive(name); }, 60 * 60 * 8);
   }
 
+  // In another language, a label that still reads as an English text (one
+  // the language gives differently) was written in the code or missed.
+  void findEnglish(engine::GameObject& object, const std::string& what) {
+    if (!object.activeInHierarchy()) return;
+    if (const auto* label = object.getComponent<engine::UiLabel>(); label && englishOnly.count(label->text())) {
+      ADD_FAILURE() << what << ": " << object.name() << " still says \"" << label->text() << "\" in English";
+    }
+    for (std::size_t i = 0; i < object.childCount(); ++i) findEnglish(*object.child(i), what);
+  }
+  void expectNoEnglish(const std::string& language) {
+    const auto read = [](const std::string& name) {
+      std::ifstream in(std::string(VELKAN_SOURCE_ASSETS) + "/lang/" + name + ".json");
+      return nlohmann::json::parse(in);
+    };
+    const nlohmann::json english = read("english");
+    const nlohmann::json other = read(language);
+    for (const auto& [key, value] : english.items()) {
+      if (other.contains(key) && other[key] != value) englishOnly.insert(value.get<std::string>());
+    }
+  }
+
   frontend::FontCache fonts;
+  std::set<std::string> englishOnly;
 };
 
 TEST_F(ScreenLayoutTest, TheMenusReadCleanly) { walkMenusNow(); }
@@ -91,6 +122,7 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanlyInSpanish) {
   ASSERT_TRUE(tapAndSettle("OptionsButton"));  // the main menu built again, in Spanish
   ASSERT_TRUE(tapAndSettle("BackButton"));
   ASSERT_EQ(textIn("StoryButton", "Label"), "Historia");
+  expectNoEnglish("spanish");
   walkMenusNow();
   LanguageChoice::choose(app->prefs(), std::string(VELKAN_SOURCE_ASSETS) + "/lang", "english");
 }
