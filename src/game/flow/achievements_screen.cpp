@@ -126,9 +126,9 @@ std::string AchievementsScreen::progressText(const AchieveConfig& config, std::i
   using fight::format::count;
   const AchieveSubConfig* tier = config.getSub(idx);
   if (static_cast<AchieveType>(config.type) == AchieveType::LEVEL_PASS) {
+    // The tier's text names the goal ("Finish chapter 2"); the progress names the furthest level.
     const std::string reached = progress > 0 ? levelText(progress) : fight::text("achievements.noLevelYet");
-    if (tier == nullptr) return fight::text("achievements.levelReached", {{"%reached%", reached}});
-    return fight::text("achievements.levelProgress", {{"%reached%", reached}, {"%goal%", levelText(tier->goal)}});
+    return fight::text("achievements.levelReached", {{"%reached%", reached}});
   }
   if (config.countType == AchieveCountType::SMALL) {
     // The smallest value posted: seconds of a won fight, none before the first win.

@@ -33,8 +33,9 @@ class AchievementsScreen : public fight::GameScreen {
   static void StartAchievementsScreen(float fadeTime);
 
   // The progress towards tier `idx` in words: "7 of 10"; the story's
-  // achievement names levels ("Furthest: chapter 2, level 1 - goal: chapter
-  // 1, level 3"); a SMALL one gives the best and the goal in seconds.
+  // achievement names the furthest level ("Furthest: chapter 2, level 1",
+  // its tier's text names the goal); a SMALL one gives the best and the
+  // goal in seconds.
   static std::string progressText(const AchieveConfig& config, std::int32_t progress, std::int32_t idx);
   // Whether the game can reach it at all (nothing shares or connects an
   // account, so those are not offered).

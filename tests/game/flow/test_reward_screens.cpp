@@ -75,7 +75,8 @@ TEST_F(RewardScreensTest, TheAchievementsScreenShowsEveryAchievementAndClaimsARe
     }
   }
   EXPECT_EQ(textIn("Achieve_2", "CardProgress"), "2 of 2");
-  EXPECT_EQ(textIn("Achieve_1", "CardProgress"), "Furthest: no level yet - goal: chapter 1, level 3");
+  EXPECT_EQ(textIn("Achieve_1", "CardDesc"), "Finish chapter 1");
+  EXPECT_EQ(textIn("Achieve_1", "CardProgress"), "Furthest: no level yet");
   // Finishing chapter 1 reaches the first tier of the story achievement.
   const AchieveConfig* found = story();
   ASSERT_NE(found, nullptr);
@@ -84,6 +85,8 @@ TEST_F(RewardScreensTest, TheAchievementsScreenShowsEveryAchievementAndClaimsARe
   DataAchieve::getInstance().Post(runner.type, runner.subList[0].goal);
   ASSERT_NE(screen<AchievementsScreen>(), nullptr);
   screen<AchievementsScreen>()->Refresh();
+  // Level codes read as the level's place, never as "103 / 103".
+  EXPECT_EQ(textIn("Achieve_1", "CardProgress"), "Furthest: chapter 1, level 3");
   EXPECT_EQ(textIn("Achieve_1", "CardReward"), std::to_string(runner.subList[0].reward) + " gems");
   ASSERT_TRUE(isActive("ClaimButton_1"));
   const std::int64_t before = gems();
