@@ -184,8 +184,8 @@ bool AchievementsScreen::ClaimNext(std::int32_t type) {
   try {
     claimed = AchieveClaim::claim(type, idx) == AchieveClaim::Result::Claimed;
   } catch (const std::exception& e) {
-    engine::Log::error(std::string("AchievementsScreen: ") + kNotSaved + e.what());
-    if (UIController::instance) UIController::instance->ShowMsgDialog(std::string(kNotSaved) + e.what(), 3);
+    engine::Log::error(std::string("AchievementsScreen: Could not save the claim: ") + e.what());
+    if (UIController::instance) UIController::instance->ShowMsgDialog(fight::text(kNotSaved, {{"%error%", e.what()}}), 3);
   }
   Refresh();
   return claimed;

@@ -25,7 +25,8 @@ struct AchieveConfig;
 
 class AchievementsScreen : public fight::GameScreen {
  public:
-  static constexpr const char* kNotSaved = "Could not save the claim: ";
+  // The text key of the box a claim that cannot be stored shows ("%error%": why).
+  static constexpr const char* kNotSaved = "achievements.notSaved";
 
   static void build(engine::GameObject& root);
   static const fight::ScreenTemplate& screenTemplate();

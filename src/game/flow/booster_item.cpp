@@ -113,7 +113,7 @@ void BoosterItem::Buy() {
     bought = ItemPurchase::buy(itemId, itemCfg.getPrice());
   } catch (const std::exception& e) {
     engine::Log::error(std::string("BoosterItem.Buy: the purchase could not be stored: ") + e.what());
-    if (UIController::instance) UIController::instance->ShowMsgDialog(kNotSaved, 3);
+    if (UIController::instance) UIController::instance->ShowMsgDialog(fight::text(kNotSaved), 3);
     RefreshStatus();
     return;
   }

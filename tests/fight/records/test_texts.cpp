@@ -66,6 +66,29 @@ TEST_F(TextsTest, PlaceholdersAreFilledOnceEach) {
   EXPECT_EQ(fight::text("won"), "%winner% won %a%-%b%");
 }
 
+TEST_F(TextsTest, NumbersTimesAndDatesFollowTheLanguage) {
+  struct Case {
+    const char* language;
+    std::string percent, number, seconds, date, one, many, odd;
+  };
+  const Case cases[] = {
+      {"english", "75%", "0.5", "45 s", "2027-01-05 14:03", "1 gem", "3 gems", "2027-1-5"},
+      {"spanish", "75 %", "0,5", "45 s", "05/01/2027 14:03", "1 gema", "3 gemas", "2027-1-5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_TRUE(fight::Texts::getInstance().load(VELKAN_SOURCE_ASSETS "/lang", c.language));
+    EXPECT_EQ(fight::format::percent(0.749f), c.percent);
+    EXPECT_EQ(fight::format::number(0.5), c.number);
+    EXPECT_EQ(fight::format::seconds(45), c.seconds);
+    EXPECT_EQ(fight::format::dateTime("2027-01-05 14:03:59"), c.date);
+    EXPECT_EQ(fight::format::dateTime(c.odd), c.odd) << "a text that is no stored date stays as it is";
+    EXPECT_EQ(fight::format::counted(1, "unit.gems"), c.one);
+    EXPECT_EQ(fight::format::counted(3, "unit.gems"), c.many);
+    EXPECT_EQ(fight::format::count(-5), "-5");
+  }
+}
+
 TEST_F(TextsTest, TheShippedEnglishIsFoundWithoutSetUp) {
   ASSERT_TRUE(fight::Texts::getInstance().load(VELKAN_SOURCE_ASSETS "/lang", "spanish"));
   EXPECT_EQ(fight::text("paused"), "Pausa");

@@ -160,7 +160,7 @@ TEST_F(RewardScreensTest, AClaimOrAPurchaseThatCannotBeSavedSaysSoAndCanBeDoneLa
   ASSERT_TRUE(tapAndSettle("AchievementsButton"));
   refuseLedgerWrites(true);
   ASSERT_TRUE(tap("ClaimButton_1"));
-  EXPECT_EQ(dialogMessage(), std::string(AchievementsScreen::kNotSaved) + "database or disk is full");
+  EXPECT_EQ(dialogMessage(), "Could not save the claim: database or disk is full");
   EXPECT_EQ(gems(), 0);
   EXPECT_EQ(DataAchieve::getInstance().getItem(runner->type)->claimIdx, 0);
   EXPECT_TRUE(isActive("ClaimButton_1")) << "the tier can still be claimed";
@@ -179,7 +179,7 @@ TEST_F(RewardScreensTest, AClaimOrAPurchaseThatCannotBeSavedSaysSoAndCanBeDoneLa
   refuseLedgerWrites(true);
   ASSERT_TRUE(tap("BuyButton_2"));
   ASSERT_TRUE(tap("ConfirmButton"));
-  EXPECT_EQ(dialogMessage(), BoosterItem::kNotSaved);
+  EXPECT_EQ(dialogMessage(), "Could not save the purchase: the device storage is full");
   EXPECT_EQ(gems(), before);
   EXPECT_EQ(DataItems::getInstance().getNum(2), 0);
   runSeconds(3.1);
