@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ struct CommandLine {
   std::optional<std::string> autoplay;
   int fights = 1;
   std::string screenshot;
+  int screenWidth = 1280;
+  int screenHeight = 720;
   bool checkData = false;
   std::string keys;
   std::string replay;
@@ -106,6 +109,22 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
+  cli.add_option_function<std::string>(
+         "--screen",
+         [&cmd](const std::string& size) {
+           int w = 0;
+           int h = 0;
+           char x = 0;
+           char rest = 0;
+           if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 ||
+               w > 7680 || h > 4320) {
+             throw CLI::ValidationError("--screen", "expected WIDTHxHEIGHT from 320x240 to 7680x4320, got " + size);
+           }
+           cmd.screenWidth = w;
+           cmd.screenHeight = h;
+         },
+         "The screen's size in pixels, WIDTHxHEIGHT: the window's first size, or a headless screenshot's (1280x720)")
+      ->type_name("WxH");
   cli.add_option("--keys", cmd.keys, "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
       ->type_name("FILE");
   cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
@@ -195,6 +214,8 @@ int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   frontend::FrontendOptions frontOptions;
   frontOptions.window = !cmd.headless;
   frontOptions.screenshot = cmd.screenshot;
+  frontOptions.width = cmd.screenWidth;
+  frontOptions.height = cmd.screenHeight;
   frontend::Frontend front(frontOptions);
   if (!front.displayProblem().empty()) {
     engine::Log::error("velkan: " + front.displayProblem());

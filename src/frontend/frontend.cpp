@@ -68,12 +68,19 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
     sdl_ = window_.get();
     installedWindow_ = true;
     sdl_->setKeepFrames(!options_.screenshot.empty());
+    if (SDL_Window* window = sdl_->window()) {
+      int w = 0;
+      int h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      app.device().setScreenSize(w, h);  // the touch controls' layout follows it
+    }
     auto input = std::make_unique<SdlInput>(sdl_);
     app.setRenderer(std::move(window_));
     app.setInput(std::move(input));
     if (auto audio = SdlAudio::create()) app.setAudio(std::move(audio));
   } else if (!options_.screenshot.empty()) {
-    auto offscreen = SdlRenderer::createOffscreen();
+    auto offscreen = SdlRenderer::createOffscreen(options_.width, options_.height);
+    app.device().setScreenSize(options_.width, options_.height);
     sdl_ = offscreen.get();
     if (offscreen) app.setRenderer(std::move(offscreen));
   }

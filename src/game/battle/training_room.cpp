@@ -16,11 +16,14 @@
 #include "fight/main/fight_main.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
+#include "fight/records/texts.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/session/fight_session.h"
 #include "fight/session/player_controller.h"
 #include "fight/sim/fight_sim.h"
 #include "game/battle/battle_time.h"
+#include "game/battle/move_list_panel.h"
+#include "game/battle/move_notation.h"
 #include "game/battle/velkan_battle.h"
 #include "fight/records/texts.h"
 
@@ -54,35 +57,6 @@ void setText(engine::GameObject* root, const char* name, const std::string& text
 const char* difficultyName(fight::AiDifficulty d) {
   static constexpr const char* kNames[] = {"very easy", "easy", "normal", "hard", "very hard", "impossible"};
   return kNames[static_cast<int>(d)];
-}
-
-std::string inputName(const fight::Move& move) {
-  const fight::MoveInput& in = move.input;
-  std::string text;
-  switch (in.motion) {
-    case fight::Motion::Qcf:
-      text = "qcf + ";
-      break;
-    case fight::Motion::Qcb:
-      text = "qcb + ";
-      break;
-    case fight::Motion::Dp:
-      text = "dp + ";
-      break;
-    case fight::Motion::None:
-      break;
-  }
-  if (in.super) return "lp + hp (full gauge)";
-  if (in.stance == fight::MoveStance::Crouch) text += "down + ";
-  if (in.stance == fight::MoveStance::Air) text += "in the air + ";
-  std::string buttons;
-  for (int b = 0; b < fight::kButtonCount; ++b) {
-    if (in.buttons & (1u << b)) {
-      if (!buttons.empty()) buttons += "/";
-      buttons += fight::buttonName(static_cast<fight::Button>(b));
-    }
-  }
-  return text + (buttons.empty() ? "-" : buttons);
 }
 
 }  // namespace
@@ -124,6 +98,7 @@ void TrainingRoom::onDestroy() {
   if (engine::GameObject* ui = ui_.get()) ui->destroy();
   if (engine::GameObject* menu = menu_.get()) menu->destroy();
   if (engine::GameObject* list = moveList_.get()) list->destroy();
+  if (engine::GameObject* box = lessonBox_.get()) box->destroy();
 }
 
 fight::FightSim* TrainingRoom::sim() const {
@@ -132,6 +107,7 @@ fight::FightSim* TrainingRoom::sim() const {
 }
 
 fight::InputCommand TrainingRoom::dummyCommand(fight::FightSim& sim, int player) {
+  if (lesson_ && !lesson_->finished()) return lesson_->dummyCommand(sim);
   if (control_ == Control::Cpu && cpu_) return cpu_->decide(sim, player);
   return dummy_.decide(sim, player);
 }
@@ -172,24 +148,14 @@ std::vector<std::string> TrainingRoom::inputRows(int player) const {
 }
 
 std::vector<std::string> TrainingRoom::moveList(const fight::FighterData& data) {
-  std::vector<std::string> lines;
-  for (const fight::Move& m : data.moves) {
-    std::string props = fight::hitLevelName(m.hit).data();
-    if (m.knockdown) props += ", knock-down";
-    if (m.juggle) props += ", juggles";
-    if (m.projectile) props += ", projectile";
-    if (!m.cancels.empty()) props += ", cancels";
-    lines.push_back((m.name.empty() ? m.id : m.name) + ":  " + inputName(m) + "   damage " + std::to_string(m.damage) +
-                    "   " + std::to_string(m.startup) + "/" + std::to_string(m.active) + "/" +
-                    std::to_string(m.recovery) + "   " + props);
-  }
-  return lines;
+  return MoveNotation::moveList(data);
 }
 
 void TrainingRoom::fixedUpdate() {
   fight::FightSim* s = sim();
   if (!s) return;
   meter_.observe(*s);
+  if (lesson_) lesson_->observe(*s);
   if (refill_) refillIfDue(*s);
 }
 
@@ -251,18 +217,16 @@ void TrainingRoom::releaseHold() {
 
 void TrainingRoom::showMoveList(bool show) {
   engine::GameObject* list = moveList_.get();
-  if (!list) return;
+  auto* panel = list ? list->getComponent<MoveListPanel>() : nullptr;
+  if (!panel) return;
   // One menu at a time: the list takes the menu's place and its Close brings the menu back.
-  list->setActive(show);
-  if (engine::GameObject* menu = menu_.get()) menu->setActive(!show);
-  if (!show) return;
-  engine::bringToFront(*list);
-  const fight::FightSim* s = sim();
-  std::string text;
-  if (s) {
-    for (const std::string& line : moveList(s->data(1))) text += line + "\n";
+  if (!show) {
+    panel->close();
+    return;
   }
-  setText(list, "MoveListText", text);
+  if (engine::GameObject* menu = menu_.get()) menu->setActive(false);
+  const fight::FightSim* s = sim();
+  panel->open(s ? moveList(s->data(1)) : std::vector<std::string>{});
 }
 
 void TrainingRoom::cycleStance() {
@@ -369,9 +333,35 @@ void TrainingRoom::refreshUi() {
     status += fight::text("training.recording", {{"%steps%", fight::format::count(dummy_.recordedSteps())}});
   }
   setText(ui, "TrainingCombo", status + fight::text("training.menuKey"));
+  if (engine::GameObject* box = lessonBox_.get()) {
+    box->setActive(lesson_.has_value());
+    if (lesson_) {
+      const fight::FightSim* s = sim();
+      setText(box, "TrainingLessonTitle", lesson_->title());
+      setText(box, "TrainingLessonStep", lesson_->instruction(s ? &s->data(1) : nullptr));
+    }
+  }
+}
+
+void TrainingRoom::startLesson() {
+  lesson_.emplace();
+  resetPosition(0);
+  closeMenu();
+}
+
+void TrainingRoom::buildLessonBox(engine::GameObject& canvas) {
+  engine::GameObject& box = canvas.createChild("TrainingLesson");
+  engine::RectTransform::of(box).place({0.0f, 0.0f}, {760.0f, 84.0f}, {260.0f, 186.0f});
+  box.addComponent<engine::UiPanel>(kPanel, 10.0f).setRaycastTarget(false);
+  addLabel(box, "TrainingLessonTitle", {16.0f, 8.0f, 728.0f, 28.0f}, 20.0f, engine::TextAlign::Center)
+      .setColor(engine::Color{250, 210, 90, 255});
+  addLabel(box, "TrainingLessonStep", {16.0f, 42.0f, 728.0f, 30.0f}, 20.0f, engine::TextAlign::Center);
+  lessonBox_ = &box;
+  box.setActive(false);
 }
 
 void TrainingRoom::buildUi(engine::GameObject& canvas) {
+  buildLessonBox(canvas);
   buildOverlay(canvas);
   buildMenu(canvas);
   buildMoveList(canvas);
@@ -417,6 +407,7 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
       {"PlaybackButton", [](TrainingRoom& r) { r.togglePlayback(); }},
       {"RefillButton", [](TrainingRoom& r) { r.toggleRefill(); }},
       {"MoveListButton", [](TrainingRoom& r) { r.showMoveList(true); }},
+      {"HowToPlayButton", [](TrainingRoom& r) { r.startLesson(); }},
   };
   float y = 150.0f;
   for (const Row& row : rows) {
@@ -430,7 +421,8 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
     if (y == 150.0f) b.setNavRole(engine::UiNavRole::Primary);
     y += 66.0f;
   }
-  setText(&menu, "MoveListButton", fight::text("training.moveList"));
+  setText(&menu, "MoveListButton", fight::text("pause.moveList"));
+  setText(&menu, "HowToPlayButton", fight::text("training.howToPlay"));
   const struct {
     const char* name;
     const char* caption;
@@ -457,20 +449,11 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
 }
 
 void TrainingRoom::buildMoveList(engine::GameObject& canvas) {
-  engine::GameObject& list = canvas.createChild("MoveListPanel");
-  engine::RectTransform::of(list).stretch();
-  list.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
-  moveList_ = &list;
-  fight::addTitle(list, fight::text("training.moveList"));
   engine::Handle<TrainingRoom> self(this);
-  addLabel(list, "MoveListText", {80.0f, 130.0f, 1120.0f, 460.0f}, 22.0f);
-  // Clear of the banner at the bottom centre.
-  fight::addButton(list, "CloseButton", fight::text("common.close"), {640.0f, 626.0f},
-                   [self] {
-                     if (TrainingRoom* r = self.get()) r->showMoveList(false);
-                   },
-                   {300.0f, 56.0f});
-  list.setActive(false);
+  MoveListPanel& panel = MoveListPanel::build(canvas, [self] {
+    if (TrainingRoom* r = self.get(); r && r->menu_.get()) r->menu_->setActive(true);
+  });
+  moveList_ = &panel.gameObject();
 }
 
 }  // namespace velkan

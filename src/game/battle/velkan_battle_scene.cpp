@@ -19,6 +19,7 @@
 #include "game/battle/logging_screen_flow.h"
 #include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
+#include "game/battle/first_fight_hints.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
 #include "fight/records/texts.h"
@@ -106,6 +107,7 @@ void buildVelkanBattleScene(engine::App& app) {
   driverObject.addComponent<ReplayRecorder>();
   driverObject.addComponent<FocusPause>();
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
+  driverObject.addComponent<FirstFightHints>();  // shows itself in the first story fight only
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
 

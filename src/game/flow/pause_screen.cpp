@@ -5,6 +5,8 @@
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
+#include "fight/records/texts.h"
+#include "game/battle/move_list_panel.h"
 #include "game/battle/training_room.h"
 #include "game/battle/velkan_battle.h"
 #include "game/flow/screen_switcher.h"
@@ -25,9 +27,15 @@ void PauseScreen::build(engine::GameObject& root) {
   fight::addButton(root, "MainMenuButton", fight::text("mainMenu"), {640.0f, 430.0f}, [self] {
     if (PauseScreen* s = self.get()) s->GoToMainMenu();
   });
+  // Player 1's moves, in every fight.
+  MoveListPanel& moves = MoveListPanel::build(root);
+  engine::Handle<MoveListPanel> list(&moves);
+  fight::addButton(root, "MoveListButton", fight::text("pause.moveList"), {640.0f, 530.0f}, [list] {
+    if (MoveListPanel* p = list.get()) p->openForPlayerOne();
+  });
   // In a training session: the dummy's settings, resets and the move list.
   if (TrainingRoom::instance) {
-    fight::addButton(root, "TrainingButton", fight::text("pause.training"), {640.0f, 530.0f}, [] {
+    fight::addButton(root, "TrainingButton", fight::text("pause.training"), {640.0f, 630.0f}, [] {
       if (TrainingRoom* room = TrainingRoom::instance) room->openMenu();
     });
   }

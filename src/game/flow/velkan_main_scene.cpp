@@ -17,6 +17,7 @@
 #include "game/network/time_manager.h"
 #include "game/services/event_controller.h"
 #include "game/services/game_notifications_manager.h"
+#include "game/services/menu_music.h"
 #include "game/services/sound_controller.h"
 #include "game/flow/screen_switcher_flow.h"
 #include "game/ui/ui_controller.h"
@@ -62,6 +63,7 @@ void buildVelkanMainScene(engine::App& app) {
   installVelkanScreens(fight::FightMain::config().gameGUI);
   ScreenSwitcherFlow::install();
   app.createObject("Velkan_Main").addComponent<fight::FightMain>(true);
+  app.createObject("MenuMusic").addComponent<MenuMusic>();
   // The player's language over the framework's English texts.
   LanguageChoice::applyStored(app.prefs(), app.assetsDir() / "lang");
 }

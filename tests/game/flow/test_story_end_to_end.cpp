@@ -8,6 +8,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +22,11 @@
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
 #include "fight/main/fight_main.h"
+#include "fight/session/fight_session.h"
+#include "fight/sim/fight_sim.h"
+#include "game/battle/first_fight_hints.h"
+#include "game/battle/move_list_panel.h"
+#include "fight/session/fighter_controller.h"
 #include "game/battle/battle_autopilot.h"
 #include "game/flow/pause_screen.h"
 #include "game/flow/results_screen.h"
@@ -138,6 +144,54 @@ TEST_F(StoryEndToEndTest, ResumeFromThePauseScreenGoesOnWithTheFight) {
   app->stepFrame();
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_FALSE(VelkanBattle::instance->isPaused());
+}
+
+// The first story fight teaches: four hints for the keyboard, each gone
+// as the fight reports player 1 doing it, the box gone with the last.
+TEST_F(StoryEndToEndTest, TheFirstFightsHintsGoAsThePlayerDoesEachThing) {
+  startLevel101();
+  const auto* hints = VelkanBattle::instance->gameObject().getComponent<FirstFightHints>();
+  ASSERT_NE(hints, nullptr);
+  ASSERT_EQ(hints->shownHints().size(), 4u);
+  VelkanBattle& battle = *VelkanBattle::instance;
+  fight::CharacterInfo* p1 = battle.GetFighter(1)->character();
+  fight::CharacterInfo* p2 = battle.GetFighter(2)->character();
+  const auto& moves = fight::FightMain::globals().session->sim().data(1).moves;
+  const auto special = std::find_if(moves.begin(), moves.end(), [](const fight::Move& m) { return m.input.special; });
+  ASSERT_NE(special, moves.end());
+  battle.CastInput(fight::makeCommand(1, 0), 1);
+  app->stepFrame();
+  EXPECT_EQ(hints->shownHints().size(), 3u);
+  battle.FireBlock(nullptr, &moves.front(), p2);  // player 2's attack, blocked
+  battle.FireMove(&moves.front(), p1);
+  app->stepFrame();
+  ASSERT_EQ(hints->shownHints().size(), 1u);
+  EXPECT_NE(hints->shownHints().front().find("↓"), std::string::npos) << hints->shownHints().front();
+  battle.FireMove(&*special, p1);
+  app->stepFrame();
+  EXPECT_TRUE(hints->shownHints().empty());
+  EXPECT_FALSE(find("FirstFightHints")->activeSelf());
+}
+
+// Player 1's move list is one tap from the pause menu of a story fight:
+// the hero's moves, shown above Close, and Close goes back to the pause menu.
+TEST_F(StoryEndToEndTest, TheMoveListOpensFromThePauseMenuAndClosesBackToIt) {
+  startLevel101();
+  ASSERT_TRUE(tap("PauseButton"));
+  app->stepFrame();
+  ASSERT_TRUE(tap("MoveListButton"));
+  app->stepFrame();
+  engine::GameObject* panel = find("MoveListPanel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->activeInHierarchy());
+  const auto* list = panel->getComponent<MoveListPanel>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->lines().size(), fight::FightMain::globals().session->sim().data(1).moves.size());
+  ASSERT_TRUE(tap("CloseButton"));
+  app->stepFrame();
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(isActive("ResumeButton"));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0) << "still paused";
 }
 
 // A full disk at the end of a won fight: the results still come, say the
