@@ -81,7 +81,10 @@ bool LanguageOptions::readJson(std::string_view documentText, std::string_view s
     // "<screen>.<name>" keys are the keyed texts fight::text reads.
     if (key.find('.') != std::string::npos) continue;
     const TextField field = findField(key);
-    if (!field) continue;  // a text of the game's own screens (Texts)
+    if (!field) {
+      engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": unknown key \"" + key + "\"");
+      continue;
+    }
     if (!value.is_string()) {
       engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": \"" + key + "\" is not a text");
       continue;
