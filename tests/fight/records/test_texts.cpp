@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "engine/log_capture.h"
@@ -87,6 +90,31 @@ TEST_F(TextsTest, NumbersTimesAndDatesFollowTheLanguage) {
     EXPECT_EQ(fight::format::counted(3, "unit.gems"), c.many);
     EXPECT_EQ(fight::format::count(-5), "-5");
   }
+}
+
+// A key the code asks for that English lacks would show as the key itself:
+// every literal key in the sources must be in english.json.
+TEST_F(TextsTest, EveryKeyTheCodeAsksForIsInEnglish) {
+  ASSERT_TRUE(fight::Texts::getInstance().load(VELKAN_SOURCE_ASSETS "/lang", "english"));
+  const std::filesystem::path src = std::filesystem::path(VELKAN_SOURCE_ASSETS).parent_path() / "src";
+  // A whole key ("shop.buyOne"), not the first part of one put together ("controls.action." + name).
+  const std::regex lookup(R"re(\btext\("([A-Za-z0-9_.]+)"\s*[,)])re");
+  const std::regex counted(R"re(counted\([^,;]+,\s*"([A-Za-z0-9_.]+)"\))re");
+  std::size_t keys = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(code.begin(), code.end(), lookup), end; it != end; ++it, ++keys) {
+      EXPECT_TRUE(fight::Texts::getInstance().has((*it)[1].str())) << entry.path() << ": " << (*it)[1];
+    }
+    for (std::sregex_iterator it(code.begin(), code.end(), counted), end; it != end; ++it) {
+      for (const char* form : {".one", ".other"}) {
+        EXPECT_TRUE(fight::Texts::getInstance().has((*it)[1].str() + form)) << entry.path() << ": " << (*it)[1] << form;
+      }
+    }
+  }
+  EXPECT_GT(keys, 100u) << "the sources were not found";
 }
 
 TEST_F(TextsTest, TheShippedEnglishIsFoundWithoutSetUp) {
