@@ -53,11 +53,6 @@ const fight::ScreenTemplate& BoosterScreen::screenTemplate() {
 
 void BoosterScreen::StartBoosterScreen(float fadeTime) { ScreenSwitcher::StartScreen(screenTemplate(), fadeTime); }
 
-void BoosterScreen::ShowBoosterScreen(float fadeTime) {
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
-  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-  ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-}
 
 void BoosterScreen::start() {
   engine::GameObject* node = content.get();

@@ -34,7 +34,6 @@ class BoosterScreen : public fight::GameScreen {
   // A two-phase change to this screen, as the switcher's (input off while
   // fading out).
   static void StartBoosterScreen(float fadeTime);
-  static void ShowBoosterScreen(float fadeTime);
 
   engine::Handle<engine::GameObject> content;
   std::vector<engine::Handle<BoosterItem>> items;

@@ -92,10 +92,5 @@ void MainMenuScreen::StartOptionsScreen() {
   ScreenSwitcher::StartScreen(ScreenSwitcher::gui().optionsScreen, ScreenSwitcher::gui().screenFadeDuration);
 }
 
-void MainMenuScreen::ShowOptionsScreen(float fadeTime) {
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
-  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-  ScreenSwitcher::ShowScreen(ScreenSwitcher::gui().optionsScreen, nullptr);
-}
 
 }  // namespace velkan
