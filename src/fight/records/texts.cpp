@@ -71,21 +71,20 @@ bool Texts::load(const std::filesystem::path& langDir, const std::string& langua
   return true;
 }
 
-void Texts::ensureLoaded() const {
+void Texts::ensureLoaded() {
   if (loaded_) return;
-  auto& self = const_cast<Texts&>(*this);
-  self.loaded_ = true;  // one attempt: a missing folder leaves the keys showing
-  self.load(engine::Resources::resolveAssetsDir(std::nullopt) / "lang", kEnglish);
+  loaded_ = true;  // one attempt: a missing folder leaves the keys showing
+  load(engine::Resources::resolveAssetsDir(std::nullopt) / "lang", kEnglish);
 }
 
-std::string Texts::get(std::string_view key) const {
+std::string Texts::get(std::string_view key) {
   ensureLoaded();
   if (auto it = chosen_.find(key); it != chosen_.end()) return it->second;
   if (auto it = english_.find(key); it != english_.end()) return it->second;
   return std::string(key);
 }
 
-bool Texts::has(std::string_view key) const {
+bool Texts::has(std::string_view key) {
   ensureLoaded();
   return chosen_.count(key) != 0 || english_.count(key) != 0;
 }
@@ -93,7 +92,7 @@ bool Texts::has(std::string_view key) const {
 std::string text(std::string_view key) { return Texts::getInstance().get(key); }
 
 std::string textOr(std::string_view key, std::string_view fallback) {
-  const Texts& texts = Texts::getInstance();
+  Texts& texts = Texts::getInstance();
   return texts.has(key) ? texts.get(key) : std::string(fallback);
 }
 

@@ -43,9 +43,10 @@ class Texts {
   bool loadDocuments(std::string_view englishJson, std::string_view chosenJson, std::string_view sourceName);
 
   // The chosen language's text, else the English one, else the key.
-  std::string get(std::string_view key) const;
+  // (Not const: the first lookup may load English.)
+  std::string get(std::string_view key);
   // True when English or the chosen language has the key.
-  bool has(std::string_view key) const;
+  bool has(std::string_view key);
   // The file name of the chosen language ("spanish"); "english" when none.
   const std::string& language() const { return language_; }
 
@@ -53,7 +54,7 @@ class Texts {
   using Map = std::map<std::string, std::string, std::less<>>;
   static bool parse(std::string_view json, std::string_view sourceName, Map& out);
   static bool readFile(const std::filesystem::path& path, Map& out);
-  void ensureLoaded() const;
+  void ensureLoaded();
 
   Map english_;
   Map chosen_;
