@@ -114,7 +114,7 @@ struct QuitCase {
 };
 
 const QuitCase kQuitCases[] = {
-    {"SpaceBackQuitsAtOnceWithTheResultStored", true, AtTheQuestion::Cancel, true, 0},
+    {"SpaceBackAsksThePlainQuestionWithTheResultStored", true, AtTheQuestion::QuitAnyway, true, 0},
     {"FullAndCancelledStaysInTheGame", false, AtTheQuestion::Cancel, false, 1},
     {"FullAndConfirmedQuitsAndTheExitSaysWhatIsLost", false, AtTheQuestion::QuitAnyway, true, 1},
 };
@@ -137,6 +137,12 @@ TEST_P(FullDiskQuit, QuittingWithAnUnsavedResultAsksFirst) {
     EXPECT_EQ(textIn("ConfirmDialog", "Title"), fight::text(FightResultKeeper::kQuitTitleKey));
     EXPECT_NE(textIn("ConfirmDialog", "Content").find(kFull), std::string::npos);
     ASSERT_TRUE(tap(c.answer == AtTheQuestion::Cancel ? "CancelButton" : "ConfirmButton"));
+    app->stepFrame();
+  } else {
+    // Nothing is lost: the plain question, which the player confirms.
+    ASSERT_NE(find("ConfirmDialog"), nullptr) << "Quit asks even with nothing to lose";
+    EXPECT_EQ(textIn("ConfirmDialog", "Title"), fight::text("quit.title"));
+    ASSERT_TRUE(tap("ConfirmButton"));
     app->stepFrame();
   }
   EXPECT_EQ(app->quitRequested(), c.quits);

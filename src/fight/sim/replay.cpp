@@ -57,7 +57,8 @@ json infoToJson(const ReplayInfo& info) {
           {"level", info.level},
           {"winner", info.winner},
           {"roundsWon", {info.roundsWon[0], info.roundsWon[1]}},
-          {"player2Human", info.player2Human}};
+          {"player2Human", info.player2Human},
+          {"revives", info.revives}};
 }
 
 // A member's value as the message shows it: its JSON text, cut short.
@@ -169,6 +170,7 @@ bool readInfo(const json& doc, ReplayInfo& info, std::string& error) {
   in.integer("level", info.level, false);
   in.integer("winner", info.winner, false);
   in.boolean("player2Human", info.player2Human);
+  in.integer("revives", info.revives, false);  // older files: none
   if (!in.ok()) return false;
   if (auto won = it->find("roundsWon"); won != it->end()) {
     if (!won->is_array() || won->size() != 2 || !(*won)[0].is_number_integer() || !(*won)[1].is_number_integer())

@@ -36,6 +36,7 @@ struct ReplayInfo {
   int winner = 0;          // 1, 2, or 0 for a draw or an abandoned fight
   int roundsWon[2] = {0, 0};
   bool player2Human = false;
+  int revives = 0;  // player 1's revives in the fight (absent in older files: 0)
 };
 
 class Replay {

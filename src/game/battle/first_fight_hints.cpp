@@ -169,9 +169,9 @@ void FirstFightHints::build(engine::GameObject& canvas) {
     label.setRaycastTarget(false);
     return label;
   };
-  addLine("HintsTitle", 8.0f, 17.0f).setText(fight::text("hints.title")).setColor(engine::Color{250, 210, 90, 255});
+  addLine("HintsTitle", 8.0f, 20.0f).setText(fight::text("hints.title")).setColor(engine::Color{250, 210, 90, 255});
   for (int i = 0; i < FirstFightLesson::kSteps; ++i) {
-    lines_.emplace_back(&addLine("Hint" + std::to_string(i), 42.0f + i * kLineHeight, 17.0f));
+    lines_.emplace_back(&addLine("Hint" + std::to_string(i), 42.0f + i * kLineHeight, 20.0f));
   }
   refresh();
 }

@@ -44,7 +44,7 @@ MoveListPanel& MoveListPanel::build(engine::GameObject& parent, std::function<vo
     const float y = kRowsTop + i * kRowHeight;
     panel.rows_.emplace_back(&addRow(root, "MoveListRow" + std::to_string(i), {80.0f, y, 1020.0f, 28.0f}, 22.0f));
     panel.details_.emplace_back(&addRow(root, "MoveListDetails" + std::to_string(i), {100.0f, y + 27.0f, 1000.0f, 22.0f},
-                                        17.0f));
+                                        19.25f));  // 12 px high at 800x480
     panel.details_.back()->setColor(engine::Color{190, 196, 215, 255});
   }
   panel.position_ = &addRow(root, "MoveListPosition", {1110.0f, kRowsTop + 3.5f * kRowHeight, 120.0f, kRowHeight}, 20.0f);

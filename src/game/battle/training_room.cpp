@@ -1,6 +1,8 @@
 #include "game/battle/training_room.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/app.h"
 #include "engine/game_object.h"
@@ -23,6 +25,7 @@
 #include "game/battle/move_list_panel.h"
 #include "game/battle/move_notation.h"
 #include "game/battle/velkan_battle.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -284,16 +287,26 @@ void TrainingRoom::resetPosition(int corner) {
 void TrainingRoom::refreshMenu() {
   engine::GameObject* menu = menu_.get();
   if (!menu) return;
-  setText(menu, "DummyStanceButton", std::string("Dummy: ") + TrainingDummy::stanceName(dummy_.stance));
-  setText(menu, "DummyBlockButton", std::string("Block: ") + TrainingDummy::blockName(dummy_.block));
-  setText(
-      menu, "DummyControlButton",
-      control_ == Control::Dummy ? std::string("Control: dummy") : std::string("CPU: ") + difficultyName(difficulty_));
-  setText(menu, "RecordButton", dummy_.recording() ? "Stop recording" : "Record player 1 (5 s)");
+  // The stored names ("Stand", "very hard") pick the text in the player's language.
+  auto named = [](const std::string& group, std::string_view name) {
+    std::string key = "training." + group + ".";
+    for (char c : name) key += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return fight::textOr(key, name);
+  };
+  const auto onOff = [](bool on) { return fight::text(on ? "on" : "off"); };
+  setText(menu, "DummyStanceButton",
+          fight::text("training.stance", {{"%stance%", named("stance", TrainingDummy::stanceName(dummy_.stance))}}));
+  setText(menu, "DummyBlockButton",
+          fight::text("training.block", {{"%block%", named("block", TrainingDummy::blockName(dummy_.block))}}));
+  setText(menu, "DummyControlButton",
+          control_ == Control::Dummy
+              ? fight::text("training.controlDummy")
+              : fight::text("training.controlCpu", {{"%level%", named("level", difficultyName(difficulty_))}}));
+  setText(menu, "RecordButton", fight::text(dummy_.recording() ? "training.stopRecording" : "training.record"));
   setText(menu, "PlaybackButton",
-          std::string("Play recording: ") + (dummy_.playback() ? "on" : "off") + " (" +
-              std::to_string(dummy_.recordedSteps()) + " steps)");
-  setText(menu, "RefillButton", std::string("Refill life and gauge: ") + (refill_ ? "on" : "off"));
+          fight::text("training.playback", {{"%state%", onOff(dummy_.playback())},
+                                            {"%steps%", fight::format::count(dummy_.recordedSteps())}}));
+  setText(menu, "RefillButton", fight::text("training.refill", {{"%state%", onOff(refill_)}}));
 }
 
 // --- the overlay ---
@@ -307,15 +320,19 @@ void TrainingRoom::refreshUi() {
     for (const std::string& r : rows) text += r + "\n";
     return text;
   };
-  setText(ui, "TrainingInputs1", join("P1 inputs", inputRows(1)));
-  setText(ui, "TrainingInputs2", join("P2 inputs", inputRows(2)));
+  const std::string p1 = fight::text("training.inputs", {{"%player%", "1"}});
+  const std::string p2 = fight::text("training.inputs", {{"%player%", "2"}});
+  setText(ui, "TrainingInputs1", join(p1.c_str(), inputRows(1)));
+  setText(ui, "TrainingInputs2", join(p2.c_str(), inputRows(2)));
   setText(ui, "TrainingFrameData",
-          meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : "Frame data: attack to see it");
+          meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : fight::text("training.frameDataHint"));
   const ComboData& combo = meter_.lastCombo();
-  std::string status = "Combo: " + std::to_string(combo.hits) + (combo.hits == 1 ? " hit, " : " hits, ") +
-                       std::to_string(combo.damage) + " damage";
-  if (dummy_.recording()) status += "   RECORDING " + std::to_string(dummy_.recordedSteps());
-  setText(ui, "TrainingCombo", status + "   (F4: training menu)");
+  std::string status = fight::text("training.combo", {{"%hits%", fight::format::counted(combo.hits, "training.hits")},
+                                                      {"%damage%", fight::format::count(combo.damage)}});
+  if (dummy_.recording()) {
+    status += fight::text("training.recording", {{"%steps%", fight::format::count(dummy_.recordedSteps())}});
+  }
+  setText(ui, "TrainingCombo", status + fight::text("training.menuKey"));
   if (engine::GameObject* box = lessonBox_.get()) {
     box->setActive(lesson_.has_value());
     if (lesson_) {
@@ -358,11 +375,12 @@ void TrainingRoom::buildOverlay(engine::GameObject& canvas) {
   addLabel(ui, "TrainingInputs1", {20.0f, 150.0f, 220.0f, 400.0f}, 20.0f);
   addLabel(ui, "TrainingInputs2", {1040.0f, 150.0f, 220.0f, 400.0f}, 20.0f, engine::TextAlign::Right);
   engine::GameObject& bar = ui.createChild("TrainingDataBar");
-  engine::RectTransform::of(bar).place({0.0f, 0.0f}, {1100.0f, 66.0f}, {90.0f, 560.0f});
+  // On the floor below the fighters' feet (they stand on y 600), never over them.
+  engine::RectTransform::of(bar).place({0.0f, 0.0f}, {1100.0f, 54.0f}, {90.0f, 610.0f});
   bar.addComponent<engine::UiPanel>(kPanel, 10.0f).setRaycastTarget(false);
-  addLabel(bar, "TrainingFrameData", {20.0f, 6.0f, 1060.0f, 28.0f}, 22.0f, engine::TextAlign::Center);
-  addLabel(bar, "TrainingCombo", {20.0f, 36.0f, 1060.0f, 26.0f}, 20.0f, engine::TextAlign::Center);
-  fight::addButton(ui, "TrainingMenuButton", "Training", {1180.0f, 120.0f},
+  addLabel(bar, "TrainingFrameData", {20.0f, 2.0f, 1060.0f, 26.0f}, 21.0f, engine::TextAlign::Center);
+  addLabel(bar, "TrainingCombo", {20.0f, 28.0f, 1060.0f, 24.0f}, 20.0f, engine::TextAlign::Center);
+  fight::addButton(ui, "TrainingMenuButton", fight::text("pause.training"), {1180.0f, 120.0f},
                    [self = engine::Handle<TrainingRoom>(this)] {
                      if (TrainingRoom* r = self.get()) r->openMenu();
                    },
@@ -375,7 +393,7 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
   engine::RectTransform::of(menu).stretch();
   menu.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
   menu_ = &menu;
-  fight::addTitle(menu, "Training");
+  fight::addTitle(menu, fight::text("pause.training"));
   engine::Handle<TrainingRoom> self(this);
   struct Row {
     const char* name;
@@ -409,20 +427,20 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
     const char* name;
     const char* caption;
     int corner;
-  } resets[] = {{"ResetMidButton", "Reset: mid-screen", 0},
-                {"ResetLeftButton", "Reset: left corner", -1},
-                {"ResetRightButton", "Reset: right corner", 1}};
+  } resets[] = {{"ResetMidButton", "training.resetMid", 0},
+                {"ResetLeftButton", "training.resetLeft", -1},
+                {"ResetRightButton", "training.resetRight", 1}};
   float ry = 150.0f;
   for (const auto& r : resets) {
     const int corner = r.corner;
-    fight::addButton(menu, r.name, r.caption, {960.0f, ry},
+    fight::addButton(menu, r.name, fight::text(r.caption), {960.0f, ry},
                      [self, corner] {
                        if (TrainingRoom* room = self.get()) room->resetPosition(corner);
                      },
                      {400.0f, 56.0f});
     ry += 66.0f;
   }
-  fight::addButton(menu, "CloseButton", "Close", {960.0f, 612.0f},
+  fight::addButton(menu, "CloseButton", fight::text("common.close"), {960.0f, 612.0f},
                    [self] {
                      if (TrainingRoom* r = self.get()) r->closeMenu();
                    },

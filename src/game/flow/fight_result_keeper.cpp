@@ -9,6 +9,7 @@
 #include "fight/records/texts.h"
 #include "game/battle/fight_result_store.h"
 #include "game/ui/message_dialog.h"
+#include "game/ui/quit_confirm.h"
 #include "game/ui/ui_controller.h"
 
 namespace velkan {
@@ -60,8 +61,12 @@ void FightResultKeeper::tellNotSaved(const std::string& reason) {
 
 void FightResultKeeper::quitOrAsk() {
   FightResultStore& store = FightResultStore::getInstance();
-  if (store.waiting() == 0 || store.retry() || UIController::instance == nullptr) {
-    fight::FightMain::Quit();
+  if (UIController::instance == nullptr) {
+    fight::FightMain::Quit();  // nobody to ask
+    return;
+  }
+  if (store.waiting() == 0 || store.retry()) {
+    QuitConfirm::ask([] { fight::FightMain::Quit(); });
     return;
   }
   const std::string count = std::to_string(store.waiting());

@@ -16,6 +16,9 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_element.h"
+#include "engine/ui/ui_input_dispatcher.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_page_view.h"
 #include "fight/battle_view/battle_gui.h"
 #include "fight/main/fight_main.h"
@@ -36,6 +39,10 @@
 #include "game/flow/fight_result_keeper.h"
 #include "game/flow/levels_screen.h"
 #include "game/flow/main_menu_screen.h"
+#include "game/flow/replays_screen.h"
+#include "game/battle/replay_archive.h"
+#include "game/data/booking_event_type.h"
+#include "game/data/data_player.h"
 #include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
@@ -67,6 +74,10 @@ class StoryEndToEndTest : public testing::UiFixture {
     auto* label = object ? object->getComponent<engine::UiLabel>() : nullptr;
     return label ? label->text() : "<missing " + name + ">";
   }
+  std::string focused() {
+    engine::UiElement* e = engine::UiInputDispatcher::find(*app)->navigator().focused();
+    return e ? e->gameObject().name() : "";
+  }
   std::size_t bannerRequests() { return log.startingWith(engine::LogLevel::Info, "EventController.bannerAd").size(); }
 };
 
@@ -94,6 +105,7 @@ TEST_F(StoryEndToEndTest, AWonLevelIsStoredAndTheMenusShowItOnTheWayBack) {
   EXPECT_NE(labelText("StatsText").find("Time left "), std::string::npos);
   EXPECT_NE(labelText("StatsText").find("Life left "), std::string::npos);
   EXPECT_TRUE(isActive("NextButton"));  // 102 is unlocked now
+  EXPECT_EQ(focused(), "NextButton") << "the keyboard starts on the next step";
   EXPECT_EQ(labelText("StorageText"), "");
 
   ASSERT_TRUE(tap("MapButton"));
@@ -120,6 +132,9 @@ TEST_F(StoryEndToEndTest, MainMenuFromThePauseScreenStoresZeroStarsAndLoadsTheMe
             1);
   EXPECT_FALSE(DataLevels::getInstance().hasPassedLevel(101));
   EXPECT_NE(analytics().find("\"level_end\""), std::string::npos);
+  // An abandoned fight is not kept as a replay.
+  app->backgroundJobs().waitIdle();
+  EXPECT_TRUE(ReplayArchive(app->dataDir()).files().empty());
 }
 
 TEST_F(StoryEndToEndTest, ResumeFromThePauseScreenGoesOnWithTheFight) {
@@ -240,6 +255,7 @@ TEST_F(LostFightTest, TheResultsSayWhatTheNextStarNeedsAndTheMapStoresNothingMor
   EXPECT_EQ(labelText("NextStarText"), "Next star: win the fight");
   EXPECT_EQ(labelText("BestText"), "Best so far: 0 stars");
   EXPECT_FALSE(isActive("NextButton"));
+  EXPECT_EQ(focused(), "RetryButton") << "a lost fight starts on trying again";
   // The two buttons left stand centred under the screen, not where three would.
   const engine::Rect map = engine::uiRect(*find("MapButton"));
   const engine::Rect retry = engine::uiRect(*find("RetryButton"));
@@ -252,6 +268,35 @@ TEST_F(LostFightTest, TheResultsSayWhatTheNextStarNeedsAndTheMapStoresNothingMor
   EXPECT_EQ(count("SELECT COUNT(*) FROM t_level_try"), 1);
   EXPECT_EQ(count("SELECT pass FROM t_level_try"), 0);
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
+}
+
+// Lost 0-2, revived with gems, lost the round again and given up: the
+// results, the replay list and the HUD count the same rounds, and both say
+// the fight had a revive.
+TEST_F(LostFightTest, AfterARevivedRoundTheResultsAndTheReplayCountTheRoundsAlike) {
+  ASSERT_TRUE(DataPlayer::getInstance().AddGem(40, BookingEventType::AD_REWARD, "test"));
+  startLevel101();
+  ASSERT_TRUE(app->runUntil([this] { return isActive("ReviveGemButton"); }, 60 * 60 * 8));
+  ASSERT_TRUE(tap("ReviveGemButton"));
+  app->stepFrame();
+  ASSERT_FALSE(isActive("GiveupButton"));
+  ASSERT_TRUE(app->runUntil([this] { return isActive("GiveupButton"); }, 60 * 60 * 8));
+  ASSERT_TRUE(tap("GiveupButton"));
+  ASSERT_TRUE(app->runUntil([this] { return screen<ResultsScreen>() != nullptr; }, 600));
+  runSeconds(1.2);
+  const std::string stats = labelText("StatsText");
+  EXPECT_EQ(stats.substr(0, stats.find('\n')), "Rounds 0 - 2") << stats;
+  EXPECT_NE(stats.find("\nRevived once (20 gems)"), std::string::npos) << stats;
+  app->backgroundJobs().waitIdle();
+  const auto replays = ReplayArchive(app->dataDir()).list();
+  ASSERT_EQ(replays.size(), 1u);
+  ASSERT_TRUE(replays.front().replay.has_value());
+  const fight::ReplayInfo& info = replays.front().replay->info;
+  EXPECT_EQ(info.roundsWon[0], 0);
+  EXPECT_EQ(info.roundsWon[1], 2);
+  EXPECT_EQ(info.revives, 1);
+  const std::string line = ReplaysScreen::describe(*replays.front().replay);
+  EXPECT_EQ(line.substr(line.find("   ", 20) + 3), info.fighter2Name + " won 2-0 (1 revive)") << line;
 }
 
 TEST_F(StoryEndToEndTest, TheLoadingScreenStartsTheBattleOnItsOwn) {
