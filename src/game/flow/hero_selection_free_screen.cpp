@@ -261,7 +261,7 @@ void HeroSelectionFreeScreen::showOpponentMode() {
     const auto hero = ShadowAiController::shadowHero(engine::App::current().dataDir());
     button->setLabel(hero ? fight::text("freeSelect.opponentShadow", {{"%hero%", RosterArt::heroName(*hero)}})
                           : fight::text("freeSelect.opponentShadowNone"),
-                     hero ? 22.0f : 18.0f);
+                     hero ? 22.0f : 20.0f);
     return;
   }
   button->setLabel(fight::text(mode == kOpponentDummy ? "free.opponentDummy" : "free.opponentCpu"), 22.0f);

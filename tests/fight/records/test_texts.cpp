@@ -98,7 +98,8 @@ TEST_F(TextsTest, EveryKeyTheCodeAsksForIsInEnglish) {
   ASSERT_TRUE(fight::Texts::getInstance().load(VELKAN_SOURCE_ASSETS "/lang", "english"));
   const std::filesystem::path src = std::filesystem::path(VELKAN_SOURCE_ASSETS).parent_path() / "src";
   // A whole key ("shop.buyOne"), not the first part of one put together ("controls.action." + name).
-  const std::regex lookup(R"re(\btext\("([A-Za-z0-9_.]+)"\s*[,)])re");
+  // The lookup itself, not a member called text ("in.text(...)" of a file reader).
+  const std::regex lookup(R"re((?:fight::|[^.\w:>])text\("([A-Za-z0-9_.]+)"\s*[,)])re");
   const std::regex counted(R"re(counted\([^,;]+,\s*"([A-Za-z0-9_.]+)"\))re");
   std::size_t keys = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
