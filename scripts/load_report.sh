@@ -15,6 +15,7 @@
 # four floors on the four processes' cores show what the players can drive.
 #   scripts/load_report.sh                      full run (about 4 minutes)
 #   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
+#   LOAD_CONNECTIONS=64 scripts/load_report.sh  only the runs at 64 connections
 #   LOAD_SERVER_CORES="0 1 2 3" LOAD_PG_CORES=4-9 LOAD_PLAYER_CORES=10-14 scripts/load_report.sh
 #     (the default on 15 or more cores; with fewer nothing is pinned unless asked)
 set -euo pipefail
@@ -22,6 +23,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=build-bench
 seconds="${LOAD_SECONDS:-8}"
+connection_counts=(${LOAD_CONNECTIONS:-16 64 256})
 jobs="${BENCH_BUILD_JOBS:-3}"
 if [[ $(nproc) -ge 15 ]]; then
   server_cores=(${LOAD_SERVER_CORES:-0 1 2 3}); pg_cores="${LOAD_PG_CORES:-4-9}"; player_cores="${LOAD_PLAYER_CORES:-10-14}"
@@ -78,6 +80,20 @@ pin_to "$pg_cores"
 "${pinned[@]}" "${as_owner[@]}" "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
   "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=600 -c shared_buffers=256MB" start > /dev/null
 # A fresh database per run: new_pg NAME prints its URI.
+# The processor time (s) of every PostgreSQL process so far: the postmaster and its children.
+pg_cpu() {
+  local master; master=$(head -1 "$work/pg/postmaster.pid")
+  python3 - "$master" <<'PY'
+import os, sys
+master, total = sys.argv[1], 0
+for pid in os.listdir('/proc'):
+    if not pid.isdigit(): continue
+    try: fields = open(f'/proc/{pid}/stat').read().rsplit(')', 1)[1].split()
+    except OSError: continue
+    if pid == master or fields[1] == master: total += int(fields[11]) + int(fields[12])
+print(f"{total / os.sysconf('SC_CLK_TCK'):.2f}")
+PY
+}
 new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE $1" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/$1"; }
 
 # The million-row database is filled first, so that it runs right after the
@@ -85,7 +101,7 @@ new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c
 full_db="$work/sqlite-full.db"
 "$load" prefill --db "$full_db" --rows 1000000
 
-for c in 16 64 256; do
+for c in "${connection_counts[@]}"; do
   echo "== $c connections"
   port=$(free_port)
   pin_to "$(server_core 0)"
@@ -115,7 +131,9 @@ for c in 16 64 256; do
   for n in 1 2 4; do
     uri=$(new_pg "load_${c}_$n")
     start_servers "$n" "$uri"
-    "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n" | tee -a "$results"
+    cpu_before=$(pg_cpu)
+    line=$("${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n")
+    echo "$line pg_cpu_s=$(python3 -c "print(f'{$(pg_cpu) - $cpu_before:.2f}')")" | tee -a "$results"
     stop_servers
   done
 done
@@ -164,13 +182,25 @@ for c in (16, 64, 256):
         wrong = r['wrong_rows'] if r['checked'] == 'yes' else '-'
         L.append(f"| {names[label]} | {c} | {f(r,'rps'):.0f} | {f(r,'write_rps'):.0f} | {r['p50_ms']} | {r['p99_ms']} | "
                  f"{r['write_p99_ms']} | {r['errors']} | {rows} | {wrong} | {ratio} |")
-L += ['', 'PostgreSQL as processes are added (write req/s, and the ratio to one process):', '',
-      '| Connections | 1 process | 2 processes | 4 processes | x with 2 | x with 4 |', '|---|---|---|---|---|---|']
+def cpu_per_write(r):  # PostgreSQL's processor time per write request, in microseconds
+    writes = f(r, 'write_rps') * f(r, 'seconds')
+    return f"{f(r, 'pg_cpu_s') * 1e6 / writes:.0f}" if 'pg_cpu_s' in r and writes > 0 else '-'
+L += ['', 'PostgreSQL as processes are added (write req/s, the ratio to one process, and the processor time of all '
+      'PostgreSQL processes over the run divided by the write requests), beside the floor: the same 4-against-1 '
+      'ratio of the floor server (req/s of four floor processes against one, on the same cores), and PostgreSQL\'s '
+      'ratio as a fraction of it:', '',
+      '| Connections | 1 process | 2 processes | 4 processes | x with 2 | x with 4 | DB CPU us/write (1, 2, 4) | '
+      'floor x with 4 | PostgreSQL x / floor x |', '|---|---|---|---|---|---|---|---|---|']
 for c in (16, 64, 256):
     p = [get(f'postgres-{n}', c) for n in (1, 2, 4)]
     if not all(p): continue
     w = [f(r, 'write_rps') for r in p]
-    L.append(f'| {c} | {w[0]:.0f} | {w[1]:.0f} | {w[2]:.0f} | {w[1]/w[0]:.2f} | {w[2]/w[0]:.2f} |')
+    fl, fl4 = get('floor', c), get('floor-4', c)
+    floor_x = f(fl4, 'rps') / f(fl, 'rps') if fl and fl4 else None
+    pg_x = f(p[2], 'rps') / f(p[0], 'rps')
+    L.append(f'| {c} | {w[0]:.0f} | {w[1]:.0f} | {w[2]:.0f} | {w[1]/w[0]:.2f} | {w[2]/w[0]:.2f} | '
+             f'{", ".join(cpu_per_write(r) for r in p)} | {f"{floor_x:.2f}" if floor_x else "-"} | '
+             f'{f"{pg_x/floor_x:.2f}" if floor_x else "-"} |')
 goals = []
 s64, full, p1, p4 = get('sqlite-1', 64), get('sqlite-1-full', 64), get('postgres-1', 64), get('postgres-4', 64)
 def goal(text, measured, aim, ok):
@@ -182,9 +212,11 @@ if s64 and full:
     ratio = f(full, 'write_rps') / f(s64, 'write_rps')
     goal('... with 1,000,000 rows stored: write req/s against the empty database', f"{f(full,'write_rps'):.0f} ({ratio:.2f} x)", '>= 0.9 x (flat)', ratio >= 0.9)
     goal('... with 1,000,000 rows stored: write p99', f"{full['write_p99_ms']} ms", '< 20 ms', f(full,'write_p99_ms') < 20)
-if p1 and p4:
-    ratio = f(p4, 'write_rps') / f(p1, 'write_rps')
-    goal('PostgreSQL, 4 processes against 1, 64 connections: write req/s', f'{ratio:.2f} x', '>= 3 x', ratio >= 3)
+fl1, fl4 = get('floor', 64), get('floor-4', 64)
+if p1 and p4 and fl1 and fl4:
+    pg_x, floor_x = f(p4, 'rps') / f(p1, 'rps'), f(fl4, 'rps') / f(fl1, 'rps')
+    goal('PostgreSQL, 4 processes against 1, 64 connections: req/s, against the floor\'s own 4-against-1',
+         f'{pg_x:.2f} x against {floor_x:.2f} x ({pg_x/floor_x:.2f})', '>= 0.8 of the floor\'s', pg_x >= 0.8 * floor_x)
 wrong = sum(int(r['wrong_rows']) for r in runs)
 goal('Acknowledged rows not stored exactly once, all runs', str(wrong), '0', wrong == 0)
 L += ['', '| Goal | Measured | Aim | |', '|---|---|---|---|'] + goals + ['<!-- /velkan-load -->', '']

@@ -60,18 +60,60 @@ ServerDatabase::ServerDatabase(const std::string& target, std::size_t connection
   writer_ = std::make_unique<GroupWriter>(std::move(writer));
 }
 
+template <typename Attempt>
+void ServerDatabase::tracked(Attempt&& attempt) {
+  try {
+    attempt();
+  } catch (const StorageUnavailable& e) {
+    std::lock_guard lock(healthMutex_);
+    problem_ = e.what();
+    failing_ = true;
+    throw;
+  }
+  if (failing_.exchange(false)) {
+    std::lock_guard lock(healthMutex_);
+    problem_.clear();
+  }
+}
+
 void ServerDatabase::write(const GroupWriter::Write& write) {
-  if (writer_) return writer_->run(write);
-  SessionPool::Lease session = pool_.acquire();
-  SqlTransaction transaction(*session);
-  write(*session);
-  transaction.commit();
+  tracked([&] {
+    if (writer_) return writer_->run(write);
+    SessionPool::Lease session = pool_.acquire();
+    SqlTransaction transaction(*session);
+    write(*session);
+    transaction.commit();
+  });
 }
 
 void ServerDatabase::writeStatements(const GroupWriter::Write& write) {
-  if (writer_) return writer_->run(write);
-  SessionPool::Lease session = pool_.acquire();
-  write(*session);
+  tracked([&] {
+    if (writer_) return writer_->run(write);
+    SessionPool::Lease session = pool_.acquire();
+    write(*session);
+  });
+}
+
+std::optional<std::string> ServerDatabase::storageProblem() {
+  if (!failing_) return std::nullopt;
+  {
+    std::lock_guard lock(healthMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastProbe_ < kProbeInterval) return problem_;
+    lastProbe_ = now;
+  }
+  try {
+    const std::int64_t stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    writeStatements([stamp](SqlSession& session) {
+      session.run(
+          "INSERT INTO storage_probe (id, checked) VALUES (1, ?) ON CONFLICT (id) DO UPDATE SET checked = "
+          "excluded.checked",
+          bound(stamp));
+    });
+    return std::nullopt;
+  } catch (const StorageUnavailable& e) {
+    return std::string(e.what());
+  }
 }
 
 LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const std::optional<Credentials>& presented,

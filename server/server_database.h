@@ -9,8 +9,11 @@
 // own on PostgreSQL and in the GroupWriter's next group on SQLite.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +96,14 @@ class ServerDatabase {
   // `values` in the order of levelFields(); `token` as above.
   StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& token, const std::string& now);
 
+  // Why the database cannot store now: the last write failed with
+  // StorageUnavailable and none has succeeded since. While there is a
+  // reason, a call checks again with a one-row write of its own, at most
+  // every kProbeInterval, so the answer turns once space returns even when
+  // no client writes.
+  std::optional<std::string> storageProblem();
+  static constexpr std::chrono::milliseconds kProbeInterval{200};
+
   // Read-outs for the operator, tests and the load test.
   std::int64_t countRows(const std::string& table);
   struct RowIdentity {
@@ -115,6 +126,9 @@ class ServerDatabase {
   // (a round trip each for BEGIN and COMMIT saved): for writes whose
   // statements are each whole on their own.
   void writeStatements(const GroupWriter::Write& write);
+  // Runs `attempt` (one of the two above), noting whether storing works.
+  template <typename Attempt>
+  void tracked(Attempt&& attempt);
   static bool tokenMatches(SqlSession& session, const SqlParams& owner);
   StoredRow storeRow(const char* table, const std::vector<FieldRule>& rules, const std::vector<FieldValue>& values,
                      SqlParams extra, const char* extraColumns, const std::string& token);
@@ -126,6 +140,10 @@ class ServerDatabase {
   // SQLite only; the writer signals the checkpointer, so it stops first.
   std::unique_ptr<WalCheckpointer> checkpointer_;
   std::unique_ptr<GroupWriter> writer_;
+  std::atomic<bool> failing_{false};
+  std::mutex healthMutex_;
+  std::string problem_;
+  std::chrono::steady_clock::time_point lastProbe_;
 };
 
 }  // namespace velkan_server

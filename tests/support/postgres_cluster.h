@@ -17,8 +17,10 @@ namespace test_support {
 
 class PostgresCluster {
  public:
-  // Starts a cluster; problem() says why when it could not.
-  explicit PostgresCluster(std::vector<std::string> serverSettings = {});
+  // Starts a cluster; problem() says why when it could not. Its data
+  // directory goes into `dataParent` when one is given (a small file system
+  // a test mounted, say), else into the cluster's own temporary directory.
+  explicit PostgresCluster(std::vector<std::string> serverSettings = {}, std::filesystem::path dataParent = {});
   ~PostgresCluster();
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -42,6 +44,7 @@ class PostgresCluster {
 
   std::unique_ptr<engine::ScratchDir> scratch_;
   std::filesystem::path dir_;
+  std::filesystem::path dataDir_;
   std::filesystem::path tools_;
   int port_ = 0;
   bool running_ = false;
