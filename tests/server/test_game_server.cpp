@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -270,6 +271,85 @@ TEST_P(GameServerTest, KeepsTextsAsSentAndBindsThem) {
   EXPECT_TRUE(fx.get(bookingTarget(a.uid, a.did, 2, "%27%3B%20DROP%20TABLE%20bookings%3B%20--"), nullptr, &a)
                   .contains("id_in_server"));
   EXPECT_EQ(fx.database().countRows("bookings"), 2);
+}
+
+// Text values as bytes: what one engine stores the other stores too, and
+// gives back unchanged; what neither can keep (a NUL byte, broken UTF-8) is
+// refused with the field named, on both alike.
+struct BytesCase {
+  const char* name;
+  std::string bytes;
+  const char* refusal;  // the reason in the error, or none when stored
+};
+
+const BytesCase kBytesCases[] = {
+    {"plain", "105_1", nullptr},
+    {"accented", "\xC3\xA9t\xC3\xA9", nullptr},
+    {"three-byte", "\xE2\x82\xAC", nullptr},
+    {"four-byte", "\xF0\x9F\x98\x80", nullptr},
+    {"last code point", "\xF4\x8F\xBF\xBF", nullptr},
+    {"noncharacter", "\xEF\xBF\xBF", nullptr},
+    {"control bytes", "\x01\x1F\x7F", nullptr},
+    {"tab and newline", "a\tb\nc\r", nullptr},
+    {"NUL inside", std::string("a\0b", 3), "a NUL byte"},
+    {"NUL alone", std::string(1, '\0'), "a NUL byte"},
+    {"NUL at the end", std::string("ab\0", 3), "a NUL byte"},
+    {"lone continuation", "\x80", "not UTF-8"},
+    {"invalid byte", "a\xFF" "b", "not UTF-8"},
+    {"truncated", "\xC3", "not UTF-8"},
+    {"truncated four-byte", "\xF0\x9F\x98", "not UTF-8"},
+    {"overlong slash", "\xC0\xAF", "not UTF-8"},
+    {"overlong three-byte", "\xE0\x80\xAF", "not UTF-8"},
+    {"surrogate", "\xED\xA0\x80", "not UTF-8"},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", "not UTF-8"},
+    {"Latin-1", "caf\xE9", "not UTF-8"},
+};
+
+std::string percentEncoded(const std::string& bytes) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
+TEST_P(GameServerTest, TakesAndRefusesTheSameBytesOnBothEngines) {
+  Session a = fx.login();
+  long long localId = 0;
+  for (const BytesCase& c : kBytesCases) {
+    SCOPED_TRACE(c.name);
+    int status = 0;
+    const std::string target = bookingTarget(a.uid, a.did, ++localId, percentEncoded(c.bytes));
+    json first = fx.get(target, &status, &a);
+    if (c.refusal) {
+      EXPECT_EQ(status, 400);
+      EXPECT_EQ(first["error"], std::string("malformed note (") + c.refusal + ")");
+    } else {
+      EXPECT_EQ(status, 200);
+      // Stored as sent: the resend is the same row, not a conflict.
+      json again = fx.get(target, &status, &a);
+      EXPECT_EQ(status, 200);
+      EXPECT_EQ(again["id_in_server"], first["id_in_server"]);
+    }
+    // The user's name goes out again in the user query, which must still answer.
+    const httplib::Params form{{"gem", "1"}, {"charge_gem", "0"}, {"coin", "1"}, {"uname", c.bytes}, {"avatar", "1"}};
+    json snapshot = fx.postForm("/snapshot?uid=" + std::to_string(a.uid), form, &status, &a);
+    EXPECT_EQ(status, c.refusal ? 400 : 200) << snapshot.dump();
+    if (c.refusal) {
+      EXPECT_EQ(snapshot["error"], std::string("malformed uname (") + c.refusal + ")");
+    }
+    json user = fx.get("/queryuser?uid=" + std::to_string(a.uid), &status, &a);
+    EXPECT_EQ(status, 200);
+    if (!c.refusal) {
+      EXPECT_EQ(user["user"]["uname"], c.bytes);
+    }
+  }
+  const auto stored = std::count_if(std::begin(kBytesCases), std::end(kBytesCases),
+                                    [](const BytesCase& c) { return c.refusal == nullptr; });
+  EXPECT_EQ(fx.database().countRows("bookings"), stored);
 }
 
 TEST_P(GameServerTest, RefusesValuesNotOfTheirFormOrRange) {
