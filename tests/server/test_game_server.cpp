@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/booking_names.h"
+#include "server/endpoint_fields.h"
 #include "server_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -390,6 +391,163 @@ TEST_P(GameServerTest, RefusesValuesNotOfTheirFormOrRange) {
   }
   EXPECT_EQ(fx.database().countRows("bookings"), 0);
   EXPECT_EQ(fx.database().countRows("levels"), 0);
+}
+
+// An uploaded row as its fields, in the client's order, so one can be changed alone.
+struct UploadRow {
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> fields;
+
+  static UploadRow booking(const Session& s, long long id) {
+    return {"/report_booking",
+            {{"uid", std::to_string(s.uid)},
+             {"did", std::to_string(s.did)},
+             {"id", std::to_string(id)},
+             {"event", "72"},
+             {"type", "1"},
+             {"delta", "-20"},
+             {"result", "0"},
+             {"note", "105_1"},
+             {"time", "1970-01-01 00:00:00"},
+             {"timelocal", "2019-05-01 08:00:00"},
+             {"sum", protocol::bookingChecksum(72, 1, -20, 0)},
+             {"ver", "0.1.0"}}};
+  }
+  static UploadRow level(const Session& s, long long id) {
+    return {"/report_level",
+            {{"uid", std::to_string(s.uid)},       {"did", std::to_string(s.did)},
+             {"id", std::to_string(id)},           {"level", "101"},
+             {"pass", "3"},                        {"score", "500"},
+             {"boosters", "2,3~2"},                {"inter_ad", "-1"},
+             {"win_me", "2"},                      {"win_op", "1"},
+             {"remain_hp", "37"},                  {"revive_num", "0"},
+             {"revive_ad", "0"},                   {"revive_gem", "0"},
+             {"revive_cant", "0"},                 {"starttimelocal", "2019-05-01 08:00:00"},
+             {"endtimelocal", "2019-05-01 08:02:00"}, {"starttime", "1970-01-01 00:00:00"},
+             {"endtime", "1970-01-01 00:00:00"},   {"ver", "0.1.0"}}};
+  }
+  UploadRow with(const std::string& key, const std::string& value) const {
+    UploadRow changed = *this;
+    for (auto& [k, v] : changed.fields)
+      if (k == key) v = value;
+    return changed;
+  }
+  std::string target() const {
+    std::string out = path;
+    for (const auto& [key, value] : fields)
+      out += (out == path ? "?" : "&") + key + "=" + httplib::detail::encode_query_param(value);
+    return out;
+  }
+};
+
+// Every stored field of a row is part of what a resend must match: each
+// one changed alone is refused as a conflict, and the row stays as it was.
+TEST_P(GameServerTest, EachFieldOfAResentRowChangedAloneIsAConflict) {
+  Session a = fx.login();
+  struct Change {
+    const char* key;
+    const char* other;
+  };
+  const Change bookingChanges[] = {
+      {"event", "73"},     {"type", "2"},
+      {"delta", "-21"},    {"result", "1"},
+      {"note", "105_2"},   {"time", "1970-01-01 00:00:01"},
+      {"timelocal", "2019-05-01 08:00:01"}, {"sum", "0000000000000000000000000000000000000000"},
+      {"ver", "0.1.1"},
+  };
+  const Change levelChanges[] = {
+      {"level", "102"},         {"pass", "2"},
+      {"score", "501"},         {"boosters", "2,3~3"},
+      {"inter_ad", "0"},        {"win_me", "1"},
+      {"win_op", "2"},          {"remain_hp", "36"},
+      {"revive_num", "1"},      {"revive_ad", "1"},
+      {"revive_gem", "1"},      {"revive_cant", "1"},
+      {"starttimelocal", "2019-05-01 08:00:01"}, {"endtimelocal", "2019-05-01 08:02:01"},
+      {"starttime", "1970-01-01 00:00:01"},      {"endtime", "1970-01-01 00:00:01"},
+      {"ver", "0.1.1"},
+  };
+  auto check = [&](const UploadRow& row, const auto& changes, std::size_t columns) {
+    // Every field but the row's identity (uid, did, id) is in the table.
+    EXPECT_EQ(std::size(changes), columns - 3) << row.path;
+    int status = 0;
+    json first = fx.get(row.target(), &status, &a);
+    ASSERT_EQ(status, 200) << row.path;
+    for (const Change& change : changes) {
+      json reply = fx.get(row.with(change.key, change.other).target(), &status, &a);
+      EXPECT_EQ(status, 409) << row.path << " " << change.key << " " << reply.dump();
+    }
+    EXPECT_EQ(fx.get(row.target(), &status, &a)["id_in_server"], first["id_in_server"]) << row.path;
+  };
+  check(UploadRow::booking(a, 1), bookingChanges, bookingFields().size());
+  check(UploadRow::level(a, 1), levelChanges, levelFields().size());
+  EXPECT_EQ(fx.database().countRows("bookings"), 1);
+  EXPECT_EQ(fx.database().countRows("levels"), 1);
+}
+
+// Each limit of a value with a row on either side of it; a stored value
+// comes back as sent (the resend is the same row).
+TEST_P(GameServerTest, AcceptsValuesUpToEachLimitAndRefusesThePastIt) {
+  Session a = fx.login();
+  struct Case {
+    bool level;  // an attempt, else a ledger row
+    const char* key;
+    std::string value;
+    bool accepted;
+  };
+  const std::string longest(kMaxTextBytes, 'n');
+  const Case cases[] = {
+      {false, "type", "-1", false},
+      {false, "type", "0", true},
+      {false, "type", "2", true},
+      {false, "type", "3", false},
+      {false, "event", "-1", false},
+      {false, "event", "0", true},
+      {false, "event", "2147483647", true},
+      {false, "event", "2147483648", false},
+      {false, "result", "-1", false},
+      {false, "result", "0", true},
+      {false, "result", "9223372036854775807", true},
+      {false, "result", "9223372036854775808", false},
+      {false, "delta", "-9223372036854775808", true},
+      {false, "delta", "-9223372036854775809", false},
+      {false, "delta", "9223372036854775807", true},
+      {false, "did", "-1", false},
+      {false, "did", "0", true},
+      {false, "id", "0", false},
+      {false, "id", "1", true},
+      {false, "note", longest, true},
+      {false, "note", longest + "n", false},
+      {false, "ver", longest, true},
+      {false, "ver", longest + "v", false},
+      {true, "inter_ad", "-2", false},
+      {true, "inter_ad", "-1", true},
+      {true, "remain_hp", "-1", false},
+      {true, "remain_hp", "0", true},
+      {true, "score", "2147483647", true},
+      {true, "score", "2147483648", false},
+      {true, "level", "-1", false},
+      {true, "level", "0", true},
+      {true, "boosters", longest, true},
+      {true, "boosters", longest + "b", false},
+  };
+  long long localId = 100;
+  std::int64_t stored[2] = {0, 0};
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.level ? "attempt " : "ledger row ") + c.key + "=" +
+                             (c.value.size() > 20 ? std::to_string(c.value.size()) + " bytes" : c.value);
+    UploadRow row = c.level ? UploadRow::level(a, ++localId) : UploadRow::booking(a, ++localId);
+    row = row.with(c.key, c.value);
+    int status = 0;
+    json first = fx.get(row.target(), &status, &a);
+    EXPECT_EQ(status, c.accepted ? 200 : 400) << name << " " << first.dump();
+    if (!c.accepted) continue;
+    ++stored[c.level];
+    json again = fx.get(row.target(), &status, &a);
+    EXPECT_EQ(status, 200) << name;
+    EXPECT_EQ(again["id_in_server"], first["id_in_server"]) << name;
+  }
+  EXPECT_EQ(fx.database().countRows("bookings"), stored[0]);
+  EXPECT_EQ(fx.database().countRows("levels"), stored[1]);
 }
 
 TEST_P(GameServerTest, IdentifiesAttemptsByTheirDeviceAndLocalId) {

@@ -107,6 +107,65 @@ TEST(ServerLimitsTest, EachLimitHasItsStatus) {
   EXPECT_EQ(fx.database().countRows("snapshots"), 0);
 }
 
+// Each byte and count limit with a request on either side of it: at the
+// limit it is answered, one past it refused with the limit's status.
+TEST(ServerLimitsTest, EachLimitTakesItsLastByteAndRefusesTheNext) {
+  const GameServerSettings settings = tightLimits();
+  ServerFixture fx(testing::Backend::Sqlite, settings);
+  Session a = fx.login();
+  const std::string auth = "Authorization: " + testing::authorization(a) + "\r\n";
+  const std::string snapshot = "POST /snapshot?uid=" + std::to_string(a.uid) + " HTTP/1.1\r\n" + auth +
+                               "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n";
+  // A snapshot form of exactly `bytes`, its name padding it out.
+  auto form = [](std::size_t bytes) {
+    std::string start = "gem=1&charge_gem=0&coin=1&avatar=1&uname=";
+    return start + std::string(bytes - start.size(), 'u');
+  };
+  auto sized = [&](std::size_t bytes) {
+    return snapshot + "Content-Length: " + std::to_string(bytes) + "\r\n\r\n" + form(bytes);
+  };
+  auto chunked = [&](std::size_t bytes) {
+    const std::string body = form(bytes);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    return snapshot + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n";
+  };
+  // A request head of exactly `bytes`, up to and with its blank line.
+  auto head = [](std::size_t bytes) {
+    const std::string start = "GET /time HTTP/1.1\r\nConnection: close\r\nX-Pad: ";
+    return start + std::string(bytes - start.size() - 4, 'p') + "\r\n\r\n";
+  };
+  auto headers = [](std::size_t count) {
+    std::string request = "GET /time HTTP/1.1\r\nConnection: close\r\n";
+    for (std::size_t i = 1; i < count; ++i) request += "X-" + std::to_string(i) + ": y\r\n";
+    return request + "\r\n";
+  };
+  const std::size_t body = settings.maxBodyBytes, headBytes = settings.limits.maxHeadBytes,
+                    count = settings.limits.maxHeaders;
+  struct Case {
+    std::string name;
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"body at the limit", sized(body), "HTTP/1.1 200"},
+      {"body one byte over", sized(body + 1), "HTTP/1.1 413"},
+      {"chunked body at the limit", chunked(body), "HTTP/1.1 200"},
+      {"chunked body one byte over", chunked(body + 1), "HTTP/1.1 413"},
+      {"head at the limit", head(headBytes), "HTTP/1.1 200"},
+      {"head one byte over", head(headBytes + 1), "HTTP/1.1 431"},
+      {"headers at the limit", headers(count), "HTTP/1.1 200"},
+      {"one header over", headers(count + 1), "HTTP/1.1 431"},
+  };
+  for (const Case& c : cases) {
+    RawClient raw(fx.port());
+    ASSERT_TRUE(raw.connected());
+    raw.send(c.request);
+    EXPECT_EQ(statusLine(raw.reply()).substr(0, 12), c.status) << c.name;
+  }
+  EXPECT_EQ(fx.database().countRows("snapshots"), 2);
+}
+
 TEST(ServerLimitsTest, AChunkedBodyIsCountedWhileItArrives) {
   ServerFixture fx(testing::Backend::Sqlite, tightLimits());
   Session a = fx.login();
