@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -219,20 +221,102 @@ TEST(ServerLimitsTest, SlowClientsAreCutOffAndOthersServedMeanwhile) {
   EXPECT_EQ(fx.server().openConnections(), 0u);
 }
 
-TEST(ServerLimitsTest, ConnectionsPerClientAreBounded) {
-  GameServerSettings settings = tightLimits();
-  settings.limits.maxConnectionsPerClient = 3;
-  ServerFixture fx(testing::Backend::Sqlite, settings);
-  std::vector<std::unique_ptr<RawClient>> held;
-  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(fx.port()));
-  for (int i = 0; i < 100 && fx.server().openConnections() < 3; ++i)
+// An HttpFront alone, whose handler holds each request until released.
+class HeldFront {
+ public:
+  explicit HeldFront(HttpLimits limits)
+      : front_(limits,
+               [this](const httplib::Request&, httplib::Response& res) {
+                 std::unique_lock lock(mutex_);
+                 ++held_;
+                 changed_.notify_all();
+                 changed_.wait(lock, [this] { return released_; });
+                 res.set_content("{}", "application/json");
+               },
+               [](const std::string&) {}) {
+    port_ = front_.bind("127.0.0.1", 0);
+    thread_ = std::thread([this] { front_.serve(); });
+  }
+  ~HeldFront() {
+    release();
+    front_.stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+  HttpFront& front() { return front_; }
+  void waitHeld(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return held_ >= count; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  HttpFront front_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int held_ = 0;
+  bool released_ = false;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+void waitOpen(HttpFront& front, std::size_t count) {
+  for (int i = 0; i < 200 && front.openConnections() != count; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  RawClient extra(fx.port());
+}
+
+// A client at its bound of connections that only wait gets room for a new
+// one (its longest-waiting one is closed); only when all of them are being
+// answered is the new one refused.
+TEST(ServerLimitsTest, AClientAtItsBoundGetsRoomUnlessAllItsConnectionsAreBusy) {
+  HttpLimits limits;
+  limits.maxConnectionsPerClient = 3;
+  HeldFront held(limits);
+  std::vector<std::unique_ptr<RawClient>> waiting;
+  for (int i = 0; i < 3; ++i) {
+    waiting.push_back(std::make_unique<RawClient>(held.port()));
+    waitOpen(held.front(), waiting.size());
+  }
+  RawClient newcomer(held.port());
+  // The first, longest waiting, is closed without a word; the newcomer is in.
+  EXPECT_EQ(waiting[0]->reply(std::chrono::milliseconds(2000)), "");
+  waitOpen(held.front(), 3);
+  EXPECT_EQ(held.front().openConnections(), 3u);
+
+  // All three busy with a request: a fourth is refused.
+  waiting.erase(waiting.begin());
+  for (auto& client : waiting) client->send("GET /time HTTP/1.1\r\n\r\n");
+  newcomer.send("GET /time HTTP/1.1\r\n\r\n");
+  held.waitHeld(3);
+  RawClient extra(held.port());
   EXPECT_EQ(statusLine(extra.reply()).substr(0, 12), "HTTP/1.1 429");
-  held.clear();
-  for (int i = 0; i < 100 && fx.server().openConnections() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(fx.get("/time")["ret"], 0);
+  held.release();
+  EXPECT_EQ(statusLine(newcomer.reply(std::chrono::milliseconds(500))), "HTTP/1.1 200 OK");
+}
+
+// The deadlines shrink while the connections fill up: nine of ten slots
+// taken by silent connections, each is closed after about a fifth of its
+// five-second idle time-out.
+TEST(ServerLimitsTest, DeadlinesShrinkAsTheConnectionsFillUp) {
+  HttpLimits limits;
+  limits.maxConnections = 10;
+  limits.idleTimeoutMs = 5000;
+  HeldFront held(limits);
+  EXPECT_EQ(held.front().timeoutFor("127.0.0.1", 5000), 5000);
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < 9; ++i) silent.push_back(std::make_unique<RawClient>(held.port()));
+  waitOpen(held.front(), 9);
+  // 90 % full: (1 - 0.9) * 2 of the time.
+  EXPECT_EQ(held.front().timeoutFor("127.0.0.9", 5000), 1000);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto& client : silent) EXPECT_EQ(client->reply(std::chrono::milliseconds(4000)), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  waitOpen(held.front(), 0);
+  EXPECT_EQ(held.front().openConnections(), 0u);
 }
 
 TEST(ServerLimitsTest, KeepsConnectionsAliveAndAnswersPipelinedRequests) {
