@@ -1,0 +1,59 @@
+// InsertBatcher: uploaded rows of one table stored several to a statement
+// on PostgreSQL, as the SQLite backend's GroupWriter stores several to a
+// commit. A request hands its row over and waits; while one statement of
+// the batcher is with the database, the rows that arrive meanwhile queue,
+// and the request that finds the batcher idle sends them all as one
+// multi-row INSERT ... ON CONFLICT DO NOTHING RETURNING, which commits
+// alone: one round trip and one commit for the whole batch. Rows whose
+// identity (uid, did, local_id) is already stored - or repeats one earlier
+// in the same batch - come back as not inserted, for the caller to tell a
+// resend from a conflict.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/session_pool.h"
+
+namespace velkan_server {
+
+class InsertBatcher {
+ public:
+  static constexpr std::size_t kMaxRows = 64;
+
+  // `columns` lists the table's columns in the order of each row's values;
+  // uid, did and local_id are among them.
+  InsertBatcher(SessionPool& pool, std::string table, std::vector<std::string> columns);
+
+  // The new row's id, or none when a row with its identity is stored (or
+  // comes earlier in the same batch). Throws what the statement threw.
+  std::optional<std::int64_t> insert(const SqlParams& values);
+
+ private:
+  struct Job {
+    const SqlParams* values;
+    std::optional<std::int64_t> id;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  void runBatch(std::vector<std::shared_ptr<Job>>& batch);
+  const std::string& statement(std::size_t rows);
+
+  SessionPool& pool_;
+  std::string table_;
+  std::vector<std::string> columns_;
+  std::size_t uid_ = 0, did_ = 0, localId_ = 0;  // positions of the identity in a row
+  std::vector<std::string> statements_;           // by number of rows
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::shared_ptr<Job>> queue_;
+  bool running_ = false;
+};
+
+}  // namespace velkan_server
