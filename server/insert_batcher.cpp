@@ -31,7 +31,8 @@ InsertBatcher::InsertBatcher(SessionPool& pool, std::string table, std::vector<s
   localId_ = position(columns_, "local_id");
 }
 
-const std::string& InsertBatcher::statement(std::size_t rows) {
+std::string InsertBatcher::statement(std::size_t rows) {
+  std::lock_guard lock(statementsMutex_);
   if (statements_.size() <= rows) statements_.resize(rows + 1);
   std::string& sql = statements_[rows];
   if (!sql.empty()) return sql;
@@ -53,13 +54,14 @@ std::optional<std::int64_t> InsertBatcher::insert(const SqlParams& values) {
   std::unique_lock lock(mutex_);
   queue_.push_back(job);
   while (!job->done) {
-    if (running_) {
+    // Queued rows are taken by whoever sends next; a row already taken waits for its batch.
+    if (running_ >= kMaxInFlight || std::find(queue_.begin(), queue_.end(), job) == queue_.end()) {
       finished_.wait(lock);
       continue;
     }
     // This request sends what is queued (its own row among it, unless the
     // queue is longer than a batch: then the next turn).
-    running_ = true;
+    ++running_;
     const std::size_t take = std::min(queue_.size(), kMaxRows);
     std::vector<std::shared_ptr<Job>> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
@@ -67,7 +69,7 @@ std::optional<std::int64_t> InsertBatcher::insert(const SqlParams& values) {
     runBatch(batch);
     lock.lock();
     for (const auto& done : batch) done->done = true;
-    running_ = false;
+    --running_;
     finished_.notify_all();
   }
   if (job->error) std::rethrow_exception(job->error);

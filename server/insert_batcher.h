@@ -1,10 +1,11 @@
 // InsertBatcher: uploaded rows of one table stored several to a statement
 // on PostgreSQL, as the SQLite backend's GroupWriter stores several to a
-// commit. A request hands its row over and waits; while one statement of
-// the batcher is with the database, the rows that arrive meanwhile queue,
-// and the request that finds the batcher idle sends them all as one
+// commit. A request hands its row over and waits; while the batcher's
+// statements are with the database, the rows that arrive meanwhile queue,
+// and the request that finds a statement free sends them all as one
 // multi-row INSERT ... ON CONFLICT DO NOTHING RETURNING, which commits
-// alone: one round trip and one commit for the whole batch. Rows whose
+// alone: one round trip and one commit for the whole batch. Up to
+// kMaxInFlight such statements run at once. Rows whose
 // identity (uid, did, local_id) is already stored - or repeats one earlier
 // in the same batch - come back as not inserted, for the caller to tell a
 // resend from a conflict.
@@ -26,6 +27,9 @@ namespace velkan_server {
 class InsertBatcher {
  public:
   static constexpr std::size_t kMaxRows = 64;
+  // Statements of one batcher with the database at once: a row arriving
+  // while one commits goes out in the next without waiting for it.
+  static constexpr int kMaxInFlight = 1;
 
   // `columns` lists the table's columns in the order of each row's values;
   // uid, did and local_id are among them.
@@ -43,17 +47,18 @@ class InsertBatcher {
     bool done = false;
   };
   void runBatch(std::vector<std::shared_ptr<Job>>& batch);
-  const std::string& statement(std::size_t rows);
+  std::string statement(std::size_t rows);
 
   SessionPool& pool_;
   std::string table_;
   std::vector<std::string> columns_;
   std::size_t uid_ = 0, did_ = 0, localId_ = 0;  // positions of the identity in a row
-  std::vector<std::string> statements_;           // by number of rows
+  std::mutex statementsMutex_;
+  std::vector<std::string> statements_;  // by number of rows
   std::mutex mutex_;
   std::condition_variable finished_;
   std::vector<std::shared_ptr<Job>> queue_;
-  bool running_ = false;
+  int running_ = 0;
 };
 
 }  // namespace velkan_server

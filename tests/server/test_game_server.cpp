@@ -162,6 +162,26 @@ TEST_P(GameServerTest, EveryReadAndWriteOfAUserNeedsItsToken) {
   EXPECT_EQ(status, 401);
 }
 
+// A login replaces the device's token: the old one is refused at once,
+// even right after it was taken for a write.
+TEST_P(GameServerTest, ANewLoginRetiresTheDevicesOldToken) {
+  Session first = fx.login("device-a");
+  int status = 0;
+  fx.get(bookingTarget(first.uid, first.did, 1), &status, &first);
+  EXPECT_EQ(status, 200);
+  Session second = fx.login("device-a", first.uid, &first);
+  ASSERT_NE(second.token, first.token);
+  fx.get(bookingTarget(first.uid, first.did, 2), &status, &first);
+  EXPECT_EQ(status, 401);
+  fx.get(levelTarget(first.uid, first.did, 1, 101, 5), &status, &first);
+  EXPECT_EQ(status, 401);
+  fx.get("/queryuser?uid=" + std::to_string(first.uid), &status, &first);
+  EXPECT_EQ(status, 401);
+  fx.get(bookingTarget(second.uid, second.did, 2), &status, &second);
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(fx.database().countRows("bookings"), 2);
+}
+
 TEST_P(GameServerTest, ATokenStoredOnlyAsItsDigest) {
   Session owner = fx.login("device-a");
   ASSERT_FALSE(owner.token.empty());
