@@ -119,5 +119,42 @@ TEST_P(FullDiskTest, WritesAreRefusedWhileFullAndStoredAgainOnceSpaceReturns) {
   EXPECT_EQ(fx.get(testing::bookingTarget(a.uid, a.did, id + 1), &status, &a).value("ret", -1), 0);
 }
 
+// PostgreSQL gone for a while: every write is answered 503 at once, the log
+// holds one line for the whole outage, and writes store again once it is back.
+TEST(DatabaseOutageTest, PostgresGoneAndBackLogsOneLineAndHealsItself) {
+  test_support::PostgresCluster cluster;
+  ASSERT_TRUE(cluster.running()) << cluster.problem();
+  GameServerSettings settings;
+  settings.failureLogInterval = std::chrono::hours(1);
+  ServerFixture fx(Backend::Postgres, settings, cluster.createDatabase());
+  ASSERT_TRUE(fx.ready());
+  Session a = fx.login();
+  int status = 0;
+  fx.get(testing::bookingTarget(a.uid, a.did, 1), &status, &a);
+  ASSERT_EQ(status, 200);
+  const std::size_t linesBefore = fx.logLines().size();
+
+  cluster.stop();
+  for (long long id = 2; id < 200; ++id) {
+    json refused = fx.get(testing::bookingTarget(a.uid, a.did, id), &status, &a);
+    ASSERT_EQ(status, 503) << refused.dump();
+    EXPECT_EQ(refused["error"], "cannot store: the database cannot be reached");
+  }
+  EXPECT_EQ(fx.get("/health", &status)["storing"], false);
+  EXPECT_EQ(status, 503);
+  const std::vector<std::string> lines = fx.logLines();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_EQ(lines.back(), "velkan-server /report_booking cannot store: the database cannot be reached");
+
+  ASSERT_TRUE(cluster.restart());
+  const auto back = std::chrono::steady_clock::now();
+  do {
+    fx.get(testing::bookingTarget(a.uid, a.did, 200), &status, &a);
+  } while (status != 200 && std::chrono::steady_clock::now() - back < std::chrono::seconds(5));
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(fx.get("/health", &status)["storing"], true);
+  EXPECT_EQ(fx.database().countRows("bookings"), 2);
+}
+
 }  // namespace
 }  // namespace velkan_server

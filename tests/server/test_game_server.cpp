@@ -270,6 +270,38 @@ TEST_P(GameServerTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
   EXPECT_EQ(fx.database().countRows("bookings"), 1);
 }
 
+// The same row identity sent at once with two sets of values (they may
+// meet in one batch): one set is stored, its senders all get its id, and
+// every sender of the other is refused.
+TEST_P(GameServerTest, ConcurrentRowsOfOneIdentityWithOtherValuesStoreOneAndRefuseTheOther) {
+  Session a = fx.login();
+  constexpr int kClients = 8;
+  std::vector<int> statuses(kClients, 0);
+  std::vector<long long> ids(kClients, -1);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", fx.port());
+      auto result = client.Get(bookingTarget(a.uid, a.did, 3, i % 2 ? "odd" : "even"),
+                               {{"Authorization", testing::authorization(a)}});
+      if (!result) return;
+      statuses[i] = result->status;
+      ids[i] = json::parse(result->body, nullptr, false).value("id_in_server", -1LL);
+    });
+  for (auto& client : clients) client.join();
+  const int winner = statuses[0] == 200 ? 0 : 1;
+  for (int i = 0; i < kClients; ++i) {
+    if (i % 2 == winner) {
+      EXPECT_EQ(statuses[i], 200) << i;
+      EXPECT_EQ(ids[i], ids[winner]) << i;
+    } else {
+      EXPECT_EQ(statuses[i], 409) << i;
+    }
+  }
+  EXPECT_GT(ids[winner], 0);
+  EXPECT_EQ(fx.database().countRows("bookings"), 1);
+}
+
 TEST_P(GameServerTest, RecordsWhetherTheChecksumMatches) {
   Session a = fx.login();
   long long good = fx.get(bookingTarget(a.uid, a.did, 1), nullptr, &a)["id_in_server"];

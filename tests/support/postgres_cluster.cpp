@@ -84,6 +84,7 @@ PostgresCluster::PostgresCluster(std::vector<std::string> serverSettings, fs::pa
   giveAway(dataParent);
   dataDir_ = dataParent / "data";
   if (!prepareDataDir()) return;
+  settings_ = serverSettings;
   for (int attempt = 0; attempt < 3 && !running_; ++attempt) running_ = start(serverSettings);
   if (!running_) problem_ = "pg_ctl could not start the cluster; see " + (dir_ / "server.log").string();
 }
@@ -141,8 +142,19 @@ bool PostgresCluster::prepareDataDir() {
   return ok;
 }
 
-bool PostgresCluster::start(const std::vector<std::string>& serverSettings) {
-  port_ = freePort();
+void PostgresCluster::stop() {
+  if (running_) run({(tools_ / "pg_ctl").string(), "-D", dataDir_.string(), "-m", "fast", "-w", "stop"});
+  running_ = false;
+}
+
+bool PostgresCluster::restart() {
+  const int port = port_;
+  running_ = start(settings_, port);
+  return running_;
+}
+
+bool PostgresCluster::start(const std::vector<std::string>& serverSettings, int port) {
+  port_ = port != 0 ? port : freePort();
   std::string options = "-p " + std::to_string(port_) + " -k " + dir_.string() +
                         " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400";
   for (const std::string& setting : serverSettings) options += " -c " + setting;

@@ -31,6 +31,11 @@ class PostgresCluster {
   bool running() const { return running_; }
   const std::string& problem() const { return problem_; }
   int port() const { return port_; }
+  // Stops the server (fast shutdown: connections are cut) and starts it
+  // again on the same port, for outage tests; false when it did not come back.
+  void stop();
+  bool restart();
+
   // A new, empty database; returns its connection URI.
   std::string createDatabase();
   std::string uri(const std::string& database) const;
@@ -39,7 +44,8 @@ class PostgresCluster {
 
  private:
   bool prepareDataDir();
-  bool start(const std::vector<std::string>& serverSettings);
+  bool start(const std::vector<std::string>& serverSettings, int port = 0);
+  std::vector<std::string> settings_;
   int run(std::vector<std::string> args);
 
   std::unique_ptr<engine::ScratchDir> scratch_;
