@@ -140,8 +140,9 @@ std::optional<std::string> GameServer::presentedToken(const httplib::Request& re
 }
 
 void GameServer::refuseToken(const httplib::Request& req, std::int64_t uid, bool presented, httplib::Response& res) {
-  failures_.write("velkan-server " + req.path + " refused a token", "velkan-server " + req.path + " uid " + std::to_string(uid) +
-       " refused: " + (presented ? "wrong token" : "no token"));
+  failures_.write("velkan-server " + req.path + " refused a token",
+                  "velkan-server " + req.path + " uid " + std::to_string(uid) +
+                      " refused: " + (presented ? "wrong token" : "no token"));
   refuse(res, 401, "token required");
 }
 

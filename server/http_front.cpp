@@ -16,7 +16,6 @@
 
 #include "server/value_forms.h"
 
-
 namespace velkan_server {
 
 namespace {
@@ -400,8 +399,8 @@ void HttpFront::admit(int fd, const std::string& client) {
     closedLog_.write(refused == 429 ? "velkan-server refused a connection: too many from one client"
                                     : "velkan-server refused a connection: server busy",
                      "velkan-server refused a connection from " + client + ": every connection " +
-                         (refused == 429 ? "of this client " : "") + "is being answered (" +
-                         std::to_string(refused) + ")");
+                         (refused == 429 ? "of this client " : "") + "is being answered (" + std::to_string(refused) +
+                         ")");
     std::string body = errorBody(refused == 429 ? "too many connections from this client" : "server busy");
     std::string reply = replyHead(refused, "application/json", body.size(), false) + body;
     ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -451,8 +450,9 @@ int HttpFront::timeoutFor(const std::string& client, int baseMs) {
     std::lock_guard lock(mutex_);
     auto mine = perClient_.find(client);
     const double own = mine == perClient_.end() ? 0.0 : static_cast<double>(mine->second);
-    filled = std::max(static_cast<double>(counted_) / static_cast<double>(std::max<std::size_t>(limits_.maxConnections, 1)),
-                      own / static_cast<double>(std::max<std::size_t>(limits_.maxConnectionsPerClient, 1)));
+    filled =
+        std::max(static_cast<double>(counted_) / static_cast<double>(std::max<std::size_t>(limits_.maxConnections, 1)),
+                 own / static_cast<double>(std::max<std::size_t>(limits_.maxConnectionsPerClient, 1)));
   }
   // Whole up to half full, then down in a straight line to the floor when full.
   if (filled <= 0.5) return baseMs;

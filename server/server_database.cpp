@@ -349,8 +349,8 @@ StoredRow ServerDatabase::notStored(SqlSession& session, const std::string& sele
   return resendOrConflict(session, selectSql, identity, values);
 }
 
-StoredRow ServerDatabase::resendOrConflict(SqlSession& session, const std::string& selectSql,
-                                           const SqlParams& identity, const std::vector<FieldValue>& values) {
+StoredRow ServerDatabase::resendOrConflict(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
+                                           const std::vector<FieldValue>& values) {
   // The row is there already (stored by this process or another one that
   // won the race): the same values are a resend, others a conflict.
   SqlRows existing = session.run(selectSql, identity);

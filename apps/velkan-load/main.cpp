@@ -375,8 +375,8 @@ int slowAttack(const AttackSettings& a) {
   for (int i = 0; i < a.honest; ++i) {
     const auto sent = Clock::now();
     ++statuses[honestRequest(a.honestFrom, a.port, "/time?uid=0")];
-    latencyUs.push_back(static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count()));
+    latencyUs.push_back(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count()));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const int openAtEnd = open;

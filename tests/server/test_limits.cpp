@@ -225,15 +225,16 @@ TEST(ServerLimitsTest, SlowClientsAreCutOffAndOthersServedMeanwhile) {
 class HeldFront {
  public:
   explicit HeldFront(HttpLimits limits)
-      : front_(limits,
-               [this](const httplib::Request&, httplib::Response& res) {
-                 std::unique_lock lock(mutex_);
-                 ++held_;
-                 changed_.notify_all();
-                 changed_.wait(lock, [this] { return released_; });
-                 res.set_content("{}", "application/json");
-               },
-               [](const std::string&) {}) {
+      : front_(
+            limits,
+            [this](const httplib::Request&, httplib::Response& res) {
+              std::unique_lock lock(mutex_);
+              ++held_;
+              changed_.notify_all();
+              changed_.wait(lock, [this] { return released_; });
+              res.set_content("{}", "application/json");
+            },
+            [](const std::string&) {}) {
     port_ = front_.bind("127.0.0.1", 0);
     thread_ = std::thread([this] { front_.serve(); });
   }

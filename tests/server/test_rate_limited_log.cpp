@@ -31,12 +31,8 @@ TEST(RateLimitedLogTest, OneLinePerKindPerIntervalWithTheCountLeftOut) {
     log.write("token", "wrong token 4");
   }
   const std::vector<std::string> expected{
-      "database gone 1",
-      "wrong token 1",
-      "database gone 4 (2 more like it in the last 1 s)",
-      "database gone 5",
-      "wrong token 2",
-      "token: 2 more lines left out",
+      "database gone 1", "wrong token 1", "database gone 4 (2 more like it in the last 1 s)",
+      "database gone 5", "wrong token 2", "token: 2 more lines left out",
   };
   EXPECT_EQ(lines, expected);
 }

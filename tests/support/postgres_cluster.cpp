@@ -158,8 +158,8 @@ bool PostgresCluster::start(const std::vector<std::string>& serverSettings, int 
   std::string options = "-p " + std::to_string(port_) + " -k " + dir_.string() +
                         " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400";
   for (const std::string& setting : serverSettings) options += " -c " + setting;
-  return run({(tools_ / "pg_ctl").string(), "-D", dataDir_.string(), "-l", (dir_ / "server.log").string(), "-w",
-              "-t", "60", "-o", options, "start"}) == 0;
+  return run({(tools_ / "pg_ctl").string(), "-D", dataDir_.string(), "-l", (dir_ / "server.log").string(), "-w", "-t",
+              "60", "-o", options, "start"}) == 0;
 }
 
 std::string PostgresCluster::uri(const std::string& database) const {
