@@ -47,30 +47,47 @@ std::string InsertBatcher::statement(std::size_t rows) {
   return sql;
 }
 
+std::vector<std::shared_ptr<InsertBatcher::Job>> InsertBatcher::takeBatch() {
+  const std::size_t take = std::min(queue_.size(), kMaxRows);
+  std::vector<std::shared_ptr<Job>> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
+  return batch;
+}
+
 std::optional<std::int64_t> InsertBatcher::insert(const SqlParams& values) {
   if (values.size() != columns_.size()) throw std::invalid_argument("a row of the wrong size for " + table_);
   auto job = std::make_shared<Job>();
   job->values = &values;
   std::unique_lock lock(mutex_);
   queue_.push_back(job);
-  while (!job->done) {
-    // Queued rows are taken by whoever sends next; a row already taken waits for its batch.
-    if (running_ >= kMaxInFlight || std::find(queue_.begin(), queue_.end(), job) == queue_.end()) {
-      finished_.wait(lock);
+  for (;;) {
+    const bool queued = std::find(queue_.begin(), queue_.end(), job) != queue_.end();
+    if (job->state == kDone) break;
+    if (queued && running_ < kMaxInFlight) {
+      // This request sends what is queued (its own row among it, unless the
+      // queue is longer than a batch: then the next turn).
+      ++running_;
+      std::vector<std::shared_ptr<Job>> batch = takeBatch();
+      lock.unlock();
+      runBatch(batch);
+      lock.lock();
+      --running_;
+      for (const auto& done : batch) {
+        done->state.store(kDone, std::memory_order_release);
+        done->state.notify_one();
+      }
+      // The oldest queued request sends the next batch.
+      if (!queue_.empty()) {
+        queue_.front()->state.store(kSendNext, std::memory_order_release);
+        queue_.front()->state.notify_one();
+      }
       continue;
     }
-    // This request sends what is queued (its own row among it, unless the
-    // queue is longer than a batch: then the next turn).
-    ++running_;
-    const std::size_t take = std::min(queue_.size(), kMaxRows);
-    std::vector<std::shared_ptr<Job>> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(take));
+    // Taken into a batch already, or no statement free: wait to be told.
+    job->state.store(kQueued, std::memory_order_relaxed);
     lock.unlock();
-    runBatch(batch);
+    job->state.wait(kQueued, std::memory_order_acquire);
     lock.lock();
-    for (const auto& done : batch) done->done = true;
-    --running_;
-    finished_.notify_all();
   }
   if (job->error) std::rethrow_exception(job->error);
   return job->id;

@@ -11,7 +11,7 @@
 // resend from a conflict.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -40,12 +40,17 @@ class InsertBatcher {
   std::optional<std::int64_t> insert(const SqlParams& values);
 
  private:
+  enum State { kQueued, kDone, kSendNext };
+  // Each waiting request waits on its own job, so a finished batch wakes
+  // its own requests and the one that sends next, not every request queued.
   struct Job {
     const SqlParams* values;
     std::optional<std::int64_t> id;
     std::exception_ptr error;
-    bool done = false;
+    std::atomic<int> state{kQueued};  // changed under the batcher's mutex
   };
+  // Under mutex_: takes up to kMaxRows queued jobs as the next batch.
+  std::vector<std::shared_ptr<Job>> takeBatch();
   void runBatch(std::vector<std::shared_ptr<Job>>& batch);
   std::string statement(std::size_t rows);
 
@@ -56,7 +61,6 @@ class InsertBatcher {
   std::mutex statementsMutex_;
   std::vector<std::string> statements_;  // by number of rows
   std::mutex mutex_;
-  std::condition_variable finished_;
   std::vector<std::shared_ptr<Job>> queue_;
   int running_ = 0;
 };
