@@ -222,6 +222,8 @@ if s64:
     goal('SQLite, 1 process, 64 connections: write req/s', f"{f(s64,'write_rps'):.0f}", '>= 5000', f(s64,'write_rps') >= 5000)
     goal('... its write p99', f"{s64['write_p99_ms']} ms", '< 20 ms', f(s64,'write_p99_ms') < 20)
 if s64 and full:
+    # Against the empty database's run of the same round, made right before it.
+    s64 = next((r for r in runs if r['label'] == 'sqlite-1' and r['connections'] == '64' and r.get('round') == full.get('round')), s64)
     ratio = f(full, 'write_rps') / f(s64, 'write_rps')
     goal('... with 1,000,000 rows stored: write req/s against the empty database', f"{f(full,'write_rps'):.0f} ({ratio:.2f} x)", '>= 0.9 x (flat)', ratio >= 0.9)
     goal('... with 1,000,000 rows stored: write p99', f"{full['write_p99_ms']} ms", '< 20 ms', f(full,'write_p99_ms') < 20)
