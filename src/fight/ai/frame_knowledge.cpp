@@ -38,12 +38,12 @@ int FrameKnowledge::stepsUntilFree(const FighterData& data, const FighterState& 
 }
 
 int FrameKnowledge::onBlock(const Move& move) {
-  // From the first active step: the defender's blockstun against the
-  // attacker's steps left.
-  return move.blockstun - (move.active + move.recovery);
+  // Blocked on its first active step: the defender's blockstun against the
+  // steps the attacker has left after that one.
+  return move.blockstun - (move.active - 1 + move.recovery);
 }
 
-int FrameKnowledge::onWhiff(const Move& move) { return -(move.active + move.recovery); }
+int FrameKnowledge::onWhiff(const Move& move) { return -(move.active - 1 + move.recovery); }
 
 int FrameKnowledge::hurtHalfWidth(const FighterData& defender) {
   return std::max(0, (defender.hurtStand.w / 2).whole());

@@ -83,7 +83,10 @@ class FuzzyAiLogic {
   // start, a projectile, and by anticipation when the opponent is in
   // reach (one roll per threat).
   std::optional<InputCommand> guard(const Turn& t) const;
-  static InputCommand nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  // The next planned command, now and then fumbled; a combo whose starter
+  // whiffed is dropped before its follow-up (a hit confirm).
+  static InputCommand nextPlanned(const FighterState& self, const FighterData& data, const AiDifficultyParams& params,
+                                  AiMemory& m);
   // A feasible action drawn by desirability; `weights` gets every action's odds.
   AiAction chooseAction(const Perception& seen, const FighterState& self, const FighterData& data, bool projectileOut,
                         AiMemory& m, std::int64_t (&weights)[kAiActionCount]) const;
