@@ -22,6 +22,8 @@
 #include "heat_map.h"
 #include "matrix_run.h"
 #include "replay_run.h"
+#include "seeded_fights_print.h"
+#include "shadow_run.h"
 
 namespace {
 
@@ -126,6 +128,19 @@ int runFights(Cli c) {
   return summary.abandoned > 0 ? 1 : 0;
 }
 
+int runShadowMeasureFrom(const Cli& c, const std::string& script) {
+  ShadowRunOptions s;
+  s.script = script;
+  s.assets = c.assets;
+  s.p1 = c.options.p1.value_or(1);
+  s.p2 = c.options.p2.value_or(1);
+  s.stage = c.options.stage.value_or(1);
+  s.difficulty = c.options.difficulty.value_or(2);
+  s.fights = c.options.fights;
+  s.seed = c.options.seed;
+  return runShadowMeasure(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +179,14 @@ int main(int argc, char** argv) {
   cli.add_option("--replay", replayFile,
                  "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
       ->type_name("FILE");
+  bool seededFights = false;
+  cli.add_flag("--seeded-fights", seededFights,
+               "Print the seeded AI fights' final checksums as rows of tests/fight/sim/test_seeded_fights.cpp");
+  std::string shadowScript;
+  cli.add_option("--shadow-script", shadowScript,
+                 "Train a Shadow from replays of this script against the AI (--p1, --p2, --stage, --difficulty, "
+                 "--fights) and measure how it plays")
+      ->type_name("FILE");
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (const std::optional<std::string> problem = folderProblem(c)) {
     std::cerr << "velkan-sim: " << *problem << "\n";
@@ -176,6 +199,8 @@ int main(int argc, char** argv) {
   engine::Log::setStderrEnabled(c.verbose);
   if (!c.logFile.empty()) engine::Log::setFile(c.logFile);
   if (!replayFile.empty()) return runReplayCheck(replayFile, c.assets);
+  if (seededFights) return printSeededFights(c.assets);
+  if (!shadowScript.empty()) return runShadowMeasureFrom(c, shadowScript);
   if (!loadScript(c.p1Inputs, options.p1Script) || !loadScript(c.p2Inputs, options.p2Script)) return 2;
 
   try {

@@ -20,6 +20,7 @@
 #include "fight/session/keyboard_input_controller.h"
 #include "fight/session/player_controller.h"
 #include "fight/records/roster.h"
+#include "fight/records/texts.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/ports/screen_flow.h"
 #include "fight/ports/screen_template.h"
@@ -165,7 +166,10 @@ bool FightMain::loadAssets(const std::string& assetsDir, const std::string& lang
     cfg.stages.push_back(std::move(options));
   }
   const std::string langDir = assetsDir + "/lang";
-  if (!LanguageOptions::available(langDir).empty()) cfg.selectedLanguage.loadFile(langDir, language);
+  if (!LanguageOptions::available(langDir).empty()) {
+    cfg.selectedLanguage.loadFile(langDir, language);
+    Texts::getInstance().load(langDir, language);
+  }
   return !cfg.characters.empty();
 }
 

@@ -78,6 +78,8 @@ bool LanguageOptions::readJson(std::string_view documentText, std::string_view s
   // Read into a copy first so a bad document changes nothing.
   LanguageOptions next = *this;
   for (const auto& [key, value] : doc.items()) {
+    // "<screen>.<name>" keys are the screens' texts (Texts), not captions.
+    if (key.find('.') != std::string::npos) continue;
     const TextField field = findField(key);
     if (!field) {
       engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": unknown key \"" + key + "\"");

@@ -20,6 +20,7 @@
 #include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
 #include "game/battle/training_room.h"
+#include "game/battle/shadow_ai_controller.h"
 #include "game/battle/velkan_battle.h"
 
 namespace velkan {
@@ -105,6 +106,7 @@ void buildVelkanBattleScene(engine::App& app) {
   driverObject.addComponent<ReplayRecorder>();
   driverObject.addComponent<FocusPause>();
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
+  if (ShadowAiController::wanted()) driverObject.addComponent<ShadowAiController>();
   battle.gameEngine = &gameEngine;
   battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
 

@@ -9,6 +9,7 @@
 #include "base/whole_file.h"
 #include "fight/records/fight_globals.h"
 #include "fight/records/language_options.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -37,7 +38,8 @@ bool LanguageChoice::apply(const std::filesystem::path& langDir, const std::stri
   const bool plain = !file.empty() && file.find_first_of("/\\") == std::string::npos && file != "." && file != "..";
   fight::LanguageOptions texts;
   texts.loadFile(langDir.string(), kEnglish);
-  const bool ok = plain && (file == kEnglish || texts.loadFile(langDir.string(), file));
+  const bool ok = plain && (file == kEnglish || texts.loadFile(langDir.string(), file)) &&
+                  fight::Texts::getInstance().load(langDir, file);
   if (!plain) engine::Log::error("LanguageChoice: \"" + file + "\" is not a language file name");
   if (ok) fight::FightGlobals::getInstance().config.selectedLanguage = std::move(texts);
   return ok;

@@ -21,6 +21,8 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
 #include "game/battle/training_room.h"
+#include "game/battle/shadow_ai_controller.h"
+#include "fight/records/texts.h"
 #include "game/flow/screen_switcher.h"
 
 namespace velkan {
@@ -209,6 +211,10 @@ void HeroSelectionFreeScreen::StartBattle() {
   }
   fight::FightMain::SetPlayerByIndex(1, heroId - 1);
   fight::FightMain::SetPlayerByIndex(2, opponentId - 1);
+  // The Shadow fights with the hero its player used most.
+  if (opponentMode() == kOpponentShadow) {
+    if (auto hero = ShadowAiController::shadowHero(app().dataDir())) fight::FightMain::SetPlayerByIndex(2, *hero - 1);
+  }
   fight::FightMain::SetStageByIndex(stageHoverIndex);
   fight::FightMain::SetCPU(1, false);
   // Player 2 is a person on this machine, the training dummy or the CPU.
@@ -220,12 +226,15 @@ void HeroSelectionFreeScreen::StartBattle() {
 
 std::string HeroSelectionFreeScreen::opponentMode() {
   const std::string mode = engine::App::current().prefs().getString(TrainingRoom::kOpponentPref, kOpponentCpu);
-  return mode == kOpponentDummy || mode == kOpponentPlayer2 ? mode : kOpponentCpu;
+  return mode == kOpponentDummy || mode == kOpponentPlayer2 || mode == kOpponentShadow ? mode : kOpponentCpu;
 }
 
 void HeroSelectionFreeScreen::CycleOpponentMode() {
   const std::string mode = opponentMode();
-  const char* next = mode == kOpponentCpu ? kOpponentDummy : mode == kOpponentDummy ? kOpponentPlayer2 : kOpponentCpu;
+  const char* next = mode == kOpponentCpu      ? kOpponentDummy
+                     : mode == kOpponentDummy  ? kOpponentPlayer2
+                     : mode == kOpponentPlayer2 ? kOpponentShadow
+                                                : kOpponentCpu;
   engine::App::current().prefs().setString(TrainingRoom::kOpponentPref, next);
   showOpponentMode();
 }
@@ -238,6 +247,14 @@ void HeroSelectionFreeScreen::showOpponentMode() {
   if (mode == kOpponentPlayer2) {
     // Two lines, so player 2's keys fit on the button.
     button->setLabel("Opponent: player 2\n" + playerTwoKeys() + " or pad 2", 18.0f);
+    return;
+  }
+  if (mode == kOpponentShadow) {
+    // Without a replay to learn from, the normal CPU stands in.
+    const auto hero = ShadowAiController::shadowHero(engine::App::current().dataDir());
+    button->setLabel(hero ? fight::text("freeSelect.opponentShadow", {{"%hero%", RosterArt::heroName(*hero)}})
+                          : fight::text("freeSelect.opponentShadowNone"),
+                     hero ? 22.0f : 18.0f);
     return;
   }
   button->setLabel(mode == kOpponentDummy ? "Opponent: training dummy" : "Opponent: CPU", 22.0f);
