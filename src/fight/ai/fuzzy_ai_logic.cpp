@@ -247,7 +247,8 @@ std::optional<InputCommand> FuzzyAiLogic::punish(const Turn& t) {
   if (m.punishMark == mark) return std::nullopt;
   const int window = FrameKnowledge::stepsUntilFree(t.oppData, opp);
   const int distance = std::abs((opp.x - t.self.x).whole());
-  const int index = FrameKnowledge::punisher(t.data, t.oppData, distance, window, t.self.gauge);
+  const bool crouching = move.input.stance == MoveStance::Crouch;
+  const int index = FrameKnowledge::punisher(t.data, t.oppData, distance, window, t.self.gauge, crouching);
   if (index < 0) return std::nullopt;
   m.punishMark = mark;
   if (!chancePermille(m.rng, t.params.punishChance)) return std::nullopt;
