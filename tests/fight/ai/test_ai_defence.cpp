@@ -6,6 +6,7 @@
 #include "tests/fight/test_sim_fixture.h"
 
 #include "fight/ai/ai_lookahead.h"
+#include "fight/ai/ai_planner.h"
 #include "fight/ai/frame_knowledge.h"
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/ai/opponent_model.h"
@@ -95,6 +96,33 @@ TEST(FrameKnowledgeTest, ThePunisherIsTheBestMoveThatConnectsInTime) {
   EXPECT_TRUE(full == k.superMove || k.moves[static_cast<std::size_t>(full)].damage >=
                                          k.moves[static_cast<std::size_t>(k.superMove)].damage);
   EXPECT_NE(FrameKnowledge::punisher(k, k, 60, 30, 0), k.superMove);
+  // Against a crouching defender, only a blow that comes down to its box,
+  // for every hero and distance.
+  for (const fight::FighterData& f : shippedRoster().fighters()) {
+    const int crouchTop = (k.hurtCrouch.y + k.hurtCrouch.h).whole();
+    for (int distance = 40; distance <= 200; distance += 20) {
+      const int i = FrameKnowledge::punisher(f, k, distance, 30, 0, true);
+      if (i >= 0) {
+        EXPECT_LE(FrameKnowledge::lowestReach(f, i), crouchTop) << f.name << " at " << distance;
+      }
+    }
+  }
+}
+
+// The rush special the planner uses is the one safest on block.
+TEST(FrameKnowledgeTest, TheRushSpecialIsTheSafestOnBlock) {
+  for (const fight::FighterData& f : shippedRoster().fighters()) {
+    const int rush = fight::AiPlanner::rushMove(f);
+    ASSERT_GE(rush, 0) << f.name;
+    for (std::int16_t i : f.specials) {
+      const fight::Move& m = f.moves[static_cast<std::size_t>(i)];
+      if (m.projectile || m.grab || m.input.motion == fight::Motion::Dp || m.input.stance == fight::MoveStance::Air) {
+        continue;
+      }
+      EXPECT_GE(FrameKnowledge::onBlock(f.moves[static_cast<std::size_t>(rush)]), FrameKnowledge::onBlock(m))
+          << f.name << " " << m.id;
+    }
+  }
 }
 
 // The opponent whiffs a sweep in front of the AI: the top level punishes it
