@@ -14,9 +14,9 @@ constexpr std::string_view kDifficultyNames[kAiDifficultyCount] = {"very_easy", 
 // reaction, fumble, guard, wrong guard, punish, tech, combo, anti-air,
 // aggression, think, search depth.
 constexpr AiDifficultyTable kBuiltIn = {{
-    {20, 95, 520, 200, 150, 300, 600, 380, 970, 13, 0},  // very easy
+    {19, 90, 560, 190, 200, 330, 620, 410, 980, 13, 0},  // very easy
     {18, 85, 580, 170, 300, 360, 650, 440, 1000, 12, 0},  // easy
-    {16, 70, 720, 120, 520, 470, 720, 560, 1020, 10, 0},  // normal
+    {16, 68, 740, 115, 560, 480, 730, 580, 1020, 10, 0},  // normal
     {15, 50, 800, 90, 740, 580, 790, 680, 1050, 9, 1},  // hard
     {13, 35, 870, 55, 860, 700, 860, 800, 1080, 7, 2},  // very hard
     {12, 15, 960, 20, 970, 840, 940, 920, 1150, 5, 3},  // impossible
