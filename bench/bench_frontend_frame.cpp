@@ -5,7 +5,8 @@
 // times (run with --benchmark_enable_random_interleaving=true so that load
 // weighs on all alike); each run reports p50/p99 milliseconds per frame,
 // and the fight frame what it sent to SDL (triangles, batches, texts,
-// textures and texture_screens, the screens of pixels those copies cover)
+// textures; texture_screens and triangle_screens, the screens of pixels
+// the copies and the triangles cover, overlaps counted each time)
 // and `repainted`, the textures painted while measuring (0: still layers
 // and art painted once, before).
 //
@@ -168,6 +169,7 @@ void BM_FightFrame(benchmark::State& state) {
       sum.texts += f.texts;
       sum.textures += f.textures;
       sum.texturePixels += f.texturePixels;
+      sum.trianglePixels += f.trianglePixels;
     }
   }
   if (std::string problem = fight.problem(); !problem.empty()) {
@@ -181,6 +183,7 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["texts"] = static_cast<double>(sum.texts) / frames;
   state.counters["textures"] = static_cast<double>(sum.textures) / frames;
   state.counters["texture_screens"] = static_cast<double>(sum.texturePixels) / frames / (1280.0 * 720.0);
+  state.counters["triangle_screens"] = static_cast<double>(sum.trianglePixels) / frames / (1280.0 * 720.0);
   state.counters["repainted"] = renderer ? static_cast<double>(renderer->texturesPainted() - paintedBefore) : 0.0;
   state.counters["windowed"] = renderer && renderer->windowed() ? 1 : 0;
 }

@@ -51,7 +51,7 @@ void NullRenderer::beginFrame(Color clear) {
 void NullRenderer::endFrame() { ++framesEnded_; }
 
 void NullRenderer::record(DrawKind kind, const Rect& rect, Color color, std::string text) {
-  if (mode_ == Mode::Discard) return;
+  if (forgets()) return;
   std::optional<Rect> clip;
   if (!clips_.empty()) clip = clips_.back();
   calls_.push_back({kind, rect, color, std::move(text), clip});

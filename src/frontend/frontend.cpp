@@ -81,9 +81,10 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
     });
   } else if (dynamic_cast<engine::NullRenderer*>(&app.renderer())) {
     // Headless without a screenshot nobody sees or reads a frame: the
-    // renderer draws nothing, so the App skips the drawing pass. Layouts
-    // are still measured with the font the window draws.
-    auto null = std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Discard);
+    // drawing pass runs for what the interface lays out in it, but nothing
+    // is kept and the fight is not painted. Layouts are measured with the
+    // font the window draws.
+    auto null = std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Forget);
     fonts_ = std::make_unique<FontCache>();
     if (fonts_->ok()) {
       null->setTextMeasure(

@@ -12,14 +12,15 @@
 //
 // In a window: the SDL renderer, mixer audio (null audio without a device)
 // and SDL input. Headless: the off-screen renderer when a screenshot is
-// wanted, else a null renderer that draws nothing (the App skips drawing)
-// and measures text with the real font; null
+// wanted, else a null renderer that keeps nothing (the fight is not
+// painted) and measures text with the real font; null
 // audio and the plain Input. Either way the clips are registered, the art
 // provider paints the named textures, and a root object that survives scene
 // loads draws the fight (as the game's BattleView shows it), runs the
 // training aids and gives both players their remappable keys and pads (and
 // player 1 the touch controls).
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>

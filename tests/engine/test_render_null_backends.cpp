@@ -19,6 +19,7 @@ namespace {
 
 using engine::Color;
 using engine::DrawKind;
+using engine::NullRenderer;
 using engine::Rect;
 using engine::Vec2;
 
@@ -159,6 +160,33 @@ TEST(RenderNullRenderer, RecordsCallsWithTheClipInForceAndWarnsOncePerUnknownTex
 
   r.beginFrame(engine::colors::kBlack);  // a new frame starts a new record
   EXPECT_TRUE(r.calls().empty());
+}
+
+// What each mode keeps, and whether the App walks the tree for it.
+TEST(RenderNullRenderer, ModesKeepTheCallsOrForgetThem) {
+  struct Case {
+    NullRenderer::Mode mode;
+    std::size_t kept;
+    bool forgets;
+    bool drawsNothing;
+  };
+  const Case cases[] = {
+      {NullRenderer::Mode::Record, 2, false, false},
+      {NullRenderer::Mode::Forget, 0, true, false},  // the drawing pass runs, nothing is kept
+      {NullRenderer::Mode::Discard, 0, true, true},  // the App skips the drawing pass
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    NullRenderer r(c.mode);
+    r.beginFrame(engine::colors::kBlack);
+    r.fillRect({0, 0, 10, 10}, engine::colors::kWhite);
+    r.drawText("Round 1", {0, 0, 100, 20}, engine::TextStyle{});
+    r.endFrame();
+    EXPECT_EQ(r.calls().size(), c.kept);
+    EXPECT_EQ(r.forgets(), c.forgets);
+    EXPECT_EQ(r.drawsNothing(), c.drawsNothing);
+    EXPECT_EQ(r.measureText("abcd", 20).x, 40.0f);  // every mode measures
+  }
 }
 
 class RenderTree : public ui_test::UiTest {};

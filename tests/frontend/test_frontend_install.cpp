@@ -48,8 +48,9 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
   front.install(app, battle, velkan::BattleTime::getInstance());
   EXPECT_EQ(front.renderer(), nullptr);
   ASSERT_NE(dynamic_cast<engine::NullRenderer*>(&app.renderer()), nullptr);
-  // Nobody sees or reads the frame: the App skips the drawing pass.
-  EXPECT_TRUE(app.renderer().drawsNothing());
+  // Nobody sees or reads the frame: the drawing pass keeps nothing.
+  EXPECT_TRUE(dynamic_cast<engine::NullRenderer&>(app.renderer()).forgets());
+  EXPECT_FALSE(app.renderer().drawsNothing());  // the interface still lays out in it
   FontCache fonts;
   // "WWW" and "iii" differ in the real font; the fixed default would not.
   EXPECT_EQ(app.renderer().measureText("WWW", 30).x, fonts.measure("WWW", 30).x);
