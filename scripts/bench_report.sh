@@ -291,8 +291,13 @@ try:
 except Exception:
     model = platform.processor() or platform.machine()
 cpus = len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity') else os.cpu_count()
+try:
+    load = open('/proc/loadavg').read().split()[0]
+except Exception:
+    load = '?'
 lines.append(f'Machine: {model}, {os.cpu_count()} CPUs, the run on {cpus} of them; '
-             f'{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC.')
+             f'{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC; load average {load} when the report was written '
+             '(the machine is shared: floors are measured in the same run).')
 lines += ['', '## Figures against their floors', '',
           'Each headline figure beside its floor: the same work without the part being measured, the bare '
           'library doing the same, or a fixed reference, measured by the same run on the same processors and '
