@@ -51,41 +51,55 @@ void NullRenderer::beginFrame(Color clear) {
 void NullRenderer::endFrame() { ++framesEnded_; }
 
 void NullRenderer::record(DrawKind kind, const Rect& rect, Color color, std::string text) {
-  if (mode_ == Mode::Discard) return;
   std::optional<Rect> clip;
   if (!clips_.empty()) clip = clips_.back();
   calls_.push_back({kind, rect, color, std::move(text), clip});
 }
 
-void NullRenderer::fillRect(const Rect& rect, Color color) { record(DrawKind::FillRect, rect, color); }
+// Every drawing call returns at once when nothing is kept, before building
+// what it would record (bounds, a copy of the text).
+void NullRenderer::fillRect(const Rect& rect, Color color) {
+  if (forgets()) return;
+  record(DrawKind::FillRect, rect, color);
+}
 
-void NullRenderer::strokeRect(const Rect& rect, Color color, float) { record(DrawKind::StrokeRect, rect, color); }
+void NullRenderer::strokeRect(const Rect& rect, Color color, float) {
+  if (forgets()) return;
+  record(DrawKind::StrokeRect, rect, color);
+}
 
 void NullRenderer::fillRoundedRect(const Rect& rect, float, Color color) {
+  if (forgets()) return;
   record(DrawKind::FillRoundedRect, rect, color);
 }
 
 void NullRenderer::strokeRoundedRect(const Rect& rect, float, Color color, float) {
+  if (forgets()) return;
   record(DrawKind::StrokeRoundedRect, rect, color);
 }
 
 void NullRenderer::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+  if (forgets()) return;
   record(DrawKind::FillTriangle, bounds({a, b, c}), color);
 }
 
 void NullRenderer::drawLine(Vec2 from, Vec2 to, Color color, float) {
+  if (forgets()) return;
   record(DrawKind::Line, bounds({from, to}), color);
 }
 
 void NullRenderer::fillCircle(Vec2 center, float radius, Color color) {
+  if (forgets()) return;
   record(DrawKind::FillCircle, {center.x - radius, center.y - radius, radius * 2, radius * 2}, color);
 }
 
 void NullRenderer::strokeCircle(Vec2 center, float radius, Color color, float) {
+  if (forgets()) return;
   record(DrawKind::StrokeCircle, {center.x - radius, center.y - radius, radius * 2, radius * 2}, color);
 }
 
 void NullRenderer::drawText(std::string_view text, const Rect& box, const TextStyle& style) {
+  if (forgets()) return;
   record(DrawKind::Text, box, style.color, std::string(text));
 }
 
@@ -94,6 +108,8 @@ Vec2 NullRenderer::measureText(std::string_view text, float size) {
 }
 
 void NullRenderer::drawTexture(std::string_view name, const Rect& dest, Color tint, const std::optional<Rect>&) {
+  // Nothing kept, nothing to check: the frame is never read.
+  if (forgets()) return;
   if (provider_ != nullptr && !provider_->textureSize(name)) {
     if (warnedTextures_.insert(std::string(name)).second) {
       Log::warning("Renderer: unknown texture \"" + std::string(name) + "\"");

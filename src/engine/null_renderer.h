@@ -6,7 +6,10 @@
 // metrics); the default gives a fixed advance per character. Without a
 // texture provider every texture name counts as known. In Discard mode it
 // records nothing and says it draws nothing, so the App skips drawing (the
-// headless simulation's renderer).
+// headless simulation's renderer). In Forget mode the drawing pass runs as
+// usual (whatever it lays out or animates happens) but nothing is kept: the
+// headless game's renderer, whose frames nobody reads; painters that only
+// paint may ask forgets() and skip their work.
 
 #include <cstddef>
 #include <functional>
@@ -49,10 +52,12 @@ class NullRenderer : public Renderer {
   // Width per character (in font-size units) of the default measure.
   static constexpr float kDefaultAdvance = 0.5f;
 
-  enum class Mode { Record, Discard };
+  enum class Mode { Record, Discard, Forget };
   explicit NullRenderer(Mode mode = Mode::Record) : mode_(mode) {}
 
   bool drawsNothing() const override { return mode_ == Mode::Discard; }
+  // Calls are made but none is kept (Discard and Forget).
+  bool forgets() const { return mode_ != Mode::Record; }
 
   void beginFrame(Color clear) override;
   void endFrame() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app.h"
+#include "engine/null_renderer.h"
 #include "engine/renderer.h"
 #include "engine/time.h"
 #include "fight/records/fight_globals.h"
@@ -96,6 +97,8 @@ void FightView::update() {
 void FightView::draw(engine::Renderer& r) {
   const fight::FightSim* sim = currentSim();
   if (!sim) return;
+  // A renderer that keeps nothing is not worth painting for.
+  if (const auto* null = dynamic_cast<const engine::NullRenderer*>(&r); null && null->forgets()) return;
   const fight::CameraView view = currentView();
   const Quality quality = currentQuality();
   const double seconds = engine::Time::realtime();

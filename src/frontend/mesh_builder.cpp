@@ -60,6 +60,17 @@ bool MeshBuilder::dropLastRim() {
   return true;
 }
 
+double MeshBuilder::coveredPixels() const {
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+    const SDL_FPoint a = vertices_[static_cast<std::size_t>(indices_[i])].position;
+    const SDL_FPoint b = vertices_[static_cast<std::size_t>(indices_[i + 1])].position;
+    const SDL_FPoint c = vertices_[static_cast<std::size_t>(indices_[i + 2])].position;
+    sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+  }
+  return sum;
+}
+
 void MeshBuilder::flush(SDL_Renderer* renderer) {
   if (indices_.empty()) return;
   SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),

@@ -59,6 +59,9 @@ class MeshBuilder {
 
   std::size_t vertexCount() const { return vertices_.size(); }
   std::size_t triangleCount() const { return indices_.size() / 3; }
+  // Target pixels the collected triangles cover, overlaps counted as often
+  // as they are drawn (what a rasteriser shades).
+  double coveredPixels() const;
 
  private:
   int vertex(engine::Vec2 p, engine::Color c);
@@ -81,7 +84,7 @@ void circlePoints(engine::Vec2 center, float radius, int segments, std::vector<e
 void roundedRectPoints(const engine::Rect& rect, float radius, int segmentsPerCorner, std::vector<engine::Vec2>& out);
 // Outlines of arcs are polygons whose sides sag at most this many pixels
 // below the true arc (less than the smoothing rim's width).
-inline constexpr float kChordError = 0.4f;
+inline constexpr float kChordError = 0.8f;
 // Segments for an arc of `angle` radians at `radius` pixels.
 int arcSegments(float radius, float angle);
 // Segments for a circle of `radius` pixels that looks round (8 to 64).

@@ -22,6 +22,10 @@ constexpr int kCanvasW = 1280;
 constexpr int kCanvasH = 720;
 // Cached text lines unused for this many frames are freed.
 constexpr std::uint64_t kTextKeepFrames = 90;
+// Named art (portraits, stage pictures, icons) unused this long is freed: a
+// fight shows none of the menus' pictures, and their pixels are the
+// window's biggest own memory. Painted again when a menu shows them.
+constexpr std::uint64_t kArtKeepFrames = 300;
 constexpr std::size_t kMaxCachedText = 768;
 // Textures are painted at up to this many pixels per canvas unit.
 constexpr float kMaxPaintScale = 2.0f;
@@ -207,6 +211,10 @@ void SdlRenderer::replayLastFrame() {
   lastStats_ = stats_;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
+  // Off screen, what the frames since the last drawn one did not use goes
+  // as it does after a window frame.
+  evictText();
+  evictPictures();
   replaying_ = false;
   replayed_ = true;
 }
@@ -560,7 +568,10 @@ SDL_Texture* SdlRenderer::paintTarget(Vec2 size, float scale, const std::functio
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
-  if (auto it = textures_.find(name); it != textures_.end()) return &it->second;
+  if (auto it = textures_.find(name); it != textures_.end()) {
+    it->second.lastUsed = frames_;
+    return &it->second;
+  }
   const std::optional<Vec2> size = provider_ ? provider_->textureSize(name) : std::nullopt;
   if (!size || size->x <= 0 || size->y <= 0) {
     if (missing_.insert(std::string(name)).second) {
@@ -570,7 +581,7 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(std::string_view name) {
   }
   SDL_Texture* tex = paintTarget(*size, paintScale(), [&] { provider_->paint(name, *this); });
   if (!tex) return nullptr;
-  auto it = textures_.emplace(std::string(name), CachedTexture{tex, *size}).first;
+  auto it = textures_.emplace(std::string(name), CachedTexture{tex, *size, frames_}).first;
   return &it->second;
 }
 
@@ -613,15 +624,24 @@ void SdlRenderer::drawPainted(std::string_view key, Vec2 size, const Painter& pa
   stats_.texturePixels += shownPixels(quad, px(Rect{0, 0, kCanvasW, kCanvasH}));
 }
 
-void SdlRenderer::evictPictures() {
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (frames_ - it->second.lastUsed > kTextKeepFrames) {
+namespace {
+// Frees the cached textures of `cache` unused for more than `keep` frames.
+template <typename Cache>
+void evictUnused(Cache& cache, std::uint64_t now, std::uint64_t keep) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (now - it->second.lastUsed > keep) {
       SDL_DestroyTexture(it->second.texture);
-      it = pictures_.erase(it);
+      it = cache.erase(it);
     } else {
       ++it;
     }
   }
+}
+}  // namespace
+
+void SdlRenderer::evictPictures() {
+  evictUnused(pictures_, frames_, kTextKeepFrames);
+  evictUnused(textures_, frames_, kArtKeepFrames);
 }
 
 void SdlRenderer::drawTexture(std::string_view name, const Rect& dest, Color tint, const std::optional<Rect>& uv) {

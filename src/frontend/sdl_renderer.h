@@ -142,6 +142,7 @@ class SdlRenderer : public engine::Renderer {
     std::size_t texts = 0;
     std::size_t textures = 0;
     std::size_t texturePixels = 0;  // target pixels the texture copies cover
+    std::size_t trianglePixels = 0;  // target pixels the triangles cover, overlaps counted each time
   };
   // The last frame drawn (in a window, the last one presented).
   const FrameStats& lastFrameStats() const { return lastStats_; }
@@ -160,6 +161,7 @@ class SdlRenderer : public engine::Renderer {
   struct CachedTexture {
     SDL_Texture* texture = nullptr;
     engine::Vec2 size;
+    std::uint64_t lastUsed = 0;
   };
   struct CachedPicture {
     SDL_Texture* texture = nullptr;
@@ -182,6 +184,7 @@ class SdlRenderer : public engine::Renderer {
     lastDisc_.reset();
     if (mesh_.empty()) return;
     stats_.triangles += mesh_.triangleCount();
+    stats_.trianglePixels += static_cast<std::size_t>(mesh_.coveredPixels());
     ++stats_.batches;
     mesh_.flush(renderer_);
   }
@@ -192,6 +195,7 @@ class SdlRenderer : public engine::Renderer {
   // drawn into it; nullptr (logged) when SDL cannot make one.
   SDL_Texture* paintTarget(engine::Vec2 size, float scale, const std::function<void()>& paint);
   float paintScale() const;
+  // Frees painted pictures and named art unused for a while.
   void evictPictures();
   void evictText();
   void ensureCanvasTarget();

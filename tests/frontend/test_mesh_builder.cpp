@@ -121,6 +121,41 @@ TEST(MeshBuilderTest, SilhouettesAreSmoothedAlongTheirSkylineOnly) {
 // How far the sides of a regular `sides`-gon sag below its circle.
 float sag(float radius, int sides) { return radius * (1.0f - std::cos(std::numbers::pi_v<float> / sides)); }
 
+TEST(MeshBuilderTest, CoveredPixelsCountEveryTriangleAsOftenAsItIsDrawn) {
+  struct Case {
+    const char* name;
+    std::function<void(MeshBuilder&)> build;
+    double pixels;
+  };
+  const Case cases[] = {
+      {"nothing", [](MeshBuilder&) {}, 0.0},
+      {"a rectangle", [](MeshBuilder& m) { m.gradientRect({10, 10, 40, 20}, kOpaque, kOpaque); }, 800.0},
+      {"a triangle either way round",
+       [](MeshBuilder& m) {
+         m.triangle({0, 0}, {10, 0}, {0, 10}, kOpaque);
+         m.triangle({0, 0}, {0, 10}, {10, 0}, kOpaque);
+       },
+       100.0},
+      {"overlaps counted twice",
+       [](MeshBuilder& m) {
+         m.gradientRect({0, 0, 10, 10}, kOpaque, kOpaque);
+         m.gradientRect({5, 5, 10, 10}, kOpaque, kOpaque);
+       },
+       200.0},
+      // The square's fill plus its rim, one pixel wide outside each side.
+      {"a rim adds its band", [](MeshBuilder& m) {
+         const std::vector<Vec2> square{{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+         m.convex(square, kOpaque, 1.0f);
+       }, 400.0 + 4 * 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshBuilder mesh;
+    c.build(mesh);
+    EXPECT_NEAR(mesh.coveredPixels(), c.pixels, c.pixels * 0.05 + 1e-6);
+  }
+}
+
 TEST(MeshBuilderTest, ArcsHaveTheFewestSidesThatLookRound) {
   for (float radius : {6.0f, 12.0f, 40.0f, 120.0f, 400.0f}) {
     const int n = segmentsFor(radius);

@@ -164,6 +164,27 @@ TEST_F(RendererTest, PaintedTexturesShowAndUnknownNamesWarnOnce) {
   EXPECT_EQ(log.count(engine::LogLevel::Warning, "Renderer: no texture named \"no_such_picture\""), 1u);
 }
 
+// Named art unused for a while (the menus' pictures during a fight) is
+// freed and painted again when it shows; art in use is never painted twice.
+TEST_F(RendererTest, ArtUnusedForAWhileIsFreedAndPaintedAgainWhenItShows) {
+  const auto frames = [this](int count, bool star) {
+    for (int i = 0; i < count; ++i) {
+      renderer->beginFrame(kClear);
+      if (star) renderer->drawTexture("star_on", {600, 400, 64, 64});
+      renderer->endFrame();
+    }
+    return frame();  // drawn when captured
+  };
+  EXPECT_TRUE(frames(1, true).contains({600, 400, 64, 64}, Color{255, 196, 40, 255}, 30));
+  const std::uint64_t painted = renderer->texturesPainted();
+  frames(100, false);
+  EXPECT_TRUE(frames(1, true).contains({600, 400, 64, 64}, Color{255, 196, 40, 255}, 30));
+  EXPECT_EQ(renderer->texturesPainted(), painted) << "kept over a short absence";
+  frames(400, false);  // long enough to be freed
+  EXPECT_TRUE(frames(1, true).contains({600, 400, 64, 64}, Color{255, 196, 40, 255}, 30));
+  EXPECT_EQ(renderer->texturesPainted(), painted + 1) << "painted again after a long absence";
+}
+
 TEST_F(RendererTest, FastestDrawsHardEdgesAndFantasticSmoothsThem) {
   auto edgeShades = [&](Quality q) {
     renderer->setQualityOverride(q);

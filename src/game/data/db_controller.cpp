@@ -188,6 +188,9 @@ void DBController::open(const std::filesystem::path& file) {
       }
       if (!damage) {
         db->exec("PRAGMA journal_mode=WAL");
+        // A small page cache: the player's database grows with every fight,
+        // and SQLite's default cache (2 MB) would keep growing with it.
+        db->exec("PRAGMA cache_size=-256");
         dbcon = std::move(db);
         file_ = file;
         return;
