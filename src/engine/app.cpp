@@ -291,6 +291,7 @@ void App::endOfFrame() {
   }
   input_->clearPointerEvents();
   scheduler_->sweep();
+  jobs_.runQueued();  // only where there is no worker thread
 }
 
 void App::performSceneLoad(const std::string& name) {

@@ -58,6 +58,7 @@ class HttpExchange {
 
  private:
   friend class HttpClient;
+  friend struct HttpFetchCallbacks;
 
   static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
 
