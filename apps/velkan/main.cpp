@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "apps/common/cli_checks.h"
 #include "engine/app.h"
 #include "engine/device.h"
@@ -189,25 +193,37 @@ bool readInputs(const CommandLine& cmd, Inputs& inputs) {
   return true;
 }
 
-int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
+// What one run of the game holds, in the order it is made: the front-end
+// (it decides whether the App runs headless), what it draws of a fight, and
+// the App.
+struct Game {
+  explicit Game(frontend::FrontendOptions frontOptions) : front(std::move(frontOptions)) {}
+  frontend::Frontend front;
+  const velkan::LiveBattleView battleView;
+  std::unique_ptr<engine::App> app;
+  std::uint64_t maxFrames = 0;
+};
+
+// Makes the front-end and the App and loads the menu scene; nullptr (after
+// logging why) when no game can start.
+std::unique_ptr<Game> startGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning; a display that does not answer ends the start.
   frontend::FrontendOptions frontOptions;
   frontOptions.window = !cmd.headless;
   frontOptions.screenshot = cmd.screenshot;
-  frontend::Frontend front(frontOptions);
-  if (!front.displayProblem().empty()) {
-    engine::Log::error("velkan: " + front.displayProblem());
-    return 1;
+  auto game = std::make_unique<Game>(frontOptions);
+  if (!game->front.displayProblem().empty()) {
+    engine::Log::error("velkan: " + game->front.displayProblem());
+    return nullptr;
   }
-  options.headless = !front.windowOpen();
-  // What the front-end draws of a fight; it outlives the App.
-  const velkan::LiveBattleView battleView;
-  engine::App app(std::move(options));
+  options.headless = !game->front.windowOpen();
+  game->app = std::make_unique<engine::App>(std::move(options));
+  engine::App& app = *game->app;
   engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
   engine::Log::info("Data directory: " + app.dataDir().string());
   engine::Log::info("Assets: " + app.assetsDir().string());
-  front.install(app, battleView, velkan::BattleTime::getInstance());
+  game->front.install(app, game->battleView, velkan::BattleTime::getInstance());
   velkan::registerScenes(app);
   engine::GameObject& stopper = app.createObject("StopOnSignal");
   stopper.setSurviveSceneLoad(true);
@@ -216,11 +232,49 @@ int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
   if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
   app.loadScene("Velkan_Main");
-  int code = app.run(cmd.frames.value_or(0));
-  if (!front.finish() && code == 0) code = 1;
-  engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
+  game->maxFrames = cmd.frames.value_or(0);
+  return game;
+}
+
+// After the loop: the screenshot, the last log line, then the App's teardown.
+int finishGame(std::unique_ptr<Game> game, int code) {
+  if (!game->front.finish() && code == 0) code = 1;
+  engine::Log::info("Stopped after " + std::to_string(game->app->frameCount()) + " frames");
+  game->app.reset();
   return code;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one frame per animation frame until the game
+// quits (or --frames are done), then the same finish as a native run; the
+// page learns the exit code through Module.velkanExited.
+std::unique_ptr<Game> browserGame;
+
+void browserFrame() {
+  Game& game = *browserGame;
+  game.app->loopFrame();
+  const bool framesDone = game.maxFrames != 0 && game.app->frameCount() >= game.maxFrames;
+  if (!game.app->quitRequested() && !framesDone) return;
+  emscripten_cancel_main_loop();
+  const int exitCode = game.app->exitCode();
+  const int code = finishGame(std::move(browserGame), exitCode);
+  EM_ASM({ if (Module.velkanExited) Module.velkanExited($0); }, code);
+}
+
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
+  browserGame = startGame(cmd, std::move(options), std::move(inputs));
+  if (!browserGame) return 1;
+  emscripten_set_main_loop(&browserFrame, 0, false);
+  return 0;
+}
+#else
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
+  std::unique_ptr<Game> game = startGame(cmd, std::move(options), std::move(inputs));
+  if (!game) return 1;
+  const int code = game->app->run(game->maxFrames);
+  return finishGame(std::move(game), code);
+}
+#endif
 
 }  // namespace
 

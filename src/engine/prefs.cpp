@@ -9,6 +9,7 @@
 #include "base/decimal_text.h"
 #include "base/whole_file.h"
 #include "engine/log.h"
+#include "engine/storage_sync.h"
 
 namespace engine {
 namespace {
@@ -60,7 +61,10 @@ void Prefs::load() {
 
 void Prefs::save() const {
   const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (base::writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
+  if (base::writeFileAtomically(path_, text))
+    Log::error("Prefs: cannot write " + path_.string());
+  else
+    StorageSync::changed();
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) const {

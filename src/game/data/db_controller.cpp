@@ -12,6 +12,7 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/singletons.h"
+#include "engine/storage_sync.h"
 #include "game/data/clean_close.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
@@ -176,6 +177,8 @@ void DBController::open(const std::filesystem::path& file) {
       }
       if (!damage) {
         db->exec("PRAGMA journal_mode=WAL");
+        // Where files are saved after the fact (the browser), every commit asks for a save.
+        sqlite3_commit_hook(db->getHandle(), [](void*) { engine::StorageSync::changed(); return 0; }, nullptr);
         dbcon = std::move(db);
         file_ = file;
         return;

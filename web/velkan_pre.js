@@ -1,0 +1,34 @@
+// Runs before the game's main(): the player's data directory /data lives in
+// the browser's IndexedDB (IDBFS). main() waits until the stored files are
+// loaded; Module.velkanFlush() (called by the game after every committed
+// write) saves them back, one save at a time, a further request folded into
+// the next save. A failed save (quota, storage refused) is kept in
+// Module.velkanStorageProblem for the game to show.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('velkan-data');
+  FS.syncfs(true, function (error) {
+    if (error) Module.velkanStorageProblem = 'the stored game data could not be read (' + error + ')';
+    removeRunDependency('velkan-data');
+  });
+});
+Module.velkanSaving = false;
+Module.velkanSaveAgain = false;
+Module.velkanSaves = 0;
+Module.velkanFlush = function () {
+  if (Module.velkanSaving) { Module.velkanSaveAgain = true; return; }
+  Module.velkanSaving = true;
+  FS.syncfs(false, function (error) {
+    Module.velkanSaving = false;
+    if (error) {
+      Module.velkanStorageProblem = 'the browser refused to store the game data (' + error + ')';
+      console.error('velkan: ' + Module.velkanStorageProblem);
+    } else {
+      Module.velkanStorageProblem = '';
+      Module.velkanSaves++;
+    }
+    if (Module.velkanSaveAgain) { Module.velkanSaveAgain = false; Module.velkanFlush(); }
+  });
+};
