@@ -188,13 +188,28 @@ def move_input(m):
     return " ".join(parts)
 
 
+def advantage(m):
+    """On block and on hit, from the step the last hit box connects: every box of a
+    multi-hit move lands (the simulation's frame-data test holds each hero to it),
+    each later hit of the combo stunning one step less. The stun counts the step of
+    the blow itself, as the simulation does. KD: a hit that knocks down."""
+    boxes = m.get("hitBoxes") or [{}]
+    last_from = boxes[-1].get("from", m["startup"])
+    left = m["startup"] + m["active"] + m["recovery"] - last_from
+    on_block = f"{m.get('blockstun', 8) - left:+d}"
+    if m.get("knockdown") or any(b.get("knockdown") for b in boxes):
+        return on_block, "KD"
+    return on_block, f"{m.get('hitstun', 12) - (len(boxes) - 1) - left:+d}"
+
+
 def write_frame_data(path):
     """The frame data of every hero, from the fighter files."""
     lines = ["# Frame data", "",
              "Written by `python3 scripts/balance_report.py --frame-data-only` from `assets/fighters/*.json`.",
-             "Steps at 60 per second. On block / on hit: the attacker's advantage in steps when the first",
-             "active step connects (blockstun or hitstun minus the steps the move has left), before hitstop,",
-             "which changes nothing of it. Hit: high, low (block crouching), overhead (block standing),",
+             "Steps at 60 per second. On block / on hit: the attacker's advantage in steps when the move's",
+             "last hit box connects on its first step: blockstun or hitstun (which counts the step of the blow)",
+             "minus the steps the move has from that step on, each later hit of a combo stunning a step less;",
+             "before hitstop, which changes nothing of it. Hit: high, low (block crouching), overhead (block standing),",
              "throw (unblockable). KD: knocks down.", ""]
     for d in load_heroes():
         lines += [f"## {d['name']} ({d.get('archetype', '')})", "",
@@ -228,8 +243,7 @@ def write_frame_data(path):
                 hit = p.get("hit", "high")
                 notes.append(f"projectile {p.get('height', 'mid')}, speed {p['speed']}")
             else:
-                on_block = f"{m.get('blockstun', 8) - left:+d}"
-                on_hit = "KD" if m.get("knockdown") else f"{m.get('hitstun', 12) - left:+d}"
+                on_block, on_hit = advantage(m)
             if m.get("super"):
                 notes.append("super")
             lines.append(f"| {m.get('name', m['id'])} | {move_input(m)} | {m['startup']} | {m['active']} | "

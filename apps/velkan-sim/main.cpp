@@ -22,6 +22,7 @@
 #include "heat_map.h"
 #include "matrix_run.h"
 #include "replay_run.h"
+#include "seeded_fights_print.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
   cli.add_option("--replay", replayFile,
                  "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
       ->type_name("FILE");
+  bool seededFights = false;
+  cli.add_flag("--seeded-fights", seededFights,
+               "Print the seeded AI fights' final checksums as rows of tests/fight/sim/test_seeded_fights.cpp");
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (const std::optional<std::string> problem = folderProblem(c)) {
     std::cerr << "velkan-sim: " << *problem << "\n";
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
   engine::Log::setStderrEnabled(c.verbose);
   if (!c.logFile.empty()) engine::Log::setFile(c.logFile);
   if (!replayFile.empty()) return runReplayCheck(replayFile, c.assets);
+  if (seededFights) return printSeededFights(c.assets);
   if (!loadScript(c.p1Inputs, options.p1Script) || !loadScript(c.p2Inputs, options.p2Script)) return 2;
 
   try {

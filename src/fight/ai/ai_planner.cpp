@@ -315,9 +315,14 @@ void AiPlanner::plan(AiAction action, const FighterData& data, const FighterStat
     case AiAction::Retreat:
       w.push(-1, 0, 0, m.rng.rangeInclusive(6, 14));
       break;
-    case AiAction::Block:
-      w.push(-1, chancePermille(m.rng, 500) ? -1 : 0, 0, m.rng.rangeInclusive(8, 14));
+    case AiAction::Block: {
+      // Two draws in a fixed order: as arguments of one call their order
+      // would be the compiler's choice.
+      const bool crouch = chancePermille(m.rng, 500);
+      const int steps = m.rng.rangeInclusive(8, 14);
+      w.push(-1, crouch ? -1 : 0, 0, steps);
       break;
+    }
     case AiAction::JumpIn:
       planJumpIn(w, data);
       break;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "fight/ai/ai_planner.h"
+#include "fight/ai/opponent_model.h"
 #include "fight/sim/fight_sim.h"
 
 namespace fight {
@@ -292,6 +293,10 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
   m.seenHead = static_cast<std::uint8_t>((m.seenHead + 1) % AiMemory::kPerceptionSteps);
   m.seen[m.seenHead] = perceive(sim.state(), data, sim.data(3 - player), player);
   if (m.seenCount < AiMemory::kPerceptionSteps) ++m.seenCount;
+  // Learn the opponent's habits from every step of the fight.
+  OpponentModel model(m.habits);
+  model.watch(sim.state(), sim.data(3 - player), 3 - player);
+  m.habits = model.table();
   const Perception& seen = delayedPerception(m, params.reactionSteps);
 
   if (self.mode == FighterMode::Thrown) return techThrow(self, params, m);

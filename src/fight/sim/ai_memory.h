@@ -26,6 +26,23 @@ struct Perception {
 };
 static_assert(sizeof(Perception) == 12);
 
+// What an AI has counted of its opponent's habits (read and written by
+// fight::OpponentModel, which documents it): how often the opponent chose
+// each kind of action in each situation, and what the opponent was doing at
+// the last step watched.
+struct HabitTable {
+  static constexpr int kSituations = 24;
+  static constexpr int kActions = 14;
+  std::uint8_t counts[kSituations * kActions] = {};
+  std::int16_t lastMove = -1;         // the opponent's move at the last step watched
+  std::uint16_t lastMoveStep = 0;     // and its step
+  std::uint8_t lastMode = 0;          // FighterMode at the last step watched
+  std::uint8_t lastSituation = 0;     // the situation at the last step watched
+  std::uint8_t watched = 0;           // a step has been watched
+  std::uint8_t reserved[5] = {};
+};
+static_assert(sizeof(HabitTable) == 348);
+
 struct AiMemory {
   // What was seen this step and in each of the 30 before it.
   static constexpr int kPerceptionSteps = 31;
@@ -51,6 +68,15 @@ struct AiMemory {
   std::uint8_t repeatCount = 0;    // fuzzy AI: how many times in a row it was decided
   InputCommand lastCommand = {};   // fuzzy AI: the command sent last (held through hitstop)
   std::uint8_t reserved[2] = {};
+  // Fuzzy AI: the opponent's habits, and one decision per threat or chance.
+  HabitTable habits;
+  std::uint32_t punishMark = 0;    // fight step at which the opponent's move last punished began
+  std::uint32_t jumpMark = 0;      // fight step at which the jump last answered began
+  std::uint8_t guardSteps = 0;     // steps left of an anticipated guard
+  std::uint8_t guardHeight = 0;    // 0 standing, 1 crouching
+  std::uint8_t threatRolled = 0;   // the opponent's threat in reach has been rolled for
+  std::uint8_t searchSteps = 0;    // steps until the next look-ahead
+  std::uint8_t reserved3[8] = {};
 };
 
 }  // namespace fight

@@ -63,32 +63,36 @@ bool readPose(DataReader& r, const json& v, const std::string& path, Pose& out) 
   return true;
 }
 
-// Push boxes from data, else from the hurt boxes: a little wider on the
-// ground, narrower and higher in the air.
+// Push boxes from data, else from the hurt boxes, a little wider. Every
+// stance's push box is as wide as its hurt box and as tall (in the air less
+// the legs, kAirPushLift), so that the push boxes keep bodies apart in the
+// air and on the floor: a jump lands beside the opponent or, from high
+// enough, over him.
 void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
   auto widen = [](Rect box, Fixed by) { return Rect{box.x - by, box.y, box.w + 2 * by, box.h}; };
   f.pushStand = widen(f.hurtStand, 4);
   f.pushCrouch = widen(f.hurtCrouch, 4);
-  f.pushAir = {f.hurtAir.x + 6, f.hurtAir.y + 50, std::max(Fixed(4), f.hurtAir.w - 12),
-               std::max(Fixed(4), f.hurtAir.h - 60)};
-  if (const json* p = r.object(doc, "pushBoxes", "")) {
-    const struct {
-      const char* stance;
-      Rect* box;
-    } boxes[] = {{"stand", &f.pushStand}, {"crouch", &f.pushCrouch}, {"air", &f.pushAir}};
-    for (const auto& b : boxes) {
-      if (p->contains(b.stance)) MoveReader::rect(r, (*p)[b.stance], std::string("/pushBoxes/") + b.stance, *b.box);
-    }
-  }
+  f.pushAir = widen(f.hurtAir, 4);
+  f.pushAir.y += FighterData::kAirPushLift;
+  f.pushAir.h = std::max(Fixed(4), f.pushAir.h - FighterData::kAirPushLift);
   const struct {
     const char* stance;
-    const Rect& push;
+    Rect* push;
     const Rect& hurt;
-  } ground[] = {{"stand", f.pushStand, f.hurtStand}, {"crouch", f.pushCrouch, f.hurtCrouch}};
-  for (const auto& g : ground) {
-    if (g.push.x > g.hurt.x || g.push.x + g.push.w < g.hurt.x + g.hurt.w) {
-      r.problem(std::string("/pushBoxes/") + g.stance,
-                "a push box on the ground must be at least as wide as the hurt box");
+  } boxes[] = {{"stand", &f.pushStand, f.hurtStand},
+               {"crouch", &f.pushCrouch, f.hurtCrouch},
+               {"air", &f.pushAir, f.hurtAir}};
+  if (const json* p = r.object(doc, "pushBoxes", "")) {
+    for (const auto& b : boxes) {
+      if (p->contains(b.stance)) MoveReader::rect(r, (*p)[b.stance], std::string("/pushBoxes/") + b.stance, *b.push);
+    }
+  }
+  for (const auto& b : boxes) {
+    const Rect& push = *b.push;
+    const Fixed lift = b.push == &f.pushAir ? FighterData::kAirPushLift : Fixed(0);
+    if (push.x > b.hurt.x || push.x + push.w < b.hurt.x + b.hurt.w || push.y > b.hurt.y + lift ||
+        push.y + push.h < b.hurt.y + b.hurt.h) {
+      r.problem(std::string("/pushBoxes/") + b.stance, "a push box must cover the hurt box of its stance (in the air all but its lowest " + std::to_string(FighterData::kAirPushLift.whole()) + " units)");
     }
   }
 }
@@ -368,6 +372,7 @@ const Rect& FighterData::hurtBoxFor(const FighterState& s) const {
     case FighterMode::BlockCrouch:
     case FighterMode::Landing:
     case FighterMode::JumpStart:
+    case FighterMode::KnockDown:  // lying: low enough to jump over
       return hurtCrouch;
     case FighterMode::HitStun:
       return (s.flags & FighterState::kCrouching) ? hurtCrouch : hurtStand;

@@ -68,9 +68,12 @@ struct FighterData {
   Rect hurtStand;  // per stance, relative to the feet, facing right
   Rect hurtCrouch;
   Rect hurtAir;
-  // Push boxes keep the fighters apart, per stance: on the ground each is at
-  // least as wide as its hurt box, so two grounded fighters never overlap;
-  // in the air it is narrower and higher, so a jump can cross over.
+  // Push boxes keep the fighters apart, per stance, on the floor and in the
+  // air: each covers its hurt box, so two bodies never overlap, except that
+  // an air push box may leave out the hurt box's lowest kAirPushLift units
+  // (tucked legs pass over a head, so a jump from close in can cross up).
+  // A knocked-down fighter lies low (the crouching boxes): a jump passes over.
+  static constexpr Fixed kAirPushLift = 40;
   Rect pushStand;
   Rect pushCrouch;
   Rect pushAir;

@@ -158,6 +158,7 @@ bool HitResolver::findMeleeContact(int attacker, Contact& out) const {
     out.sourceX = a.x;
     out.point = contact;
     out.blow = blowOf(move);
+    out.blow.knockdown = out.blow.knockdown || box.knockdown;
     return true;
   }
   return false;

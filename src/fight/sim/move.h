@@ -42,6 +42,9 @@ struct HitBox {
   Bone bone = Bone::ForeArmR;
   Fixed radius = 12;
   Rect rect;  // when !onBone
+  // A hit by this box knocks down even when the move does not (the last
+  // blow of a multi-hit super ends the combo on the floor).
+  bool knockdown = false;
 };
 
 // The height a projectile flies at, a choice of its move: low skims the

@@ -249,6 +249,7 @@ void readHitBoxes(DataReader& r, const json& m, const std::string& path, Move& m
         }
         box.radius = r.units(b, "radius", 14, at, 1, 300);
       }
+      box.knockdown = r.boolean(b, "knockdown", false, at);
       move.hitBoxes.push_back(box);
     }
   }

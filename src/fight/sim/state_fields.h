@@ -43,6 +43,13 @@ struct StateFields {
 #define VELKAN_FIELD(Struct, field, checksum) \
   StateField { #field, offsetof(Struct, field), sizeof(Struct::field), Checksum::checksum }
 
+  static constexpr StateField kHabitTable[] = {
+      VELKAN_FIELD(HabitTable, counts, FullOnly),        VELKAN_FIELD(HabitTable, lastMove, FullOnly),
+      VELKAN_FIELD(HabitTable, lastMoveStep, FullOnly),  VELKAN_FIELD(HabitTable, lastMode, FullOnly),
+      VELKAN_FIELD(HabitTable, lastSituation, FullOnly), VELKAN_FIELD(HabitTable, watched, FullOnly),
+      VELKAN_FIELD(HabitTable, reserved, None),
+  };
+
   static constexpr StateField kAiMemory[] = {
       VELKAN_FIELD(AiMemory, rng, FullOnly),         VELKAN_FIELD(AiMemory, seen, FullOnly),
       VELKAN_FIELD(AiMemory, plan, FullOnly),        VELKAN_FIELD(AiMemory, held, FullOnly),
@@ -53,6 +60,11 @@ struct StateFields {
       VELKAN_FIELD(AiMemory, idleSteps, FullOnly),   VELKAN_FIELD(AiMemory, threatLatch, FullOnly),
       VELKAN_FIELD(AiMemory, lastAction, FullOnly),  VELKAN_FIELD(AiMemory, repeatCount, FullOnly),
       VELKAN_FIELD(AiMemory, lastCommand, FullOnly), VELKAN_FIELD(AiMemory, reserved, None),
+      {"habits", offsetof(AiMemory, habits), sizeof(HabitTable), Checksum::FullOnly, kHabitTable},
+      VELKAN_FIELD(AiMemory, punishMark, FullOnly),
+      VELKAN_FIELD(AiMemory, jumpMark, FullOnly),    VELKAN_FIELD(AiMemory, guardSteps, FullOnly),
+      VELKAN_FIELD(AiMemory, guardHeight, FullOnly), VELKAN_FIELD(AiMemory, threatRolled, FullOnly),
+      VELKAN_FIELD(AiMemory, searchSteps, FullOnly), VELKAN_FIELD(AiMemory, reserved3, None),
   };
 
   static constexpr StateField kFighterState[] = {
@@ -128,6 +140,7 @@ struct StateFields {
 
 // A field added to the state without being listed above fails here.
 static_assert(StateFields::coverEveryByte(StateFields::kInputHistory, sizeof(InputHistory)));
+static_assert(StateFields::coverEveryByte(StateFields::kHabitTable, sizeof(HabitTable)));
 static_assert(StateFields::coverEveryByte(StateFields::kAiMemory, sizeof(AiMemory)));
 static_assert(StateFields::coverEveryByte(StateFields::kFighterState, sizeof(FighterState)));
 static_assert(StateFields::coverEveryByte(StateFields::kProjectileState, sizeof(ProjectileState)));
@@ -137,9 +150,9 @@ static_assert(StateFields::coverEveryByte(StateFields::kFightState, sizeof(Fight
 // it above and hash it in state_hash.cpp, then update the size.
 static_assert(sizeof(InputHistory) == 52);
 static_assert(sizeof(Perception) == 12);
-static_assert(sizeof(AiMemory) == 480);
-static_assert(sizeof(FighterState) == 608);
+static_assert(sizeof(AiMemory) == 848);
+static_assert(sizeof(FighterState) == 976);
 static_assert(sizeof(ProjectileState) == 20);
-static_assert(sizeof(FightState) == 1264);
+static_assert(sizeof(FightState) == 2000);
 
 }  // namespace fight

@@ -50,6 +50,19 @@ void hashInto(Fnv1a& h, const AiMemory& m) {
   h.add(m.lastAction);
   h.add(m.repeatCount);
   hashCommand(h, m.lastCommand);
+  const HabitTable& t = m.habits;
+  for (std::uint8_t c : t.counts) h.add(c);
+  h.add(t.lastMove);
+  h.add(t.lastMoveStep);
+  h.add(t.lastMode);
+  h.add(t.lastSituation);
+  h.add(t.watched);
+  h.add(m.punishMark);
+  h.add(m.jumpMark);
+  h.add(m.guardSteps);
+  h.add(m.guardHeight);
+  h.add(m.threatRolled);
+  h.add(m.searchSteps);
 }
 
 void hashInto(Fnv1a& h, const FighterState& f) {
