@@ -53,6 +53,7 @@ GameServer::GameServer(ServerDatabase& database, GameServerSettings settings, Cl
       settings_(std::move(settings)),
       clock_(std::move(clock)),
       log_(std::move(log)),
+      webFiles_(settings_.webRoot.empty() ? std::nullopt : std::optional<StaticFiles>(settings_.webRoot)),
       front_(
           [this] {
             HttpLimits limits = settings_.limits;
@@ -116,6 +117,7 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
     }
     return;
   }
+  if (webFiles_ && webFiles_->serve(req, res)) return;
   refuse(res, 404, "not found");
 }
 

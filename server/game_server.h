@@ -15,6 +15,7 @@
 
 #include "server/http_front.h"
 #include "server/server_database.h"
+#include "server/static_files.h"
 
 namespace velkan_server {
 
@@ -25,6 +26,8 @@ struct GameServerSettings {
   std::size_t maxBodyBytes = 16 * 1024;
   HttpLimits limits;  // its maxBodyBytes is taken from above
   std::string host = "127.0.0.1";
+  // A folder served read-only at / beside the API (the browser build); none when empty.
+  std::string webRoot;
 };
 
 class GameServer {
@@ -80,6 +83,7 @@ class GameServer {
   GameServerSettings settings_;
   Clock clock_;
   LogSink log_;
+  std::optional<StaticFiles> webFiles_;
   HttpFront front_;
   std::thread thread_;
 };

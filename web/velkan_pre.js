@@ -32,3 +32,19 @@ Module.velkanFlush = function () {
     if (Module.velkanSaveAgain) { Module.velkanSaveAgain = false; Module.velkanFlush(); }
   });
 };
+
+// SDL's audio asks the runtime to resume its AudioContext on the page's first
+// gesture (browsers start audio suspended); this toolchain's runtime lacks the
+// helper, so it is here.
+function autoResumeAudioContext(context, elements) {
+  const targets = elements || [document, document.getElementById('canvas')];
+  const resume = function () {
+    if (context.state === 'suspended') context.resume();
+    if (context.state !== 'suspended') {
+      for (const target of targets) for (const kind of ['keydown', 'mousedown', 'touchstart', 'touchend'])
+        if (target) target.removeEventListener(kind, resume);
+    }
+  };
+  for (const target of targets) for (const kind of ['keydown', 'mousedown', 'touchstart', 'touchend'])
+    if (target) target.addEventListener(kind, resume);
+}

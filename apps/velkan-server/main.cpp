@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
   cli.add_option("--body-timeout-ms", limits.bodyTimeoutMs, "time for a whole request body")->capture_default_str();
   cli.add_option("--idle-timeout-ms", limits.idleTimeoutMs, "how long a kept-alive connection waits for a request")
       ->capture_default_str();
+  cli.add_option("--web", settings.webRoot,
+                 "serve the browser build's folder (scripts/web.sh makes build-web) at / beside the API, same origin")
+      ->type_name("DIR");
   std::vector<std::string> drops;
   cli.add_option("--drop-replies", drops,
                  "Fault injection for tests: store the first N requests to PATH but cut their replies off")
@@ -112,6 +115,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::absolute(dbPath).parent_path();
     if (auto problem =
             velkan_cli::writableFolderProblem("--db", folder, "the folder of the server's SQLite database")) {
+      std::cerr << "velkan-server: " << *problem << std::endl;
+      return 2;
+    }
+  }
+  if (!settings.webRoot.empty()) {
+    if (auto problem = velkan_cli::existingFolderProblem("--web", settings.webRoot, "index.html",
+                                                         "the browser build's folder (bash scripts/web.sh makes build-web)")) {
       std::cerr << "velkan-server: " << *problem << std::endl;
       return 2;
     }

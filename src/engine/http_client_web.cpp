@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/url_credentials.h"
 #include "engine/url_encode.h"
 
 namespace engine {
@@ -85,13 +88,24 @@ std::unique_ptr<HttpExchange> HttpClient::start(HttpExchange::Method method, std
   attr.onerror = &HttpFetchCallbacks::ended;
   const auto deadline = settings_.connectTimeout + std::chrono::duration_cast<std::chrono::milliseconds>(settings_.lowSpeedTime);
   attr.timeoutMSecs = static_cast<unsigned long>(deadline.count());
-  static const char* const kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
+  // A browser refuses a script's request to a URL with user information:
+  // the game server's credentials go as the Basic header curl would send.
+  std::string target = ex.url_;
+  std::vector<const char*> headers;
+  std::string authorization;
+  if (std::optional<UrlCredentials> credentials = takeUrlCredentials(ex.url_)) {
+    target = credentials->url;
+    authorization = std::move(credentials->authorization);
+    headers.insert(headers.end(), {"Authorization", authorization.c_str()});
+  }
   if (method == HttpExchange::Method::Post) {
-    attr.requestHeaders = kFormHeaders;
+    headers.insert(headers.end(), {"Content-Type", "application/x-www-form-urlencoded"});
     attr.requestData = ex.body_.data();
     attr.requestDataSize = ex.body_.size();
   }
-  emscripten_fetch_t* fetch = emscripten_fetch(&attr, ex.url_.c_str());
+  headers.push_back(nullptr);
+  attr.requestHeaders = headers.data();
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, target.c_str());
   if (fetch == nullptr) {
     ex.done_ = ex.networkError_ = true;
     ex.error_ = "cannot create a transfer";
