@@ -24,6 +24,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/stop_signals.h"
+#include "engine/storage_sync.h"
 #include "fight/sim/replay.h"
 #include "frontend/frontend.h"
 #include "game/battle/battle_autopilot.h"
@@ -250,14 +251,24 @@ int finishGame(std::unique_ptr<Game> game, int code) {
 // page learns the exit code through Module.velkanExited.
 std::unique_ptr<Game> browserGame;
 
+bool browserGameDone(const Game& game) {
+  return game.app->quitRequested() || (game.maxFrames != 0 && game.app->frameCount() >= game.maxFrames);
+}
+
 void browserFrame() {
   Game& game = *browserGame;
-  game.app->loopFrame();
-  const bool framesDone = game.maxFrames != 0 && game.app->frameCount() >= game.maxFrames;
-  if (!game.app->quitRequested() && !framesDone) return;
+  if (game.app->headless()) {
+    // Nothing is shown: as many frames as fit in most of an animation frame.
+    const double until = emscripten_get_now() + 12.0;
+    while (!browserGameDone(game) && emscripten_get_now() < until) game.app->loopFrame();
+  } else {
+    game.app->loopFrame();
+  }
+  if (!browserGameDone(game)) return;
   emscripten_cancel_main_loop();
   const int exitCode = game.app->exitCode();
   const int code = finishGame(std::move(browserGame), exitCode);
+  engine::StorageSync::saveIfChanged();  // what the teardown wrote
   EM_ASM({ if (Module.velkanExited) Module.velkanExited($0); }, code);
 }
 
