@@ -1,24 +1,24 @@
 // Frame time of a fight drawn at 1280x720 by the SDL front-end, and the
-// peak memory of the windowed game. Run under a display (xvfb-run) to draw
-// into a real window; without one the off-screen renderer is measured,
-// drawing every frame. Reported counters: p50/p99 milliseconds per frame
-// and the peak resident set in MB (which, under Xvfb, includes the shared
-// pages of the software GL driver); per fight frame what it sent to SDL
-// (triangles, batches, texts, textures and texture_screens, the screens of
-// pixels those copies cover) and `repainted`, the textures painted while
-// measuring (0: the stage's still layers and the art were painted once,
-// before).
+// memory of the windowed game over an empty window. Run under a display
+// (xvfb-run) to draw into a real window; without one the off-screen
+// renderer is measured, drawing every frame. Every timed benchmark runs 5
+// times (run with --benchmark_enable_random_interleaving=true so that load
+// weighs on all alike); each run reports p50/p99 milliseconds per frame,
+// and the fight frame what it sent to SDL (triangles, batches, texts,
+// textures and texture_screens, the screens of pixels those copies cover)
+// and `repainted`, the textures painted while measuring (0: still layers
+// and art painted once, before).
 //
 // Each preset is chosen the way a player chooses it (the stored "graphics"
 // setting, applied at start-up) and checked to hold while measuring. Two
-// floors are measured in the same run, in a bare SDL window of the same
-// size and renderer: an empty frame (clear and present), and a frame that
-// sends what the fight frame of that preset sent (its triangles, in as
-// many batches, over one screen of fill, its text lines and its texture
-// copies over as many pixels). The memory floor is a process of this
-// program that only opens the bare window and draws empty frames; the
-// default preset runs first, so its peak is that of a process that ran
-// nothing else.
+// fixed floors are measured in the same run, in a bare SDL window of the
+// same size and renderer: an empty frame (clear and present), and a
+// reference fight frame (one full-screen texture for the backdrop and two
+// fighter-sized textures copied over it). Neither depends on what the
+// fight frame sends. Memory: processes of this program, in turn, each
+// either the windowed game in a fight of the default preset or a bare
+// window drawing empty frames, each printing its peak resident set and its
+// own anonymous memory; the game's own increment is the difference.
 
 #include <benchmark/benchmark.h>
 
@@ -68,9 +68,6 @@ double statusMb(const std::string& key) {
   return 0.0;
 }
 
-// What the fight frame of each preset sent to SDL, for its floor.
-frontend::SdlRenderer::FrameStats gFightStats[3];
-
 void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
   std::sort(ms.begin(), ms.end());
   if (ms.empty()) return;
@@ -83,92 +80,112 @@ std::string screenName() {
   return s ? s->gameObject().name() : std::string();
 }
 
-void BM_FightFrame(benchmark::State& state) {
-  setenv("SDL_RENDER_VSYNC", "0", 1);
-  engine::Log::setStderrEnabled(false);
-  const engine::ScratchDir dir("velkan-bench");
-  {
+// The windowed game with the stored preset `quality`, taken as a player
+// would from the main menu into the first story fight, 200 steps in.
+class FightInWindow {
+ public:
+  explicit FightInWindow(std::int32_t quality) : quality_(quality), preset_(velkan::Settings::presetName(quality)) {
+    setenv("SDL_RENDER_VSYNC", "0", 1);
+    engine::Log::setStderrEnabled(false);
     frontend::FrontendOptions fo;
     fo.window = true;
-    frontend::Frontend front(fo);
+    front_ = std::make_unique<frontend::Frontend>(fo);
     engine::AppOptions options;
-    options.dataDir = dir.path();
+    options.dataDir = dir_.path();
     options.assetsDir = VELKAN_SOURCE_ASSETS;
     options.seed = 9;
     options.settings.set("server", "http://127.0.0.1:9");
-    const velkan::LiveBattleView battle;
-    engine::App app(options);
+    app_ = std::make_unique<engine::App>(options);
     // The player's stored choice, applied by the start-up as in a real run.
-    const auto quality = static_cast<std::int32_t>(state.range(0));
-    app.prefs().setInt(velkan::Settings::GRAPHICS_TAG, quality);
-    const std::string preset = velkan::Settings::presetName(quality);
-    front.install(app, battle, velkan::BattleTime::getInstance());
-    frontend::SdlRenderer* renderer = front.renderer();
-    if (renderer) renderer->setFramePacing(false);
-    velkan::registerScenes(app);
-    app.loadScene("Velkan_Main");
+    app_->prefs().setInt(velkan::Settings::GRAPHICS_TAG, quality);
+    front_->install(*app_, battle_, velkan::BattleTime::getInstance());
+    if (renderer()) renderer()->setFramePacing(false);
+    velkan::registerScenes(*app_);
+    app_->loadScene("Velkan_Main");
+    engine::App& app = *app_;
     app.runUntil([] { return screenName() == "MainMenuScreen"; }, 900);
     app.runFrames(80);
     engine::tapButton(app, "StoryButton");
     app.runUntil([] { return screenName() == "LevelsScreen"; }, 900);
     app.runFrames(80);
     engine::tapButton(app, "Level_101");
-    for (int i = 0; i < 30 && !battle.sim(); ++i) {
+    for (int i = 0; i < 30 && !battle_.sim(); ++i) {
       if (engine::isTappable(app, "FightButton")) engine::tapButton(app, "FightButton");
       app.runFrames(60);
     }
-    app.runUntil([&battle] { return battle.sim() && battle.sim()->state().step > 200; }, 3000);
-    if (!battle.sim()) {
-      state.SkipWithError("no fight reached");
-      return;
-    }
-    if (app.device().qualityName() != preset) {
-      state.SkipWithError(("the preset " + preset + " did not hold: " + app.device().qualityName()).c_str());
-      return;
-    }
-    std::vector<double> ms;
-    frontend::SdlRenderer::FrameStats sum;
-    const std::uint64_t paintedBefore = renderer ? renderer->texturesPainted() : 0;
-    for (auto _ : state) {
-      const auto t0 = std::chrono::steady_clock::now();
-      app.stepFrame();
-      // Off screen a frame is only drawn when captured: capture every one.
-      if (renderer && !renderer->windowed()) SDL_FreeSurface(renderer->captureFrame());
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      if (renderer) {
-        const auto& f = renderer->lastFrameStats();
-        sum.triangles += f.triangles;
-        sum.batches += f.batches;
-        sum.texts += f.texts;
-        sum.textures += f.textures;
-        sum.texturePixels += f.texturePixels;
-      }
-    }
-    if (app.device().qualityName() != preset ||
-        (renderer && frontend::qualityFromName(preset) != renderer->quality())) {
-      state.SkipWithError(("the preset " + preset + " did not hold while measuring").c_str());
-      return;
-    }
-    reportPercentiles(state, ms);
-    const std::size_t frames = std::max<std::size_t>(1, ms.size());
-    frontend::SdlRenderer::FrameStats& mean = gFightStats[std::clamp(quality, 0, 2)];
-    mean = {sum.triangles / frames, sum.batches / frames, sum.texts / frames, sum.textures / frames,
-            sum.texturePixels / frames};
-    state.counters["triangles"] = static_cast<double>(mean.triangles);
-    state.counters["batches"] = static_cast<double>(mean.batches);
-    state.counters["texts"] = static_cast<double>(mean.texts);
-    state.counters["textures"] = static_cast<double>(mean.textures);
-    state.counters["texture_screens"] = static_cast<double>(mean.texturePixels) / (1280.0 * 720.0);
-    state.counters["repainted"] = renderer ? static_cast<double>(renderer->texturesPainted() - paintedBefore) : 0.0;
-    state.counters["windowed"] = renderer && renderer->windowed() ? 1 : 0;
-    state.counters["peak_rss_mb"] = statusMb("VmHWM:");
-    state.counters["anon_rss_mb"] = statusMb("RssAnon:");
+    app.runUntil([this] { return battle_.sim() && battle_.sim()->state().step > 200; }, 3000);
   }
+  ~FightInWindow() {
+    app_.reset();
+    front_.reset();
+  }
+  FightInWindow(const FightInWindow&) = delete;
+  FightInWindow& operator=(const FightInWindow&) = delete;
+
+  // Why the fight cannot be measured; empty when it can.
+  std::string problem() const {
+    if (!battle_.sim()) return "no fight reached";
+    if (app_->device().qualityName() != preset_ ||
+        (renderer() && frontend::qualityFromName(preset_) != renderer()->quality())) {
+      return "the preset " + preset_ + " did not hold: " + app_->device().qualityName();
+    }
+    return {};
+  }
+  // One frame, drawn (off screen a frame is only drawn when captured).
+  void frame() {
+    app_->stepFrame();
+    if (renderer() && !renderer()->windowed()) SDL_FreeSurface(renderer()->captureFrame());
+  }
+  frontend::SdlRenderer* renderer() const { return front_->renderer(); }
+
+ private:
+  std::int32_t quality_;
+  std::string preset_;
+  const engine::ScratchDir dir_{"velkan-bench"};
+  const velkan::LiveBattleView battle_;
+  std::unique_ptr<frontend::Frontend> front_;
+  std::unique_ptr<engine::App> app_;
+};
+
+void BM_FightFrame(benchmark::State& state) {
+  FightInWindow fight(static_cast<std::int32_t>(state.range(0)));
+  if (std::string problem = fight.problem(); !problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  frontend::SdlRenderer* renderer = fight.renderer();
+  std::vector<double> ms;
+  frontend::SdlRenderer::FrameStats sum;
+  const std::uint64_t paintedBefore = renderer ? renderer->texturesPainted() : 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fight.frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (renderer) {
+      const auto& f = renderer->lastFrameStats();
+      sum.triangles += f.triangles;
+      sum.batches += f.batches;
+      sum.texts += f.texts;
+      sum.textures += f.textures;
+      sum.texturePixels += f.texturePixels;
+    }
+  }
+  if (std::string problem = fight.problem(); !problem.empty()) {
+    state.SkipWithError((problem + " while measuring").c_str());
+    return;
+  }
+  reportPercentiles(state, ms);
+  const double frames = static_cast<double>(std::max<std::size_t>(1, ms.size()));
+  state.counters["triangles"] = static_cast<double>(sum.triangles) / frames;
+  state.counters["batches"] = static_cast<double>(sum.batches) / frames;
+  state.counters["texts"] = static_cast<double>(sum.texts) / frames;
+  state.counters["textures"] = static_cast<double>(sum.textures) / frames;
+  state.counters["texture_screens"] = static_cast<double>(sum.texturePixels) / frames / (1280.0 * 720.0);
+  state.counters["repainted"] = renderer ? static_cast<double>(renderer->texturesPainted() - paintedBefore) : 0.0;
+  state.counters["windowed"] = renderer && renderer->windowed() ? 1 : 0;
 }
-// The argument is the quality preset: 0 Fastest, 1 Simple, 2 Fantastic.
-// The default preset (Simple) first, so its peak memory is that of a
-// process that has run only it.
-BENCHMARK(BM_FightFrame)->Arg(1)->Arg(0)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
+// The argument is the quality preset: 0 Fastest, 1 Simple (the default), 2 Fantastic.
+BENCHMARK(BM_FightFrame)->Arg(1)->Arg(0)->Arg(2)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // A bare SDL window as the front-end opens it (same size, same renderer
 // flags, vsync off as above).
@@ -192,88 +209,65 @@ struct BareWindow {
   BareWindow& operator=(const BareWindow&) = delete;
 };
 
-// `count` triangles in a grid of equal cells over the whole window (one
-// screen of fill in all), in `batches` geometry calls.
-void gridTriangles(std::size_t count, std::size_t batches, std::vector<std::vector<SDL_Vertex>>& out) {
-  out.assign(std::max<std::size_t>(1, batches), {});
-  const std::size_t cells = std::max<std::size_t>(1, (count + 1) / 2);
-  const auto cols = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(cells) * 16.0 / 9.0)));
-  const std::size_t rows = (cells + cols - 1) / cols;
-  const float w = 1280.0f / static_cast<float>(cols);
-  const float h = 720.0f / static_cast<float>(rows);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t cell = i / 2;
-    const float x = static_cast<float>(cell % cols) * w;
-    const float y = static_cast<float>(cell / cols) * h;
-    const SDL_Color c{static_cast<Uint8>(40 + i % 200), 90, static_cast<Uint8>(200 - i % 150), 230};
-    std::vector<SDL_Vertex>& batch = out[i * out.size() / std::max<std::size_t>(1, count)];
-    if (i % 2 == 0) {
-      batch.push_back({{x, y}, c, {0, 0}});
-      batch.push_back({{x + w, y}, c, {0, 0}});
-      batch.push_back({{x, y + h}, c, {0, 0}});
-    } else {
-      batch.push_back({{x + w, y}, c, {0, 0}});
-      batch.push_back({{x + w, y + h}, c, {0, 0}});
-      batch.push_back({{x, y + h}, c, {0, 0}});
+// A static texture of `w` x `h` with a little detail in it (a gradient with
+// a dark band), as the game's painted layers are.
+SDL_Texture* detailTexture(SDL_Renderer* renderer, int w, int h, bool opaque) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
+  std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool inside = opaque || (std::abs(x - w / 2) < w / 3 && y > h / 12);
+      const Uint32 a = inside ? 255u : 0u;
+      const auto g = static_cast<Uint32>(40 + 150 * y / h);
+      const Uint32 band = (x / 16 + y / 16) % 7 == 0 ? 40u : 0u;
+      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          a << 24 | (g - band) << 16 | (200 - g / 2) << 8 | (90 + band);
     }
   }
+  SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
 }
 
-// The floor of a fight frame of preset range(0) (measured above in the
-// same run): its triangles, text lines and texture copies, drawn bare.
-void BM_FloorFrame(benchmark::State& state) {
+// The reference fight frame, a floor that does not depend on what the
+// game sends: one full-screen texture (the backdrop) and two
+// fighter-sized textures (a fighter stands about 300 x 420 on screen)
+// copied over it, in a bare window of the same size and renderer.
+void BM_ReferenceFightFrame(benchmark::State& state) {
   setenv("SDL_RENDER_VSYNC", "0", 1);
-  const frontend::SdlRenderer::FrameStats stats = gFightStats[std::clamp(static_cast<int>(state.range(0)), 0, 2)];
-  if (stats.triangles == 0) {
-    state.SkipWithError("the fight frame of this preset was not measured first");
-    return;
-  }
   const BareWindow w;
   if (!w.renderer) {
     state.SkipWithError("no window");
     return;
   }
-  frontend::FontCache fonts;
-  std::vector<std::vector<SDL_Vertex>> batches;
-  gridTriangles(stats.triangles, stats.batches, batches);
-  SDL_Texture* text = nullptr;
-  if (TTF_Font* font = fonts.font(22)) {
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, "Round 1 99", SDL_Color{255, 255, 255, 255})) {
-      text = SDL_CreateTextureFromSurface(w.renderer, s);
-      SDL_FreeSurface(s);
-    }
+  SDL_Texture* backdrop = detailTexture(w.renderer, 1280, 720, true);
+  SDL_Texture* fighter = detailTexture(w.renderer, 300, 420, false);
+  if (!backdrop || !fighter) {
+    state.SkipWithError("no texture");
+    return;
   }
-  SDL_Texture* art = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 128, 128);
-  SDL_SetTextureBlendMode(art, SDL_BLENDMODE_BLEND);
-  // Each copy as large as the fight frame's copies were on average.
-  const double copyArea = stats.textures ? static_cast<double>(stats.texturePixels) / stats.textures : 0.0;
-  const float copyW = static_cast<float>(std::min(1280.0, std::sqrt(copyArea * 16.0 / 9.0)));
-  const float copyH = copyW > 0.0f ? static_cast<float>(std::min(720.0, copyArea / copyW)) : 0.0f;
   std::vector<double> ms;
+  int frame = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
-    for (const auto& b : batches) {
-      if (!b.empty()) SDL_RenderGeometry(w.renderer, nullptr, b.data(), static_cast<int>(b.size()), nullptr, 0);
-    }
-    for (std::size_t i = 0; i < stats.texts && text; ++i) {
-      const SDL_FRect d{static_cast<float>(i * 37 % 1100), static_cast<float>(i * 53 % 680), 110.0f, 26.0f};
-      SDL_RenderCopyF(w.renderer, text, nullptr, &d);
-    }
-    for (std::size_t i = 0; i < stats.textures && art; ++i) {
-      const SDL_FRect d{static_cast<float>(i * 71 % 1100) * (1280.0f - copyW) / 1280.0f,
-                        static_cast<float>(i * 29 % 560) * (720.0f - copyH) / 720.0f, copyW, copyH};
-      SDL_RenderCopyF(w.renderer, art, nullptr, &d);
-    }
+    SDL_RenderCopyF(w.renderer, backdrop, nullptr, nullptr);
+    // The fighters move a little, as they do in a fight.
+    const float sway = static_cast<float>(frame++ % 60);
+    const SDL_FRect left{330.0f + sway, 230.0f, 300.0f, 420.0f};
+    const SDL_FRect right{650.0f - sway, 230.0f, 300.0f, 420.0f};
+    SDL_RenderCopyF(w.renderer, fighter, nullptr, &left);
+    SDL_RenderCopyExF(w.renderer, fighter, nullptr, &right, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
     SDL_RenderPresent(w.renderer);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  if (art) SDL_DestroyTexture(art);
-  if (text) SDL_DestroyTexture(text);
+  SDL_DestroyTexture(fighter);
+  SDL_DestroyTexture(backdrop);
   reportPercentiles(state, ms);
 }
-BENCHMARK(BM_FloorFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFightFrame)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // Clears and presents a bare window `frames` times.
 void drawEmptyFrames(const BareWindow& w, int frames) {
@@ -284,30 +278,76 @@ void drawEmptyFrames(const BareWindow& w, int frames) {
   }
 }
 
+// Prints this process's peak resident set and own anonymous memory in MB.
+void printMemory() { std::printf("%.3f %.3f\n", statusMb("VmHWM:"), statusMb("RssAnon:")); }
+
 // The memory floor, run as `bench_frontend_frame --empty-window-memory`:
-// a process that opens only a bare window and draws empty frames prints
-// its peak resident set and its own anonymous memory in MB.
+// a process that opens only a bare window and draws empty frames.
 int emptyWindowMemory() {
   setenv("SDL_RENDER_VSYNC", "0", 1);
   const BareWindow w;
   if (!w.renderer) return 1;
   drawEmptyFrames(w, 600);
-  std::printf("%.3f %.3f\n", statusMb("VmHWM:"), statusMb("RssAnon:"));
+  printMemory();
   return 0;
 }
 
-// The memory floor measured in a fresh process of this program (the peak
-// of this one is the fight's); false when it could not be run.
-bool measureEmptyWindowMemory(double& peakMb, double& anonMb) {
+// The game's figure, run as `bench_frontend_frame --fight-memory`: the
+// windowed game in a fight of the default preset, 600 frames drawn.
+int fightMemory() {
+  FightInWindow fight(1);
+  if (!fight.problem().empty()) return 1;
+  for (int i = 0; i < 600; ++i) fight.frame();
+  printMemory();
+  return 0;
+}
+
+// Runs this program with `flag` in a fresh process; false when it failed.
+bool childMemory(const char* flag, double& peakMb, double& anonMb) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return false;
-  const std::string command = "'" + self.string() + "' --empty-window-memory";
+  const std::string command = "'" + self.string() + "' " + flag;
   FILE* child = popen(command.c_str(), "r");
   if (!child) return false;
   const int read = std::fscanf(child, "%lf %lf", &peakMb, &anonMb);
   return pclose(child) == 0 && read == 2;
 }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+// The windowed game's memory over an empty window of the same size and
+// renderer: 5 processes of each in turn; medians of both and of the
+// increments (the game's own memory).
+void BM_MemoryOverEmptyWindow(benchmark::State& state) {
+  std::vector<double> gamePeak, gameAnon, emptyPeak, emptyAnon, peakUp, anonUp;
+  for (auto _ : state) {
+    for (int run = 0; run < 5; ++run) {
+      double ep = 0, ea = 0, gp = 0, ga = 0;
+      if (!childMemory("--empty-window-memory", ep, ea) || !childMemory("--fight-memory", gp, ga)) {
+        state.SkipWithError("a memory process failed");
+        return;
+      }
+      emptyPeak.push_back(ep);
+      emptyAnon.push_back(ea);
+      gamePeak.push_back(gp);
+      gameAnon.push_back(ga);
+      peakUp.push_back(gp - ep);
+      anonUp.push_back(ga - ea);
+    }
+  }
+  state.counters["runs"] = static_cast<double>(peakUp.size());
+  state.counters["game_peak_mb"] = median(gamePeak);
+  state.counters["game_anon_mb"] = median(gameAnon);
+  state.counters["empty_peak_mb"] = median(emptyPeak);
+  state.counters["empty_anon_mb"] = median(emptyAnon);
+  state.counters["peak_increment_mb"] = median(peakUp);
+  state.counters["anon_increment_mb"] = median(anonUp);
+}
+BENCHMARK(BM_MemoryOverEmptyWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor of any frame: an empty bare window cleared and presented.
 void BM_EmptyFrame(benchmark::State& state) {
@@ -326,19 +366,14 @@ void BM_EmptyFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   reportPercentiles(state, ms);
-  double peakMb = 0.0;
-  double anonMb = 0.0;
-  if (measureEmptyWindowMemory(peakMb, anonMb)) {
-    state.counters["peak_rss_mb"] = peakMb;
-    state.counters["anon_rss_mb"] = anonMb;
-  }
 }
-BENCHMARK(BM_EmptyFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--empty-window-memory") return emptyWindowMemory();
+  if (argc == 2 && std::string(argv[1]) == "--fight-memory") return fightMemory();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -56,7 +56,7 @@ App::App(AppOptions options) : options_(std::move(options)), clocks_(!options_.h
     assetsDir_ = Resources::resolveAssetsDir(
         options_.assetsDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options_.assetsDir));
     resources_ = std::make_unique<Resources>(assetsDir_);
-    prefs_ = std::make_unique<Prefs>(dataDir_);
+    prefs_ = std::make_unique<Prefs>(dataDir_, Prefs::Writes::Batched);
     http_ = std::make_unique<HttpClient>(httpSettingsFrom(options_.settings));
     renderer_ = std::make_unique<NullRenderer>();
     audio_ = std::make_unique<NullAudio>();
@@ -293,6 +293,8 @@ void App::endOfFrame() {
   }
   input_->clearPointerEvents();
   scheduler_->sweep();
+  // The frame's changes to the preferences in one write.
+  prefs_->flush();
   jobs_.runQueued();  // only where there is no worker thread
   StorageSync::saveIfChanged();
 }

@@ -26,7 +26,11 @@ bool isSupported(const nlohmann::json& value) { return value.is_number() || valu
 
 }  // namespace
 
-Prefs::Prefs(const std::filesystem::path& dataDir) : path_(dataDir / "prefs.json") { load(); }
+Prefs::Prefs(const std::filesystem::path& dataDir, Writes writes) : path_(dataDir / "prefs.json"), writes_(writes) {
+  load();
+}
+
+Prefs::~Prefs() { flush(); }
 
 void Prefs::load() {
   std::error_code ec;
@@ -59,8 +63,21 @@ void Prefs::load() {
     Log::warning("Prefs: ignored " + std::to_string(ignored) + " value(s) of unsupported type in " + path_.string());
 }
 
-void Prefs::save() const {
+void Prefs::changed() {
+  dirty_ = true;
+  if (writes_ == Writes::Through) flush();
+}
+
+void Prefs::flush() {
+  if (!dirty_) return;
+  // A failed write is not retried every frame: the next change tries again.
+  dirty_ = false;
+  save();
+}
+
+void Prefs::save() {
   const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  ++fileWrites_;
   if (base::writeFileAtomically(path_, text))
     Log::error("Prefs: cannot write " + path_.string());
   else
@@ -94,17 +111,17 @@ std::string Prefs::getString(std::string_view key, std::string_view defaultValue
 
 void Prefs::setInt(std::string_view key, int value) {
   values_[std::string(key)] = value;
-  save();
+  changed();
 }
 
 void Prefs::setFloat(std::string_view key, float value) {
   values_[std::string(key)] = storedFloat(value);
-  save();
+  changed();
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
   values_[std::string(key)] = std::string(value);
-  save();
+  changed();
 }
 
 bool Prefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -113,12 +130,12 @@ void Prefs::deleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  save();
+  changed();
 }
 
 void Prefs::deleteAll() {
   values_ = nlohmann::json::object();
-  save();
+  changed();
 }
 
 }  // namespace engine

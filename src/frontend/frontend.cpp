@@ -79,13 +79,17 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
     sdl_->setOverlayPainter([](engine::Renderer& r) {
       if (engine::App::currentOrNull()) AdOverlayView::draw(r, sdk::AdNetworkService::current());
     });
-  } else if (auto* null = dynamic_cast<engine::NullRenderer*>(&app.renderer())) {
-    // Headless layouts are measured with the font the window draws.
+  } else if (dynamic_cast<engine::NullRenderer*>(&app.renderer())) {
+    // Headless without a screenshot nobody sees or reads a frame: the
+    // renderer draws nothing, so the App skips the drawing pass. Layouts
+    // are still measured with the font the window draws.
+    auto null = std::make_unique<engine::NullRenderer>(engine::NullRenderer::Mode::Discard);
     fonts_ = std::make_unique<FontCache>();
     if (fonts_->ok()) {
       null->setTextMeasure(
           [fonts = fonts_.get()](std::string_view text, float size) { return fonts->measure(text, size); });
     }
+    app.setRenderer(std::move(null));
   }
   app.renderer().setTextureProvider(art_.get());
   ClipLibrary::registerAll(app.audio(), app.assetsDir());
@@ -114,7 +118,16 @@ bool Frontend::finish() {
   return sdl_->saveScreenshot(options_.screenshot);
 }
 
+void FrontendDirector::noteFirstMenuFrame() {
+  const engine::GameObject* story = app().findByName("StoryButton");
+  if (story == nullptr || !story->activeInHierarchy()) return;
+  menuShown_ = true;
+  // Start-up is timed from outside up to this line.
+  engine::Log::info("First main-menu frame: " + std::to_string(app().frameCount()));
+}
+
 void FrontendDirector::update() {
+  if (!menuShown_) noteFirstMenuFrame();
   for (int player = 1; player <= 2; ++player) {
     fight::PlayerController* seat = fight::FightMain::playerController(player);
     // Only the framework's fixed keyboard tables are replaced; another human

@@ -12,7 +12,8 @@
 //
 // In a window: the SDL renderer, mixer audio (null audio without a device)
 // and SDL input. Headless: the off-screen renderer when a screenshot is
-// wanted, else the null renderer measuring text with the real font; null
+// wanted, else a null renderer that draws nothing (the App skips drawing)
+// and measures text with the real font; null
 // audio and the plain Input. Either way the clips are registered, the art
 // provider paints the named textures, and a root object that survives scene
 // loads draws the fight (as the game's BattleView shows it), runs the
@@ -82,10 +83,16 @@ class Frontend {
 };
 
 // The front-end root's per-frame work outside drawing: puts the device
-// input on each player's seat whenever a scene made a new one.
+// input on each player's seat whenever a scene made a new one, and logs
+// "First main-menu frame: N" in the first frame that shows the main menu's
+// Story button (the end of a start-up, as timed from outside).
 class FrontendDirector : public engine::Component {
  protected:
   void update() override;
+
+ private:
+  void noteFirstMenuFrame();
+  bool menuShown_ = false;
 };
 
 }  // namespace frontend

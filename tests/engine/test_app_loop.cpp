@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "engine/prefs.h"
 #include "engine/renderer.h"
 #include "engine/task.h"
 #include "engine/time.h"
@@ -270,6 +271,25 @@ TEST_F(EngineTest, TeardownRunsInOrder) {
   app.reset();
   EXPECT_EQ(events, (Events{"hook, 1 posted", "p.onDisable", "p.onDestroy", "0 posted at scene end", "app task freed",
                             "store2 gone", "store1 gone"}));
+}
+
+// The App's preferences are written once at the end of a frame that changed
+// them, and once more by the teardown for changes made outside a frame.
+TEST_F(EngineTest, PreferencesChangedInAFrameAreWrittenOnceAtItsEnd) {
+  auto& probe = addProbe(app->createObject("Settings"), "settings");
+  probe.onUpdate = [](Probe& self) {
+    for (int i = 0; i < 20; ++i) self.app().prefs().setInt("key" + std::to_string(i), i);
+    self.onUpdate = nullptr;
+  };
+  app->stepFrame();
+  EXPECT_EQ(app->prefs().fileWrites(), 1u);
+  EXPECT_EQ(engine::Prefs(dir.path()).getInt("key19"), 19);
+  app->runFrames(10);  // frames that change nothing write nothing
+  EXPECT_EQ(app->prefs().fileWrites(), 1u);
+  app->prefs().setString("outside", "a frame");
+  EXPECT_TRUE(app->prefs().unsaved());
+  app.reset();
+  EXPECT_EQ(engine::Prefs(dir.path()).getString("outside"), "a frame");
 }
 
 }  // namespace

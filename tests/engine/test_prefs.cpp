@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <string>
 
 #include "engine/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -174,6 +175,55 @@ TEST_F(PrefsTest, InvalidUtf8TextDoesNotBreakTheFile) {
   EXPECT_EQ(prefs.getInt("after"), 1);
   EXPECT_TRUE(prefs.hasKey("name"));
   EXPECT_TRUE(capture.lines().empty());
+}
+
+// A batched store (the App's) writes every change made since the last flush
+// in one atomic write, and what is left unsaved when it goes.
+TEST_F(PrefsTest, BatchedChangesAreWrittenOnceAtTheFlush) {
+  {
+    Prefs prefs(dir.path(), Prefs::Writes::Batched);
+    for (int i = 0; i < 36; ++i) prefs.setInt("key" + std::to_string(i), i);
+    prefs.setFloat("sound", 0.5f);
+    prefs.deleteKey("key3");
+    EXPECT_TRUE(prefs.unsaved());
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));  // not before the flush
+    prefs.flush();
+    EXPECT_EQ(prefs.fileWrites(), 1u);
+    EXPECT_FALSE(prefs.unsaved());
+    const auto stored = nlohmann::json::parse(dir.read("prefs.json"));
+    EXPECT_EQ(stored.size(), 36u);
+    EXPECT_EQ(stored["key35"], 35);
+    EXPECT_FALSE(stored.contains("key3"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    prefs.flush();  // nothing changed since: no write
+    EXPECT_EQ(prefs.fileWrites(), 1u);
+    prefs.setString("name", "after the flush");
+  }
+  // The change after the flush was written when the store went.
+  EXPECT_EQ(Prefs(dir.path()).getString("name"), "after the flush");
+}
+
+TEST_F(PrefsTest, WrittenThroughEachChangeIsOneWrite) {
+  Prefs prefs(dir.path());
+  prefs.setInt("a", 1);
+  prefs.setInt("b", 2);
+  EXPECT_EQ(prefs.fileWrites(), 2u);
+  EXPECT_FALSE(prefs.unsaved());
+  EXPECT_EQ(Prefs(dir.path()).getInt("b"), 2);
+}
+
+TEST_F(PrefsTest, ABatchedWriteThatFailsIsLoggedOnceAndTriedAgainAfterTheNextChange) {
+  dir.write("blocker", "not a folder");
+  LogCapture capture;
+  Prefs prefs(dir / "blocker", Prefs::Writes::Batched);
+  prefs.setInt("sound", 4);
+  prefs.flush();
+  prefs.flush();
+  EXPECT_EQ(capture.count(LogLevel::Error), 1u);
+  EXPECT_EQ(prefs.getInt("sound"), 4);
+  prefs.setInt("music", 5);
+  prefs.flush();
+  EXPECT_EQ(capture.count(LogLevel::Error), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -272,6 +273,42 @@ TEST_F(RenderTree, AWrappingLabelDrawsItsTextBrokenToItsWidth) {
   app.stepFrame();
   ASSERT_EQ(renderer().count(DrawKind::Text), 1u);
   EXPECT_EQ(renderer().calls()[0].text, "Spend 5\ngems to\nbuy\nbooster?");
+}
+
+TEST_F(RenderTree, AWrappedTextIsMeasuredAgainOnlyWhenWhatItDependsOnChanges) {
+  int measured = 0;
+  renderer().setTextMeasure([&measured](std::string_view text, float size) {
+    ++measured;
+    return Vec2{static_cast<float>(text.size()) * size * 0.5f, size};
+  });
+  engine::GameObject& box = child(*canvas, "Message", {0, 0, 100, 200});
+  engine::UiLabel& label = box.addComponent<engine::UiLabel>("Spend 5 gems to buy booster?", 20);
+  label.setWordWrap(true);
+  const auto drawn = [&] {
+    measured = 0;
+    app.stepFrame();
+    return renderer().calls().at(0).text;
+  };
+  EXPECT_EQ(drawn(), "Spend 5\ngems to\nbuy\nbooster?");
+  EXPECT_GT(measured, 0);
+  EXPECT_EQ(drawn(), "Spend 5\ngems to\nbuy\nbooster?");
+  EXPECT_EQ(measured, 0);  // the same text, width and size: kept
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    const char* wrapped;
+  };
+  const Change changes[] = {
+      {"text", [&] { label.setText("Watch an ad for gems?"); }, "Watch an\nad for\ngems?"},
+      {"size", [&] { label.setFontSize(10); }, "Watch an ad for\ngems?"},
+      {"width", [&] { ui_test::at(box, {0, 0, 300, 200}); }, "Watch an ad for gems?"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    EXPECT_EQ(drawn(), c.wrapped);
+    EXPECT_GT(measured, 0);
+  }
 }
 
 TEST(RenderNullAudio, MusicChannelFollowsPlayStopPauseAndItsClipLength) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -46,6 +48,8 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
   front.install(app, battle, velkan::BattleTime::getInstance());
   EXPECT_EQ(front.renderer(), nullptr);
   ASSERT_NE(dynamic_cast<engine::NullRenderer*>(&app.renderer()), nullptr);
+  // Nobody sees or reads the frame: the App skips the drawing pass.
+  EXPECT_TRUE(app.renderer().drawsNothing());
   FontCache fonts;
   // "WWW" and "iii" differ in the real font; the fixed default would not.
   EXPECT_EQ(app.renderer().measureText("WWW", 30).x, fonts.measure("WWW", 30).x);
@@ -60,6 +64,23 @@ TEST(FrontendInstallTest, HeadlessWithoutScreenshotMeasuresWithTheRealFont) {
 }
 
 using FrontendInFightTest = testing::GameFixture;
+
+// A fresh start to the main menu: one line marks the first frame showing it
+// (start-up is timed from outside up to it), and the preferences the start
+// sets (the whole key table among them) are written in one go.
+TEST_F(FrontendInFightTest, AFreshStartMarksItsFirstMenuFrameAndWritesThePreferencesOnce) {
+  const std::vector<std::string> marks = log.startingWith(engine::LogLevel::Info, "First main-menu frame: ");
+  ASSERT_EQ(marks.size(), 1u);
+  const std::uint64_t frame = std::stoull(marks[0].substr(std::string("First main-menu frame: ").size()));
+  EXPECT_GT(frame, 0u);
+  EXPECT_LT(frame, app->frameCount());
+  EXPECT_EQ(app->prefs().fileWrites(), 1u);
+  EXPECT_FALSE(app->renderer().drawsNothing());  // a screenshot is asked for: frames are drawn
+  EXPECT_EQ(engine::Prefs(dir.path()).getString("keys.special"), "l,space");
+  app->runFrames(120);
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Info, "First main-menu frame: ").size(), 1u);
+}
+
 
 TEST_F(FrontendInFightTest, TheRootSurvivesIntoTheFightAndBothSeatsUseTheDevices) {
   ASSERT_TRUE(enterFight("StoryButton", 60));

@@ -106,6 +106,23 @@ TEST_F(AdNetworkTest, LoadCompletesAfterItsLatencyOnTheNetworksThread) {
   EXPECT_EQ(sent->extras().at("color_bg"), "9B30FF");
 }
 
+TEST_F(AdNetworkTest, OnlyAFrameWithAnEventDueWakesTheNetworksThread) {
+  auto network = makeNetwork(fixedConfig(100, 1.0));
+  for (std::int64_t ms = 0; ms <= 1000; ms += 20) frameAt(ms);
+  EXPECT_EQ(network->wakeUps(), 0u);  // nothing requested, nothing due
+  auto ad = network->createInterstitial("inter");
+  ad->onAdLoaded.add(this, rec_.handler("loaded"));
+  ad->load(request());  // due at 1100
+  for (std::int64_t ms = 1020; ms < 1100; ms += 20) frameAt(ms);
+  EXPECT_EQ(network->wakeUps(), 0u);  // requested, not due yet
+  EXPECT_TRUE(rec_.take().empty());
+  frameAt(1100);
+  EXPECT_EQ(rec_.take(), std::vector<std::string>{"1100:loaded"});
+  EXPECT_EQ(network->wakeUps(), 1u);
+  for (std::int64_t ms = 1120; ms <= 2000; ms += 20) frameAt(ms);
+  EXPECT_EQ(network->wakeUps(), 1u);
+}
+
 TEST_F(AdNetworkTest, FailedLoadsCarryAMessage) {
   struct Case {
     const char* name;

@@ -9,10 +9,22 @@ Vec2 UiLabel::preferredSize() const { return app().renderer().measureText(text_,
 void UiLabel::drawElement(Renderer& renderer, const Rect& rect) {
   if (text_.empty() || style_.color.a == 0) return;
   if (wordWrap_) {
-    renderer.drawText(wrap(renderer, text_, style_.size, rect.w), rect, style_);
+    renderer.drawText(wrapped(renderer, rect.w), rect, style_);
   } else {
     renderer.drawText(text_, rect, style_);
   }
+}
+
+const std::string& UiLabel::wrapped(Renderer& renderer, float width) {
+  WrapCache& c = wrapCache_;
+  if (c.renderer != &renderer || c.width != width || c.size != style_.size || c.source != text_) {
+    c.lines = wrap(renderer, text_, style_.size, width);
+    c.source = text_;
+    c.width = width;
+    c.size = style_.size;
+    c.renderer = &renderer;
+  }
+  return c.lines;
 }
 
 std::string UiLabel::wrap(Renderer& renderer, std::string_view text, float size, float maxWidth) {

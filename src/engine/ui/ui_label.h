@@ -2,6 +2,8 @@
 // UiLabel: a text drawn inside the object's rectangle with a font size,
 // colour and alignment, optionally wrapped at word breaks to its width.
 // It does not catch taps (a tap on a button's label goes to the button).
+// A wrapped text is measured and broken once, then kept while the text,
+// width, size and renderer stay the same.
 
 #include <string>
 #include <string_view>
@@ -62,9 +64,21 @@ class UiLabel : public UiElement {
   bool defaultRaycastTarget() const override { return false; }
 
  private:
+  // The wrapped text of the last frame, made again only when the text, the
+  // width, the size or the renderer measuring it changes.
+  const std::string& wrapped(Renderer& renderer, float width);
+
   std::string text_;
   TextStyle style_;
   bool wordWrap_ = false;
+  struct WrapCache {
+    std::string source;
+    float width = -1.0f;
+    float size = -1.0f;
+    const Renderer* renderer = nullptr;
+    std::string lines;
+  };
+  WrapCache wrapCache_;
 };
 
 }  // namespace engine

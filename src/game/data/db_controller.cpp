@@ -177,6 +177,9 @@ void DBController::open(const std::filesystem::path& file) {
       }
       if (!damage) {
         db->exec("PRAGMA journal_mode=WAL");
+        // A small page cache: the player's database grows with every fight,
+        // and SQLite's default cache (2 MB) would keep growing with it.
+        db->exec("PRAGMA cache_size=-256");
         // Where files are saved after the fact (the browser), every commit asks for a save.
         sqlite3_commit_hook(db->getHandle(), [](void*) { engine::StorageSync::changed(); return 0; }, nullptr);
         dbcon = std::move(db);

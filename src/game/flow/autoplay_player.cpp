@@ -1,5 +1,7 @@
 #include "game/flow/autoplay_player.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <nlohmann/json.hpp>
 
 #include <exception>
@@ -94,8 +96,10 @@ void AutoplayPlayer::onGameEnds(fight::CharacterInfo* winner) {
   line["winner"] = winnerNum;
   line["stars"] = stars;
   line["rounds_won"] = {roundsWon[0], roundsWon[1]};
-  line["steps"] = app().fixedStepCount() - beginStep_;
+  const std::uint64_t steps = app().fixedStepCount() - beginStep_;
+  line["steps"] = steps;
   out_ << line.dump() << std::endl;
+  fightSteps_ += steps;
   ++fightsDone_;
 }
 
@@ -120,11 +124,28 @@ bool AutoplayPlayer::chooseLevel() {
   return engine::tapButton(app(), "Level_" + std::to_string(target));
 }
 
+std::int64_t AutoplayPlayer::levelsPassedStored() {
+  SQLite::Statement count(DBController::con(), "SELECT COUNT(*) FROM t_level");
+  return count.executeStep() ? count.getColumn(0).getInt64() : 0;
+}
+
 void AutoplayPlayer::reportLedger() {
   try {
     const DataPlayer& player = DataPlayer::getInstance();
-    out_ << LedgerSummary::read(DBController::con(), player.getNumGem(), player.getNumCoin()).json(fightsDone_)
-         << std::endl;
+    const std::string ledger =
+        LedgerSummary::read(DBController::con(), player.getNumGem(), player.getNumCoin()).json(fightsDone_);
+    // The run's own figures after the fight count, then the ledger's.
+    const nlohmann::ordered_json summary = nlohmann::ordered_json::parse(ledger);
+    nlohmann::ordered_json line;
+    for (auto it = summary.begin(); it != summary.end(); ++it) {
+      const std::string& key = it.key();
+      line[key] = it.value();
+      if (key == "fights") {
+        line["fight_steps"] = fightSteps_;
+        line["levels_passed"] = levelsPassedStored();
+      }
+    }
+    out_ << line.dump() << std::endl;
   } catch (const std::exception& e) {
     engine::Log::error(std::string("Autoplay: the ledger could not be read: ") + e.what());
   }

@@ -13,8 +13,10 @@
 // prints one JSON line:
 //   {"event":"fight_end","mode":"story","level":101,"winner":1,"stars":3,"rounds_won":[2,0],"steps":5412}
 // After K fights it prints what the currency ledger says (LedgerSummary:
-// gems earned and spent, the balance, whether every row verifies) and quits
-// the app from the main menu. Put it on a root made
+// gems earned and spent, the balance, whether every row verifies), after
+// the fight count the steps simulated in all its fights ("fight_steps") and
+// the levels the database holds as passed ("levels_passed"), and quits the
+// app from the main menu. Put it on a root made
 // before the menu scene loads; it survives scene loads.
 
 #include <cstdint>
@@ -64,6 +66,8 @@ class AutoplayPlayer : public engine::Component {
   bool dialogUp();
   // The closing line: the ledger's summary.
   void reportLedger();
+  // Levels stored as passed (the rows of t_level).
+  static std::int64_t levelsPassedStored();
   // A tier of an achievement can be claimed now.
   static bool claimPending();
 
@@ -71,6 +75,7 @@ class AutoplayPlayer : public engine::Component {
   int fights_;
   std::ostream& out_;
   int fightsDone_ = 0;
+  std::uint64_t fightSteps_ = 0;  // fixed steps simulated in the fights played
   // The driver whose end is awaited (a handle: a new driver may reuse the address).
   engine::Handle<VelkanBattle> watched_;
   std::uint64_t beginStep_ = 0;

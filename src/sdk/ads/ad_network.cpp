@@ -90,6 +90,11 @@ std::thread::id AdNetwork::deliveryThreadId() const {
   return threadId_;
 }
 
+std::uint64_t AdNetwork::wakeUps() const {
+  std::lock_guard lock(mutex_);
+  return wakeUps_;
+}
+
 bool AdNetwork::hasDueLocked() const { return !events_.empty() && events_.begin()->first.first <= publishedMicros_; }
 
 void AdNetwork::run() {
@@ -134,6 +139,10 @@ void AdNetwork::deliverUntil(std::int64_t realMicros) {
   std::unique_lock lock(mutex_);
   if (stopping_ || std::this_thread::get_id() == threadId_) return;
   publishedMicros_ = std::max(publishedMicros_, realMicros);
+  // Most frames nothing is due: the thread is left asleep (no wake-up, no
+  // switch of threads).
+  if (!delivering_ && !hasDueLocked()) return;
+  ++wakeUps_;
   wake_.notify_all();
   idle_.wait(lock, [this] { return stopping_ || (!delivering_ && !hasDueLocked()); });
 }

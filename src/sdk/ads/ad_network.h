@@ -69,6 +69,9 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   // The thread events are delivered on.
   std::thread::id deliveryThreadId() const;
   std::size_t pendingEvents() const;
+  // Handshakes that woke the network's thread: only those with an event
+  // due (a frame with nothing due costs no switch of threads).
+  std::uint64_t wakeUps() const;
 
   // Front-end side. The full-screen ad that is up, if any.
   std::optional<AdOverlayState> overlay() const;
@@ -141,6 +144,7 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   std::int64_t publishedMicros_ = 0;
   std::int64_t deliveringAtMicros_ = 0;
   std::uint64_t nextSequence_ = 0;
+  std::uint64_t wakeUps_ = 0;
   std::map<EventKey, std::function<void()>> events_;
   std::optional<Overlay> overlay_;
   std::vector<BannerView*> banners_;

@@ -75,6 +75,13 @@ TEST_F(AutoplayTest, StoryPlaysTheFirstUnwonLevelsAndPrintsOneLinePerFight) {
   EXPECT_EQ(parsed[0]["level"], 101);
   // A won first level moves the player on to the next one.
   EXPECT_EQ(parsed[1]["level"], parsed[0]["winner"] == 1 ? 102 : 101);
+  // The closing line counts the steps of both fights and the levels stored as won.
+  EXPECT_EQ(end["fight_steps"].get<std::int64_t>(),
+            parsed[0]["steps"].get<std::int64_t>() + parsed[1]["steps"].get<std::int64_t>());
+  int won = 0;
+  for (const auto& line : parsed) won += line["winner"] == 1 ? 1 : 0;
+  EXPECT_EQ(end["levels_passed"], won);  // two different levels when the first was won
+  EXPECT_EQ(end["levels_passed"].get<int>(), DataLevels::getInstance().getNumPassedLevels());
   SQLite::Statement rows(DBController::con(), "SELECT COUNT(*) FROM t_level_try");
   ASSERT_TRUE(rows.executeStep());
   EXPECT_EQ(rows.getColumn(0).getInt(), 2);
