@@ -17,19 +17,30 @@ Module.preRun.push(function () {
 Module.velkanSaving = false;
 Module.velkanSaveAgain = false;
 Module.velkanSaves = 0;
+Module.velkanFailures = 0;
 Module.velkanFlush = function () {
   if (Module.velkanSaving) { Module.velkanSaveAgain = true; return; }
   Module.velkanSaving = true;
   FS.syncfs(false, function (error) {
     Module.velkanSaving = false;
     if (error) {
-      Module.velkanStorageProblem = 'the browser refused to store the game data (' + error + ')';
-      console.error('velkan: ' + Module.velkanStorageProblem);
+      // A file the game replaced while the save ran (a journal, a renamed
+      // temporary) fails one save; a storage that refuses fails every one.
+      if (++Module.velkanFailures < 3) {
+        Module.velkanSaveAgain = true;
+      } else {
+        Module.velkanStorageProblem = 'the browser refused to store the game data (' + error + ')';
+        console.error('velkan: ' + Module.velkanStorageProblem);
+      }
     } else {
       Module.velkanStorageProblem = '';
+      Module.velkanFailures = 0;
       Module.velkanSaves++;
     }
-    if (Module.velkanSaveAgain) { Module.velkanSaveAgain = false; Module.velkanFlush(); }
+    if (Module.velkanSaveAgain) {
+      Module.velkanSaveAgain = false;
+      setTimeout(Module.velkanFlush, error ? 100 : 0);
+    }
   });
 };
 
@@ -47,4 +58,11 @@ function autoResumeAudioContext(context, elements) {
   };
   for (const target of targets) for (const kind of ['keydown', 'mousedown', 'touchstart', 'touchend'])
     if (target) target.addEventListener(kind, resume);
+}
+
+// SDL's audio calls its C callback through dynCall(signature, pointer, args),
+// which this toolchain's runtime leaves out unless asked for at link time.
+function dynCall(signature, pointer, args) {
+  const callee = wasmTable.get(pointer);
+  return args && args.length ? callee.apply(null, args) : callee();
 }

@@ -91,20 +91,18 @@ std::unique_ptr<HttpExchange> HttpClient::start(HttpExchange::Method method, std
   // A browser refuses a script's request to a URL with user information:
   // the game server's credentials go as the Basic header curl would send.
   std::string target = ex.url_;
-  std::vector<const char*> headers;
-  std::string authorization;
   if (std::optional<UrlCredentials> credentials = takeUrlCredentials(ex.url_)) {
     target = credentials->url;
-    authorization = std::move(credentials->authorization);
-    headers.insert(headers.end(), {"Authorization", authorization.c_str()});
+    ex.headerTexts_.insert(ex.headerTexts_.end(), {"Authorization", std::move(credentials->authorization)});
   }
   if (method == HttpExchange::Method::Post) {
-    headers.insert(headers.end(), {"Content-Type", "application/x-www-form-urlencoded"});
+    ex.headerTexts_.insert(ex.headerTexts_.end(), {"Content-Type", "application/x-www-form-urlencoded"});
     attr.requestData = ex.body_.data();
     attr.requestDataSize = ex.body_.size();
   }
-  headers.push_back(nullptr);
-  attr.requestHeaders = headers.data();
+  for (const std::string& text : ex.headerTexts_) ex.headerList_.push_back(text.c_str());
+  ex.headerList_.push_back(nullptr);
+  attr.requestHeaders = ex.headerList_.data();
   emscripten_fetch_t* fetch = emscripten_fetch(&attr, target.c_str());
   if (fetch == nullptr) {
     ex.done_ = ex.networkError_ = true;

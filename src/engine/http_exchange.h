@@ -68,6 +68,10 @@ class HttpExchange {
   std::string body_;
   CURL* easy_ = nullptr;
   void* headers_ = nullptr;  // curl_slist*
+  // The browser build's request headers, name and value after each other,
+  // and the list of pointers the fetch reads: they live as long as the transfer.
+  std::vector<std::string> headerTexts_;
+  std::vector<const char*> headerList_;
   char errorBuffer_[256] = {};
   std::size_t maxReplyBytes_ = 0;
   bool oversized_ = false;

@@ -88,8 +88,11 @@ try {
   await menuPage.goto(options.url + '/');
   let menu = null;
   await waitFor(async () => {
+    // The loading cover gone and a picture of many colours: the menu's.
+    const loaded = await menuPage.evaluate(() => !document.getElementById('loading').classList.contains('shown'));
+    if (!loaded) return false;
     menu = await picture(menuPage);
-    return distinctColours(menu, 64) >= 8;
+    return distinctColours(menu, 1000) >= 20;
   }, 30, 'the main menu to be drawn');
   check(true, `the canvas draws the main menu (${distinctColours(menu, 1000)} colours, ${Date.now() - started} ms after opening)`);
   if (options.screens) writeFileSync(join(options.screens, 'web_menu.png'), await menuPage.screenshot());
