@@ -167,7 +167,7 @@ if ! emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKAN_WEB_PRE
   fail "configuring build-web failed"
 fi
 say "building build-web with $jobs jobs"
-cmake --build build-web -j "$jobs" --target velkan_web velkan-sim || fail "building build-web failed"
+cmake --build build-web -j "$jobs" --target velkan_web velkan-sim velkan_web_floor || fail "building build-web failed"
 for f in index.html velkan.js velkan.wasm velkan.data velkan-sim.js velkan-sim.wasm; do
   [ -s "build-web/$f" ] || fail "build-web/$f was not made"
 done

@@ -31,8 +31,10 @@ Module.velkanFlush = function () {
       } else {
         Module.velkanStorageProblem = 'the browser refused to store the game data (' + error + ')';
         console.error('velkan: ' + Module.velkanStorageProblem);
+        if (Module.velkanStorageChanged) Module.velkanStorageChanged(Module.velkanStorageProblem);
       }
     } else {
+      if (Module.velkanStorageProblem && Module.velkanStorageChanged) Module.velkanStorageChanged('');
       Module.velkanStorageProblem = '';
       Module.velkanFailures = 0;
       Module.velkanSaves++;

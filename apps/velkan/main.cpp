@@ -262,7 +262,10 @@ void browserFrame() {
     const double until = emscripten_get_now() + 12.0;
     while (!browserGameDone(game) && emscripten_get_now() < until) game.app->loopFrame();
   } else {
+    const double began = emscripten_get_now();
     game.app->loopFrame();
+    // A frame's cost, for the page's benchmark when it asks (Module.velkanFrameMs).
+    EM_ASM({ if (Module.velkanFrameMs) Module.velkanFrameMs.push($0); }, emscripten_get_now() - began);
   }
   if (!browserGameDone(game)) return;
   emscripten_cancel_main_loop();

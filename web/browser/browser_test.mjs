@@ -148,6 +148,20 @@ try {
     await shown.close();
   }
 
+  // A browser that refuses to store the data: the player is told.
+  const refusing = await context.newPage();
+  await refusing.goto(options.url + '/');
+  await waitFor(() => refusing.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true), 30, 'the game to start');
+  await refusing.evaluate(() => {
+    IDBFS.getDB = (name, callback) => callback(new Error('QuotaExceededError'));
+    Module.velkanFlush();
+  });
+  await waitFor(() => refusing.evaluate(() => document.getElementById('storage').classList.contains('shown')), 10,
+                'the storage problem to be shown');
+  check(true, 'a refused save is shown to the player ("' +
+              (await refusing.evaluate(() => document.getElementById('storage').textContent)).slice(0, 60) + '...")');
+  await refusing.close();
+
   // 5. Nothing went wrong on the way.
   check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
 } catch (error) {
