@@ -24,6 +24,7 @@ import json
 import os
 import random
 import subprocess
+import tempfile
 import sys
 from pathlib import Path
 
@@ -47,6 +48,90 @@ def random_buttons_script(path, seed):
     for _ in range(600):
         lines.append(f"{rng.randint(1, 8)} {rng.randint(1, 9)} {rng.choice(buttons)}")
     path.write_text("\n".join(lines) + "\n")
+
+
+PATTERN_DIR = ROOT / "assets" / "sim" / "patterns"
+# One-pattern players: (name, script file in PATTERN_DIR, or "random:SEED"
+# for a random presser written with that seed).
+PATTERNS = [
+    ("Random pressing, seed 1", "random:1"),
+    ("Random pressing, seed 2", "random:2"),
+    ("Random pressing, seed 3", "random:3"),
+    ("Jump-in heavy kick", "jump_in_hk.txt"),
+    ("Sweep", "sweep.txt"),
+    ("Walk-up throw", "walk_up_throw.txt"),
+    ("Fireball from far", "fireball_far.txt"),
+    ("Crouch-block then throw", "crouch_block_throw.txt"),
+    ("Dragon punch", "dragon_punch.txt"),
+    ("Heavy punch", "heavy_punch.txt"),
+    ("Special button", "special_button.txt"),
+    ("Running to the timer", "run_to_timer.txt"),
+    ("Pure blocking", "pure_block.txt"),
+]
+# The most a one-pattern player may win against each difficulty (None: no
+# goal), and what random pressing must win against the two lowest.
+PATTERN_CAPS = [None, None, None, 0.10, 0.03, 0.01]
+RANDOM_FLOORS = {0: (0.60, 1.0), 1: (0.40, 0.60)}
+
+
+def pattern_script(out, spec):
+    if spec.startswith("random:"):
+        seed = int(spec.split(":")[1])
+        path = out / ("random_buttons.txt" if seed == 1 else f"random_buttons_{seed}.txt")
+        random_buttons_script(path, seed)
+        return path
+    return PATTERN_DIR / spec
+
+
+def submit_patterns(pool, sim, out, seed, fights, heroes):
+    """Every one-pattern player against every difficulty, every hero against
+    every hero, the pattern as player 1 and as player 2 (two matrices)."""
+    jobs = {}
+    for i, (_, spec) in enumerate(PATTERNS):
+        script = pattern_script(out, spec)
+        for d in range(6):
+            common = ["--matrix", "--fights", fights, "--jobs", 1, "--matrix-heroes", heroes]
+            jobs[("pattern", i, d, 1)] = pool.submit(run_sim, sim, common + [
+                "--p1-inputs", script, "--difficulty", d, "--seed", seed * 7919 + i * 10 + d])
+            jobs[("pattern", i, d, 2)] = pool.submit(run_sim, sim, common + [
+                "--p2-inputs", script, "--p1-difficulty", d, "--seed", seed * 7919 + i * 10 + d + 5000])
+    return jobs
+
+
+def pattern_rows(results):
+    rows = []
+    for i, (name, spec) in enumerate(PATTERNS):
+        rates = []
+        for d in range(6):
+            a, b = results[("pattern", i, d, 1)], results[("pattern", i, d, 2)]
+            wins = a["wins"][0] + b["wins"][1]
+            rates.append(wins / max(1, a["fights"] + b["fights"]))
+        rows.append({"pattern": name, "random": spec.startswith("random:"), "rates": rates})
+    return rows
+
+
+def render_patterns(rows, fights):
+    lines = ["| Player | " + " | ".join(DIFFICULTIES) + " |", "|---" * 7 + "|"]
+    for r in rows:
+        lines.append(f"| {r['pattern']} | " + " | ".join(pct(x) for x in r["rates"]) + " |")
+    return lines
+
+
+def pattern_goals(rows):
+    lines = []
+    for d, cap in enumerate(PATTERN_CAPS):
+        if cap is None:
+            continue
+        worst = max(rows, key=lambda r: r["rates"][d])
+        lines.append(f"- every one-pattern player wins at most {pct(cap)} against {DIFFICULTIES[d]}: "
+                     f"{goal(worst['rates'][d] <= cap)} (highest {pct(worst['rates'][d])}, {worst['pattern']})")
+    for d, (lo, hi) in RANDOM_FLOORS.items():
+        got = [r["rates"][d] for r in rows if r["random"]]
+        ok = all(lo <= x <= hi for x in got)
+        want = f"{pct(lo)} to {pct(hi)}" if hi < 1.0 else f"at least {pct(lo)}"
+        lines.append(f"- random pressing wins {want} against {DIFFICULTIES[d]}: {goal(ok)} "
+                     f"({', '.join(pct(x) for x in got)})")
+    return lines
 
 
 def hero_figures(matrix):
@@ -96,6 +181,12 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--out", default=str(ROOT / "docs" / "balance"))
+    parser.add_argument("--pattern-fights", type=int, default=4,
+                        help="fights per pairing of heroes for each one-pattern player and difficulty")
+    parser.add_argument("--pattern-heroes", type=int, default=0,
+                        help="with --patterns-only: only the first N heroes (0: all)")
+    parser.add_argument("--patterns-only", action="store_true",
+                        help="only play the one-pattern players and print their table")
     parser.add_argument("--frame-data-only", action="store_true",
                         help="only rewrite docs/fight/frame-data.md from the fighter files")
     args = parser.parse_args()
@@ -105,12 +196,21 @@ def main():
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     sim, n, seed = args.sim, args.fights, args.seed
+    heroes = load_heroes()
+    if args.patterns_only:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            jobs = submit_patterns(pool, sim, Path(tempfile.mkdtemp()), seed, args.pattern_fights,
+                                   args.pattern_heroes or len(heroes))
+            jobs.update(submit_patterns(pool, sim, out, seed, args.pattern_fights, len(heroes)))
+        results = {k: f.result() for k, f in jobs.items()}
+        rows = pattern_rows(results)
+        print("\n".join(render_patterns(rows, args.pattern_fights) + [""] + pattern_goals(rows)))
+        return
 
     print("matrix at Normal ...", file=sys.stderr)
     matrix_run = run_sim(sim, ["--matrix", "--fights", n, "--difficulty", 2, "--seed", seed, "--jobs", args.jobs,
                                "--matrix-png", out / "matrix.png"])
     matrix = matrix_run["matrix"]
-    heroes = load_heroes()
 
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:

@@ -19,7 +19,9 @@ seed="${FUZZ_SEED:-1}"
 if [ -n "$runs" ]; then budget=(-runs="$runs" -seed="$seed"); else budget=(-max_total_time="$seconds"); fi
 jobs="${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 build=build-fuzz
-targets=(fuzz_game_data fuzz_fighter_stage fuzz_server_reply)
+# Every target in fuzz/: one fuzz_<name>.cpp each.
+targets=()
+for entry in fuzz/fuzz_*.cpp; do targets+=("$(basename "$entry" .cpp)"); done
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "$jobs"
@@ -39,6 +41,7 @@ for target in "${targets[@]}"; do
     continue
   fi
   if [ -n "$runs" ]; then echo "== $target: fuzzing $runs inputs from seed $seed"; else echo "== $target: fuzzing for ${seconds}s"; fi
+  started=$SECONDS
   if ! "$build/$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$regressions/" "$work" "fuzz/corpus/$target" > "$build/$target.log" 2>&1; then
     tail -n 60 "$build/$target.log"
@@ -46,6 +49,7 @@ for target in "${targets[@]}"; do
     continue
   fi
   grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$target.log" | sed "s/^/   /"
+  echo "   seconds:                        $((SECONDS - started))"
 done
 
 if ((${#failed[@]})); then

@@ -89,10 +89,14 @@ const Layer* ownerOf(const Table& table, const std::string& rel) {
   return best;
 }
 
-// Where a quoted include resolves: the include roots first (src/, the root),
-// then the including file's own folder. Nothing when it is not ours.
-std::optional<std::string> resolve(const fs::path& root, const fs::path& file, const std::string& inc) {
-  for (const fs::path& base : {root / "src", root, file.parent_path()}) {
+// Where an include of the project's own header resolves: the include roots
+// first (src/, the root), then - for a quoted include only - the including
+// file's own folder. Nothing when it is not ours (a system or library
+// header: <vector>, <nlohmann/json.hpp>).
+std::optional<std::string> resolve(const fs::path& root, const fs::path& file, const std::string& inc, bool quoted) {
+  std::vector<fs::path> bases{root / "src", root};
+  if (quoted) bases.push_back(file.parent_path());
+  for (const fs::path& base : bases) {
     fs::path candidate = (base / inc).lexically_normal();
     std::error_code ec;
     if (fs::is_regular_file(candidate, ec)) return fs::relative(candidate, root).generic_string();
@@ -112,7 +116,8 @@ struct Counts {
 
 void checkFile(const fs::path& root, const Table& table, const fs::path& file, const Layer& own,
                const std::string& tableName, Counts& counts) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*\"([^\"]+)\")");
+  // #include "x.h" and #include <x.h> alike: the form does not change the layer.
+  static const std::regex kInclude(R"(^\s*#\s*include\s*(\"([^\"]+)\"|<([^>]+)>))");
   std::ifstream in(file);
   const std::string rel = fs::relative(file, root).generic_string();
   int lineNo = 0;
@@ -122,12 +127,14 @@ void checkFile(const fs::path& root, const Table& table, const fs::path& file, c
     std::smatch m;
     if (!std::regex_search(line, m, kInclude)) continue;
     ++counts.includes;
-    auto target = resolve(root, file, m[1].str());
+    const bool quoted = m[2].matched;
+    const std::string name = quoted ? m[2].str() : m[3].str();
+    auto target = resolve(root, file, name, quoted);
     if (!target) continue;
     const Layer* to = ownerOf(table, *target);
     if (!to || own.reach.count(to->name)) continue;
     ++counts.violations;
-    std::cout << rel << ":" << lineNo << ": includes \"" << m[1].str() << "\" of layer " << to->name << ", but layer "
+    std::cout << rel << ":" << lineNo << ": includes " << m[1].str() << " of layer " << to->name << ", but layer "
               << own.name << " may include only " << joined(own.reach) << " (rule: " << tableName << ")\n";
   }
 }

@@ -23,6 +23,7 @@
 #include "matrix_run.h"
 #include "replay_run.h"
 #include "seeded_fights_print.h"
+#include "shadow_run.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct Cli {
   int matrixHeroes = 0;
   int matrixTaskFights = 25;
   bool verbose = false;
+  bool failOnAbandoned = false;
 };
 
 // A folder named on the command line that cannot be used, said before any
@@ -96,7 +98,8 @@ int runMatrix(const Cli& c) {
   m.workers = c.jobs > 0 ? c.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   m.workerArgs = workerArgs(c, assets);
   problems.clear();
-  const nlohmann::ordered_json out = velkan_sim::MatrixRun(m).run(problems);
+  velkan::BattleSimSummary summary = velkan_sim::MatrixRun(m).run(problems);
+  const nlohmann::ordered_json out = summary.toJson();
   for (const std::string& p : problems) std::cerr << "velkan-sim: " << p << "\n";
   if (!problems.empty()) return 2;
   if (!c.matrixPng.empty()) {
@@ -109,7 +112,10 @@ int runMatrix(const Cli& c) {
     }
   }
   std::cout << out.dump() << std::endl;
-  return out.contains("abandoned") ? 1 : 0;
+  if (summary.abandoned > 0)
+    std::cerr << "velkan-sim: " << summary.abandoned << " of " << summary.fights
+              << " fights abandoned: neither player won within the step limit\n";
+  return summary.abandoned > 0 && c.failOnAbandoned ? 1 : 0;
 }
 
 int runFights(Cli c) {
@@ -124,7 +130,28 @@ int runFights(Cli c) {
     return 2;
   }
   std::cout << summary.toJson().dump() << std::endl;
-  return summary.abandoned > 0 ? 1 : 0;
+  // A fight neither player wins (two idle players draw round after round)
+  // is cut off at the step limit: said here, a failure only when asked.
+  for (std::size_t i = 0; i < summary.results.size(); ++i) {
+    const velkan::BattleSimFight& fight = summary.results[i];
+    if (fight.winner != 0) continue;
+    std::cerr << "velkan-sim: fight " << i + 1 << " of " << summary.fights << " abandoned after " << fight.steps
+              << " steps (" << fight.draws << " drawn rounds): neither player won within the step limit\n";
+  }
+  return summary.abandoned > 0 && c.failOnAbandoned ? 1 : 0;
+}
+
+int runShadowMeasureFrom(const Cli& c, const std::string& script) {
+  ShadowRunOptions s;
+  s.script = script;
+  s.assets = c.assets;
+  s.p1 = c.options.p1.value_or(1);
+  s.p2 = c.options.p2.value_or(1);
+  s.stage = c.options.stage.value_or(1);
+  s.difficulty = c.options.difficulty.value_or(2);
+  s.fights = c.options.fights;
+  s.seed = c.options.seed;
+  return runShadowMeasure(s);
 }
 
 }  // namespace
@@ -161,6 +188,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--jobs", c.jobs, "With --matrix: worker processes (default: one per core)")
       ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--fail-on-abandoned", c.failOnAbandoned,
+               "Exit 1 when a fight is abandoned (no winner within the step limit; by default it is reported on "
+               "standard error and the run succeeds)");
   std::string replayFile;
   cli.add_option("--replay", replayFile,
                  "Play a replay file headless and check its checksums (exit 1 on a mismatch, 2 on a bad file)")
@@ -168,6 +198,11 @@ int main(int argc, char** argv) {
   bool seededFights = false;
   cli.add_flag("--seeded-fights", seededFights,
                "Print the seeded AI fights' final checksums as rows of tests/fight/sim/test_seeded_fights.cpp");
+  std::string shadowScript;
+  cli.add_option("--shadow-script", shadowScript,
+                 "Train a Shadow from replays of this script against the AI (--p1, --p2, --stage, --difficulty, "
+                 "--fights) and measure how it plays")
+      ->type_name("FILE");
   if (const std::optional<int> exit = velkan_cli::parse(cli, argc, argv)) return *exit;
   if (const std::optional<std::string> problem = folderProblem(c)) {
     std::cerr << "velkan-sim: " << *problem << "\n";
@@ -181,6 +216,7 @@ int main(int argc, char** argv) {
   if (!c.logFile.empty()) engine::Log::setFile(c.logFile);
   if (!replayFile.empty()) return runReplayCheck(replayFile, c.assets);
   if (seededFights) return printSeededFights(c.assets);
+  if (!shadowScript.empty()) return runShadowMeasureFrom(c, shadowScript);
   if (!loadScript(c.p1Inputs, options.p1Script) || !loadScript(c.p2Inputs, options.p2Script)) return 2;
 
   try {

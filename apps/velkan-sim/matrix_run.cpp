@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -36,36 +37,6 @@ std::string readAll(int fd) {
     }
   }
   return out;
-}
-
-// The longer of two "longest_combo" objects (by hits, then damage).
-const nlohmann::json& longerCombo(const nlohmann::json& a, const nlohmann::json& b) {
-  const int ha = a.value("hits", 0), hb = b.value("hits", 0);
-  if (ha != hb) return ha > hb ? a : b;
-  return a.value("damage_pct", 0.0) >= b.value("damage_pct", 0.0) ? a : b;
-}
-
-nlohmann::ordered_json mergePlayers(const std::vector<nlohmann::json>& pairings) {
-  static constexpr const char* kCounts[] = {"hits", "blocked", "throws", "techs", "counter_hits", "supers"};
-  nlohmann::ordered_json players = nlohmann::ordered_json::array();
-  for (std::size_t p = 0; p < 2; ++p) {
-    nlohmann::ordered_json one;
-    for (const char* key : kCounts) one[key] = 0;
-    nlohmann::json combo = {{"hits", 0}, {"damage_pct", 0.0}, {"steps", 0}};
-    for (const nlohmann::json& pairing : pairings) {
-      if (!pairing.contains("players") || pairing["players"].size() != 2) continue;
-      const nlohmann::json& mine = pairing["players"][p];
-      for (const char* key : kCounts) one[key] = one[key].get<std::int64_t>() + mine.value(key, std::int64_t{0});
-      if (mine.contains("longest_combo")) combo = longerCombo(combo, mine["longest_combo"]);
-    }
-    nlohmann::ordered_json ordered;
-    ordered["hits"] = combo.value("hits", 0);
-    ordered["damage_pct"] = combo.value("damage_pct", 0.0);
-    ordered["steps"] = combo.value("steps", 0);
-    one["longest_combo"] = ordered;
-    players.push_back(one);
-  }
-  return players;
 }
 
 }  // namespace
@@ -114,7 +85,7 @@ nlohmann::json MatrixRun::runTask(const Task& task, std::string& problem) const 
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1 || reply.is_discarded() || !reply.is_object()) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.is_discarded() || !reply.is_object()) {
     problem = pairing + ": the worker failed" + (errors.empty() ? std::string() : ": " + errors);
     while (!problem.empty() && problem.back() == '\n') problem.pop_back();
     return {};
@@ -139,7 +110,7 @@ std::vector<MatrixRun::Task> MatrixRun::tasks() const {
   return out;
 }
 
-nlohmann::ordered_json MatrixRun::run(std::vector<std::string>& problems) {
+velkan::BattleSimSummary MatrixRun::run(std::vector<std::string>& problems) {
   const int heroes = static_cast<int>(options_.heroNames.size());
   const int pairings = heroes * heroes;
   const std::vector<Task> work = tasks();
@@ -180,71 +151,42 @@ nlohmann::ordered_json MatrixRun::run(std::vector<std::string>& problems) {
   for (std::size_t k = 0; k < work.size(); ++k) {
     byPairing[static_cast<std::size_t>(work[k].pairing)].push_back(std::move(results[k]));
   }
-  std::vector<nlohmann::json> perPairing;
-  for (const std::vector<nlohmann::json>& parts : byPairing) perPairing.push_back(mergeTasks(parts));
-  nlohmann::ordered_json out = mergePairings(perPairing, options_.heroNames);
-  const double fights = out.value("fights", 0);
-  const double steps = static_cast<double>(out.value("steps", std::int64_t{0}));
-  nlohmann::ordered_json timing;
-  timing["wall_ms"] = wallMs;
-  timing["ms_per_fight"] = fights > 0 ? wallMs / fights : 0.0;
-  timing["steps_per_second"] = wallMs > 0 ? steps / (wallMs / 1000.0) : 0.0;
-  timing["workers"] = workers;
-  out["timing"] = timing;
+  std::vector<std::optional<velkan::BattleSimSummary>> perPairing;
+  for (const std::vector<nlohmann::json>& parts : byPairing) perPairing.push_back(mergeTasks(parts, problems));
+  velkan::BattleSimSummary out = mergePairings(perPairing, options_.heroNames);
+  out.wallMs = wallMs;
+  out.workers = workers;
   return out;
 }
 
-nlohmann::json mergeTasks(const std::vector<nlohmann::json>& parts) {
-  static constexpr const char* kCounts[] = {"fights", "knockouts", "time_overs", "draws", "steps", "abandoned"};
-  nlohmann::json out = nlohmann::json::object();
-  std::int64_t wins[2] = {0, 0};
+std::optional<velkan::BattleSimSummary> mergeTasks(const std::vector<nlohmann::json>& parts,
+                                                   std::vector<std::string>& problems) {
+  velkan::BattleSimSummary out;
   for (const nlohmann::json& part : parts) {
-    if (!part.is_object()) return nlohmann::json();  // a failed task fails its pairing
-    for (const char* key : kCounts) out[key] = out.value(key, std::int64_t{0}) + part.value(key, std::int64_t{0});
-    if (part.contains("wins") && part["wins"].size() == 2) {
-      wins[0] += part["wins"][0].get<std::int64_t>();
-      wins[1] += part["wins"][1].get<std::int64_t>();
+    if (part.is_null()) return std::nullopt;  // a failed task (already named) fails its pairing
+    std::string error;
+    const std::optional<velkan::BattleSimSummary> one = velkan::BattleSimSummary::fromJson(part, error);
+    if (!one) {
+      problems.push_back("a worker's summary cannot be read: " + error);
+      return std::nullopt;
     }
+    out.merge(*one);
   }
-  out["wins"] = {wins[0], wins[1]};
-  out["players"] = mergePlayers(parts);
   return out;
 }
 
-nlohmann::ordered_json mergePairings(const std::vector<nlohmann::json>& pairings,
-                                     const std::vector<std::string>& heroNames) {
-  std::int64_t fights = 0, wins[2] = {0, 0}, knockouts = 0, timeOvers = 0, draws = 0, steps = 0, abandoned = 0;
+velkan::BattleSimSummary mergePairings(const std::vector<std::optional<velkan::BattleSimSummary>>& pairings,
+                                       const std::vector<std::string>& heroNames) {
+  velkan::BattleSimSummary out;
   const std::size_t heroes = heroNames.size();
-  std::vector<std::vector<double>> rates(heroes, std::vector<double>(heroes, 0.0));
+  out.heroNames = heroNames;
+  out.winRates.assign(heroes, std::vector<double>(heroes, 0.0));
   for (std::size_t k = 0; k < pairings.size() && heroes > 0; ++k) {
-    const nlohmann::json& p = pairings[k];
-    if (!p.is_object()) continue;
-    const std::int64_t n = p.value("fights", std::int64_t{0});
-    fights += n;
-    if (p.contains("wins") && p["wins"].size() == 2) {
-      wins[0] += p["wins"][0].get<std::int64_t>();
-      wins[1] += p["wins"][1].get<std::int64_t>();
-      rates[k / heroes][k % heroes] = n > 0 ? p["wins"][0].get<double>() / static_cast<double>(n) : 0.0;
-    }
-    knockouts += p.value("knockouts", std::int64_t{0});
-    timeOvers += p.value("time_overs", std::int64_t{0});
-    draws += p.value("draws", std::int64_t{0});
-    steps += p.value("steps", std::int64_t{0});
-    abandoned += p.value("abandoned", std::int64_t{0});
+    if (!pairings[k]) continue;
+    const velkan::BattleSimSummary& p = *pairings[k];
+    out.merge(p);
+    out.winRates[k / heroes][k % heroes] = p.fights > 0 ? static_cast<double>(p.wins[0]) / p.fights : 0.0;
   }
-  nlohmann::ordered_json out;
-  out["fights"] = fights;
-  out["wins"] = {wins[0], wins[1]};
-  out["knockouts"] = knockouts;
-  out["time_overs"] = timeOvers;
-  out["draws"] = draws;
-  out["steps"] = steps;
-  if (abandoned > 0) out["abandoned"] = abandoned;
-  out["players"] = mergePlayers(pairings);
-  nlohmann::ordered_json matrix;
-  matrix["heroes"] = heroNames;
-  matrix["win_rates"] = rates;
-  out["matrix"] = matrix;
   return out;
 }
 

@@ -12,10 +12,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "game/battle/battle_sim_runner.h"
 
 namespace velkan_sim {
 
@@ -40,10 +43,10 @@ class MatrixRun {
   static std::uint64_t pairingSeed(std::uint64_t seed, int p1, int p2);
   static std::uint64_t taskSeed(std::uint64_t pairingSeed, int task);
 
-  // Runs every pairing and returns the tool's output object (fights, wins,
-  // ..., players, matrix, timing). Problems (a worker that failed, an
-  // unreadable reply) are appended to `problems`.
-  nlohmann::ordered_json run(std::vector<std::string>& problems);
+  // Runs every pairing and returns the run's summary (its toJson() is the
+  // tool's output: fights, wins, ..., players, matrix, timing). Problems (a
+  // worker that failed, an unreadable reply) are appended to `problems`.
+  velkan::BattleSimSummary run(std::vector<std::string>& problems);
 
  private:
   struct Task {
@@ -60,11 +63,13 @@ class MatrixRun {
   MatrixOptions options_;
 };
 
-// Sums the outputs of one pairing's tasks into the pairing's output (null
-// when a task failed).
-nlohmann::json mergeTasks(const std::vector<nlohmann::json>& parts);
-// Sums the reproducible counters of pairing outputs into one output object.
-nlohmann::ordered_json mergePairings(const std::vector<nlohmann::json>& pairings,
-                                     const std::vector<std::string>& heroNames);
+// Sums the outputs of one pairing's tasks into the pairing's summary (none
+// when a task failed: null; or its output cannot be read: named in
+// `problems`).
+std::optional<velkan::BattleSimSummary> mergeTasks(const std::vector<nlohmann::json>& parts,
+                                                   std::vector<std::string>& problems);
+// Sums the pairings' summaries into the run's, with the win-rate table.
+velkan::BattleSimSummary mergePairings(const std::vector<std::optional<velkan::BattleSimSummary>>& pairings,
+                                       const std::vector<std::string>& heroNames);
 
 }  // namespace velkan_sim

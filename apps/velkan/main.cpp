@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "game/config/game_assets_check.h"
 #include "game/config/setting_keys.h"
 #include "game/flow/autoplay_player.h"
+#include "game/flow/fight_result_keeper.h"
 #include "game/flow/replay_opener.h"
 #include "game/flow/velkan_main_scene.h"
 
@@ -57,6 +59,8 @@ struct CommandLine {
   std::optional<std::string> autoplay;
   int fights = 1;
   std::string screenshot;
+  int screenWidth = 1280;
+  int screenHeight = 720;
   bool checkData = false;
   std::string keys;
   std::string replay;
@@ -111,6 +115,22 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
   cli.add_option("--screenshot", cmd.screenshot,
                  "Write a PNG of the last frame to FILE when the game ends (also headless)")
       ->type_name("FILE");
+  cli.add_option_function<std::string>(
+         "--screen",
+         [&cmd](const std::string& size) {
+           int w = 0;
+           int h = 0;
+           char x = 0;
+           char rest = 0;
+           if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 ||
+               w > 7680 || h > 4320) {
+             throw CLI::ValidationError("--screen", "expected WIDTHxHEIGHT from 320x240 to 7680x4320, got " + size);
+           }
+           cmd.screenWidth = w;
+           cmd.screenHeight = h;
+         },
+         "The screen's size in pixels, WIDTHxHEIGHT: the window's first size, or a headless screenshot's (1280x720)")
+      ->type_name("WxH");
   cli.add_option("--keys", cmd.keys, "Press keys at given frames, one \"FRAME KEY\" a line (SDL key names; # comments)")
       ->type_name("FILE");
   cli.add_option("--replay", cmd.replay, "Open a saved replay and play it")->type_name("FILE");
@@ -120,7 +140,8 @@ void addOptions(CLI::App& cli, CommandLine& cmd) {
              " ($XDG_STATE_HOME/velkan/velkan.log, else ~/.local/state/velkan/velkan.log; velkan.log in the "
              "data directory when --data-dir or VELKAN_DATA_DIR names one), kept to " +
              std::to_string(engine::Log::kRotatingFileCount) + " older files of at most " +
-             std::to_string(engine::Log::kRotatingFileBytes / 1024) + " KiB.");
+             std::to_string(engine::Log::kRotatingFileBytes / 1024) + " KiB.\n\nSettings (--set KEY=VALUE): name, default, unit, meaning\n" +
+             velkan::SettingKeys::describe());
 }
 
 // The settings from the command line; a problem text when one is refused.
@@ -213,6 +234,8 @@ std::unique_ptr<Game> startGame(const CommandLine& cmd, engine::AppOptions optio
   frontend::FrontendOptions frontOptions;
   frontOptions.window = !cmd.headless;
   frontOptions.screenshot = cmd.screenshot;
+  frontOptions.width = cmd.screenWidth;
+  frontOptions.height = cmd.screenHeight;
   auto game = std::make_unique<Game>(frontOptions);
   if (!game->front.displayProblem().empty()) {
     engine::Log::error("velkan: " + game->front.displayProblem());
@@ -237,8 +260,11 @@ std::unique_ptr<Game> startGame(const CommandLine& cmd, engine::AppOptions optio
   return game;
 }
 
-// After the loop: the screenshot, the last log line, then the App's teardown.
+// After the loop: a fight result a full disk held back is stored now, or
+// named and the exit is not 0; the screenshot, the last log line, then the
+// App's teardown.
 int finishGame(std::unique_ptr<Game> game, int code) {
+  code = velkan::FightResultKeeper::finishBeforeExit(code);
   if (!game->front.finish() && code == 0) code = 1;
   engine::Log::info("Stopped after " + std::to_string(game->app->frameCount()) + " frames");
   game->app.reset();

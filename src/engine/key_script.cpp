@@ -81,7 +81,10 @@ std::optional<KeyScript> KeyScript::load(const std::filesystem::path& file, std:
     error = "cannot read the key script " + file.string() + ": " + ec.message();
     return std::nullopt;
   }
-  return parse(*text, error);
+  std::optional<KeyScript> script = parse(*text, error);
+  // The parse names the line; the file is named here.
+  if (!script) error = "key script " + file.string() + error.substr(std::string_view("key script").size());
+  return script;
 }
 
 void KeyScriptPlayer::awake() {

@@ -32,7 +32,9 @@ struct ScriptedPress {
 
 class KeyScript {
  public:
-  // A parse error names the line and what is wrong with it.
+  // A parse error names the line and what is wrong with it ("key script
+  // line 3: ..."); one from load() names the file too ("key script FILE
+  // line 3: ...").
   static std::optional<KeyScript> parse(const std::string& text, std::string& error);
   static std::optional<KeyScript> load(const std::filesystem::path& file, std::string& error);
 

@@ -47,7 +47,8 @@ void Prefs::load() {
     // Moved aside, not overwritten: the next change writes a fresh file.
     // An older copy set aside before is kept too.
     const auto aside = base::setFileAside(path_);
-    Log::warning("Prefs: " + path_.string() + " is not a JSON object; using defaults" +
+    const char* what = parsed.is_discarded() ? " is not valid JSON (damaged or cut short)" : " is not a JSON object";
+    Log::warning("Prefs: " + path_.string() + what + "; using defaults" +
                  (aside ? ", old file kept as " + aside->string() : std::string()));
     return;
   }

@@ -34,8 +34,11 @@ Rect AdOverlayView::bannerRect(const sdk::BannerState& banner) {
   return {640.0f - w * 0.5f, y, w, h};
 }
 
-void AdOverlayView::draw(engine::Renderer& r, sdk::AdNetwork& network) {
-  for (const sdk::BannerState& b : network.visibleBanners()) drawBanner(r, b);
+void AdOverlayView::draw(engine::Renderer& r, sdk::AdNetwork& network, bool dimmed) {
+  for (const sdk::BannerState& b : network.visibleBanners()) {
+    drawBanner(r, b);
+    if (dimmed) r.fillRect(bannerRect(b), kDialogDim);
+  }
   if (auto ad = network.overlay()) drawOverlay(r, *ad);
 }
 

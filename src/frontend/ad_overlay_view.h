@@ -27,7 +27,10 @@ class AdOverlayView {
   static constexpr engine::Rect kCard{240.0f, 130.0f, 800.0f, 460.0f};
 
   // Draws the ad that is up (if any) and the visible banners.
-  static void draw(engine::Renderer& r, sdk::AdNetwork& network);
+  // `dimmed`: a dialog's dimming covers the screen, the banner included.
+  static void draw(engine::Renderer& r, sdk::AdNetwork& network, bool dimmed = false);
+  // The dimming a dialog lays over everything under it.
+  static constexpr engine::Color kDialogDim{0, 0, 0, 150};
   static void drawOverlay(engine::Renderer& r, const sdk::AdOverlayState& ad);
   static void drawBanner(engine::Renderer& r, const sdk::BannerState& banner);
   static engine::Rect bannerRect(const sdk::BannerState& banner);

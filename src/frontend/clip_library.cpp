@@ -21,6 +21,9 @@ struct Buffer {
   int rate;
   int channels;
   std::vector<float> samples;
+  // A loop's buffer: what sounds past its end sounds at its start, so the
+  // clip played over and over is one continuous piece.
+  bool wrap = false;
 
   Buffer(int sampleRate, int channelCount, double seconds)
       : rate(sampleRate),
@@ -30,7 +33,10 @@ struct Buffer {
                 0.0f) {}
   std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
   void add(std::size_t frame, float value, float pan = 0.0f) {
-    if (frame >= frames()) return;
+    if (frame >= frames()) {
+      if (!wrap || frames() == 0) return;
+      frame %= frames();
+    }
     for (int c = 0; c < channels; ++c) {
       float gain = 1.0f;
       if (channels >= 2) gain = c == 0 ? std::min(1.0f, 1.0f - pan) : std::min(1.0f, 1.0f + pan);
@@ -86,6 +92,23 @@ void tone(Buffer& b, double start, double length, double hz, double hzEnd, float
   }
 }
 
+// A held chord tone: fades in and out over `fade` seconds and holds between,
+// so a pad a little longer than its bar overlaps the next one and the music
+// never falls silent between chords.
+void padTone(Buffer& b, double start, double length, double hz, float gain, double fade, float pan) {
+  const auto first = static_cast<std::size_t>(start * b.rate);
+  const auto count = static_cast<std::size_t>(length * b.rate);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / b.rate;
+    phase += hz / b.rate;
+    const double p = phase - std::floor(phase);
+    const double v = 1.0 - 4.0 * std::abs(p - 0.5);
+    const double env = std::min({1.0, t / fade, (length - t) / fade});
+    b.add(first + i, static_cast<float>(v * env * gain), pan);
+  }
+}
+
 void noiseBurst(Buffer& b, double start, double length, float gain, float brightness, std::uint32_t seed) {
   Noise n{seed};
   const auto first = static_cast<std::size_t>(start * b.rate);
@@ -132,20 +155,21 @@ struct Theme {
   int melodyShape;
 };
 
+double themeSeconds(const Theme& th) { return ClipLibrary::kThemeBars * 4 * 60.0 / th.bpm; }
+
 engine::ClipSynthesizer theme(Theme th) {
   return [th](int rate, int channels) {
-    Buffer b(rate, channels, ClipLibrary::kThemeSeconds);
+    // Whole bars, and the notes that ring past the end ring into the start:
+    // the loop has no seam.
+    Buffer b(rate, channels, themeSeconds(th));
+    b.wrap = true;
     const double beat = 60.0 / th.bpm;
-    // Tempos are chosen so the pass is whole bars and loops without a seam.
-    const int beats = static_cast<int>(std::lround(ClipLibrary::kThemeSeconds / beat));
-    const int bars = std::max(1, beats / 4);
+    const int bars = ClipLibrary::kThemeBars;
     auto degree = [&](int d) {
       const int n = static_cast<int>(th.scale.size());
       const int octave = (d >= 0 ? d / n : (d - n + 1) / n);
       return th.root + th.scale[static_cast<std::size_t>(((d % n) + n) % n)] + 12 * octave;
     };
-    Noise n{th.seed};
-    int walk = 7;
     for (int bar = 0; bar < bars; ++bar) {
       const int chord = th.chords[static_cast<std::size_t>(bar) % th.chords.size()];
       const double barStart = bar * 4 * beat;
@@ -154,12 +178,18 @@ engine::ClipSynthesizer theme(Theme th) {
         const int note = degree(chord + (k % 2 == 0 ? 0 : 4)) - 24;
         tone(b, barStart + k * beat, beat * 0.95, midiHz(note), midiHz(note), 0.30f, 0.01, 3);
       }
-      // A soft pad of the chord.
+      // A soft pad of the chord, held across the bar into the next.
+      constexpr double kFade = 0.25;
       for (int v : {0, 2, 4}) {
-        tone(b, barStart, beat * 3.9, midiHz(degree(chord + v)), midiHz(degree(chord + v)), 0.05f, 0.3, 1,
-             v == 2 ? -0.4f : 0.4f);
+        padTone(b, barStart, beat * 4 + kFade, midiHz(degree(chord + v)), 0.07f, kFade,
+                v == 2 ? -0.4f : 0.4f);
       }
-      // Melody: eighth notes, a random walk over the scale with rests.
+      // Melody: eighth notes, a random walk over the scale with rests. The
+      // second half of the theme answers the first: the same walk for two
+      // bars, then its own.
+      const int phraseBar = bar % (bars / 2);
+      Noise n{th.seed + static_cast<std::uint32_t>(phraseBar < 2 ? phraseBar : bar) * 977u};
+      int walk = 7 + (bar >= bars / 2 && phraseBar >= 2 ? 2 : 0);
       for (int e = 0; e < 8; ++e) {
         const float roll = (n.next() + 1.0f) * 0.5f;
         if (roll < 0.28f) continue;
@@ -179,6 +209,11 @@ engine::ClipSynthesizer theme(Theme th) {
     }
     return b.done();
   };
+}
+
+void addTheme(std::vector<ClipSpec>& clips, std::string name, Theme th) {
+  const double seconds = themeSeconds(th);
+  clips.push_back({std::move(name), seconds, theme(std::move(th))});
 }
 
 std::vector<std::string> deathSounds(const std::filesystem::path& assetsDir) {
@@ -284,13 +319,11 @@ void addMenuSounds(std::vector<ClipSpec>& clips) {
 
 // The home screen's theme and one per stage.
 void addMusic(std::vector<ClipSpec>& clips) {
-  add(clips, "music_home", ClipLibrary::kThemeSeconds, theme({90, 57, {0, 2, 4, 7, 9}, {0, 3, 4, 2}, 101, false, 1}));
-  add(clips, "stage_bamboo", ClipLibrary::kThemeSeconds, theme({120, 57, {0, 2, 4, 7, 9}, {0, 0, 3, 4}, 202, true, 1}));
-  add(clips, "stage_harbour", ClipLibrary::kThemeSeconds,
-      theme({105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3}));
-  add(clips, "stage_summit", ClipLibrary::kThemeSeconds,
-      theme({135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2}));
-  add(clips, "stage_temple", ClipLibrary::kThemeSeconds, theme({90, 50, {0, 1, 5, 7, 8}, {0, 1, 0, 3}, 505, true, 3}));
+  addTheme(clips, "music_home", {90, 57, {0, 2, 4, 7, 9}, {0, 3, 4, 2}, 101, false, 1});
+  addTheme(clips, "stage_bamboo", {120, 57, {0, 2, 4, 7, 9}, {0, 0, 3, 4}, 202, true, 1});
+  addTheme(clips, "stage_harbour", {105, 52, {0, 2, 3, 5, 7, 8, 10}, {0, 5, 3, 4}, 303, true, 3});
+  addTheme(clips, "stage_summit", {135, 55, {0, 3, 5, 7, 10}, {0, 2, 3, 1}, 404, true, 2});
+  addTheme(clips, "stage_temple", {90, 50, {0, 1, 5, 7, 8}, {0, 1, 0, 3}, 505, true, 3});
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // block, whoosh and knock-out effects of the fights (one knock-out cry per
 // hero, named by the hero's "deathSound"), the menu sounds (button, cursor,
 // tick, game over, loss, new record and the small jingles), a looping menu
-// theme and one looping theme per stage. registerAll() hands them to an
+// theme and one looping theme per stage, each whole bars long and without a
+// seam where its end meets its start. registerAll() hands them to an
 // engine::Audio, which synthesizes them in its mixer's format.
 
 #include <filesystem>
@@ -22,8 +23,10 @@ struct ClipSpec {
 
 class ClipLibrary {
  public:
-  // Seconds of one pass of each looping theme.
-  static constexpr double kThemeSeconds = 16.0;
+  // Bars of one pass of each looping theme (its length follows its tempo).
+  static constexpr int kThemeBars = 8;
+  // Names of the looping themes.
+  static bool isTheme(const std::string& name) { return name == "music_home" || name.rfind("stage_", 0) == 0; }
 
   // Every clip; knock-out cries for each "deathSound" named by the fighters
   // in `assetsDir`/fighters (none when it is empty).

@@ -1,5 +1,7 @@
 #include "frontend/frontend.h"
 
+#include <SDL.h>
+
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
@@ -7,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/null_renderer.h"
 #include "engine/prefs.h"
+#include "engine/scene.h"
 #include "fight/main/fight_main.h"
 #include "fight/session/keyboard_input_controller.h"
 #include "fight/session/player_controller.h"
@@ -46,18 +49,38 @@ Frontend::~Frontend() {
   if (installedWindow_) velkan::DisplaySettings::setApplier({});
 }
 
+namespace {
+
+// A message or confirmation box (a top-level object of the UI controller)
+// dims the whole screen under it: the banner the overlay draws as well.
+bool dialogOpen(engine::App& app) {
+  for (const engine::GameObject* root : app.scene().roots()) {
+    if (root->activeSelf() && (root->name() == "MessageDialog" || root->name() == "ConfirmDialog")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Frontend::install(engine::App& app, const velkan::BattleView& battle, velkan::TrainingClock& clock) {
   art_ = std::make_unique<ArtTextures>();
   if (window_) {
     sdl_ = window_.get();
     installedWindow_ = true;
     sdl_->setKeepFrames(!options_.screenshot.empty());
+    if (SDL_Window* window = sdl_->window()) {
+      int w = 0;
+      int h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      app.device().setScreenSize(w, h);  // the touch controls' layout follows it
+    }
     auto input = std::make_unique<SdlInput>(sdl_);
     app.setRenderer(std::move(window_));
     app.setInput(std::move(input));
     if (auto audio = SdlAudio::create()) app.setAudio(std::move(audio));
   } else if (!options_.screenshot.empty()) {
-    auto offscreen = SdlRenderer::createOffscreen();
+    auto offscreen = SdlRenderer::createOffscreen(options_.width, options_.height);
+    app.device().setScreenSize(options_.width, options_.height);
     sdl_ = offscreen.get();
     if (offscreen) app.setRenderer(std::move(offscreen));
   }
@@ -68,6 +91,10 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
       auto* sdl = current ? dynamic_cast<SdlRenderer*>(&current->renderer()) : nullptr;
       if (sdl) sdl->setWindowMode(mode.fullscreen, mode.width, mode.height);
     });
+    // No window larger than the screen it would open on is offered.
+    if (SDL_DisplayMode desktop; SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      velkan::DisplaySettings::setScreenSize(desktop.w, desktop.h);
+    }
     velkan::DisplaySettings::applyStored(app.prefs());
   }
   // A full-screen ad sees key and pad presses before the game, windowed or
@@ -77,7 +104,9 @@ void Frontend::install(engine::App& app, const velkan::BattleView& battle, velka
   });
   if (sdl_) {
     sdl_->setOverlayPainter([](engine::Renderer& r) {
-      if (engine::App::currentOrNull()) AdOverlayView::draw(r, sdk::AdNetworkService::current());
+      if (engine::App* current = engine::App::currentOrNull()) {
+        AdOverlayView::draw(r, sdk::AdNetworkService::current(), dialogOpen(*current));
+      }
     });
   } else if (dynamic_cast<engine::NullRenderer*>(&app.renderer())) {
     // Headless without a screenshot nobody sees or reads a frame: the

@@ -1,31 +1,27 @@
 #pragma once
-// SdlAudio: engine::Audio on SDL2_mixer. Channel 0 is reserved for the
-// music (one clip, usually looping); effects take any other free channel
-// and may overlap. Clips are synthesized when registered, in the sample
-// rate and channel count the mixer reports, converted to its sample format,
-// and their buffers live as long as the clip may play (a replaced clip is
-// halted before its buffer goes). create() returns nullptr when there is no
-// audio device, so the caller can fall back to the null backend.
+// SdlAudio: engine::Audio on an SDL audio device. The device's callback
+// runs the AudioMixer (one music voice, effect voices that may overlap,
+// headroom and a peak limiter), in floats that SDL converts to what the
+// device takes. Clips are synthesized when registered, in the device's
+// rate and channel count; a voice holds its clip's samples, so replacing a
+// clip never pulls a buffer from under a sound that plays. Every call from
+// the game takes the device's lock. create() returns nullptr when there is
+// no audio device, so the caller can fall back to the null backend.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/audio.h"
+#include "frontend/audio_mixer.h"
 #include "frontend/sdl_system.h"
 
 namespace frontend {
 
 class SdlAudio : public engine::Audio {
  public:
-  static constexpr int kMusicChannel = 0;
-  static constexpr int kChannels = 24;
-
   static std::unique_ptr<SdlAudio> create();
   ~SdlAudio() override;
 
@@ -49,39 +45,40 @@ class SdlAudio : public engine::Audio {
 
   void setVolume(engine::AudioChannel channel, float volume) override;
   float volume(engine::AudioChannel channel) const override;
-  void update(double realSeconds) override;
+  void update(double /*realSeconds*/) override {}
 
-  int sampleRate() const { return rate_; }
-  int channelCount() const { return channels_; }
-
-  // Floats in -1..1 as bytes of the mixer's sample format.
-  static std::vector<std::uint8_t> convert(const std::vector<float>& samples, SDL_AudioFormat format);
+  int sampleRate() const { return mixer_ ? mixer_->sampleRate() : 0; }
+  int channelCount() const { return mixer_ ? mixer_->channels() : 0; }
 
  private:
   struct Clip {
-    std::vector<std::uint8_t> bytes;
-    Mix_Chunk* chunk = nullptr;
+    AudioMixer::Samples samples;
     double length = 0;
+  };
+  // Holds the device's lock for one call from the game.
+  class Lock {
+   public:
+    explicit Lock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~Lock() { SDL_UnlockAudioDevice(device_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    SDL_AudioDeviceID device_;
   };
 
   SdlAudio() = default;
-  void haltChunk(Mix_Chunk* chunk);
-  Uint32 elapsedMusicMs() const;
+  static void callback(void* self, Uint8* stream, int bytes);
+  const Clip* find(std::string_view name) const;
 
   std::unique_ptr<SdlSystem> system_;
-  int rate_ = 44100;
-  int channels_ = 2;
-  SDL_AudioFormat format_ = AUDIO_S16SYS;
+  SDL_AudioDeviceID device_ = 0;
+  std::unique_ptr<AudioMixer> mixer_;
   std::map<std::string, Clip, std::less<>> clips_;
   std::string music_;
   bool started_ = false;
   bool paused_ = false;
   bool loop_ = false;
-  Uint32 musicStartMs_ = 0;
-  Uint32 pausedAtMs_ = 0;
-  float musicVolume_ = 1.0f;
-  float effectsVolume_ = 1.0f;
-  std::vector<float> effectScale_ = std::vector<float>(kChannels, 1.0f);
 };
 
 }  // namespace frontend

@@ -106,10 +106,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
   return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen() {
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
   std::unique_ptr<SdlRenderer> r(new SdlRenderer());
   r->system_ = std::make_unique<SdlSystem>(0);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+  width = std::max(1, width);
+  height = std::max(1, height);
+  r->letterbox_ = engine::Letterbox::fit(static_cast<float>(width), static_cast<float>(height));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     engine::Log::error(sdlError("SDL_CreateRGBSurfaceWithFormat failed"));
     return nullptr;
@@ -253,11 +256,20 @@ void SdlRenderer::beginFrame(Color clear) {
     SDL_SetRenderTarget(renderer_, canvas_);
     tf_ = {static_cast<float>(canvasW_) / kCanvasW, {0.0f, 0.0f}};
   } else {
-    tf_ = {1.0f, {0.0f, 0.0f}};
+    tf_ = {letterbox_.scale, letterbox_.offset};
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer_);
+  if (!window_ && (letterbox_.offset.x >= 0.5f || letterbox_.offset.y >= 0.5f)) {
+    // An off-screen surface of another shape: black bars around the canvas.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_FRect area{letterbox_.offset.x, letterbox_.offset.y, kCanvasW * letterbox_.scale,
+                         kCanvasH * letterbox_.scale};
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRectF(renderer_, &area);
+  }
 }
 
 void SdlRenderer::endFrame() {
@@ -726,8 +738,8 @@ SDL_Surface* SdlRenderer::captureFrame() {
   replayLastFrame();
   flush();
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  int w = kCanvasW;
-  int h = kCanvasH;
+  int w = surface_ ? surface_->w : kCanvasW;
+  int h = surface_ ? surface_->h : kCanvasH;
   if (window_) {
     if (!canvas_ || !keepFrames_) {
       engine::Log::error("Renderer: window frames are not kept; nothing to capture");
@@ -748,7 +760,7 @@ SDL_Surface* SdlRenderer::captureFrame() {
   }
   SDL_SetRenderTarget(renderer_, previous);
   applyClip();
-  if (w == kCanvasW && h == kCanvasH) return frame;
+  if (!window_ || (w == kCanvasW && h == kCanvasH)) return frame;
   SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (scaled) {
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);

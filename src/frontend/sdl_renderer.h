@@ -41,9 +41,10 @@ class SdlRenderer : public engine::Renderer {
   // A resizable window with vsync, or nullptr (logged) when SDL cannot
   // open one.
   static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height);
-  // A 1280x720 off-screen surface drawn by the software renderer; needs no
-  // display.
-  static std::unique_ptr<SdlRenderer> createOffscreen();
+  // An off-screen surface drawn by the software renderer; needs no display.
+  // At another shape than 16:9 the canvas is letter-boxed into it as in a
+  // window of that size, and the screenshot is the whole surface.
+  static std::unique_ptr<SdlRenderer> createOffscreen(int width = 1280, int height = 720);
   ~SdlRenderer() override;
 
   void beginFrame(engine::Color clear) override;

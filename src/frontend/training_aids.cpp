@@ -7,6 +7,7 @@
 #include "frontend/fight_view.h"
 #include "game/battle/battle_view.h"
 #include "game/battle/training_clock.h"
+#include "fight/records/texts.h"
 
 namespace frontend {
 
@@ -76,7 +77,7 @@ void TrainingAids::draw(engine::Renderer& r) {
   style.size = 22;
   style.color = engine::Color{255, 230, 120, 255};
   r.fillRoundedRect({440, 668, 400, 36}, 12, engine::Color{0, 0, 0, 150});
-  r.drawText("Frozen - F3 steps, F2 resumes", {440, 668, 400, 36}, style);
+  r.drawText(fight::text("training.frozen"), {440, 668, 400, 36}, style);
 }
 
 void TrainingAids::onDestroy() { thaw(); }

@@ -100,24 +100,27 @@ TEST_F(ProgramsTest, AStoryFightLeavesAReplayThatVelkanSimPlaysBackAndDamageIsRe
   nlohmann::json newer = doc;
   newer["version"] = 9;
   const Case cases[] = {
-      {"changed", changed.dump(), 1, "velkan-sim: replay desync: the checksums first differ after step "},
-      {"newer", newer.dump(), 2, "velkan-sim: replay: format version 9 is newer than this game reads"},
-      {"cut", text.substr(0, text.size() / 3), 2, "velkan-sim: replay: not a JSON object"},
-      {"empty", "", 2, "velkan-sim: replay: not a JSON object"},
+      {"changed", changed.dump(), 1, "replay desync: the checksums first differ after step "},
+      {"newer", newer.dump(), 2, "replay {file}: format version 9 is newer than this game reads"},
+      {"cut", text.substr(0, text.size() / 3), 2, "replay {file}: not a JSON object"},
+      {"empty", "", 2, "replay {file}: not a JSON object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path file = dir / (c.name + ".json");
+    // A damaged file is named in the message, after the program's name.
+    std::string said = c.error;
+    if (const std::size_t at = said.find("{file}"); at != std::string::npos) said.replace(at, 6, file.string());
     test_support::writeFile(file, c.content);
     const ProgramRun r =
         run("velkan-sim", {"--replay", file.string(), "--assets", VELKAN_SOURCE_ASSETS}, dir / "err.txt");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("velkan-sim: " + said, 0), 0u) << r.err;
     // The game refuses the same files before it opens a window.
     if (c.exitCode == 2) {
       const ProgramRun g = run("velkan", game({"--replay", file.string(), "--frames", "5"}), dir / "err.txt");
       EXPECT_EQ(g.exitCode, 2);
-      EXPECT_EQ(g.err.rfind("velkan: replay: ", 0), 0u) << g.err;
+      EXPECT_EQ(g.err.rfind("velkan: " + said, 0), 0u) << g.err;
     }
   }
 }

@@ -92,6 +92,15 @@ const BrokenAssets kBroken[] = {
        writeFile(file, text);
        return file;
      }},
+    {"LanguageTextLosingAPlaceholder",
+     [](const std::filesystem::path& assets) {
+       const auto file = assets / "lang" / "spanish.json";
+       std::string text = readFile(file);
+       const auto at = text.find("%price%");
+       text.replace(at, 7, "20");
+       writeFile(file, text);
+       return file;
+     }},
     {"HeroWithoutARuleSetForABehaviour",
      [](const std::filesystem::path& assets) {
        const auto file = assets / "fighters" / "kaito.json";

@@ -120,4 +120,28 @@ TEST_F(VelkanSim, TheMatrixPngIsAHeatMapFile) {
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// Two idle players draw every round; the fight is cut off at the step limit
+// and reported as abandoned on standard error, which fails the run only
+// when asked.
+TEST_F(VelkanSim, AFightOfTwoIdlePlayersIsReportedAbandoned) {
+  write("idle.txt", "1 5 -\n");
+  const std::string idle = (dir_ / "idle.txt").string();
+  const std::vector<std::string> fight = {"--p1", "1", "--p2", "2", "--fights", "1", "--p1-inputs", idle,
+                                          "--p2-inputs", idle};
+  const ProgramRun r = run(fight);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::ordered_json report = reproducible(r);
+  EXPECT_EQ(report["abandoned"], 1);
+  EXPECT_EQ(report["wins"], (nlohmann::ordered_json{0, 0}));
+  const std::string line = "velkan-sim: fight 1 of 1 abandoned after " + std::to_string(report["steps"].get<int>()) +
+                           " steps (" + std::to_string(report["draws"].get<int>()) +
+                           " drawn rounds): neither player won within the step limit\n";
+  EXPECT_EQ(r.err, line);
+  std::vector<std::string> failing = fight;
+  failing.push_back("--fail-on-abandoned");
+  const ProgramRun strict = run(failing);
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.err, line);
+}
+
 }  // namespace

@@ -89,9 +89,10 @@ TEST_F(UiNavigation, ArrowsAndThePadMoveToTheNearestElementInTheirDirection) {
   const Case cases[] = {
       {{"Right"}, "TopRight"},    {{"Down"}, "BottomRight"},
       {{"Left"}, "BottomLeft"},   {{"Down"}, "Wide"},
-      {{"Down"}, "TopLeft"},  // a column wraps round
-      {{"Up"}, "Wide"},           {{"Pad Up", "Pad Right"}, "BottomRight"},
-      {{"Right"}, "BottomRight"},  // nothing further right: stays
+      {{"Down"}, "Wide"},  // the column's end: no wrap onto the top
+      {{"Up"}, "BottomLeft"},     {{"Pad Up", "Pad Right"}, "TopRight"},
+      {{"Up"}, "TopRight"},  // nor from the top onto the bottom
+      {{"Right"}, "TopRight"},  // nothing further right: stays
   };
   for (const Case& c : cases) {
     press(c.keys);
@@ -135,6 +136,8 @@ TEST_F(UiNavigation, AModalDialogHoldsTheFocusAndGivesItBackWhenItCloses) {
   EXPECT_EQ(order(), (std::vector<std::string>{"Ok", "CancelButton"}));
   EXPECT_EQ(focusedName(), "Ok");
   press({"Up"});  // the screen below cannot be reached
+  EXPECT_EQ(focusedName(), "Ok");
+  press({"Right"});
   EXPECT_EQ(focusedName(), "CancelButton");
   press({"Escape"});
   EXPECT_EQ(focusedName(), "Second");
@@ -243,8 +246,40 @@ TEST_F(UiNavigation, KeysAreIgnoredWhileInputIsOffAndAHeldArrowRepeats) {
   app.runFrames(60);
   app.input().keyUp(Key::Down);
   app.runFrames(1);
-  // 1 + floor((1.0 - 0.45) / 0.12) + 1 = 6 moves over four buttons: B C D A B C.
-  EXPECT_EQ(focusedName(), "C");
+  // 1 + floor((1.0 - 0.45) / 0.12) + 1 = 6 moves: past D it stays there.
+  EXPECT_EQ(focusedName(), "D");
+}
+
+TEST_F(UiNavigation, PressesHeldDuringAFadeActOnWhatIsShownAfterIt) {
+  engine::UiButton& first = counted("First", {100, 100, 200, 60});
+  counted("Second", {100, 200, 200, 60});
+  app.runFrames(1);
+  dispatcher->navigator().holdPresses(10.0);
+  dispatcher->setInputEnabled(false);  // as a fade switches input off
+  first.gameObject().destroy();         // the old screen goes while covered
+  counted("Next", {100, 300, 200, 60}).setNavRole(UiNavRole::Primary);
+  press({"Down", "Return"});
+  EXPECT_TRUE(clicks.empty()) << "nothing acts while the presses are held";
+  dispatcher->setInputEnabled(true);
+  app.runFrames(2);
+  EXPECT_TRUE(clicks.empty());
+  dispatcher->navigator().releasePresses();
+  app.runFrames(1);
+  // Down from the new screen's primary action stays (nothing below), Return presses it.
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Next"}));
+}
+
+TEST_F(UiNavigation, AHoldEndsByItselfAndAPreferredElementTakesTheNewFocus) {
+  counted("A", {100, 100, 200, 60}).setNavRole(UiNavRole::Primary);
+  engine::UiButton& b = counted("B", {100, 200, 200, 60});
+  dispatcher->navigator().preferFocus(&b);
+  app.runFrames(1);
+  EXPECT_EQ(focusedName(), "B") << "ahead of the primary action";
+  dispatcher->navigator().holdPresses(0.2);
+  press({"Return"});
+  app.runFrames(20);  // a third of a second at 60 frames a second
+  EXPECT_FALSE(dispatcher->navigator().holdingPresses());
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
 }
 
 TEST(KeyScriptParse, ReadsFramesKeysAndCommentsAndNamesTheBadLine) {

@@ -160,5 +160,25 @@ TEST_F(AdOverlayTest, BannersTakeOnlyTapsOnThemselves) {
   EXPECT_TRUE(view.handle(up(box.center()), *network));
 }
 
+TEST_F(AdOverlayTest, ADialogsDimmingCoversTheBannerToo) {
+  auto banner = network->createBannerView("banner", sdk::AdSize::Banner, sdk::AdPosition::Bottom);
+  banner->load(sdk::AdRequest::Builder().build());
+  at(0);
+  at(20);
+  banner->show();
+  at(40);
+  const engine::Rect box = AdOverlayView::bannerRect(network->visibleBanners().at(0));
+  for (const bool dimmed : {false, true}) {
+    engine::NullRenderer r;
+    r.beginFrame(engine::colors::kBlack);
+    AdOverlayView::draw(r, *network, dimmed);
+    // The dimming is the last thing drawn over the banner.
+    const engine::DrawCall& last = r.calls().back();
+    const bool dims = last.kind == engine::DrawKind::FillRect && last.color == AdOverlayView::kDialogDim &&
+                      last.rect.x == box.x && last.rect.y == box.y && last.rect.w == box.w && last.rect.h == box.h;
+    EXPECT_EQ(dims, dimmed);
+  }
+}
+
 }  // namespace
 }  // namespace frontend

@@ -199,45 +199,116 @@ TEST_F(InputMappingTest, WithTwoPeopleEachPlayerReadsOnlyItsOwnPad) {
   Gamepads::setActive(nullptr);
 }
 
-TEST_F(InputMappingTest, FingersOnTheTouchControlsPressThemAndMissesDoNot) {
-  engine::GameObject& canvas = app->createObject("Canvas");
-  canvas.addComponent<engine::UiCanvas>();
-  engine::RectTransform::of(canvas);
-  canvas.addComponent<engine::UiInputDispatcher>();
-  fight::TouchControls& touch = fight::TouchControls::create(canvas);
-  touch.gameObject().setActive(true);
-  app->stepFrame();
+// The touch controls on a canvas of their own, fed through SDL's finger
+// events as a phone's screen sends them.
+class TouchInputTest : public InputMappingTest {
+ protected:
+  void SetUp() override {
+    InputMappingTest::SetUp();
+    auto sdl = std::make_unique<SdlInput>(nullptr);  // no window: 1280x720, the canvas itself
+    input = sdl.get();
+    app->setInput(std::move(sdl));
+    engine::GameObject& canvas = app->createObject("Canvas");
+    canvas.addComponent<engine::UiCanvas>();
+    engine::RectTransform::of(canvas);
+    canvas.addComponent<engine::UiInputDispatcher>();
+    touch = &fight::TouchControls::create(canvas);
+    touch->gameObject().setActive(true);
+    app->stepFrame();
+  }
+  void finger(Uint32 type, SDL_FingerID id, engine::Vec2 canvasAt) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = canvasAt.x / 1280.0f;
+    e.tfinger.y = canvasAt.y / 720.0f;
+    input->handle(e);
+  }
+  engine::Vec2 centre(fight::TouchControls::Control c) { return touch->control(c)->rect().center(); }
+  engine::Vec2 stickCentre() { return touch->stick()->rect().center(); }
 
+  SdlInput* input = nullptr;
+  fight::TouchControls* touch = nullptr;
+};
+
+TEST_F(TouchInputTest, EachButtonPressesItsOwnAndMissesPressNothing) {
   struct Case {
     fight::TouchControls::Control control;
-    InputCommand expected;
+    Button button;
   };
   const Case cases[] = {
-      {fight::TouchControls::kLeft, makeCommand(-1, 0)},
-      {fight::TouchControls::kUp, makeCommand(0, 1)},
-      {fight::TouchControls::kHeavyPunch, makeCommand(0, 0, bit(Button::HeavyPunch))},
-      {fight::TouchControls::kSpecial, makeCommand(0, 0, bit(Button::Special))},
+      {fight::TouchControls::kLightPunch, Button::LightPunch}, {fight::TouchControls::kHeavyPunch, Button::HeavyPunch},
+      {fight::TouchControls::kLightKick, Button::LightKick},   {fight::TouchControls::kHeavyKick, Button::HeavyKick},
+      {fight::TouchControls::kSpecial, Button::Special},
   };
-  int finger = 7;
   for (const Case& c : cases) {
     SCOPED_TRACE(fight::touchControlName(c.control));
-    fight::TouchHoldButton* button = touch.control(c.control);
-    ASSERT_NE(button, nullptr);
-    const engine::Vec2 centre = button->rect().center();
-    app->input().pointerDown(finger, centre);
+    finger(SDL_FINGERDOWN, 4, centre(c.control));
     app->stepFrame();
-    EXPECT_TRUE(button->isDown());
-    EXPECT_EQ(device->poll(), c.expected);
-    app->input().pointerUp(finger, centre);
+    EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(c.button)));
+    finger(SDL_FINGERUP, 4, centre(c.control));
     app->stepFrame();
-    EXPECT_FALSE(button->isDown());
     device->poll();
     EXPECT_EQ(device->poll(), makeCommand(0, 0));
-    ++finger;
   }
   // A finger between the controls presses nothing.
-  app->input().pointerDown(finger, {640, 360});
+  finger(SDL_FINGERDOWN, 5, {640, 360});
   app->stepFrame();
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+}
+
+// One thumb holds the stick down and back while the other presses buttons:
+// crouching block, then a crouching punch; the stick follows its finger as
+// it slides round, and each finger lets go of only what it holds.
+TEST_F(TouchInputTest, StickDiagonalsWithButtonsUnderOtherFingers) {
+  const engine::Vec2 c = stickCentre();
+  const float r = touch->stick()->rect().w * 0.5f;
+  finger(SDL_FINGERDOWN, 1, c + engine::Vec2{-0.5f * r, 0.5f * r});  // down-back
+  app->stepFrame();
+  EXPECT_EQ(device->poll(), makeCommand(-1, -1));
+  finger(SDL_FINGERDOWN, 2, centre(fight::TouchControls::kLightPunch));
+  finger(SDL_FINGERDOWN, 3, centre(fight::TouchControls::kHeavyKick));
+  app->stepFrame();
+  EXPECT_EQ(device->poll(), makeCommand(-1, -1, bit(Button::LightPunch) | bit(Button::HeavyKick)));
+  finger(SDL_FINGERUP, 2, centre(fight::TouchControls::kLightPunch));
+  app->stepFrame();
+  device->poll();
+  EXPECT_EQ(device->poll(), makeCommand(-1, -1, bit(Button::HeavyKick)));
+
+  // Sliding up and forward, even past the base's rim, then straight up.
+  finger(SDL_FINGERMOTION, 1, c + engine::Vec2{2.0f * r, -2.0f * r});
+  app->stepFrame();
+  device->poll();
+  EXPECT_EQ(device->poll(), makeCommand(1, 1, bit(Button::HeavyKick)));
+  finger(SDL_FINGERMOTION, 1, c + engine::Vec2{0.0f, -0.6f * r});
+  app->stepFrame();
+  device->poll();
+  EXPECT_EQ(device->poll(), makeCommand(0, 1, bit(Button::HeavyKick)));
+  finger(SDL_FINGERUP, 1, c);
+  finger(SDL_FINGERUP, 3, centre(fight::TouchControls::kHeavyKick));
+  app->stepFrame();
+  device->poll();
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+
+  // A flick shorter than a step still counts once.
+  finger(SDL_FINGERDOWN, 6, c + engine::Vec2{0.0f, 0.6f * r});
+  finger(SDL_FINGERUP, 6, c + engine::Vec2{0.0f, 0.6f * r});
+  app->stepFrame();
+  EXPECT_EQ(device->poll(), makeCommand(0, -1));
+  EXPECT_EQ(device->poll(), makeCommand(0, 0));
+}
+
+TEST_F(TouchInputTest, TwoFingersOnOneButtonHoldItUntilTheLastLifts) {
+  const engine::Vec2 at = centre(fight::TouchControls::kSpecial);
+  finger(SDL_FINGERDOWN, 1, at);
+  finger(SDL_FINGERDOWN, 2, at + engine::Vec2{4, 4});
+  finger(SDL_FINGERUP, 1, at);
+  app->stepFrame();
+  device->poll();
+  EXPECT_EQ(device->poll(), makeCommand(0, 0, bit(Button::Special)));
+  finger(SDL_FINGERUP, 2, at);
+  app->stepFrame();
+  device->poll();
   EXPECT_EQ(device->poll(), makeCommand(0, 0));
 }
 

@@ -66,6 +66,27 @@ TEST_F(RendererTest, ClipsNestAndAnEmptyClipDrawsNothing) {
   EXPECT_EQ(f.differing({0, 0, 1280, 720}, Color{0, 255, 0, 255}, 10), 1.0f);
 }
 
+// Off screen at a phone's 19.5:9: the canvas is letter-boxed into the
+// middle with black side areas, what is drawn left of the canvas lands in
+// the left area, and the screenshot is the whole screen.
+TEST_F(RendererTest, AWidePhoneScreenLetterBoxesTheCanvasAndDrawsInTheSideAreas) {
+  auto phone = SdlRenderer::createOffscreen(1688, 780);
+  ASSERT_NE(phone, nullptr);
+  phone->beginFrame(kClear);
+  phone->fillRect({0, 0, 1280, 720}, kRed);
+  phone->fillCircle({-70, 600}, 40, Color{0, 255, 0, 255});  // in the left side area
+  phone->endFrame();
+  testing::FrameProbe f(phone->captureFrame());
+  ASSERT_EQ(f.width(), 1688);
+  ASSERT_EQ(f.height(), 780);
+  // scale 780 / 720, side areas (1688 - 1280 * scale) / 2 = 150.7 px wide
+  EXPECT_EQ(f.at(844, 390), kRed);
+  EXPECT_EQ(f.at(155, 10), kRed);
+  EXPECT_EQ(f.at(145, 10), (Color{0, 0, 0, 255}));
+  EXPECT_EQ(f.at(1540, 10), (Color{0, 0, 0, 255}));
+  EXPECT_EQ(f.at(151 - 76, 650), (Color{0, 255, 0, 255}));
+}
+
 TEST_F(RendererTest, TextIsDrawnWhereItsMeasureSays) {
   const std::string text = "Round 1";
   const float size = 64;

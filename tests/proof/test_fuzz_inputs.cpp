@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/fuzz_file_inputs.h"
 #include "fuzz/fuzz_inputs.h"
+#include "fuzz/fuzz_server_inputs.h"
 #include "tests/support/temp_dir.h"
 #include "velkan_build_paths.h"
 
@@ -27,6 +29,14 @@ const FuzzTarget kTargets[] = {
     {"fuzz_game_data", velkan::fuzz::readGameDataInput},
     {"fuzz_fighter_stage", velkan::fuzz::readFighterStageInput},
     {"fuzz_server_reply", velkan::fuzz::readServerReplyInput},
+    {"fuzz_replay", velkan::fuzz::readReplayInput},
+    {"fuzz_language", velkan::fuzz::readLanguageInput},
+    {"fuzz_prefs", velkan::fuzz::readPrefsInput},
+    {"fuzz_notifications", velkan::fuzz::readNotificationsInput},
+    {"fuzz_analytics", velkan::fuzz::readAnalyticsInput},
+    {"fuzz_key_script", velkan::fuzz::readKeyScriptInput},
+    {"fuzz_server_fields", velkan::fuzz::readServerFieldsInput},
+    {"fuzz_server_request", velkan::fuzz::readServerRequestInput},
 };
 
 std::filesystem::path sourceRoot() { return std::filesystem::path(VELKAN_SOURCE_ASSETS).parent_path(); }

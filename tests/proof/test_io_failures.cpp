@@ -7,6 +7,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -122,6 +123,8 @@ TEST_P(IoFailures, ChangeFailsWholeAndTheDatabaseStaysSound) {
     } else {
       EXPECT_EQ(player.getNumCoin(), coinBefore - 25);
     }
+    // No transaction is left open by the failed change: the next one is committed, not held.
+    EXPECT_NE(sqlite3_get_autocommit(DBController::con().getHandle()), 0);
     // The connection goes on working once the disk does.
     EXPECT_TRUE(player.AddCoin(7, BookingEventType::BOOSTER_BUY, "after"));
     EXPECT_GT(attempts.Insert(104), 0);
@@ -132,6 +135,10 @@ TEST_P(IoFailures, ChangeFailsWholeAndTheDatabaseStaysSound) {
   auto app = openPlayerApp(dir.path());
   EXPECT_EQ(DataPlayer::getInstance().getNumCoin(), audit.coin);
   EXPECT_EQ(DataPlayer::getInstance().getNumGem(), audit.gem);
+  // The change after the failure reached the file.
+  const LedgerRow* last = audit.ledger.empty() ? nullptr : &audit.ledger.back();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->delta, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IoFailures, ::testing::ValuesIn(kIoFailureCases),

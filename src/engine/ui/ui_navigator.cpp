@@ -129,6 +129,12 @@ void UiNavigator::update(bool accepting) {
   bool afterPointer = deviceBefore_ == InputDevice::Pointer;
   deviceBefore_ = device;
   shown_ = device == InputDevice::Keyboard || device == InputDevice::Gamepad;
+  if (holdingPresses()) {
+    // The presses stay counted as unseen until the hold ends.
+    heldDirection_ = -1;
+    if (UiElement* e = focus_.get()) e->setFocusRingShown(false);
+    return;
+  }
   std::vector<Command> commands;
   for (std::size_t i = 0; i < seen_.size(); ++i) {
     const std::uint64_t now = presses(bindings()[i]);
@@ -190,10 +196,38 @@ UiElement* UiNavigator::startingFocus(const std::vector<UiElement*>& candidates)
       return e;
     }
   }
+  if (UiElement* wanted = preferred_.get()) {
+    preferred_ = nullptr;
+    if (std::find(candidates.begin(), candidates.end(), wanted) != candidates.end()) return wanted;
+  }
   for (UiElement* e : candidates) {
     if (e->navRole() == UiNavRole::Primary) return e;
   }
   return candidates.front();
+}
+
+void UiNavigator::holdPresses(double maxSeconds) { holdUntil_ = Time::realtime() + std::max(0.0, maxSeconds); }
+
+bool UiNavigator::holdingPresses() const { return holdUntil_ > 0.0 && Time::realtime() < holdUntil_; }
+
+UiElement* UiNavigator::lastFocused() const {
+  if (UiElement* e = focus_.get()) return e;
+  for (auto it = left_.rbegin(); it != left_.rend(); ++it) {
+    if (UiElement* e = it->get()) return e;
+  }
+  return nullptr;
+}
+
+void UiNavigator::preferFocus(UiElement* element) {
+  preferred_ = element;
+  // What is focused now loses to it at once when the element is reachable.
+  UiElement* current = focus_.get();
+  if (element == nullptr || current == element) return;
+  const std::vector<UiElement*>& now = candidates();
+  if (std::find(now.begin(), now.end(), element) != now.end()) {
+    preferred_ = nullptr;
+    setFocus(element);
+  }
 }
 
 void UiNavigator::setFocus(UiElement* element) {
@@ -238,10 +272,6 @@ bool UiNavigator::move(Command direction) {
   }
   std::vector<UiElement*> candidates = focusables();
   UiElement* next = neighbour(candidates, direction);
-  if (next == nullptr && (direction == Command::Up || direction == Command::Down)) {
-    // A column wraps around, like a menu.
-    next = direction == Command::Down ? candidates.front() : candidates.back();
-  }
   if (next == nullptr || next == current) return false;
   setFocus(next);
   return true;
@@ -278,7 +308,8 @@ UiElement* UiNavigator::backAction(const std::vector<UiElement*>& candidates) co
     if (e->navRole() == UiNavRole::Back) return e;
   }
   for (UiElement* e : candidates) {
-    if (e->navRole() == UiNavRole::Auto && namedAsBack(*e)) return e;
+    // A dialog's only button (its OK, the primary action) is also its way back.
+    if ((e->navRole() == UiNavRole::Auto || e->navRole() == UiNavRole::Primary) && namedAsBack(*e)) return e;
   }
   return nullptr;
 }

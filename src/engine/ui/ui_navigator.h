@@ -3,7 +3,9 @@
 // screen and dialog. It keeps one focused element (a button, toggle or
 // slider that a tap at its centre would reach, so a dialog on top, a fade or
 // a covering panel hides what lies below it, exactly as for a finger) and
-// moves it with the arrows / d-pad to the nearest element in that direction;
+// moves it with the arrows / d-pad to the nearest element in that direction
+// (at a column's end it stays: one arrow too many never lands on the far
+// end, such as a menu's Quit);
 // Enter, Space, pad A and pad Start press it, Escape, Backspace and pad B
 // press the screen's back action, Tab steps in layout order (top to bottom,
 // then left to right). The focus starts on the primary action of whatever
@@ -59,6 +61,23 @@ class UiNavigator {
   // Whether the focus ring is drawn.
   bool focusShown() const { return shown_; }
 
+  // Keeps the key and pad presses that arrive from now on for
+  // `maxSeconds` of real time or until releasePresses(), whichever comes
+  // first, and then acts on them: a press made while a screen fades is
+  // meant for the screen that fades in, whose buttons are covered until
+  // then. Presses made while the hold is off and the input is switched off
+  // are still forgotten.
+  void holdPresses(double maxSeconds);
+  void releasePresses() { holdUntil_ = 0.0; }
+  bool holdingPresses() const;
+
+  // The element the focus is on, or was on last before something covered
+  // it (nullptr when none is alive), without looking at what is reachable.
+  UiElement* lastFocused() const;
+  // The element the focus goes to the next time it starts anew, ahead of
+  // the primary action (a screen returned to keeps the focus it had).
+  void preferFocus(UiElement* element);
+
  private:
   struct Binding {
     Command command;
@@ -89,6 +108,8 @@ class UiNavigator {
   bool shown_ = false;
   InputDevice deviceBefore_ = InputDevice::None;
   bool startConfirms_ = true;
+  double holdUntil_ = 0.0;
+  Handle<UiElement> preferred_;
   int heldDirection_ = -1;  // Command being repeated, -1 none
   double heldSince_ = 0.0;
   double lastRepeat_ = 0.0;

@@ -301,6 +301,14 @@ void planMove(PlanWriter& w, AiAction action, const FighterData& data, AiMemory&
 
 }  // namespace
 
+void AiPlanner::planMoveIndex(int index, AiAction action, const FighterData& data, AiMemory& m) {
+  PlanWriter w(m);
+  m.action = static_cast<std::uint8_t>(action);
+  const Move& mv = data.moves[static_cast<std::size_t>(index)];
+  pushInput(w, data, index);
+  w.push(0, mv.input.stance == MoveStance::Crouch ? -1 : 0, 0, std::min(mv.totalSteps(), 20));
+}
+
 void AiPlanner::plan(AiAction action, const FighterData& data, const FighterState& self,
                      const AiDifficultyParams& params, AiMemory& m) {
   PlanWriter w(m);

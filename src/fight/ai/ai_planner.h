@@ -21,6 +21,10 @@ class AiPlanner {
   static void plan(AiAction action, const FighterData& data, const FighterState& self, const AiDifficultyParams& params,
                    AiMemory& memory);
 
+  // Writes the commands that enter move `index` (motion and button), then
+  // neutral ones until the move is over, into `memory`.
+  static void planMoveIndex(int index, AiAction action, const FighterData& data, AiMemory& memory);
+
   // The special moves the planner uses, by role (-1 when the fighter has none).
   static int projectileMove(const FighterData& data);
   static int antiAirMove(const FighterData& data);

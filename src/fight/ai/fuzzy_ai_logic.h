@@ -57,13 +57,39 @@ class FuzzyAiLogic {
   static constexpr std::int64_t kRepeatKeepPercent = 40;
 
  private:
+  // What one step's decision looks at.
+  struct Turn {
+    FightSim& sim;
+    int player;
+    const FighterState& self;
+    const FighterState& opp;
+    const FighterData& data;
+    const FighterData& oppData;
+    const AiDifficultyParams& params;
+    AiMemory& m;
+    const Perception& seen;  // the delayed view
+    std::uint32_t step;      // the fight's step
+  };
+
   InputCommand decideStep(FightSim& sim, int player) const;
   static InputCommand techThrow(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
-  static void noticeThreats(const Perception& seen, const AiDifficultyParams& params, AiMemory& m);
-  static std::optional<InputCommand> keepGuard(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  // A move seen to leave the opponent open: its best punisher that
+  // connects in time (one roll per move).
+  static std::optional<InputCommand> punish(const Turn& t);
+  // A jump-in seen coming: an anti-air timed to its landing, or a standing
+  // guard (one roll per jump).
+  static std::optional<InputCommand> answerJump(const Turn& t);
+  // The guard: through blockstun and a string, against a blow seen to
+  // start, a projectile, and by anticipation when the opponent is in
+  // reach (one roll per threat).
+  std::optional<InputCommand> guard(const Turn& t) const;
   static InputCommand nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  // A feasible action drawn by desirability; `weights` gets every action's odds.
   AiAction chooseAction(const Perception& seen, const FighterState& self, const FighterData& data, bool projectileOut,
-                        AiMemory& m) const;
+                        AiMemory& m, std::int64_t (&weights)[kAiActionCount]) const;
+  // At the higher difficulties: the drawn action against the likeliest
+  // others, each played out in the simulation (AiLookahead); the best.
+  static AiAction lookAhead(const Turn& t, AiAction drawn, const std::int64_t (&weights)[kAiActionCount]);
   static void noteRepeat(AiAction action, AiMemory& m);
 
   const AiRuleSet* rules_ = nullptr;

@@ -61,15 +61,44 @@ void setFill(engine::GameObject* fill, float fraction, bool fromRight) {
   rt.setOffsets({3.0f, 3.0f}, {-3.0f, -3.0f});
 }
 
+const engine::Color kShadow{0, 0, 0, 230};
+constexpr engine::Vec2 kShadowOffset{3.0f, 3.0f};
+
+// A caption readable on any sky, the palest included: a dark copy of the
+// text ("<name>Shadow") drawn first, a few pixels down and right, then the
+// text itself ("<name>").
+engine::GameObject& addShadowedLabel(engine::GameObject& root, const std::string& name, engine::Vec2 anchor,
+                                     engine::Vec2 size, engine::Vec2 pos, float fontSize, engine::Color color,
+                                     engine::TextAlign align = engine::TextAlign::Center) {
+  engine::GameObject& shadow = root.createChild(name + "Shadow");
+  engine::RectTransform::of(shadow).place(anchor, size, pos + kShadowOffset);
+  shadow.addComponent<engine::UiLabel>("", fontSize, kShadow, align);
+  engine::GameObject& face = root.createChild(name);
+  engine::RectTransform::of(face).place(anchor, size, pos);
+  face.addComponent<engine::UiLabel>("", fontSize, color, align);
+  return face;
+}
+
+// The shadow a caption made by addShadowedLabel has, or nullptr.
+engine::GameObject* shadowOf(engine::GameObject& object) {
+  engine::GameObject* parent = object.parent();
+  return parent ? parent->findChild(object.name() + "Shadow") : nullptr;
+}
+
 void setText(engine::GameObject* object, const std::string& text) {
   if (!object) return;
-  if (auto* label = object->getComponent<engine::UiLabel>()) {
-    if (label->text() != text) label->setText(text);
+  auto* label = object->getComponent<engine::UiLabel>();
+  if (label == nullptr || label->text() == text) return;
+  label->setText(text);
+  if (engine::GameObject* shadow = shadowOf(*object)) {
+    if (auto* copy = shadow->getComponent<engine::UiLabel>()) copy->setText(text);
   }
 }
 
 void setVisible(engine::GameObject* object, bool visible) {
-  if (object && object->activeSelf() != visible) object->setActive(visible);
+  if (!object || object->activeSelf() == visible) return;
+  object->setActive(visible);
+  if (engine::GameObject* shadow = shadowOf(*object)) shadow->setActive(visible);
 }
 
 }  // namespace
@@ -82,10 +111,8 @@ void BattleGUI::build(engine::GameObject& root) {
     const float edge = left ? 0.0f : 1.0f;
     addBar(root, side(p) + "Life", {edge, 0.0f}, {500.0f, 34.0f}, {dir * 40.0f, 30.0f}, kLife);
     addBar(root, side(p) + "Gauge", {edge, 1.0f}, {300.0f, 16.0f}, {dir * 40.0f, -40.0f}, kGauge);
-    engine::GameObject& name = root.createChild(side(p) + "Name");
-    engine::RectTransform::of(name).place({edge, 0.0f}, {400.0f, 30.0f}, {dir * 40.0f, 70.0f});
-    name.addComponent<engine::UiLabel>("", 24.0f, engine::colors::kWhite,
-                                       left ? engine::TextAlign::Left : engine::TextAlign::Right);
+    addShadowedLabel(root, side(p) + "Name", {edge, 0.0f}, {400.0f, 30.0f}, {dir * 40.0f, 70.0f}, 24.0f,
+                     engine::colors::kWhite, left ? engine::TextAlign::Left : engine::TextAlign::Right);
     for (int r = 1; r <= kMaxRoundMarkers; ++r) {
       engine::GameObject& marker = root.createChild(side(p) + "Round" + std::to_string(r));
       engine::RectTransform::of(marker).place({0.5f, 0.0f}, {18.0f, 18.0f},
@@ -93,23 +120,21 @@ void BattleGUI::build(engine::GameObject& root) {
       marker.addComponent<engine::UiPanel>(kMarkerOff, 9.0f);
       marker.setActive(false);
     }
-    engine::GameObject& combo = root.createChild(side(p) + "Combo");
-    engine::RectTransform::of(combo).place({edge, 0.5f}, {300.0f, 60.0f}, {dir * 60.0f, -100.0f});
-    combo.addComponent<engine::UiLabel>("", 40.0f, engine::Color{255, 230, 90, 255});
-    combo.setActive(false);
-    engine::GameObject& sideAlert = root.createChild(side(p) + "Alert");
-    engine::RectTransform::of(sideAlert).place({edge, 0.5f}, {300.0f, 50.0f}, {dir * 60.0f, -160.0f});
-    sideAlert.addComponent<engine::UiLabel>("", 32.0f, engine::Color{255, 255, 255, 255});
-    sideAlert.setActive(false);
+    engine::GameObject& combo = addShadowedLabel(root, side(p) + "Combo", {edge, 0.5f}, {300.0f, 60.0f},
+                                                 {dir * 60.0f, -100.0f}, 40.0f, engine::Color{255, 230, 90, 255});
+    setVisible(&combo, false);
+    engine::GameObject& sideAlert = addShadowedLabel(root, side(p) + "Alert", {edge, 0.5f}, {300.0f, 50.0f},
+                                                     {dir * 60.0f, -160.0f}, 32.0f, engine::Color{255, 255, 255, 255});
+    setVisible(&sideAlert, false);
   }
   engine::GameObject& timer = root.createChild("Timer");
   engine::RectTransform::of(timer).place({0.5f, 0.0f}, {120.0f, 70.0f}, {0.0f, 20.0f});
   timer.addComponent<engine::UiPanel>(kBarBack, 10.0f);
   timer.addComponent<engine::UiLabel>("", 48.0f);
-  engine::GameObject& alert = root.createChild("Alert");
-  engine::RectTransform::of(alert).place({0.5f, 0.5f}, {900.0f, 120.0f}, {0.0f, -60.0f});
-  alert.addComponent<engine::UiLabel>("", 84.0f, engine::Color{255, 240, 200, 255});
-  alert.setActive(false);
+  // "Round 1", "Fight!", "K.O.": over the stage's sky, so shadowed.
+  engine::GameObject& alert = addShadowedLabel(root, "Alert", {0.5f, 0.5f}, {900.0f, 120.0f}, {0.0f, -60.0f}, 84.0f,
+                                               engine::Color{255, 240, 200, 255});
+  setVisible(&alert, false);
   engine::GameObject& pause = root.createChild("PauseButton");
   engine::RectTransform::of(pause).place({0.5f, 0.0f}, {64.0f, 40.0f}, {0.0f, 140.0f});
   engine::UiButton& button = pause.addComponent<engine::UiButton>();

@@ -64,11 +64,10 @@ TextField findField(std::string_view key) {
 }  // namespace
 
 bool LanguageOptions::readJson(std::string_view documentText, std::string_view sourceName) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(documentText);
-  } catch (const nlohmann::json::exception& e) {  // syntax errors and numbers out of range
-    engine::Log::error("LanguageOptions: " + std::string(sourceName) + ": " + e.what());
+  // Syntax errors, invalid UTF-8 and numbers out of range alike.
+  const nlohmann::json doc = nlohmann::json::parse(documentText, nullptr, false);
+  if (doc.is_discarded()) {
+    engine::Log::error("LanguageOptions: " + std::string(sourceName) + ": not valid JSON (damaged or cut short)");
     return false;
   }
   if (!doc.is_object()) {
@@ -78,11 +77,10 @@ bool LanguageOptions::readJson(std::string_view documentText, std::string_view s
   // Read into a copy first so a bad document changes nothing.
   LanguageOptions next = *this;
   for (const auto& [key, value] : doc.items()) {
+    // "<screen>.<name>" keys are the keyed texts fight::text reads.
+    if (key.find('.') != std::string::npos) continue;
     const TextField field = findField(key);
-    if (!field) {
-      engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": unknown key \"" + key + "\"");
-      continue;
-    }
+    if (!field) continue;  // a text of the game's own screens (Texts)
     if (!value.is_string()) {
       engine::Log::warning("LanguageOptions: " + std::string(sourceName) + ": \"" + key + "\" is not a text");
       continue;

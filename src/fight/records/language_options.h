@@ -49,8 +49,8 @@ struct LanguageOptions {
   std::string selectCharacters = "Select Fighters";
 
   // Reads a language document (an object of text values keyed by the field
-  // names above). Unknown keys and non-text values are logged as warnings and
-  // skipped; unreadable text gives false with an error line and leaves every
+  // names above; its other keys are the game's own texts, read by Texts).
+  // Non-text values are logged as warnings and skipped; unreadable text gives false with an error line and leaves every
   // text unchanged.
   bool readJson(std::string_view documentText, std::string_view sourceName);
   // Reads <langDir>/<fileName>.json; false (and a logged error) when the file

@@ -103,6 +103,11 @@ Roster Roster::load(const std::filesystem::path& assetsDir, std::vector<std::str
     if (auto s = StageData::load(file, problems)) roster.stages_.push_back(std::move(*s));
   }
   checkIds(roster.stages_, "stage", stageDir, problems);
+  // The AI's difficulty traits: read with the roster, used by every AI.
+  const auto difficultyFile = fighterDir / "ai" / "difficulty" / "levels.json";
+  if (std::filesystem::exists(difficultyFile)) {
+    if (const auto table = loadAiDifficulty(difficultyFile, problems)) useAiDifficulty(*table);
+  }
   for (std::size_t i = firstProblem; i < problems.size(); ++i) engine::Log::warning("Roster: " + problems[i]);
   return roster;
 }

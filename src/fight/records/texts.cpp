@@ -1,6 +1,8 @@
 #include "fight/records/texts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -69,26 +71,30 @@ bool Texts::load(const std::filesystem::path& langDir, const std::string& langua
   return true;
 }
 
-void Texts::ensureLoaded() const {
+void Texts::ensureLoaded() {
   if (loaded_) return;
-  auto& self = const_cast<Texts&>(*this);
-  self.loaded_ = true;  // one attempt: a missing folder leaves the keys showing
-  self.load(engine::Resources::resolveAssetsDir(std::nullopt) / "lang", kEnglish);
+  loaded_ = true;  // one attempt: a missing folder leaves the keys showing
+  load(engine::Resources::resolveAssetsDir(std::nullopt) / "lang", kEnglish);
 }
 
-std::string Texts::get(std::string_view key) const {
+std::string Texts::get(std::string_view key) {
   ensureLoaded();
   if (auto it = chosen_.find(key); it != chosen_.end()) return it->second;
   if (auto it = english_.find(key); it != english_.end()) return it->second;
   return std::string(key);
 }
 
-bool Texts::has(std::string_view key) const {
+bool Texts::has(std::string_view key) {
   ensureLoaded();
   return chosen_.count(key) != 0 || english_.count(key) != 0;
 }
 
 std::string text(std::string_view key) { return Texts::getInstance().get(key); }
+
+std::string textOr(std::string_view key, std::string_view fallback) {
+  Texts& texts = Texts::getInstance();
+  return texts.has(key) ? texts.get(key) : std::string(fallback);
+}
 
 std::string text(std::string_view key, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
   const std::string pattern = Texts::getInstance().get(key);
@@ -113,5 +119,56 @@ std::string text(std::string_view key, std::initializer_list<std::pair<std::stri
   result.append(pattern, pos, std::string::npos);
   return result;
 }
+
+namespace format {
+
+std::string count(long long value) { return std::to_string(value); }
+
+std::string percentValue(long long value) {
+  const std::string n = count(value);
+  return text("format.percent", {{"%value%", n}});
+}
+
+std::string percent(float ratio) { return percentValue(std::lround(static_cast<double>(ratio) * 100.0)); }
+
+std::string decimal(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 6), value);
+  std::string out(buffer);
+  if (const std::size_t dot = out.find('.'); dot != std::string::npos) out.replace(dot, 1, text("format.decimalMark"));
+  return out;
+}
+
+std::string number(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  std::string out(buffer);
+  if (const std::size_t dot = out.find('.'); dot != std::string::npos) out.replace(dot, 1, text("format.decimalMark"));
+  return out;
+}
+
+std::string seconds(long long value) {
+  const std::string n = count(value);
+  return text("format.seconds", {{"%value%", n}});
+}
+
+std::string dateTime(std::string_view stored) {
+  // yyyy-MM-dd HH:mm
+  const bool shaped = stored.size() >= 16 && stored[4] == '-' && stored[7] == '-' && stored[10] == ' ' && stored[13] == ':';
+  if (!shaped) return std::string(stored);
+  return text("format.dateTime", {{"%year%", stored.substr(0, 4)},
+                                  {"%month%", stored.substr(5, 2)},
+                                  {"%day%", stored.substr(8, 2)},
+                                  {"%hour%", stored.substr(11, 2)},
+                                  {"%minute%", stored.substr(14, 2)}});
+}
+
+std::string counted(long long value, std::string_view key) {
+  const std::string n = count(value);
+  const std::string form = std::string(key) + (value == 1 ? ".one" : ".other");
+  return text(form, {{"%count%", n}});
+}
+
+}  // namespace format
 
 }  // namespace fight

@@ -43,9 +43,10 @@ class Texts {
   bool loadDocuments(std::string_view englishJson, std::string_view chosenJson, std::string_view sourceName);
 
   // The chosen language's text, else the English one, else the key.
-  std::string get(std::string_view key) const;
+  // (Not const: the first lookup may load English.)
+  std::string get(std::string_view key);
   // True when English or the chosen language has the key.
-  bool has(std::string_view key) const;
+  bool has(std::string_view key);
   // The file name of the chosen language ("spanish"); "english" when none.
   const std::string& language() const { return language_; }
 
@@ -53,7 +54,7 @@ class Texts {
   using Map = std::map<std::string, std::string, std::less<>>;
   static bool parse(std::string_view json, std::string_view sourceName, Map& out);
   static bool readFile(const std::filesystem::path& path, Map& out);
-  void ensureLoaded() const;
+  void ensureLoaded();
 
   Map english_;
   Map chosen_;
@@ -63,8 +64,34 @@ class Texts {
 
 // The text of `key` in the player's language (see Texts::get).
 std::string text(std::string_view key);
+// The text of `key` when the language files have it, else `fallback`: for
+// texts the game data carries in English ("item.1.name" over the item's name).
+std::string textOr(std::string_view key, std::string_view fallback);
 // The same with placeholders filled in one pass (a name not given stays as
 // it is): text("results.rounds", {{"%won%", "2"}, {"%lost%", "1"}}).
 std::string text(std::string_view key, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+// Numbers, times and dates as every screen shows them, in the player's
+// language (the patterns are texts under "format.*").
+namespace format {
+// A whole number, plain digits and a leading minus ("1000", "-5").
+std::string count(long long value);
+// A ratio 0..1 as a whole percentage: "75%" / "75 %".
+std::string percent(float ratio);
+// A percentage already counted: percentValue(40) -> "40%".
+std::string percentValue(long long value);
+// A number with `decimals` digits after the language's decimal mark ("1.5" / "1,5").
+std::string decimal(double value, int decimals);
+// The shortest form of a number (as %g), with the language's decimal mark: "0.5" / "0,5".
+std::string number(double value);
+// Whole seconds: "45 s".
+std::string seconds(long long value);
+// A stored "yyyy-MM-dd HH:mm[:ss]" date as the language writes it to the
+// minute ("2027-01-05 14:03" / "05/01/2027 14:03"); other text unchanged.
+std::string dateTime(std::string_view stored);
+// Singular or plural of a counted word: counted(1, "unit.star") reads
+// "unit.star.one", counted(3, ...) "unit.star.other", each with %count%.
+std::string counted(long long value, std::string_view key);
+}  // namespace format
 
 }  // namespace fight

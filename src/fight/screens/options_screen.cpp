@@ -18,11 +18,11 @@
 #include "fight/ports/screen_flow.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/ports/sound_port.h"
+#include "fight/records/texts.h"
 
 namespace fight {
 namespace {
 
-std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
 
 // "left" -> "Left", "a" -> "A".
 std::string keyLabel(std::string_view name) {
@@ -40,15 +40,15 @@ struct ActionRow {
 };
 
 const ActionRow kActions[] = {
-    {"left", "Left", -1, 0, 0},
-    {"right", "Right", 1, 0, 0},
-    {"up", "Jump", 0, 1, 0},
-    {"down", "Crouch", 0, -1, 0},
-    {"lp", "LP", 0, 0, buttonBit(Button::LightPunch)},
-    {"hp", "HP", 0, 0, buttonBit(Button::HeavyPunch)},
-    {"lk", "LK", 0, 0, buttonBit(Button::LightKick)},
-    {"hk", "HK", 0, 0, buttonBit(Button::HeavyKick)},
-    {"special", "Special", 0, 0, buttonBit(Button::Special)},
+    {"left", "controls.action.left", -1, 0, 0},
+    {"right", "controls.action.right", 1, 0, 0},
+    {"up", "controls.action.up", 0, 1, 0},
+    {"down", "controls.action.down", 0, -1, 0},
+    {"lp", "controls.short.lp", 0, 0, buttonBit(Button::LightPunch)},
+    {"hp", "controls.short.hp", 0, 0, buttonBit(Button::HeavyPunch)},
+    {"lk", "controls.short.lk", 0, 0, buttonBit(Button::LightKick)},
+    {"hk", "controls.short.hk", 0, 0, buttonBit(Button::HeavyKick)},
+    {"special", "controls.action.special", 0, 0, buttonBit(Button::Special)},
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ void OptionsScreen::build(engine::GameObject& root) {
             {64.0f, 64.0f});
   addButton(root, "SoundVolumeUp", "+", {860.0f, 480.0f}, volume(&OptionsScreen::ChangeSoundVolume, kVolumeStep),
             {64.0f, 64.0f});
-  addCaption(root, "KeyBindings", keyBindingsText(engine::App::current().prefs()), {640.0f, 552.0f}, 18.0f);
+  addCaption(root, "KeyBindings", keyBindingsText(engine::App::current().prefs()), {640.0f, 552.0f}, 20.0f);
   addButton(root, "BackButton", t.back, {640.0f, 620.0f}, call(&OptionsScreen::GoBack));
 }
 
@@ -110,7 +110,7 @@ std::string OptionsScreen::keyBindingsText(const engine::Prefs& prefs) {
         if (b.x == row.x && b.y == row.y && b.buttons == row.buttons)
           keys += (keys.empty() ? "" : "/") + keyLabel(engine::keyName(b.key));
     }
-    text += (text.empty() ? "" : "   ") + std::string(row.caption) + " " + keys;
+    text += (text.empty() ? "" : "   ") + fight::text(row.caption) + " " + keys;
   }
   return text;
 }
@@ -168,8 +168,8 @@ void OptionsScreen::refresh() {
       if (auto* l = o->getComponent<engine::UiLabel>()) l->setText(text);
     }
   };
-  setLabel("MusicVolume", t.musicVolume + " " + percent(sound ? sound->bgVolume() : 1.0f));
-  setLabel("SoundVolume", t.soundVolume + " " + percent(sound ? sound->soundVolume() : 1.0f));
+  setLabel("MusicVolume", t.musicVolume + " " + format::percent(sound ? sound->bgVolume() : 1.0f));
+  setLabel("SoundVolume", t.soundVolume + " " + format::percent(sound ? sound->soundVolume() : 1.0f));
 }
 
 }  // namespace fight

@@ -2,7 +2,6 @@
 
 #include "engine/app.h"
 #include "engine/game_object.h"
-#include "engine/input.h"
 #include "engine/prefs.h"
 #include "fight/session/battle_hub.h"
 #include "fight/records/fight_globals.h"
@@ -19,8 +18,7 @@ bool TouchControlsBridge::shouldShow(const BattleHub* hub) {
 void TouchControlsBridge::update() {
   TouchControls* controls = FightGlobals::getInstance().touchControls.get();
   if (!controls) return;
-  const bool show =
-      app().input().touchSeen() && shouldShow(BattleHub::instance()) && app().prefs().getInt(kShowPref, 1) != 0;
+  const bool show = shouldShow(BattleHub::instance()) && app().prefs().getInt(kShowPref, 1) != 0;
   if (controls->gameObject().activeSelf() != show) controls->gameObject().setActive(show);
 }
 

@@ -2,11 +2,10 @@
 // TouchControlsBridge: shows the touch controls only while a fight runs and
 // is not paused. Every frame it reads the battle driver's instance, its
 // battle HUD, isPaused(), gameRunning and gameState (compared with Paused);
-// without a driver (the menus) the controls stay hidden. On a device nobody
-// has touched yet (a desktop with keys and mouse) they stay hidden too, so
-// they never cover the fighters there. A player can hide them for good:
-// the stored preference kShowPref = 0 keeps them hidden (1, the default,
-// shows them as above).
+// without a driver (the menus) the controls stay hidden. The stored
+// preference kShowPref decides the rest: 1 (the default, "shown") shows
+// them in every fight, whatever device the player uses (a mouse presses
+// them too); 0 ("hidden") keeps them hidden.
 
 #include "engine/component.h"
 

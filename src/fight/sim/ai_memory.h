@@ -76,7 +76,8 @@ struct AiMemory {
   std::uint8_t guardHeight = 0;    // 0 standing, 1 crouching
   std::uint8_t threatRolled = 0;   // the opponent's threat in reach has been rolled for
   std::uint8_t searchSteps = 0;    // steps until the next look-ahead
-  std::uint8_t reserved3[8] = {};
+  std::uint32_t blowMark = 0;      // fight step at which the opponent's blow last reacted to began
+  std::uint8_t reserved3[4] = {};
 };
 
 }  // namespace fight

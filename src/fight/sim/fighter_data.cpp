@@ -79,9 +79,8 @@ void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
     const char* stance;
     Rect* push;
     const Rect& hurt;
-  } boxes[] = {{"stand", &f.pushStand, f.hurtStand},
-               {"crouch", &f.pushCrouch, f.hurtCrouch},
-               {"air", &f.pushAir, f.hurtAir}};
+  } boxes[] = {
+      {"stand", &f.pushStand, f.hurtStand}, {"crouch", &f.pushCrouch, f.hurtCrouch}, {"air", &f.pushAir, f.hurtAir}};
   if (const json* p = r.object(doc, "pushBoxes", "")) {
     for (const auto& b : boxes) {
       if (p->contains(b.stance)) MoveReader::rect(r, (*p)[b.stance], std::string("/pushBoxes/") + b.stance, *b.push);
@@ -92,7 +91,9 @@ void readPushBoxes(DataReader& r, const json& doc, FighterData& f) {
     const Fixed lift = b.push == &f.pushAir ? FighterData::kAirPushLift : Fixed(0);
     if (push.x > b.hurt.x || push.x + push.w < b.hurt.x + b.hurt.w || push.y > b.hurt.y + lift ||
         push.y + push.h < b.hurt.y + b.hurt.h) {
-      r.problem(std::string("/pushBoxes/") + b.stance, "a push box must cover the hurt box of its stance (in the air all but its lowest " + std::to_string(FighterData::kAirPushLift.whole()) + " units)");
+      r.problem(std::string("/pushBoxes/") + b.stance,
+                "a push box must cover the hurt box of its stance (in the air all but its lowest " +
+                    std::to_string(FighterData::kAirPushLift.whole()) + " units)");
     }
   }
 }

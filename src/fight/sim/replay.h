@@ -36,6 +36,7 @@ struct ReplayInfo {
   int winner = 0;          // 1, 2, or 0 for a draw or an abandoned fight
   int roundsWon[2] = {0, 0};
   bool player2Human = false;
+  int revives = 0;  // player 1's revives in the fight (absent in older files: 0)
 };
 
 class Replay {
@@ -108,6 +109,9 @@ class Replay {
   };
 
   std::string toText() const;
+  // A refused text sets `error` to "replay: " and what is wrong, in the
+  // file's own names ("\"seed\" must be ...", "step 3 is not ..."); from
+  // load() it reads "replay FILE: ...".
   static std::optional<Replay> fromText(const std::string& text, std::string& error);
   bool save(const std::filesystem::path& file, std::string& error) const;
   static std::optional<Replay> load(const std::filesystem::path& file, std::string& error);

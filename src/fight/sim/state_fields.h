@@ -64,7 +64,8 @@ struct StateFields {
       VELKAN_FIELD(AiMemory, punishMark, FullOnly),
       VELKAN_FIELD(AiMemory, jumpMark, FullOnly),    VELKAN_FIELD(AiMemory, guardSteps, FullOnly),
       VELKAN_FIELD(AiMemory, guardHeight, FullOnly), VELKAN_FIELD(AiMemory, threatRolled, FullOnly),
-      VELKAN_FIELD(AiMemory, searchSteps, FullOnly), VELKAN_FIELD(AiMemory, reserved3, None),
+      VELKAN_FIELD(AiMemory, searchSteps, FullOnly), VELKAN_FIELD(AiMemory, blowMark, FullOnly),
+      VELKAN_FIELD(AiMemory, reserved3, None),
   };
 
   static constexpr StateField kFighterState[] = {

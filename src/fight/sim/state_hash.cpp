@@ -63,6 +63,7 @@ void hashInto(Fnv1a& h, const AiMemory& m) {
   h.add(m.guardHeight);
   h.add(m.threatRolled);
   h.add(m.searchSteps);
+  h.add(m.blowMark);
 }
 
 void hashInto(Fnv1a& h, const FighterState& f) {

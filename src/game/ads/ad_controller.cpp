@@ -11,6 +11,7 @@
 #include "engine/singletons.h"
 #include "engine/time.h"
 #include "game/ads/ad_analytics.h"
+#include "game/config/setting_keys.h"
 #include "game/data/data_player.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/ads/ad_network_service.h"
@@ -63,13 +64,14 @@ std::function<void(Args...)> AdController::onMainThread(
 
 AdController::AdController() {
   const engine::AppSettings& settings = engine::App::current().settings();
-  appId = settings.getString("ads.appId", "velkan-app");
-  androidBanner = settings.getString("ads.androidBanner", "velkan-banner");
-  androidInterstitial = settings.getString("ads.androidInterstitial", "velkan-interstitial");
-  androidRewardAd = settings.getString("ads.androidRewardAd", "velkan-reward");
-  androidShopRewardAd = settings.getString("ads.androidShopRewardAd", "velkan-reward-shop");
-  interstitialInterval = static_cast<std::int32_t>(settings.getInt("ads.interstitialInterval", interstitialInterval));
-  rewardedInterval = static_cast<std::int32_t>(settings.getInt("ads.rewardedInterval", rewardedInterval));
+  // Defaults and units: the settings' rows (SettingKeys).
+  appId = SettingKeys::text(settings, "ads.appId");
+  androidBanner = SettingKeys::text(settings, "ads.androidBanner");
+  androidInterstitial = SettingKeys::text(settings, "ads.androidInterstitial");
+  androidRewardAd = SettingKeys::text(settings, "ads.androidRewardAd");
+  androidShopRewardAd = SettingKeys::text(settings, "ads.androidShopRewardAd");
+  interstitialInterval = static_cast<std::int32_t>(SettingKeys::integer(settings, "ads.interstitialInterval"));
+  rewardedInterval = static_cast<std::int32_t>(SettingKeys::integer(settings, "ads.rewardedInterval"));
 }
 
 AdController::~AdController() { Log::info("AdController destructor"); }

@@ -70,8 +70,8 @@ class AdController : public engine::Component {
   std::string iOSInterstitial;
   std::string iOSRewardAd;
   std::string iOSShopRewardAd;
-  std::int32_t interstitialInterval = 180;  // seconds between two interstitials
-  std::int32_t rewardedInterval = 210;      // seconds from a rewarded ad to an interstitial
+  std::int32_t interstitialInterval = 0;  // seconds between two interstitials
+  std::int32_t rewardedInterval = 0;      // seconds from a rewarded ad to an interstitial
 
   // --- state ---
   std::shared_ptr<sdk::BannerView> bannerView;

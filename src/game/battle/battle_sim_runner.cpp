@@ -59,19 +59,111 @@ double threadCpuMs() {
 }  // namespace
 
 void BattleSimSummary::add(const BattleSimFight& fight) {
-  ++fights;
-  if (fight.winner == 1 || fight.winner == 2) {
-    ++wins[fight.winner - 1];
-  } else {
-    ++abandoned;
-  }
-  knockouts += fight.knockouts;
-  timeOvers += fight.timeOvers;
-  draws += fight.draws;
-  steps += fight.steps;
-  players[0].add(fight.players[0]);
-  players[1].add(fight.players[1]);
+  BattleSimSummary one;
+  one.fights = 1;
+  if (fight.winner == 1 || fight.winner == 2)
+    one.wins[fight.winner - 1] = 1;
+  else
+    one.abandoned = 1;
+  one.knockouts = fight.knockouts;
+  one.timeOvers = fight.timeOvers;
+  one.draws = fight.draws;
+  one.steps = fight.steps;
+  one.players[0] = fight.players[0];
+  one.players[1] = fight.players[1];
+  merge(one);
   results.push_back(fight);
+}
+
+void BattleSimSummary::merge(const BattleSimSummary& other) {
+  fights += other.fights;
+  wins[0] += other.wins[0];
+  wins[1] += other.wins[1];
+  knockouts += other.knockouts;
+  timeOvers += other.timeOvers;
+  draws += other.draws;
+  abandoned += other.abandoned;
+  steps += other.steps;
+  players[0].add(other.players[0]);
+  players[1].add(other.players[1]);
+}
+
+namespace {
+
+// The JSON's longest combo back as a record: its damage out of a life of
+// 10,000, so that comparing damage compares the shares and playersJson()
+// writes the same two-decimal figure again.
+constexpr std::int32_t kComboLife = 10000;
+
+bool readCount(const nlohmann::json& j, const char* key, std::int64_t& out) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number_integer()) return false;
+  out = it->get<std::int64_t>();
+  return true;
+}
+
+bool readPlayer(const nlohmann::json& j, fight::PlayerStats& p) {
+  if (!j.is_object()) return false;
+  std::int64_t v[6] = {};
+  const char* keys[] = {"hits", "blocked", "throws", "techs", "counter_hits", "supers"};
+  for (int i = 0; i < 6; ++i)
+    if (!readCount(j, keys[i], v[i])) return false;
+  p.hits = static_cast<std::int32_t>(v[0]);
+  p.blocked = static_cast<std::int32_t>(v[1]);
+  p.throws = static_cast<std::int32_t>(v[2]);
+  p.techs = static_cast<std::int32_t>(v[3]);
+  p.counterHits = static_cast<std::int32_t>(v[4]);
+  p.supers = static_cast<std::int32_t>(v[5]);
+  const auto combo = j.find("longest_combo");
+  std::int64_t hits = 0, comboSteps = 0;
+  if (combo == j.end() || !readCount(*combo, "hits", hits) || !readCount(*combo, "steps", comboSteps) ||
+      !combo->contains("damage_pct") || !(*combo)["damage_pct"].is_number())
+    return false;
+  p.longestCombo.hits = static_cast<std::int32_t>(hits);
+  p.longestCombo.steps = static_cast<std::int32_t>(comboSteps);
+  p.longestCombo.defenderLife = kComboLife;
+  p.longestCombo.damage = static_cast<std::int32_t>((*combo)["damage_pct"].get<double>() * 100.0 + 0.5);
+  return true;
+}
+
+}  // namespace
+
+std::optional<BattleSimSummary> BattleSimSummary::fromJson(const nlohmann::json& j, std::string& error) {
+  BattleSimSummary s;
+  std::int64_t counts[6] = {};
+  const char* keys[] = {"fights", "knockouts", "time_overs", "draws", "steps", "abandoned"};
+  if (!j.is_object()) {
+    error = "not a summary object";
+    return std::nullopt;
+  }
+  for (int i = 0; i < 6; ++i) {
+    // "abandoned" is written only when some fight was.
+    if (!readCount(j, keys[i], counts[i]) && i != 5) {
+      error = std::string("no \"") + keys[i] + "\" count";
+      return std::nullopt;
+    }
+  }
+  const auto wins = j.find("wins");
+  const auto players = j.find("players");
+  if (wins == j.end() || !wins->is_array() || wins->size() != 2 || !(*wins)[0].is_number_integer() ||
+      !(*wins)[1].is_number_integer()) {
+    error = "no \"wins\" pair";
+    return std::nullopt;
+  }
+  if (players == j.end() || !players->is_array() || players->size() != 2 || !readPlayer((*players)[0], s.players[0]) ||
+      !readPlayer((*players)[1], s.players[1])) {
+    error = "no \"players\" totals";
+    return std::nullopt;
+  }
+  s.fights = static_cast<std::int32_t>(counts[0]);
+  s.knockouts = static_cast<std::int32_t>(counts[1]);
+  s.timeOvers = static_cast<std::int32_t>(counts[2]);
+  s.draws = static_cast<std::int32_t>(counts[3]);
+  s.steps = counts[4];
+  s.abandoned = static_cast<std::int32_t>(counts[5]);
+  s.wins[0] = (*wins)[0].get<std::int32_t>();
+  s.wins[1] = (*wins)[1].get<std::int32_t>();
+  return s;
 }
 
 nlohmann::ordered_json BattleSimSummary::playersJson() const {
@@ -122,6 +214,7 @@ nlohmann::ordered_json BattleSimSummary::toJson() const {
   timing["wall_ms"] = wallMs;
   timing["ms_per_fight"] = fights > 0 ? wallMs / fights : 0.0;
   timing["steps_per_second"] = wallMs > 0.0 ? static_cast<double>(steps) / (wallMs / 1000.0) : 0.0;
+  if (workers > 0) timing["workers"] = workers;
   out["timing"] = timing;
   return out;
 }

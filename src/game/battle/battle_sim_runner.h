@@ -87,11 +87,20 @@ struct BattleSimSummary {
   // while other programs hold the processor).
   double wallMs = 0.0;
   double cpuMs = 0.0;
+  int workers = 0;  // --matrix: the worker processes (in "timing"); 0 otherwise
 
   void add(const BattleSimFight& fight);
+  // Adds the totals of another run (a matrix worker's): its counters and
+  // players' totals; not its per-fight results.
+  void merge(const BattleSimSummary& other);
+  // The totals of a toJson() object (what merge() adds); none, with `error`
+  // saying what is missing, when `j` is not one.
+  static std::optional<BattleSimSummary> fromJson(const nlohmann::json& j, std::string& error);
   // The "players" array: each player's totals over the run.
   nlohmann::ordered_json playersJson() const;
-  // The tool's output object; everything outside "timing" is reproducible.
+  // The tool's output object, for a run of fights and for the matrix alike
+  // (the one writer of the summary); everything outside "timing" is
+  // reproducible.
   nlohmann::ordered_json toJson() const;
 };
 

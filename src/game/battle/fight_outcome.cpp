@@ -1,17 +1,18 @@
 #include "game/battle/fight_outcome.h"
 
 #include "engine/app.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 std::string FightOutcome::nextStarHint(std::int32_t bestStars) {
   switch (bestStars) {
     case 0:
-      return "Next star: win the fight";
+      return fight::text("results.nextStar0");
     case 1:
-      return "Next star: win without losing a round, or win every round with half your life";
+      return fight::text("results.nextStar1");
     case 2:
-      return "Next star: win every round, each with at least half your life";
+      return fight::text("results.nextStar2");
     default:
       return "";
   }

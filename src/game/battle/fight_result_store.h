@@ -1,11 +1,13 @@
 #pragma once
-// FightResultStore: stores what the end of an attempt writes (the level
-// passed with its stars, the story achievements, the attempt row's result,
-// the upload request) step by step, each step once. A database error (a
-// full disk) stops at the failing step and keeps the rest waiting: the
-// fight still ends, the player is told, and retry() (run by the
-// FightResultKeeper while anything waits) finishes the steps once the
-// database takes writes again. A store of the App.
+// FightResultStore: stores what the end of an attempt writes (the attempt
+// row when the fight's start could not insert it, the level passed with its
+// stars, the story achievements, the attempt row's result) as one
+// transaction, then asks for the upload. A database error (a full disk)
+// rolls the whole result back, the in-memory mirrors with it, and keeps the
+// result waiting in memory: the fight still ends, the player is told, and
+// retry() (run by the FightResultKeeper on a timer and before the game
+// exits) stores it once the database takes writes again, oldest first and
+// each result once. A store of the App.
 //
 // The story achievements of a won story fight: STAR with the total of the
 // best stars of every level, SPEED with the fight's length in whole seconds
@@ -38,8 +40,8 @@ struct PendingFightResult {
   std::vector<BattleRoundResult> rounds;
   float p1Life = 0.0f;
   float p1MaxLife = 0.0f;
-  // Steps done so far.
-  std::size_t stepsDone = 0;
+  // Tries that failed so far (the first is logged, the retries are not).
+  std::int32_t failedTries = 0;
 };
 
 class FightResultStore {
@@ -55,18 +57,25 @@ class FightResultStore {
   // Stores `result` (after anything still waiting). Empty when all is
   // stored; else the database's error text, and the result waits.
   std::string store(PendingFightResult result);
-  // Finishes the waiting results, oldest first; true when none waits any more.
+  // Stores the waiting results, oldest first; true when none waits any more.
   bool retry();
   std::size_t waiting() const { return pending_.size(); }
   const std::string& lastError() const { return lastError_; }
+  // One line per waiting result, oldest first: "level 1-3, won with 2
+  // stars (attempt 3)", "level 1-2, lost (attempt not stored yet)".
+  std::vector<std::string> describeWaiting() const;
+  // The number of results that could not be stored since the last call
+  // (the keeper tells the player once per result).
+  std::size_t takeNewlyWaiting();
 
  private:
-  // Runs the remaining steps of `result`; false after a database error.
-  bool runSteps(PendingFightResult& result);
-  static void runStep(std::size_t step, PendingFightResult& result);
+  // Stores one result whole, or rolls it back and keeps it; false then.
+  bool storeWhole(PendingFightResult& result);
+  static void runSteps(PendingFightResult& result);
 
   std::deque<PendingFightResult> pending_;
   std::string lastError_;
+  std::size_t newlyWaiting_ = 0;
 };
 
 }  // namespace velkan

@@ -63,6 +63,7 @@ std::optional<fight::Replay> ReplayRecorder::currentReplay(const fight::Characte
   info.player2Human = !fight::FightMain::isCPU(2);
   if (const VelkanBattle* battle = VelkanBattle::instance) {
     info.level = g.gameMode == fight::GameMode::StoryMode ? battle->levelCode : 0;
+    info.revives = battle->reviveNum;
     // The rounds the HUD counts: a revive takes one back from the opponent,
     // so the winner always has the most (the per-round list keeps the
     // rounds lost before a revive and would not).
@@ -73,7 +74,10 @@ std::optional<fight::Replay> ReplayRecorder::currentReplay(const fight::Characte
   return replay;
 }
 
+void ReplayRecorder::discard() { discarded_ = true; }
+
 void ReplayRecorder::save(const fight::CharacterInfo* winner) {
+  if (discarded_) return;
   std::optional<fight::Replay> replay = currentReplay(winner);
   if (!replay) return;
   // The job owns its copies: the scene may be gone before it runs.

@@ -25,12 +25,15 @@ class ReplayRecorder : public engine::Component {
   // The running fight's recording with its description, as it would be
   // saved now; none outside a fight.
   static std::optional<fight::Replay> currentReplay(const fight::CharacterInfo* winner);
+  // The fight is being left before its end: nothing of it is saved.
+  void discard();
 
  protected:
   void start() override;
 
  private:
   void save(const fight::CharacterInfo* winner);
+  bool discarded_ = false;
 };
 
 }  // namespace velkan

@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/ui/ui_label.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -10,7 +11,7 @@ void RevivePanel::showTipAdLoading() { showTip(kTipAdLoading); }
 
 void RevivePanel::showTip(const std::string& text) {
   if (engine::GameObject* tip = tipAdLoading.get()) {
-    if (auto* label = tip->getComponent<engine::UiLabel>()) label->setText(text);
+    if (auto* label = tip->getComponent<engine::UiLabel>()) label->setText(fight::text(text));
     tip->setActive(true);
   }
   tipAdLoadingCdMs = kTipMs;

@@ -19,9 +19,11 @@ namespace velkan {
 class RevivePanel : public engine::Component {
  public:
   static constexpr std::int32_t kTipMs = 3000;
-  static constexpr const char* kTipAdLoading = "The ad is still loading...";
-  static constexpr const char* kTipNotEnoughGems = "Not enough gems: 20 needed";
-  static constexpr const char* kTipNotSaved = "Could not save: the device storage is full";
+  // Text keys of the tips (assets/lang).
+  static constexpr const char* kTipAdLoading = "revive.adLoading";
+  static constexpr const char* kTipNotEnoughGems = "revive.notEnoughGems";
+  static constexpr const char* kTipNotSaved = "revive.notSaved";
+  static constexpr const char* kTipNoReward = "revive.noReward";
 
   // The tip object; assigned by the scene.
   engine::Handle<engine::GameObject> tipAdLoading;
@@ -31,7 +33,8 @@ class RevivePanel : public engine::Component {
 
   void showTipAdLoading();
   // The same tip object with another text (a refused revive).
-  void showTip(const std::string& text);
+  // Shows the tip of text key `key` for kTipMs.
+  void showTip(const std::string& key);
 
  protected:
   void update() override;

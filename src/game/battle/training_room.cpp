@@ -1,6 +1,8 @@
 #include "game/battle/training_room.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/app.h"
 #include "engine/game_object.h"
@@ -14,12 +16,16 @@
 #include "fight/main/fight_main.h"
 #include "fight/records/character_info.h"
 #include "fight/records/fight_globals.h"
+#include "fight/records/texts.h"
 #include "fight/screens/screen_widgets.h"
 #include "fight/session/fight_session.h"
 #include "fight/session/player_controller.h"
 #include "fight/sim/fight_sim.h"
 #include "game/battle/battle_time.h"
+#include "game/battle/move_list_panel.h"
+#include "game/battle/move_notation.h"
 #include "game/battle/velkan_battle.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -51,35 +57,6 @@ void setText(engine::GameObject* root, const char* name, const std::string& text
 const char* difficultyName(fight::AiDifficulty d) {
   static constexpr const char* kNames[] = {"very easy", "easy", "normal", "hard", "very hard", "impossible"};
   return kNames[static_cast<int>(d)];
-}
-
-std::string inputName(const fight::Move& move) {
-  const fight::MoveInput& in = move.input;
-  std::string text;
-  switch (in.motion) {
-    case fight::Motion::Qcf:
-      text = "qcf + ";
-      break;
-    case fight::Motion::Qcb:
-      text = "qcb + ";
-      break;
-    case fight::Motion::Dp:
-      text = "dp + ";
-      break;
-    case fight::Motion::None:
-      break;
-  }
-  if (in.super) return "lp + hp (full gauge)";
-  if (in.stance == fight::MoveStance::Crouch) text += "down + ";
-  if (in.stance == fight::MoveStance::Air) text += "in the air + ";
-  std::string buttons;
-  for (int b = 0; b < fight::kButtonCount; ++b) {
-    if (in.buttons & (1u << b)) {
-      if (!buttons.empty()) buttons += "/";
-      buttons += fight::buttonName(static_cast<fight::Button>(b));
-    }
-  }
-  return text + (buttons.empty() ? "-" : buttons);
 }
 
 }  // namespace
@@ -121,6 +98,7 @@ void TrainingRoom::onDestroy() {
   if (engine::GameObject* ui = ui_.get()) ui->destroy();
   if (engine::GameObject* menu = menu_.get()) menu->destroy();
   if (engine::GameObject* list = moveList_.get()) list->destroy();
+  if (engine::GameObject* box = lessonBox_.get()) box->destroy();
 }
 
 fight::FightSim* TrainingRoom::sim() const {
@@ -129,6 +107,7 @@ fight::FightSim* TrainingRoom::sim() const {
 }
 
 fight::InputCommand TrainingRoom::dummyCommand(fight::FightSim& sim, int player) {
+  if (lesson_ && !lesson_->finished()) return lesson_->dummyCommand(sim);
   if (control_ == Control::Cpu && cpu_) return cpu_->decide(sim, player);
   return dummy_.decide(sim, player);
 }
@@ -169,24 +148,14 @@ std::vector<std::string> TrainingRoom::inputRows(int player) const {
 }
 
 std::vector<std::string> TrainingRoom::moveList(const fight::FighterData& data) {
-  std::vector<std::string> lines;
-  for (const fight::Move& m : data.moves) {
-    std::string props = fight::hitLevelName(m.hit).data();
-    if (m.knockdown) props += ", knock-down";
-    if (m.juggle) props += ", juggles";
-    if (m.projectile) props += ", projectile";
-    if (!m.cancels.empty()) props += ", cancels";
-    lines.push_back((m.name.empty() ? m.id : m.name) + ":  " + inputName(m) + "   damage " + std::to_string(m.damage) +
-                    "   " + std::to_string(m.startup) + "/" + std::to_string(m.active) + "/" +
-                    std::to_string(m.recovery) + "   " + props);
-  }
-  return lines;
+  return MoveNotation::moveList(data);
 }
 
 void TrainingRoom::fixedUpdate() {
   fight::FightSim* s = sim();
   if (!s) return;
   meter_.observe(*s);
+  if (lesson_) lesson_->observe(*s);
   if (refill_) refillIfDue(*s);
 }
 
@@ -248,18 +217,16 @@ void TrainingRoom::releaseHold() {
 
 void TrainingRoom::showMoveList(bool show) {
   engine::GameObject* list = moveList_.get();
-  if (!list) return;
+  auto* panel = list ? list->getComponent<MoveListPanel>() : nullptr;
+  if (!panel) return;
   // One menu at a time: the list takes the menu's place and its Close brings the menu back.
-  list->setActive(show);
-  if (engine::GameObject* menu = menu_.get()) menu->setActive(!show);
-  if (!show) return;
-  engine::bringToFront(*list);
-  const fight::FightSim* s = sim();
-  std::string text;
-  if (s) {
-    for (const std::string& line : moveList(s->data(1))) text += line + "\n";
+  if (!show) {
+    panel->close();
+    return;
   }
-  setText(list, "MoveListText", text);
+  if (engine::GameObject* menu = menu_.get()) menu->setActive(false);
+  const fight::FightSim* s = sim();
+  panel->open(s ? moveList(s->data(1)) : std::vector<std::string>{});
 }
 
 void TrainingRoom::cycleStance() {
@@ -320,16 +287,26 @@ void TrainingRoom::resetPosition(int corner) {
 void TrainingRoom::refreshMenu() {
   engine::GameObject* menu = menu_.get();
   if (!menu) return;
-  setText(menu, "DummyStanceButton", std::string("Dummy: ") + TrainingDummy::stanceName(dummy_.stance));
-  setText(menu, "DummyBlockButton", std::string("Block: ") + TrainingDummy::blockName(dummy_.block));
-  setText(
-      menu, "DummyControlButton",
-      control_ == Control::Dummy ? std::string("Control: dummy") : std::string("CPU: ") + difficultyName(difficulty_));
-  setText(menu, "RecordButton", dummy_.recording() ? "Stop recording" : "Record player 1 (5 s)");
+  // The stored names ("Stand", "very hard") pick the text in the player's language.
+  auto named = [](const std::string& group, std::string_view name) {
+    std::string key = "training." + group + ".";
+    for (char c : name) key += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return fight::textOr(key, name);
+  };
+  const auto onOff = [](bool on) { return fight::text(on ? "on" : "off"); };
+  setText(menu, "DummyStanceButton",
+          fight::text("training.stance", {{"%stance%", named("stance", TrainingDummy::stanceName(dummy_.stance))}}));
+  setText(menu, "DummyBlockButton",
+          fight::text("training.block", {{"%block%", named("block", TrainingDummy::blockName(dummy_.block))}}));
+  setText(menu, "DummyControlButton",
+          control_ == Control::Dummy
+              ? fight::text("training.controlDummy")
+              : fight::text("training.controlCpu", {{"%level%", named("level", difficultyName(difficulty_))}}));
+  setText(menu, "RecordButton", fight::text(dummy_.recording() ? "training.stopRecording" : "training.record"));
   setText(menu, "PlaybackButton",
-          std::string("Play recording: ") + (dummy_.playback() ? "on" : "off") + " (" +
-              std::to_string(dummy_.recordedSteps()) + " steps)");
-  setText(menu, "RefillButton", std::string("Refill life and gauge: ") + (refill_ ? "on" : "off"));
+          fight::text("training.playback", {{"%state%", onOff(dummy_.playback())},
+                                            {"%steps%", fight::format::count(dummy_.recordedSteps())}}));
+  setText(menu, "RefillButton", fight::text("training.refill", {{"%state%", onOff(refill_)}}));
 }
 
 // --- the overlay ---
@@ -343,18 +320,48 @@ void TrainingRoom::refreshUi() {
     for (const std::string& r : rows) text += r + "\n";
     return text;
   };
-  setText(ui, "TrainingInputs1", join("P1 inputs", inputRows(1)));
-  setText(ui, "TrainingInputs2", join("P2 inputs", inputRows(2)));
+  const std::string p1 = fight::text("training.inputs", {{"%player%", "1"}});
+  const std::string p2 = fight::text("training.inputs", {{"%player%", "2"}});
+  setText(ui, "TrainingInputs1", join(p1.c_str(), inputRows(1)));
+  setText(ui, "TrainingInputs2", join(p2.c_str(), inputRows(2)));
   setText(ui, "TrainingFrameData",
-          meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : "Frame data: attack to see it");
+          meter_.lastMove() ? FrameMeter::describe(*meter_.lastMove()) : fight::text("training.frameDataHint"));
   const ComboData& combo = meter_.lastCombo();
-  std::string status = "Combo: " + std::to_string(combo.hits) + (combo.hits == 1 ? " hit, " : " hits, ") +
-                       std::to_string(combo.damage) + " damage";
-  if (dummy_.recording()) status += "   RECORDING " + std::to_string(dummy_.recordedSteps());
-  setText(ui, "TrainingCombo", status + "   (F4: training menu)");
+  std::string status = fight::text("training.combo", {{"%hits%", fight::format::counted(combo.hits, "training.hits")},
+                                                      {"%damage%", fight::format::count(combo.damage)}});
+  if (dummy_.recording()) {
+    status += fight::text("training.recording", {{"%steps%", fight::format::count(dummy_.recordedSteps())}});
+  }
+  setText(ui, "TrainingCombo", status + fight::text("training.menuKey"));
+  if (engine::GameObject* box = lessonBox_.get()) {
+    box->setActive(lesson_.has_value());
+    if (lesson_) {
+      const fight::FightSim* s = sim();
+      setText(box, "TrainingLessonTitle", lesson_->title());
+      setText(box, "TrainingLessonStep", lesson_->instruction(s ? &s->data(1) : nullptr));
+    }
+  }
+}
+
+void TrainingRoom::startLesson() {
+  lesson_.emplace();
+  resetPosition(0);
+  closeMenu();
+}
+
+void TrainingRoom::buildLessonBox(engine::GameObject& canvas) {
+  engine::GameObject& box = canvas.createChild("TrainingLesson");
+  engine::RectTransform::of(box).place({0.0f, 0.0f}, {760.0f, 84.0f}, {260.0f, 186.0f});
+  box.addComponent<engine::UiPanel>(kPanel, 10.0f).setRaycastTarget(false);
+  addLabel(box, "TrainingLessonTitle", {16.0f, 8.0f, 728.0f, 28.0f}, 20.0f, engine::TextAlign::Center)
+      .setColor(engine::Color{250, 210, 90, 255});
+  addLabel(box, "TrainingLessonStep", {16.0f, 42.0f, 728.0f, 30.0f}, 20.0f, engine::TextAlign::Center);
+  lessonBox_ = &box;
+  box.setActive(false);
 }
 
 void TrainingRoom::buildUi(engine::GameObject& canvas) {
+  buildLessonBox(canvas);
   buildOverlay(canvas);
   buildMenu(canvas);
   buildMoveList(canvas);
@@ -368,11 +375,12 @@ void TrainingRoom::buildOverlay(engine::GameObject& canvas) {
   addLabel(ui, "TrainingInputs1", {20.0f, 150.0f, 220.0f, 400.0f}, 20.0f);
   addLabel(ui, "TrainingInputs2", {1040.0f, 150.0f, 220.0f, 400.0f}, 20.0f, engine::TextAlign::Right);
   engine::GameObject& bar = ui.createChild("TrainingDataBar");
-  engine::RectTransform::of(bar).place({0.0f, 0.0f}, {1100.0f, 66.0f}, {90.0f, 560.0f});
+  // On the floor below the fighters' feet (they stand on y 600), never over them.
+  engine::RectTransform::of(bar).place({0.0f, 0.0f}, {1100.0f, 54.0f}, {90.0f, 610.0f});
   bar.addComponent<engine::UiPanel>(kPanel, 10.0f).setRaycastTarget(false);
-  addLabel(bar, "TrainingFrameData", {20.0f, 6.0f, 1060.0f, 28.0f}, 22.0f, engine::TextAlign::Center);
-  addLabel(bar, "TrainingCombo", {20.0f, 36.0f, 1060.0f, 26.0f}, 20.0f, engine::TextAlign::Center);
-  fight::addButton(ui, "TrainingMenuButton", "Training", {1180.0f, 120.0f},
+  addLabel(bar, "TrainingFrameData", {20.0f, 2.0f, 1060.0f, 26.0f}, 21.0f, engine::TextAlign::Center);
+  addLabel(bar, "TrainingCombo", {20.0f, 28.0f, 1060.0f, 24.0f}, 20.0f, engine::TextAlign::Center);
+  fight::addButton(ui, "TrainingMenuButton", fight::text("pause.training"), {1180.0f, 120.0f},
                    [self = engine::Handle<TrainingRoom>(this)] {
                      if (TrainingRoom* r = self.get()) r->openMenu();
                    },
@@ -385,7 +393,7 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
   engine::RectTransform::of(menu).stretch();
   menu.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
   menu_ = &menu;
-  fight::addTitle(menu, "Training");
+  fight::addTitle(menu, fight::text("pause.training"));
   engine::Handle<TrainingRoom> self(this);
   struct Row {
     const char* name;
@@ -399,6 +407,7 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
       {"PlaybackButton", [](TrainingRoom& r) { r.togglePlayback(); }},
       {"RefillButton", [](TrainingRoom& r) { r.toggleRefill(); }},
       {"MoveListButton", [](TrainingRoom& r) { r.showMoveList(true); }},
+      {"HowToPlayButton", [](TrainingRoom& r) { r.startLesson(); }},
   };
   float y = 150.0f;
   for (const Row& row : rows) {
@@ -412,25 +421,26 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
     if (y == 150.0f) b.setNavRole(engine::UiNavRole::Primary);
     y += 66.0f;
   }
-  setText(&menu, "MoveListButton", "Move list");
+  setText(&menu, "MoveListButton", fight::text("pause.moveList"));
+  setText(&menu, "HowToPlayButton", fight::text("training.howToPlay"));
   const struct {
     const char* name;
     const char* caption;
     int corner;
-  } resets[] = {{"ResetMidButton", "Reset: mid-screen", 0},
-                {"ResetLeftButton", "Reset: left corner", -1},
-                {"ResetRightButton", "Reset: right corner", 1}};
+  } resets[] = {{"ResetMidButton", "training.resetMid", 0},
+                {"ResetLeftButton", "training.resetLeft", -1},
+                {"ResetRightButton", "training.resetRight", 1}};
   float ry = 150.0f;
   for (const auto& r : resets) {
     const int corner = r.corner;
-    fight::addButton(menu, r.name, r.caption, {960.0f, ry},
+    fight::addButton(menu, r.name, fight::text(r.caption), {960.0f, ry},
                      [self, corner] {
                        if (TrainingRoom* room = self.get()) room->resetPosition(corner);
                      },
                      {400.0f, 56.0f});
     ry += 66.0f;
   }
-  fight::addButton(menu, "CloseButton", "Close", {960.0f, 612.0f},
+  fight::addButton(menu, "CloseButton", fight::text("common.close"), {960.0f, 612.0f},
                    [self] {
                      if (TrainingRoom* r = self.get()) r->closeMenu();
                    },
@@ -439,20 +449,11 @@ void TrainingRoom::buildMenu(engine::GameObject& canvas) {
 }
 
 void TrainingRoom::buildMoveList(engine::GameObject& canvas) {
-  engine::GameObject& list = canvas.createChild("MoveListPanel");
-  engine::RectTransform::of(list).stretch();
-  list.addComponent<engine::UiPanel>(kMenuBack).setModal(true);
-  moveList_ = &list;
-  fight::addTitle(list, "Move list");
   engine::Handle<TrainingRoom> self(this);
-  addLabel(list, "MoveListText", {80.0f, 130.0f, 1120.0f, 460.0f}, 22.0f);
-  // Clear of the banner at the bottom centre.
-  fight::addButton(list, "CloseButton", "Close", {640.0f, 626.0f},
-                   [self] {
-                     if (TrainingRoom* r = self.get()) r->showMoveList(false);
-                   },
-                   {300.0f, 56.0f});
-  list.setActive(false);
+  MoveListPanel& panel = MoveListPanel::build(canvas, [self] {
+    if (TrainingRoom* r = self.get(); r && r->menu_.get()) r->menu_->setActive(true);
+  });
+  moveList_ = &panel.gameObject();
 }
 
 }  // namespace velkan

@@ -9,7 +9,9 @@
 // sets the dummy's stance, blocking and control, records and plays back a
 // sequence of player 1's inputs for the dummy, resets the positions
 // (mid-screen or either corner) and shows the move list of player 1's hero
-// built from its move data. Positions and life change through ControlOps,
+// built from its move data, and starts the "How to play" lesson
+// (TrainingLesson), whose step is shown over the fight while it runs and
+// which drives the dummy meanwhile. Positions and life change through ControlOps,
 // so a replay of the session plays them again.
 
 #include <array>
@@ -23,6 +25,7 @@
 #include "fight/session/input_controller.h"
 #include "game/battle/frame_meter.h"
 #include "game/battle/training_dummy.h"
+#include "game/battle/training_lesson.h"
 
 namespace engine {
 class GameObject;
@@ -78,6 +81,9 @@ class TrainingRoom : public engine::Component {
   void openMenu();
   void closeMenu();
   void showMoveList(bool show);
+  // Starts the "How to play" lesson from its first step (the menu closes).
+  void startLesson();
+  const TrainingLesson* lesson() const { return lesson_ ? &*lesson_ : nullptr; }
 
   // Player 2's command for this step.
   fight::InputCommand dummyCommand(fight::FightSim& sim, int player);
@@ -106,6 +112,7 @@ class TrainingRoom : public engine::Component {
   void buildOverlay(engine::GameObject& canvas);
   void buildMenu(engine::GameObject& canvas);
   void buildMoveList(engine::GameObject& canvas);
+  void buildLessonBox(engine::GameObject& canvas);
   void refreshUi();
   void refreshMenu();
   void refillIfDue(fight::FightSim& sim);
@@ -117,11 +124,13 @@ class TrainingRoom : public engine::Component {
   Control control_ = Control::Dummy;
   fight::AiDifficulty difficulty_ = fight::AiDifficulty::Normal;
   std::optional<fight::FuzzyAiLogic> cpu_;
+  std::optional<TrainingLesson> lesson_;
   bool refill_ = true;
   std::array<std::deque<InputRun>, 2> inputs_;
   engine::Handle<engine::GameObject> ui_;
   engine::Handle<engine::GameObject> menu_;
   engine::Handle<engine::GameObject> moveList_;
+  engine::Handle<engine::GameObject> lessonBox_;
   TrainingDummyController* controller_ = nullptr;
   std::uint64_t menuKeysSeen_ = 0;
   std::uint64_t padBackSeen_ = 0;

@@ -19,6 +19,7 @@
 #include "game/data/data_levels.h"
 #include "game/data/data_player.h"
 #include "game/services/event_controller.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -95,7 +96,16 @@ void VelkanBattle::fillOutcome(std::int32_t star, const std::string& storageErro
     const float max = one->maxLife();
     o.lifeLeftPercent = max > 0.0f ? static_cast<std::int32_t>(one->currentLife() / max * 100.0f) : 0;
   }
-  for (const BattleRoundResult& round : roundsResult) (round.winnerIdx == 1 ? o.roundsWon : o.roundsLost) += 1;
+  // The rounds as the HUD and the replay count them: a revive gives the
+  // opponent's last round back, so it is not also counted as lost (the
+  // per-round list keeps the round lost before the revive).
+  const fight::FighterController* two = p2Fighter.get();
+  if (const fight::FighterController* one = p1Fighter.get(); one && two) {
+    o.roundsWon = one->wonRounds();
+    o.roundsLost = two->wonRounds();
+  } else {
+    for (const BattleRoundResult& round : roundsResult) (round.winnerIdx == 1 ? o.roundsWon : o.roundsLost) += 1;
+  }
   o.revives = reviveNum;
   o.reviveGems = reviveGem;
   const GameConfigData& cfg = VelkanGameConfig::config();
@@ -108,7 +118,10 @@ void VelkanBattle::fillOutcome(std::int32_t star, const std::string& storageErro
       if (AchieveClaim::reached(achieve, before->second, idx)) continue;
       const std::int32_t gems = achieve.subList[static_cast<std::size_t>(idx)].reward;
       o.rewards.push_back(
-          {achieve.title + " " + std::to_string(idx + 1) + ": " + std::to_string(gems) + " gems to claim", gems});
+          {fight::text("results.rewardClaim", {{"%achievement%", achieve.title},
+                                                {"%tier%", fight::format::count(idx + 1)},
+                                                {"%gems%", fight::format::counted(gems, "unit.gems")}}),
+           gems});
     }
   }
   for (std::int32_t id : boostersUsed) {

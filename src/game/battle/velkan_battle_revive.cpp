@@ -91,7 +91,12 @@ engine::Task VelkanBattle::RewardedAdClosedLater(std::int32_t offer) {
   // Only the offer the ad was shown for, and only while it is still open:
   // not after giving up, a gem revive or the fight's end.
   const bool rewarded = isRewardedAdFinished.exchange(false);
-  if (rewarded && reviveOfferOpen_ && offer == reviveOffer_) DoRevive();
+  if (!reviveOfferOpen_ || offer != reviveOffer_) co_return;
+  if (rewarded) {
+    DoRevive();
+  } else {
+    showReviveTip(RevivePanel::kTipNoReward);  // closed before its end: say why nothing happened
+  }
 }
 
 void VelkanBattle::PressReviveButtonGem() {

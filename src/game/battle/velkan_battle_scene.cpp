@@ -19,8 +19,12 @@
 #include "game/battle/logging_screen_flow.h"
 #include "game/battle/replay_recorder.h"
 #include "game/battle/revive_panel.h"
+#include "game/battle/first_fight_hints.h"
 #include "game/battle/training_room.h"
+#include "game/battle/shadow_ai_controller.h"
 #include "game/battle/velkan_battle.h"
+#include "fight/records/texts.h"
+#include "game/config/setting_keys.h"
 
 namespace velkan {
 namespace {
@@ -62,10 +66,10 @@ engine::GameObject& buildRevivePanel(engine::GameObject& canvas) {
   engine::GameObject& title = panel.createChild("ReviveTitle");
   // Below the battle HUD, whose pause button ends at y 180.
   engine::RectTransform::of(title).place({0.5f, 0.5f}, {800.0f, 80.0f}, {0.0f, -148.0f});
-  title.addComponent<engine::UiLabel>("Continue the fight?", 48.0f);
-  bind(addButton(panel, "ReviveButton", "Watch an ad", {0.0f, -60.0f}), &VelkanBattle::PressReviveButton);
-  bind(addButton(panel, "ReviveGemButton", "Revive: 20 gems", {0.0f, 30.0f}), &VelkanBattle::PressReviveButtonGem);
-  bind(addButton(panel, "GiveupButton", "Give up", {0.0f, 120.0f}), &VelkanBattle::PressGiveupButton);
+  title.addComponent<engine::UiLabel>(fight::text("revive.title"), 48.0f);
+  bind(addButton(panel, "ReviveButton", fight::text("revive.watchAd"), {0.0f, -60.0f}), &VelkanBattle::PressReviveButton);
+  bind(addButton(panel, "ReviveGemButton", fight::text("revive.withGems", {{"%gems%", fight::format::count(VelkanBattle::REVIVE_GEM_PRICE)}}), {0.0f, 30.0f}), &VelkanBattle::PressReviveButtonGem);
+  bind(addButton(panel, "GiveupButton", fight::text("revive.giveUp"), {0.0f, 120.0f}), &VelkanBattle::PressGiveupButton);
   engine::GameObject& tip = panel.createChild("TipAdLoading");
   engine::RectTransform::of(tip).place({0.5f, 0.5f}, {600.0f, 60.0f}, {0.0f, 220.0f});
   tip.addComponent<engine::UiPanel>(kTipBack, 12.0f);
@@ -105,8 +109,10 @@ void buildVelkanBattleScene(engine::App& app) {
   driverObject.addComponent<ReplayRecorder>();
   driverObject.addComponent<FocusPause>();
   if (TrainingRoom::wanted()) driverObject.addComponent<TrainingRoom>();
+  if (ShadowAiController::wanted()) driverObject.addComponent<ShadowAiController>();
+  driverObject.addComponent<FirstFightHints>();  // shows itself in the first story fight only
   battle.gameEngine = &gameEngine;
-  battle.showAdDelayMs = static_cast<std::int32_t>(app.settings().getInt(kShowAdDelaySetting, 0));
+  battle.showAdDelayMs = static_cast<std::int32_t>(SettingKeys::integer(app.settings(), kShowAdDelaySetting));
 
   engine::GameObject* canvas = fight::FightMain::mainCanvas();
   if (!canvas) canvas = &app.createObject("MainCanvas");

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -13,8 +14,6 @@ using engine::Key;
 using engine::PadButton;
 
 constexpr std::string_view kActionNames[] = {"left", "right", "up", "down", "lp", "hp", "lk", "hk", "special"};
-constexpr std::string_view kActionCaptions[] = {"Left",        "Right",      "Jump",       "Crouch", "Light Punch",
-                                                "Heavy Punch", "Light Kick", "Heavy Kick", "Special"};
 
 std::size_t at(ControlAction action) { return static_cast<std::size_t>(action); }
 
@@ -83,8 +82,9 @@ std::string_view ControlBindings::actionName(ControlAction action) {
   return at(action) < std::size(kActionNames) ? kActionNames[at(action)] : "unknown";
 }
 
-std::string_view ControlBindings::actionCaption(ControlAction action) {
-  return at(action) < std::size(kActionCaptions) ? kActionCaptions[at(action)] : "Unknown";
+std::string ControlBindings::actionCaption(ControlAction action) {
+  return at(action) < std::size(kActionNames) ? fight::text("controls.action." + std::string(kActionNames[at(action)]))
+                                              : fight::text("controls.action.unknown");
 }
 
 std::string ControlBindings::prefsKey(int player, ControlDevice device, ControlAction action) {
@@ -120,7 +120,10 @@ bool ControlBindings::reservedPad(PadButton button) {
   return button == PadButton::Start || button == PadButton::Back || button == PadButton::Count;
 }
 
-std::string ControlBindings::keyCaption(Key key) { return capitalised(engine::keyName(key)); }
+std::string ControlBindings::keyCaption(Key key) {
+  const std::string textKey = "key." + std::string(engine::keyName(key));
+  return fight::Texts::getInstance().has(textKey) ? fight::text(textKey) : capitalised(engine::keyName(key));
+}
 
 std::string ControlBindings::padCaption(PadButton button) {
   const std::string_view name = engine::padButtonName(button);
@@ -131,7 +134,7 @@ std::string ControlBindings::padCaption(PadButton button) {
   } else {
     text = capitalised(name);
   }
-  return "Pad " + text;
+  return fight::text("controls.pad.prefix", {{"%button%", text}});
 }
 
 std::string ControlBindings::describe(int player, ControlDevice device, ControlAction action) const {
@@ -154,7 +157,9 @@ std::optional<ControlBindings::Refusal> ControlBindings::keyHolder(Key key, int 
       if (std::find(list.begin(), list.end(), key) == list.end()) continue;
       return Refusal{
           Refusal::Reason::TakenByAction, p, other,
-          keyCaption(key) + " is already player " + std::to_string(p) + "'s " + std::string(actionCaption(other))};
+          fight::text("controls.keyTaken", {{"%key%", keyCaption(key)},
+                                            {"%number%", std::to_string(p)},
+                                            {"%action%", actionCaption(other)}})};
     }
   }
   return std::nullopt;
@@ -168,16 +173,17 @@ std::optional<ControlBindings::Refusal> ControlBindings::padHolder(PadButton but
     const auto& list = padButtons(player, other);
     if (std::find(list.begin(), list.end(), button) == list.end()) continue;
     return Refusal{Refusal::Reason::TakenByAction, player, other,
-                   padCaption(button) + " is already player " + std::to_string(player) + "'s " +
-                       std::string(actionCaption(other))};
+                   fight::text("controls.padTaken", {{"%button%", padCaption(button)},
+                                                     {"%number%", std::to_string(player)},
+                                                     {"%action%", actionCaption(other)}})};
   }
   return std::nullopt;
 }
 
 std::optional<ControlBindings::Refusal> ControlBindings::bindKey(int player, ControlAction action, Key key) {
-  if (at(action) >= kControlActionCount) return Refusal{Refusal::Reason::Reserved, 0, action, "no such action"};
+  if (at(action) >= kControlActionCount) return Refusal{Refusal::Reason::Reserved, 0, action, fight::text("controls.noSuchAction")};
   if (reservedKey(key)) {
-    return Refusal{Refusal::Reason::Reserved, 0, action, keyCaption(key) + " is kept for the menus and the pause"};
+    return Refusal{Refusal::Reason::Reserved, 0, action, fight::text("controls.reserved", {{"%key%", keyCaption(key)}})};
   }
   if (auto holder = keyHolder(key, player, action)) return holder;
   keys_[seat(player)][at(action)] = {key};
@@ -185,9 +191,9 @@ std::optional<ControlBindings::Refusal> ControlBindings::bindKey(int player, Con
 }
 
 std::optional<ControlBindings::Refusal> ControlBindings::bindPad(int player, ControlAction action, PadButton button) {
-  if (at(action) >= kControlActionCount) return Refusal{Refusal::Reason::Reserved, 0, action, "no such action"};
+  if (at(action) >= kControlActionCount) return Refusal{Refusal::Reason::Reserved, 0, action, fight::text("controls.noSuchAction")};
   if (reservedPad(button)) {
-    return Refusal{Refusal::Reason::Reserved, 0, action, padCaption(button) + " is kept for the menus and the pause"};
+    return Refusal{Refusal::Reason::Reserved, 0, action, fight::text("controls.reserved", {{"%key%", padCaption(button)}})};
   }
   if (auto holder = padHolder(button, player, action)) return holder;
   pads_[seat(player)][at(action)] = {button};

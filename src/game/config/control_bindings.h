@@ -82,8 +82,8 @@ class ControlBindings {
 
   // "left", "right", "up", "down", "lp", "hp", "lk", "hk", "special".
   static std::string_view actionName(ControlAction action);
-  // "Left", "Right", "Jump", "Crouch", "Light Punch", ... for the screens.
-  static std::string_view actionCaption(ControlAction action);
+  // "Left", "Right", "Jump", "Crouch", "Light Punch", ... in the player's language.
+  static std::string actionCaption(ControlAction action);
   static std::string prefsKey(int player, ControlDevice device, ControlAction action);
 
   const std::vector<engine::Key>& keys(int player, ControlAction action) const;

@@ -14,6 +14,19 @@ DisplaySettings::Applier& applier() {
   return a;
 }
 
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+ScreenSize& screenSize() {
+  static ScreenSize size;
+  return size;
+}
+unsigned& changes() {
+  static unsigned count = 0;
+  return count;
+}
+
 bool parseInt(std::string_view text, int& value) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -68,7 +81,22 @@ WindowMode DisplaySettings::applyStored(const engine::Prefs& prefs) {
   return mode;
 }
 
+void DisplaySettings::setScreenSize(int width, int height) { screenSize() = {std::max(0, width), std::max(0, height)}; }
+
+std::vector<WindowMode> DisplaySettings::offeredSizes() {
+  const ScreenSize screen = screenSize();
+  std::vector<WindowMode> sizes;
+  for (const WindowMode& size : windowSizes()) {
+    const bool fits = screen.width <= 0 || screen.height <= 0 || (size.width <= screen.width && size.height <= screen.height);
+    if (fits || sizes.empty()) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+unsigned DisplaySettings::changeCount() { return changes(); }
+
 void DisplaySettings::change(engine::Prefs& prefs, const WindowMode& mode) {
+  ++changes();
   store(prefs, mode);
   engine::Log::info("Display: " + describe(mode));
   if (applier()) applier()(mode);
@@ -81,7 +109,7 @@ void DisplaySettings::toggleFullscreen(engine::Prefs& prefs) {
 }
 
 WindowMode DisplaySettings::next(const WindowMode& mode) {
-  const auto& sizes = windowSizes();
+  const std::vector<WindowMode> sizes = offeredSizes();
   if (mode.fullscreen) return sizes.front();
   auto it = std::find_if(sizes.begin(), sizes.end(), [&](const WindowMode& s) {
     return s.width > mode.width || (s.width == mode.width && s.height > mode.height);

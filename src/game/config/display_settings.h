@@ -30,8 +30,17 @@ class DisplaySettings {
   static constexpr const char* kFullscreenPref = "display_fullscreen";
   static constexpr const char* kWindowSizePref = "window_size";
 
-  // The window sizes the settings screen offers, smallest first.
+  // The window sizes the game knows, smallest first.
   static const std::vector<WindowMode>& windowSizes();
+  // The screen the window lives on (the front-end tells it; 0 x 0 when
+  // unknown, headless): no window larger than it is offered.
+  static void setScreenSize(int width, int height);
+  // The sizes the settings screen offers: those that fit the screen (the
+  // smallest always, so there is one).
+  static std::vector<WindowMode> offeredSizes();
+  // Counts every change made through change() (the settings screen, F11),
+  // so a screen that shows the mode sees that it moved.
+  static unsigned changeCount();
   // The stored mode; a stored size that is not "WIDTHxHEIGHT" of at least
   // 640x360 gives the default size (with one warning naming the value).
   static WindowMode load(const engine::Prefs& prefs);
@@ -43,8 +52,8 @@ class DisplaySettings {
   static void change(engine::Prefs& prefs, const WindowMode& mode);
   // The stored mode with fullscreen switched (F11, Alt+Enter).
   static void toggleFullscreen(engine::Prefs& prefs);
-  // The next offered mode after `mode`: the window sizes in order, then
-  // fullscreen, then the smallest window again.
+  // The next offered mode after `mode`: the offered window sizes in order,
+  // then fullscreen, then the smallest window again.
   static WindowMode next(const WindowMode& mode);
   // "Fullscreen", "Window 1280x720".
   static std::string describe(const WindowMode& mode);

@@ -36,6 +36,7 @@ bool DataBooking::initTables() {
   db.addColumnIfNotExists(TABLE_NAME, COL_UID, "INT DEFAULT 0");
   db.addColumnIfNotExists(TABLE_NAME, COL_DEVICE, "INT DEFAULT 0");
   db.addColumnIfNotExists(TABLE_NAME, COL_TIME_LOCAL, "DATETIME DEFAULT '1970-01-01'");
+  db.addColumnIfNotExists(TABLE_NAME, COL_REFUSED, "TEXT DEFAULT ''");
   // The upload pick looks for rows without a server id; without an index it
   // reads the whole ledger.
   DBController::con().exec("CREATE INDEX IF NOT EXISTS t_booking_server_id ON t_booking (server_id)");
@@ -77,7 +78,7 @@ bool DataBooking::Add(int32_t eventType, int32_t moneyType, int64_t delta, int64
 std::optional<DataBookingItem> DataBooking::QueryOneForUpload() {
   SQLite::Statement query(DBController::con(),
                           "SELECT id, server_id, uid, device, event, type, delta, result, time, time_local, "
-                          "note, version, checksum FROM t_booking WHERE server_id = 0 AND uid > 0 "
+                          "note, version, checksum FROM t_booking WHERE server_id = 0 AND uid > 0 AND refused = '' "
                           "ORDER BY id ASC LIMIT 1");
   if (!query.executeStep()) return std::nullopt;
   DataBookingItem item;
@@ -102,6 +103,25 @@ const char* const DataBooking::kUpdateIdentitySql =
 
 void DataBooking::UpdateUidAndDeviceId(int64_t uid, int64_t deviceId) {
   SQLite::Statement update(DBController::con(), kUpdateIdentitySql);
+  update.bind(1, uid);
+  update.bind(2, deviceId);
+  update.exec();
+}
+
+void DataBooking::SetAside(int64_t id, const std::string& reason) {
+  SQLite::Statement update(DBController::con(), "UPDATE t_booking SET refused = ? WHERE id = ?");
+  update.bind(1, reason.empty() ? std::string("refused") : reason);
+  update.bind(2, id);
+  update.exec();
+}
+
+int64_t DataBooking::countRefused() {
+  return DBController::con().execAndGet("SELECT COUNT(*) FROM t_booking WHERE refused <> ''").getInt64();
+}
+
+void DataBooking::UpdateUnsentIdentity(int64_t uid, int64_t deviceId) {
+  SQLite::Statement update(DBController::con(),
+                           "UPDATE t_booking SET uid = ?, device = ? WHERE server_id = 0 AND refused = ''");
   update.bind(1, uid);
   update.bind(2, deviceId);
   update.exec();

@@ -29,6 +29,9 @@ class DataBooking {
   static constexpr const char* COL_NOTE = "note";
   static constexpr const char* COL_VERSION = "version";
   static constexpr const char* COL_CHECKSUM = "checksum";
+  // Why the server refused the row for its contents; empty while it may be sent. A refused
+  // row stays in the ledger, is never offered for upload again and never purged.
+  static constexpr const char* COL_REFUSED = "refused";
   static constexpr const char* Keys[] = {COL_ID,   COL_SERVER_ID, COL_UID,     COL_DEVICE, COL_EVENT,
                                          COL_TYPE, COL_DELTA,     COL_RESULT,  COL_TIME,   COL_TIME_LOCAL,
                                          COL_NOTE, COL_VERSION,   COL_CHECKSUM};
@@ -43,8 +46,15 @@ class DataBooking {
   // "REVIVE_LEVEL_GEM_-20_0": event name, currency name, delta, result.
   static std::string checksumText(int32_t eventType, int32_t moneyType, int64_t delta, int64_t result);
 
-  // The oldest unsent row that has a user id.
+  // The oldest unsent row that has a user id and was not refused.
   std::optional<DataBookingItem> QueryOneForUpload();
+  // Sets the row aside: marked refused with `reason`; the rows behind it go on.
+  void SetAside(int64_t id, const std::string& reason);
+  // The rows set aside so far.
+  int64_t countRefused();
+  // Gives the rows not sent yet (and not refused) another identity: the one a server that no
+  // longer knew the player's gave him at his next login.
+  void UpdateUnsentIdentity(int64_t uid, int64_t deviceId);
   // Gives the rows written before the first login the player's identity.
   void UpdateUidAndDeviceId(int64_t uid, int64_t deviceId);
   // Its statement, whose plan the index t_booking_no_identity serves.

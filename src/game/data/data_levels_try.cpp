@@ -54,6 +54,7 @@ bool DataLevelsTry::initTables() {
   // The upload pick and the close of open attempts look rows up by these two
   // columns; without an index each of them reads the whole log.
   DBController::con().exec("CREATE INDEX IF NOT EXISTS t_level_try_upload ON t_level_try (upload, server_id)");
+  DBController::live().addColumnIfNotExists(TABLE_NAME, COL_REFUSED, "TEXT DEFAULT ''");
   return true;
 }
 
@@ -135,7 +136,7 @@ std::optional<DataLevelTry> DataLevelsTry::QueryOneForUpload() {
   std::string columns;
   for (const char* key : Keys) columns += (columns.empty() ? "" : ", ") + std::string(key);
   SQLite::Statement query(DBController::con(), "SELECT " + columns +
-                                                   " FROM t_level_try WHERE server_id = 0 AND upload = 1 "
+                                                   " FROM t_level_try WHERE server_id = 0 AND upload = 1 AND refused = '' "
                                                    "ORDER BY id ASC LIMIT 1");
   if (!query.executeStep()) return std::nullopt;
   DataLevelTry row;
@@ -165,6 +166,17 @@ std::optional<DataLevelTry> DataLevelsTry::QueryOneForUpload() {
   row.ver = query.getColumn(c++).getString();
   row.shouldUpload = query.getColumn(c++).getInt() > 0;
   return row;
+}
+
+void DataLevelsTry::SetAside(int64_t id, const std::string& reason) {
+  SQLite::Statement update(DBController::con(), "UPDATE t_level_try SET refused = ? WHERE id = ?");
+  update.bind(1, reason.empty() ? std::string("refused") : reason);
+  update.bind(2, id);
+  update.exec();
+}
+
+int64_t DataLevelsTry::countRefused() {
+  return DBController::con().execAndGet("SELECT COUNT(*) FROM t_level_try WHERE refused <> ''").getInt64();
 }
 
 void DataLevelsTry::UpdateServerId(int64_t id, int64_t serverId) {

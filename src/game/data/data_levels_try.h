@@ -43,6 +43,9 @@ class DataLevelsTry {
   static constexpr const char* COL_SUM = "sum";
   static constexpr const char* COL_VER = "ver";
   static constexpr const char* COL_UPLOAD = "upload";
+  // Why the server refused the row for its contents; empty while it may be sent. Not one of
+  // Keys: a refused row is never offered for upload again, and never deleted.
+  static constexpr const char* COL_REFUSED = "refused";
   static constexpr const char* Keys[] = {COL_ID,
                                          COL_SERVER_ID,
                                          COL_LEVEL,
@@ -90,7 +93,12 @@ class DataLevelsTry {
   // "2,3~2" for {2: 1, 3: 2, 5: 0}.
   static std::string boosterToStr(const Boosters& boosters);
 
+  // The oldest final row without a server id that was not refused.
   std::optional<DataLevelTry> QueryOneForUpload();
+  // Sets the row aside: marked refused with `reason`; the rows behind it go on.
+  void SetAside(int64_t id, const std::string& reason);
+  // The rows set aside so far.
+  int64_t countRefused();
   void UpdateServerId(int64_t id, int64_t serverId);
   void DeleteUploaded();
 };

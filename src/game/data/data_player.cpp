@@ -29,8 +29,8 @@ struct DefaultRow {
 
 // The default rows, in the order they are added to an empty table.
 const DefaultRow kDefaults[] = {
-    {DataPlayer::COL_GEM, 0, false, false},
-    {DataPlayer::COL_COIN, 1000, false, false},
+    {DataPlayer::COL_GEM, DataPlayer::START_GEM, false, false},
+    {DataPlayer::COL_COIN, DataPlayer::START_COIN, false, false},
     {DataPlayer::COL_CHARGE_GEM, 0, false, false},
     {DataPlayer::COL_RM_AD, 0, false, false},
     {DataPlayer::COL_UID, 0, false, false},

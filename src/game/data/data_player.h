@@ -34,6 +34,9 @@ class DataPlayer {
   // server that gives none). It goes with every request about the player, never into a log.
   static constexpr const char* COL_SERVER_TOKEN = "server_token";
   static constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
+  // The balances of a new player, before any ledger row.
+  static constexpr int32_t START_GEM = 0;
+  static constexpr int32_t START_COIN = 1000;
   static constexpr const char* NOTI_GEM_CHANGE = "gem_change";
   static constexpr const char* NOTI_COIN_CHANGE = "coin_change";
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "game/data/data_levels.h"
 #include "game/data/data_levels_try.h"
 #include "game/data/data_player.h"
+#include "game/data/db_transaction.h"
 
 namespace velkan {
 
@@ -58,39 +60,49 @@ std::string diskFullText(int sqliteCode, const std::filesystem::path& folder) {
          " in " + folder.string() + ")";
 }
 
-// The database's pages as one walk over every b-tree (tables, indexes, overflow chains): a
-// page whose header is no b-tree page, or pages that are neither in a tree nor free, mean
-// damage. The walk reads each page once and decodes no rows: about 10 ms for a long-offline
-// ledger and attempt log of 100,000 rows each (a 20 MB file), well under a millisecond for a
-// usual file, where a full quick check takes 150 ms and more. Without the page statistics
-// table the slower quick check stands in. Returns what is wrong, or nothing.
-std::optional<std::string> findDamagedPages(SQLite::Database& db) {
-  const int64_t pageCount = db.execAndGet("PRAGMA page_count").getInt64();
-  const int64_t freePages = db.execAndGet("PRAGMA freelist_count").getInt64();
-  const int64_t pageSize = db.execAndGet("PRAGMA page_size").getInt64();
-  std::optional<SQLite::Statement> walk;
-  try {
-    walk.emplace(db, "SELECT count(*), coalesce(sum(pagetype = 'corrupted'), 0) FROM dbstat");
-  } catch (const SQLite::Exception& e) {
-    if (isDamage(e.getErrorCode())) throw;
-    const std::string verdict = db.execAndGet("PRAGMA quick_check(1)").getString();
-    if (verdict == "ok") return std::nullopt;
-    return verdict;
+// SQLite's own check of every page (PRAGMA quick_check): each b-tree's pages, cells, free
+// space and rowid order, the free list, and that every page is used once. What is wrong (its
+// first lines), or nothing.
+std::optional<std::string> quickCheck(SQLite::Database& db) {
+  constexpr int kLinesShown = 3;
+  SQLite::Statement check(db, "PRAGMA quick_check(" + std::to_string(kLinesShown) + ")");
+  std::string verdict;
+  while (check.executeStep()) {
+    std::string line = check.getColumn(0).getString();
+    for (char& c : line) {
+      if (c == '\n') c = ' ';
+    }
+    verdict += (verdict.empty() ? "" : "; ") + line;
   }
-  walk->executeStep();
-  const int64_t treePages = walk->getColumn(0).getInt64();
-  const int64_t badPages = walk->getColumn(1).getInt64();
-  if (badPages > 0) return std::to_string(badPages) + " page(s) are no database pages";
-  // The pointer-map pages of a self-vacuuming file belong to no tree; the game's own files
-  // never vacuum themselves, so such a file is only checked page by page.
-  if (db.execAndGet("PRAGMA auto_vacuum").getInt64() != 0) return std::nullopt;
-  // The page that holds the file locks past the first gigabyte belongs to no tree either.
-  const int64_t lockPage = pageSize > 0 ? (int64_t{1} << 30) / pageSize + 1 : 0;
-  const int64_t accounted = treePages + freePages + (pageCount >= lockPage ? 1 : 0);
-  if (accounted != pageCount) {
-    return "the file has " + std::to_string(pageCount) + " pages but its trees and free list account for " +
-           std::to_string(accounted);
+  if (verdict == "ok") return std::nullopt;
+  return "quick_check: " + verdict;
+}
+
+// Every table the stores make at their first start-up. A file that has had them and lacks one
+// now lost it to another program: recreating it empty would show the player an emptied ledger
+// or log as if nothing had happened.
+constexpr const char* kStoreTables[] = {"t_player", "t_achieve",  "t_hero",    "t_hero_upgrade",
+                                        "t_level",  "t_item",     "t_booking", "t_level_try"};
+
+std::optional<std::string> findLostTable(SQLite::Database& db) {
+  const int64_t schemaVersion = db.execAndGet("PRAGMA user_version").getInt64();
+  std::set<std::string> present;
+  SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (tables.executeStep()) present.insert(tables.getColumn(0).getString());
+  auto lost = [&](const char* table) -> std::optional<std::string> {
+    if (present.count(table) != 0) return std::nullopt;
+    return std::string("the table ") + table + " is missing, though the file had it (schema version " +
+           std::to_string(schemaVersion) + ")";
+  };
+  if (schemaVersion >= DBController::kSchemaVersion) {
+    for (const char* table : kStoreTables) {
+      if (auto missing = lost(table)) return missing;
+    }
+    return std::nullopt;
   }
+  // A file made before the schema version was kept: a player record proves that its first
+  // start-up ran, and every version made the ledger beside it.
+  if (present.count("t_player") != 0) return lost("t_booking");
   return std::nullopt;
 }
 
@@ -99,9 +111,9 @@ std::optional<std::string> findDamagedPages(SQLite::Database& db) {
 std::optional<std::string> findDamage(SQLite::Database& db, bool walkPages) {
   try {
     db.exec("PRAGMA cell_size_check=ON");
-    db.execAndGet("SELECT count(*) FROM sqlite_master");
+    if (std::optional<std::string> lost = findLostTable(db)) return lost;
     if (!walkPages) return std::nullopt;
-    return findDamagedPages(db);
+    return quickCheck(db);
   } catch (const SQLite::Exception& e) {
     if (isDamage(e.getErrorCode())) return std::string(e.what());
     throw;
@@ -117,7 +129,7 @@ std::optional<std::string> findDamage(const std::filesystem::path& file, bool wa
   try {
     SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Pages read through a read-only mapping, not copied: half the time of the walk.
+    // Pages read through a read-only mapping, not copied: less time for the check.
     if (walkPages) db.exec("PRAGMA mmap_size=268435456");
     return findDamage(db, walkPages);
   } catch (const SQLite::Exception& e) {
@@ -246,6 +258,8 @@ SQLite::Statement& DBController::cached(const std::string& sql) {
 }
 
 void DBController::initTables() {
+  // One transaction: a crash half-way leaves no file that has some tables and not others.
+  DbTransaction tx(getCon(), "init_tables");
   DataPlayer::getInstance().initTables();
   DataAchieve::getInstance().initTables();
   DataHeroes::getInstance().initTables();
@@ -254,6 +268,11 @@ void DBController::initTables() {
   DataItems::getInstance().initTables();
   DataBooking::getInstance().initTables();
   DataLevelsTry::getInstance().initTables();
+  // From now on a missing table is damage, not a first start.
+  if (getCon().execAndGet("PRAGMA user_version").getInt64() < kSchemaVersion) {
+    getCon().exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  }
+  tx.commit();
 }
 
 bool DBController::isColumnExists(std::string_view table, std::string_view column) {

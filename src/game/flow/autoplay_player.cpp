@@ -151,9 +151,12 @@ void AutoplayPlayer::reportLedger() {
   }
 }
 
-bool AutoplayPlayer::claimPending() {
+bool AutoplayPlayer::claimTried(int type, int tier) const { return claimsTapped_.count({type, tier}) > 0; }
+
+bool AutoplayPlayer::claimPending() const {
   for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
-    if (AchieveClaim::claimableTier(config.type) >= 0) return true;
+    const int tier = AchieveClaim::claimableTier(config.type);
+    if (tier >= 0 && !claimTried(config.type, tier)) return true;
   }
   return false;
 }
@@ -174,7 +177,10 @@ bool AutoplayPlayer::onAchievements() {
   // Every tier it can, one tap at a time, then back.
   for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
     const std::string button = "ClaimButton_" + std::to_string(config.type);
-    if (engine::isTappable(app(), button)) return engine::tapButton(app(), button);
+    const int tier = AchieveClaim::claimableTier(config.type);
+    if (tier < 0 || claimTried(config.type, tier) || !engine::isTappable(app(), button)) continue;
+    claimsTapped_.insert({config.type, tier});
+    return engine::tapButton(app(), button);
   }
   return engine::tapButton(app(), "BackButton");
 }

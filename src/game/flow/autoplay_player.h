@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <set>
 #include <string>
 
 #include "engine/component.h"
@@ -68,8 +69,11 @@ class AutoplayPlayer : public engine::Component {
   void reportLedger();
   // Levels stored as passed (the rows of t_level).
   static std::int64_t levelsPassedStored();
-  // A tier of an achievement can be claimed now.
-  static bool claimPending();
+  // A tier of an achievement can be claimed now and was not tapped already:
+  // a claim that fails (a full disk) leaves its tier claimable, and tapping
+  // it again every frame would never end the run.
+  bool claimPending() const;
+  bool claimTried(int type, int tier) const;
 
   Mode mode_;
   int fights_;
@@ -87,6 +91,8 @@ class AutoplayPlayer : public engine::Component {
   bool shopVisited_ = true;  // nothing to do there before the first fight
   bool shopAdWatched_ = false;
   bool boosterTried_ = false;
+  // The (type, tier) pairs tapped on the achievements screen.
+  std::set<std::pair<int, int>> claimsTapped_;
 };
 
 }  // namespace velkan

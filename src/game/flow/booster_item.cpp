@@ -17,6 +17,7 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/texture_names.h"
 #include "game/ui/ui_controller.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -27,21 +28,21 @@ void BoosterItem::build(engine::GameObject& root) {
   card.setColors(menu::kTileColor, engine::Color{36, 40, 66, 255}, engine::Color{60, 60, 60, 255});
   BoosterItem& item = root.addComponent<BoosterItem>();
   item.textName = &menu::addText(root, "TextName", "", {125.0f, 22.0f}, {236.0f, 30.0f}, 22.0f, menu::kGold);
-  item.icon = &menu::addImage(root, "Icon", "", {125.0f, 92.0f}, {100.0f, 100.0f});
-  engine::UiLabel& desc = menu::addText(root, "TextDesc", "", {125.0f, 181.0f}, {236.0f, 82.0f}, 17.0f);
+  item.icon = &menu::addImage(root, "Icon", "", {125.0f, 80.0f}, {76.0f, 76.0f});
+  engine::UiLabel& desc = menu::addText(root, "TextDesc", "", {125.0f, 174.0f}, {236.0f, 96.0f}, 20.0f);
   desc.setWordWrap(true);
   item.textDesc = &desc;
-  item.textPrice = &menu::addText(root, "TextPrice", "", {125.0f, 236.0f}, {200.0f, 28.0f}, 22.0f, menu::kGold);
-  item.textOwn = &menu::addText(root, "TextOwn", "", {125.0f, 262.0f}, {200.0f, 26.0f}, 20.0f);
-  item.textUsing = &menu::addText(root, "TextUsing", "In use", {125.0f, 300.0f}, {200.0f, 40.0f}, 28.0f,
+  item.textPrice = &menu::addText(root, "TextPrice", "", {125.0f, 239.0f}, {200.0f, 28.0f}, 22.0f, menu::kGold);
+  item.textOwn = &menu::addText(root, "TextOwn", "", {125.0f, 264.0f}, {200.0f, 26.0f}, 20.0f);
+  item.textUsing = &menu::addText(root, "TextUsing", fight::text("boosters.inUse"), {125.0f, 300.0f}, {200.0f, 40.0f}, 28.0f,
                                   engine::Color{120, 230, 140, 255});
   // The two "buttons" are marks on the card; the card itself takes the tap.
   engine::GameObject& buy =
       menu::addBox(root, "BuyButton", {125.0f, 300.0f}, {150.0f, 44.0f}, engine::Color{200, 140, 40, 255}, 10.0f);
-  menu::addText(buy, "Label", "Buy", {75.0f, 22.0f}, {150.0f, 44.0f}, 24.0f);
+  menu::addText(buy, "Label", fight::text("boosters.buy"), {75.0f, 22.0f}, {150.0f, 44.0f}, 24.0f);
   engine::GameObject& use =
       menu::addBox(root, "UseButton", {125.0f, 300.0f}, {150.0f, 44.0f}, engine::Color{60, 150, 80, 255}, 10.0f);
-  menu::addText(use, "Label", "Use", {75.0f, 22.0f}, {150.0f, 44.0f}, 24.0f);
+  menu::addText(use, "Label", fight::text("boosters.use"), {75.0f, 22.0f}, {150.0f, 44.0f}, 24.0f);
   item.buyButton = &buy;
   item.useButton = &use;
   engine::Handle<BoosterItem> self(&item);
@@ -50,13 +51,13 @@ void BoosterItem::build(engine::GameObject& root) {
   });
 }
 
-std::string BoosterItem::priceText(std::int32_t gems) { return std::to_string(gems) + " gems"; }
+std::string BoosterItem::priceText(std::int32_t gems) { return fight::format::counted(gems, "unit.gems"); }
 
 void BoosterItem::InitWithId(std::int32_t iId) {
   itemId = iId;
   if (const ItemConfig* cfg = VelkanGameConfig::config().getItem(iId)) itemCfg = *cfg;
-  if (auto* label = textName.get()) label->setText(itemCfg.name);
-  if (auto* label = textDesc.get()) label->setText(itemCfg.desc);
+  if (auto* label = textName.get()) label->setText(fight::textOr("item." + std::to_string(itemCfg.id) + ".name", itemCfg.name));
+  if (auto* label = textDesc.get()) label->setText(fight::textOr("item." + std::to_string(itemCfg.id) + ".desc", itemCfg.desc));
   if (auto* label = textPrice.get()) label->setText(priceText(itemCfg.getPrice()));
   if (auto* picture = icon.get()) picture->setTexture(textures::boosterItem(itemId));
   RefreshStatus();
@@ -72,7 +73,7 @@ void BoosterItem::RefreshStatus() {
     if (auto* o = useButton.get()) o->setActive(true);
   }
   if (auto* label = textUsing.get()) label->gameObject().setActive(isUsing);
-  if (auto* label = textOwn.get()) label->setText("Own " + std::to_string(owned));
+  if (auto* label = textOwn.get()) label->setText(fight::text("boosters.own", {{"%count%", fight::format::count(owned)}}));
 }
 
 void BoosterItem::Touch() {
@@ -99,8 +100,8 @@ void BoosterItem::TouchBuy() {
     return;
   }
   engine::Handle<BoosterItem> self(this);
-  UIController::instance->ShowConfirmDialog(nullptr, "Confirm",
-                                            "Spend " + std::to_string(price) + " gems to buy booster?", [self] {
+  UIController::instance->ShowConfirmDialog(nullptr, fight::text("common.confirm"),
+                                            fight::text("boosters.confirmBuy", {{"%price%", fight::format::count(price)}}), [self] {
                                               if (BoosterItem* b = self.get()) b->Buy();
                                             });
 }
@@ -112,7 +113,7 @@ void BoosterItem::Buy() {
     bought = ItemPurchase::buy(itemId, itemCfg.getPrice());
   } catch (const std::exception& e) {
     engine::Log::error(std::string("BoosterItem.Buy: the purchase could not be stored: ") + e.what());
-    if (UIController::instance) UIController::instance->ShowMsgDialog(kNotSaved, 3);
+    if (UIController::instance) UIController::instance->ShowMsgDialog(fight::text(kNotSaved), 3);
     RefreshStatus();
     return;
   }

@@ -24,7 +24,8 @@ class BoosterItem : public engine::Component {
  public:
   static constexpr const char* NOTI_GEM_NOT_ENOUGH = "gem_not_enough";
   static constexpr const char* NOTI_BUY_ITEM_USE = "buy_item_use";
-  static constexpr const char* kNotSaved = "Could not save the purchase: the device storage is full";
+  // The text key of the box a purchase that cannot be stored shows.
+  static constexpr const char* kNotSaved = "boosters.notSaved";
 
   // The widget's template: a tappable card with "Icon", "TextDesc",
   // "TextPrice", "TextOwn", "TextUsing", "BuyButton" and "UseButton".

@@ -16,13 +16,14 @@
 #include "game/ui/menu_widgets.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/ui_controller.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void BoosterScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{22, 20, 36, 255});
-  fight::addTitle(root, "Boosters");
-  fight::addCaption(root, "Hint", "Tap a booster to buy it or take it into the fight", {640.0f, 150.0f}, 24.0f);
+  fight::addTitle(root, fight::text("boosters.title"));
+  fight::addCaption(root, "Hint", fight::text("boosters.hint"), {640.0f, 150.0f}, 24.0f);
   BoosterScreen& screen = root.addComponent<BoosterScreen>();
   engine::GameObject& content = menu::addBox(root, "Content", {640.0f, 380.0f}, {1120.0f, 340.0f});
   content
@@ -32,13 +33,13 @@ void BoosterScreen::build(engine::GameObject& root) {
   GemNode::build(root, {1170.0f, 44.0f});
   engine::Handle<BoosterScreen> self(&screen);
   // Above the banner at the bottom centre.
-  fight::addButton(root, "FightButton", "Fight", {640.0f, 622.0f},
+  fight::addButton(root, "FightButton", fight::text("common.fight"), {640.0f, 622.0f},
                    [self] {
                      if (BoosterScreen* s = self.get()) s->StartBattle();
                    },
                    {260.0f, 70.0f})
       .setNavRole(engine::UiNavRole::Primary);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f},
                    [self] {
                      if (BoosterScreen* s = self.get()) s->GoBack();
                    },
@@ -50,19 +51,8 @@ const fight::ScreenTemplate& BoosterScreen::screenTemplate() {
   return kTemplate;
 }
 
-void BoosterScreen::StartBoosterScreen(float fadeTime) {
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f, [fadeTime] {
-    fight::FightMain::setInputEnabled(true);
-    ShowBoosterScreen(fadeTime * 0.5f);
-  });
-}
+void BoosterScreen::StartBoosterScreen(float fadeTime) { ScreenSwitcher::StartScreen(screenTemplate(), fadeTime); }
 
-void BoosterScreen::ShowBoosterScreen(float fadeTime) {
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
-  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-  ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-}
 
 void BoosterScreen::start() {
   engine::GameObject* node = content.get();
@@ -87,7 +77,7 @@ void BoosterScreen::onDisable() {
 }
 
 void BoosterScreen::NotifyGemNotEnough(const GenericDictionary*) {
-  if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(kNotEnoughGems, kNotEnoughGemsSeconds);
+  if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(fight::text(kNotEnoughGems), kNotEnoughGemsSeconds);
 }
 
 std::vector<int> BoosterScreen::markedItems() const {

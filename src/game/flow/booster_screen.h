@@ -23,7 +23,7 @@ class GenericDictionary;
 
 class BoosterScreen : public fight::GameScreen {
  public:
-  static constexpr const char* kNotEnoughGems = "Not enough gems";
+  static constexpr const char* kNotEnoughGems = "shop.notEnoughGems";  // a text key
   static constexpr int kNotEnoughGemsSeconds = 2;
 
   // The template: "Title", the cards "Booster_<itemId>" in "Content", the
@@ -34,7 +34,6 @@ class BoosterScreen : public fight::GameScreen {
   // A two-phase change to this screen, as the switcher's (input off while
   // fading out).
   static void StartBoosterScreen(float fadeTime);
-  static void ShowBoosterScreen(float fadeTime);
 
   engine::Handle<engine::GameObject> content;
   std::vector<engine::Handle<BoosterItem>> items;

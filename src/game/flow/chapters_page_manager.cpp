@@ -15,6 +15,7 @@
 #include "game/ui/chapter_grid_item.h"
 #include "game/flow/level_item.h"
 #include "game/ui/roster_art.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -104,7 +105,7 @@ void ChaptersPageManager::OnPageChange(int pageIdx) {
   app().prefs().setInt(VelkanGameConfig::PREF_LEVELS_PAGE, pageIdx);
   chapter = pageIdx + 1;
   fight::FightGlobals::getInstance().currentChapter = chapter;
-  if (engine::UiLabel* label = chapterTitle.get()) label->setText("Chapter " + std::to_string(chapter));
+  if (engine::UiLabel* label = chapterTitle.get()) label->setText(fight::text("levels.chapter", {{"%chapter%", fight::format::count(chapter)}}));
   const ChapterConfig* chapterCfg = VelkanGameConfig::config().GetChapterConfig(chapter);
   if (engine::UiLabel* label = chapterName.get()) {
     label->setText(chapterCfg ? RosterArt::heroName(chapterCfg->heroId) : std::string());

@@ -12,6 +12,7 @@
 #include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
 #include "game/flow/settings_screen.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -28,8 +29,11 @@ engine::Vec2 bindPosition(ControlAction action) {
   return {direction ? 400.0f : 880.0f, kFirstRowY + kRowStep * static_cast<float>(row)};
 }
 
-std::string playerText(int player) { return "Player " + std::to_string(player); }
-std::string deviceText(ControlDevice device) { return device == ControlDevice::Keyboard ? "Keyboard" : "Pad"; }
+std::string playerText(int player) { return fight::text("controls.player", {{"%player%", fight::format::count(player)}}); }
+std::string deviceText(ControlDevice device) {
+  return fight::text(device == ControlDevice::Keyboard ? "controls.keyboard" : "controls.pad");
+}
+std::string actionText(ControlAction action) { return ControlBindings::actionCaption(action); }
 // A tab shows what it switches between.
 std::string tabText(const std::string& shown) { return "< " + shown + " >"; }
 
@@ -41,7 +45,7 @@ std::string ControlsScreen::bindButtonName(ControlAction action) {
 
 void ControlsScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{16, 20, 34, 255});
-  fight::addTitle(root, "Controls");
+  fight::addTitle(root, fight::text("options.controls"));
   ControlsScreen& screen = root.addComponent<ControlsScreen>();
   engine::Handle<ControlsScreen> self(&screen);
   auto call = [self](void (ControlsScreen::*op)()) {
@@ -64,9 +68,9 @@ void ControlsScreen::build(engine::GameObject& root) {
         .setLabel("", 24.0f);
   }
   fight::addCaption(root, "Feedback", "", {640.0f, 600.0f}, 24.0f);
-  fight::addButton(root, "ResetButton", "Reset to defaults", {1070.0f, 660.0f}, call(&ControlsScreen::ResetToDefaults),
+  fight::addButton(root, "ResetButton", fight::text("controls.reset"), {1070.0f, 660.0f}, call(&ControlsScreen::ResetToDefaults),
                    {360.0f, 60.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, call(&ControlsScreen::GoBack), {200.0f, 60.0f});
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f}, call(&ControlsScreen::GoBack), {200.0f, 60.0f});
 }
 
 const fight::ScreenTemplate& ControlsScreen::screenTemplate() {
@@ -74,20 +78,11 @@ const fight::ScreenTemplate& ControlsScreen::screenTemplate() {
   return kTemplate;
 }
 
-void ControlsScreen::Start() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, t * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(screenTemplate(), nullptr);
-  });
-}
+void ControlsScreen::Start() { ScreenSwitcher::StartScreen(screenTemplate(), ScreenSwitcher::gui().screenFadeDuration); }
 
 void ControlsScreen::start() {
   bindings_ = ControlBindings::load(app().prefs());
-  setFeedback("Choose an action, then press its new key.");
+  setFeedback(fight::text("controls.chooseAction"));
   refresh();
 }
 
@@ -104,8 +99,9 @@ void ControlsScreen::refresh() {
     const auto action = static_cast<ControlAction>(i);
     const bool isWaiting = waiting_ == action;
     setText(bindButtonName(action),
-            std::string(ControlBindings::actionCaption(action)) + ":   " +
-                (isWaiting ? std::string("...") : bindings_.describe(player_, device_, action)),
+            fight::text("controls.binding", {{"%action%", actionText(action)},
+                                             {"%keys%", isWaiting ? std::string("...")
+                                                                  : bindings_.describe(player_, device_, action)}}),
             24.0f);
   }
 }
@@ -139,9 +135,8 @@ void ControlsScreen::Listen(ControlAction action) {
   waiting_ = action;
   snapshot();
   fight::FightMain::setInputEnabled(false);
-  const std::string what = device_ == ControlDevice::Keyboard ? "a key" : "a pad button";
-  setFeedback("Press " + what + " for " + playerText(player_) + "'s " +
-              std::string(ControlBindings::actionCaption(action)) + " (Escape or a tap cancels)");
+  setFeedback(fight::text(device_ == ControlDevice::Keyboard ? "controls.pressKey" : "controls.pressPad",
+                          {{"%player%", playerText(player_)}, {"%action%", actionText(action)}}));
   refresh();
 }
 
@@ -181,7 +176,7 @@ void ControlsScreen::update() {
 void ControlsScreen::bindPressed() {
   // A tap or a click anywhere stops waiting (a touch screen has no Escape).
   if (app().input().pointerPressCount() > pointerPresses_) {
-    finishWaiting("Nothing changed.");
+    finishWaiting(fight::text("controls.nothingChanged"));
     return;
   }
   const auto key = pressedKey();
@@ -190,7 +185,7 @@ void ControlsScreen::bindPressed() {
   const ControlAction action = *waiting_;
   const bool cancel = key == engine::Key::Escape || pad == engine::PadButton::Start || pad == engine::PadButton::Back;
   if (cancel) {
-    finishWaiting("Nothing changed.");
+    finishWaiting(fight::text("controls.nothingChanged"));
     return;
   }
   std::optional<ControlBindings::Refusal> refusal;
@@ -208,14 +203,16 @@ void ControlsScreen::bindPressed() {
     refusal = bindings_.bindPad(player_, action, *pad);
   }
   if (refusal) {
-    finishWaiting("Refused: " + refusal->message + ".");
+    finishWaiting(fight::text("controls.refused", {{"%reason%", refusal->message}}));
     return;
   }
   bindings_.save(app().prefs());
-  const std::string text = playerText(player_) + "'s " + std::string(ControlBindings::actionCaption(action)) + " is " +
-                           bindings_.describe(player_, device_, action) + ".";
-  engine::Log::info("Controls: " + text);
-  finishWaiting(text);
+  const std::string keys = bindings_.describe(player_, device_, action);
+  // The log keeps the stored names, whatever the language.
+  engine::Log::info("Controls: player " + std::to_string(player_) + " " +
+                    std::string(ControlBindings::actionName(action)) + " = " + keys);
+  finishWaiting(fight::text("controls.bound", {{"%player%", playerText(player_)}, {"%action%", actionText(action)},
+                                               {"%keys%", keys}}));
 }
 
 void ControlsScreen::finishWaiting(const std::string& text) {
@@ -231,8 +228,8 @@ void ControlsScreen::ResetToDefaults() {
   if (waiting_) return;
   bindings_.reset(player_, device_);
   bindings_.save(app().prefs());
-  setFeedback(playerText(player_) + "'s " + (device_ == ControlDevice::Keyboard ? "keys are" : "pad buttons are") +
-              " back to their defaults.");
+  setFeedback(fight::text(device_ == ControlDevice::Keyboard ? "controls.resetKeys" : "controls.resetPad",
+                          {{"%player%", playerText(player_)}}));
   refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
 #include "game/ui/texture_names.h"
+#include "game/ui/ui_controller.h"
 
 namespace velkan {
 
@@ -41,7 +42,10 @@ void HeroSelectionFreeItem::InitHero(std::int32_t hId, bool self) {
 }
 
 void HeroSelectionFreeItem::OnClick() {
-  if (locked) return;
+  if (locked) {
+    if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(HeroSelectionItem::unlockHint(heroId), 0);
+    return;
+  }
   if (isSelf) {
     HeroSelectionFreeScreen::SelectHero(heroId);
   } else {

@@ -21,14 +21,17 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
 #include "game/battle/training_room.h"
+#include "game/battle/shadow_ai_controller.h"
+#include "fight/records/texts.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 namespace {
 
 template <class Screen>
-engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const char* caption, engine::Vec2 center,
+engine::UiButton& bindButton(engine::GameObject& parent, const char* name, const std::string& caption, engine::Vec2 center,
                              engine::Vec2 size, engine::Handle<Screen> self, void (Screen::*action)()) {
   return fight::addButton(
       parent, name, caption, center,
@@ -53,28 +56,28 @@ std::string playerTwoKeys() {
 
 void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{18, 24, 36, 255});
-  fight::addTitle(root, "Free Fight");
+  fight::addTitle(root, fight::text("mainMenu.freeFight"));
   HeroSelectionFreeScreen& screen = root.addComponent<HeroSelectionFreeScreen>();
   engine::Handle<HeroSelectionFreeScreen> self(&screen);
 
   engine::GameObject& heroes = menu::addBox(root, "HeroesNode", {640.0f, 390.0f}, {1280.0f, 460.0f});
-  fight::addCaption(heroes, "YouCaption", "You", {150.0f, 20.0f}, 26.0f);
-  fight::addCaption(heroes, "OpponentCaption", "Opponent", {1130.0f, 20.0f}, 26.0f);
+  fight::addCaption(heroes, "YouCaption", fight::text("common.you"), {150.0f, 20.0f}, 26.0f);
+  fight::addCaption(heroes, "OpponentCaption", fight::text("common.opponent"), {1130.0f, 20.0f}, 26.0f);
   screen.image1 = &menu::addImage(heroes, "Image1", "", {150.0f, 240.0f}, {240.0f, 380.0f});
   screen.image2 = &menu::addImage(heroes, "Image2", "", {1130.0f, 240.0f}, {240.0f, 380.0f});
   screen.name1 = &menu::addText(heroes, "Name1", "", {150.0f, 446.0f}, {240.0f, 32.0f}, 24.0f, menu::kGold);
   screen.name2 = &menu::addText(heroes, "Name2", "", {1130.0f, 446.0f}, {240.0f, 32.0f}, 24.0f, menu::kGold);
-  fight::addCaption(heroes, "HeroListCaption", "Your hero", {640.0f, 20.0f}, 22.0f);
+  fight::addCaption(heroes, "HeroListCaption", fight::text("free.yourHero"), {640.0f, 20.0f}, 22.0f);
   // Eight tiles a row between the two portraits.
   engine::GameObject& mine = menu::addBox(heroes, "Content", {640.0f, 110.0f}, {730.0f, 170.0f});
   mine.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{84.0f, 84.0f}, 6.0f)
       .setCentered(true);
-  fight::addCaption(heroes, "OpponentListCaption", "Opponent", {640.0f, 215.0f}, 22.0f);
+  fight::addCaption(heroes, "OpponentListCaption", fight::text("common.opponent"), {640.0f, 215.0f}, 22.0f);
   engine::GameObject& theirs = menu::addBox(heroes, "ContentOpponents", {640.0f, 310.0f}, {730.0f, 170.0f});
   theirs.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{84.0f, 84.0f}, 6.0f)
       .setCentered(true);
-  bindButton(heroes, "StageButton", "Stage >", {640.0f, 404.0f}, {240.0f, 56.0f}, self,
-             &HeroSelectionFreeScreen::SelectStage);
+  bindButton(heroes, "StageButton", "", {640.0f, 404.0f}, {520.0f, 56.0f}, self, &HeroSelectionFreeScreen::SelectStage)
+      .setLabel(fight::text("free.stageButton", {{"%stage%", RosterArt::stageName(0)}}), 24.0f);
 
   engine::GameObject& stage = menu::addBox(root, "StageNode", {640.0f, 390.0f}, {1280.0f, 460.0f});
   screen.nameStage = &menu::addText(stage, "NameStage", "", {640.0f, 30.0f}, {700.0f, 50.0f}, 34.0f, menu::kGold);
@@ -92,13 +95,13 @@ void HeroSelectionFreeScreen::build(engine::GameObject& root) {
   screen.moveCursorSound = kMoveCursorSound;
   // The bottom row keeps clear of the banner at the bottom centre (its top
   // is at y 670) and of the stage button above.
-  bindButton(root, "FightButton", "Fight", {640.0f, 628.0f}, {240.0f, 56.0f}, self,
+  bindButton(root, "FightButton", fight::text("common.fight"), {640.0f, 628.0f}, {240.0f, 56.0f}, self,
              &HeroSelectionFreeScreen::StartBattle)
       .setNavRole(engine::UiNavRole::Primary);
-  bindButton(root, "BackButton", "Back", {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);
-  bindButton(root, "OpponentModeButton", "Opponent: CPU", {1024.0f, 650.0f}, {392.0f, 60.0f}, self,
+  bindButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f}, {200.0f, 60.0f}, self, &HeroSelectionFreeScreen::GoBack);
+  bindButton(root, "OpponentModeButton", fight::text("free.opponentCpu"), {1024.0f, 650.0f}, {392.0f, 60.0f}, self,
              &HeroSelectionFreeScreen::CycleOpponentMode)
-      .setLabel("Opponent: CPU", 22.0f);
+      .setLabel(fight::text("free.opponentCpu"), 22.0f);
   screen.showOpponentMode();
 }
 
@@ -198,6 +201,12 @@ void HeroSelectionFreeScreen::SetHoverIndex(std::int32_t stageIndex) {
   stageHoverIndex = stageIndex;
   app().prefs().setInt(VelkanGameConfig::PREF_SELECTED_STAGE, stageIndex);
   if (auto* label = nameStage.get()) label->setText(RosterArt::stageName(stageIndex));
+  // The hero page names the stage the fight will be on.
+  if (engine::GameObject* o = gameObject().findDescendant("StageButton")) {
+    if (auto* button = o->getComponent<engine::UiButton>(); button && button->label()) {
+      button->setLabel(fight::text("free.stageButton", {{"%stage%", RosterArt::stageName(stageIndex)}}), 24.0f);
+    }
+  }
   if (auto* picture = screenshotStage.get()) picture->setTexture(RosterArt::stageScreenshot(stageIndex));
 }
 
@@ -209,6 +218,10 @@ void HeroSelectionFreeScreen::StartBattle() {
   }
   fight::FightMain::SetPlayerByIndex(1, heroId - 1);
   fight::FightMain::SetPlayerByIndex(2, opponentId - 1);
+  // The Shadow fights with the hero its player used most.
+  if (opponentMode() == kOpponentShadow) {
+    if (auto hero = ShadowAiController::shadowHero(app().dataDir())) fight::FightMain::SetPlayerByIndex(2, *hero - 1);
+  }
   fight::FightMain::SetStageByIndex(stageHoverIndex);
   fight::FightMain::SetCPU(1, false);
   // Player 2 is a person on this machine, the training dummy or the CPU.
@@ -220,12 +233,15 @@ void HeroSelectionFreeScreen::StartBattle() {
 
 std::string HeroSelectionFreeScreen::opponentMode() {
   const std::string mode = engine::App::current().prefs().getString(TrainingRoom::kOpponentPref, kOpponentCpu);
-  return mode == kOpponentDummy || mode == kOpponentPlayer2 ? mode : kOpponentCpu;
+  return mode == kOpponentDummy || mode == kOpponentPlayer2 || mode == kOpponentShadow ? mode : kOpponentCpu;
 }
 
 void HeroSelectionFreeScreen::CycleOpponentMode() {
   const std::string mode = opponentMode();
-  const char* next = mode == kOpponentCpu ? kOpponentDummy : mode == kOpponentDummy ? kOpponentPlayer2 : kOpponentCpu;
+  const char* next = mode == kOpponentCpu       ? kOpponentDummy
+                     : mode == kOpponentDummy   ? kOpponentPlayer2
+                     : mode == kOpponentPlayer2 ? kOpponentShadow
+                                                : kOpponentCpu;
   engine::App::current().prefs().setString(TrainingRoom::kOpponentPref, next);
   showOpponentMode();
 }
@@ -237,13 +253,27 @@ void HeroSelectionFreeScreen::showOpponentMode() {
   const std::string mode = opponentMode();
   if (mode == kOpponentPlayer2) {
     // Two lines, so player 2's keys fit on the button.
-    button->setLabel("Opponent: player 2\n" + playerTwoKeys() + " or pad 2", 18.0f);
+    button->setLabel(fight::text("free.opponentPlayer2", {{"%keys%", playerTwoKeys()}}), 20.0f);
     return;
   }
-  button->setLabel(mode == kOpponentDummy ? "Opponent: training dummy" : "Opponent: CPU", 22.0f);
+  if (mode == kOpponentShadow) {
+    // Without a replay to learn from, the normal CPU stands in.
+    const auto hero = ShadowAiController::shadowHero(engine::App::current().dataDir());
+    button->setLabel(hero ? fight::text("freeSelect.opponentShadow", {{"%hero%", RosterArt::heroName(*hero)}})
+                          : fight::text("freeSelect.opponentShadowNone"),
+                     hero ? 22.0f : 20.0f);
+    return;
+  }
+  button->setLabel(fight::text(mode == kOpponentDummy ? "free.opponentDummy" : "free.opponentCpu"), 22.0f);
 }
 
 void HeroSelectionFreeScreen::GoBack() {
+  // From the stage page, Back (and Escape) returns to the heroes first.
+  if (engine::GameObject* stage = stageNode.get(); stage && stage->activeSelf() && !closing) {
+    stage->setActive(false);
+    if (auto* node = heroesNode.get()) node->setActive(true);
+    return;
+  }
   closing = true;
   ScreenSwitcher::StartMainMenuScreen();
 }

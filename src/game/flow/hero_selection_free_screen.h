@@ -69,11 +69,14 @@ class HeroSelectionFreeScreen : public fight::GameScreen {
   // Ignored (with a note in the log) until both ids are set.
   void StartBattle();
   void GoBack();
-  // Who player 2 is: "cpu", "dummy" (a training session) or "player2" (a
-  // person on this machine), stored under "free_opponent".
+  // Who player 2 is: "cpu", "dummy" (a training session), "player2" (a
+  // person on this machine) or "shadow" (a CPU that fights like the player,
+  // learnt from his replays; the CPU when he has none), stored under
+  // "free_opponent".
   static constexpr const char* kOpponentCpu = "cpu";
   static constexpr const char* kOpponentDummy = "dummy";
   static constexpr const char* kOpponentPlayer2 = "player2";
+  static constexpr const char* kOpponentShadow = "shadow";
   static std::string opponentMode();
   void CycleOpponentMode();
   void OnShow() override;

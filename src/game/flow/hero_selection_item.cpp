@@ -4,6 +4,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_picture.h"
+#include "game/config/velkan_game_config.h"
+#include "game/data/data_heroes.h"
 #include "game/data/data_levels.h"
 #include "game/data/generic_dictionary.h"
 #include "game/services/notification_center.h"
@@ -11,6 +13,8 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
 #include "game/ui/texture_names.h"
+#include "game/ui/ui_controller.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -33,6 +37,19 @@ bool HeroSelectionItem::isHeroLocked(std::int32_t heroId) {
   return !DataLevels::getInstance().hasPassedChapter(heroId - 2);
 }
 
+std::int32_t HeroSelectionItem::ownedHeroCount() {
+  std::int32_t owned = 0;
+  for (const HeroConfig& hero : VelkanGameConfig::config().GetHeroesConfig()) {
+    if (!isHeroLocked(hero.id) || DataHeroes::getInstance().hasHero(hero.id)) ++owned;
+  }
+  return owned;
+}
+
+std::string HeroSelectionItem::unlockHint(std::int32_t heroId) {
+  return fight::text("heroSelection.lockedHint", {{"%chapter%", fight::format::count(heroId - 2)},
+                                                  {"%hero%", RosterArt::heroName(heroId)}});
+}
+
 void HeroSelectionItem::InitHeroId(std::int32_t hId) {
   heroId = hId;
   if (engine::UiPicture* picture = icon.get()) picture->setTexture(RosterArt::portraitSmall(hId));
@@ -42,7 +59,10 @@ void HeroSelectionItem::InitHeroId(std::int32_t hId) {
 }
 
 void HeroSelectionItem::OnClick() {
-  if (locked) return;
+  if (locked) {
+    if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(unlockHint(heroId), 0);
+    return;
+  }
   HeroSelectionScreen::SelectHero(heroId);
 }
 

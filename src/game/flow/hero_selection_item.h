@@ -5,6 +5,7 @@
 // on an unlocked tile chooses the hero; a locked tile ignores taps.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -24,6 +25,10 @@ class HeroSelectionItem : public engine::Component {
   static void build(engine::GameObject& root);
   // The story unlock rule: hero h is locked until chapter h - 2 is passed.
   static bool isHeroLocked(std::int32_t heroId);
+  // Heroes the player can fight with: won in the story or owned outright.
+  static std::int32_t ownedHeroCount();
+  // What unlocks a locked hero, in the player's language ("Finish chapter 2 to unlock Brann").
+  static std::string unlockHint(std::int32_t heroId);
 
   engine::Handle<engine::UiPicture> icon;
   engine::Handle<engine::GameObject> lockIcon;

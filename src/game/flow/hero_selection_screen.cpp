@@ -20,20 +20,21 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void HeroSelectionScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{20, 18, 38, 255});
-  fight::addTitle(root, "Choose your hero");
+  fight::addTitle(root, fight::text("heroSelection.title"));
   HeroSelectionScreen& screen = root.addComponent<HeroSelectionScreen>();
-  fight::addCaption(root, "YouCaption", "You", {230.0f, 160.0f}, 28.0f);
-  fight::addCaption(root, "OpponentCaption", "Opponent", {1050.0f, 160.0f}, 28.0f);
+  fight::addCaption(root, "YouCaption", fight::text("common.you"), {230.0f, 160.0f}, 28.0f);
+  fight::addCaption(root, "OpponentCaption", fight::text("common.opponent"), {1050.0f, 160.0f}, 28.0f);
   screen.image1 = &menu::addImage(root, "Image1", "", {230.0f, 390.0f}, {320.0f, 400.0f});
   screen.image2 = &menu::addImage(root, "Image2", "", {1050.0f, 390.0f}, {320.0f, 400.0f});
   screen.name1 = &menu::addText(root, "Name1", "", {230.0f, 606.0f}, {320.0f, 36.0f}, 28.0f, menu::kGold);
   screen.name2 = &menu::addText(root, "Name2", "", {1050.0f, 606.0f}, {320.0f, 36.0f}, 28.0f, menu::kGold);
-  fight::addCaption(root, "Versus", "VS", {640.0f, 178.0f}, 44.0f);
+  fight::addCaption(root, "Versus", fight::text("heroSelection.versus"), {640.0f, 178.0f}, 44.0f);
   engine::GameObject& content = menu::addBox(root, "Content", {640.0f, 400.0f}, {440.0f, 360.0f});
   content.addComponent<engine::UiLayoutGroup>(engine::UiLayoutDirection::Grid, engine::Vec2{110.0f, 110.0f}, 10.0f)
       .setCentered(true);
@@ -41,13 +42,13 @@ void HeroSelectionScreen::build(engine::GameObject& root) {
   screen.heroItemTemplate = &HeroSelectionItem::build;
   engine::Handle<HeroSelectionScreen> self(&screen);
   // Above the banner at the bottom centre.
-  fight::addButton(root, "FightButton", "Fight", {640.0f, 622.0f},
+  fight::addButton(root, "FightButton", fight::text("common.fight"), {640.0f, 622.0f},
                    [self] {
                      if (HeroSelectionScreen* s = self.get()) s->StartBattle();
                    },
                    {260.0f, 70.0f})
       .setNavRole(engine::UiNavRole::Primary);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f},
                    [self] {
                      if (HeroSelectionScreen* s = self.get()) s->GoBack();
                    },

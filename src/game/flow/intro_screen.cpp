@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -11,7 +12,7 @@ void IntroScreen::build(engine::GameObject& root) {
   fight::addTitle(root, "VELKAN");
   IntroScreen& screen = root.addComponent<IntroScreen>();
   engine::Handle<IntroScreen> self(&screen);
-  fight::addButton(root, "ContinueButton", "Tap to start", {640.0f, 560.0f}, [self] {
+  fight::addButton(root, "ContinueButton", fight::text("intro.tapToStart"), {640.0f, 560.0f}, [self] {
     if (IntroScreen* s = self.get()) s->GoToMainMenu();
   });
 }

@@ -9,9 +9,22 @@
 
 #include "engine/sha1.h"
 #include "game/data/data_booking.h"
+#include "game/data/data_player.h"
 #include "game/data/money_type.h"
 
 namespace velkan {
+
+namespace {
+
+// Rows of `table` set aside as refused; 0 for a file from before the column.
+std::int64_t refusedCount(SQLite::Database& db, const std::string& table) {
+  SQLite::Statement column(db, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = 'refused'");
+  column.bind(1, table);
+  if (!column.executeStep() || column.getColumn(0).getInt() == 0) return 0;
+  return db.execAndGet("SELECT COUNT(*) FROM " + table + " WHERE refused <> ''").getInt64();
+}
+
+}  // namespace
 
 LedgerSummary LedgerSummary::read(SQLite::Database& db, std::int64_t gemBalance, std::int64_t coinBalance) {
   LedgerSummary s;
@@ -38,10 +51,24 @@ LedgerSummary LedgerSummary::read(SQLite::Database& db, std::int64_t gemBalance,
       }
     }
   }
-  for (const auto& [type, balance] : {std::pair{MoneyType::GEM, gemBalance}, std::pair{MoneyType::COIN, coinBalance}}) {
-    const auto it = last.find(static_cast<std::int32_t>(type));
-    if (it != last.end() && it->second && *it->second != balance) s.balancesMatch = false;
+  std::map<std::string, std::int64_t> stored;
+  SQLite::Statement balances(db, "SELECT name, val FROM t_player WHERE name IN ('gem', 'coin')");
+  while (balances.executeStep()) stored[balances.getColumn(0).getString()] = balances.getColumn(1).getInt64();
+  struct Currency {
+    MoneyType type;
+    const char* row;
+    std::int64_t shown;
+    std::int64_t start;
+  };
+  for (const Currency& c : {Currency{MoneyType::GEM, DataPlayer::COL_GEM, gemBalance, DataPlayer::START_GEM},
+                            Currency{MoneyType::COIN, DataPlayer::COL_COIN, coinBalance, DataPlayer::START_COIN}}) {
+    const auto it = last.find(static_cast<std::int32_t>(c.type));
+    const std::int64_t expected = it != last.end() && it->second ? *it->second : c.start;
+    const auto kept = stored.find(c.row);
+    if (c.shown != expected || kept == stored.end() || kept->second != expected) s.balancesMatch = false;
   }
+  s.refusedRows = refusedCount(db, "t_booking");
+  s.refusedAttempts = refusedCount(db, "t_level_try");
   return s;
 }
 
@@ -56,6 +83,8 @@ std::string LedgerSummary::json(int fights) const {
   line["bad_checksums"] = badChecksums;
   line["broken_chains"] = brokenChains;
   line["balances_match"] = balancesMatch;
+  line["refused_rows"] = refusedRows;
+  line["refused_attempts"] = refusedAttempts;
   line["ledger"] = whole() ? "verified" : "damaged";
   return line.dump();
 }

@@ -12,6 +12,9 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
 #include "game/flow/screen_switcher.h"
+#include "game/ui/ui_controller.h"
+#include "game/config/level_config.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -39,7 +42,7 @@ void LevelItem::InitWithConfig(std::int32_t chapterNumber, const LevelConfig& le
   chapter = chapterNumber;
   level = levelCfg.level;
   if (engine::UiLabel* label = title.get()) {
-    label->setText(std::to_string(chapter) + "-" + std::to_string(level % 100));
+    label->setText(fight::format::count(chapter) + "-" + fight::format::count(LevelConfig::numberOf(level)));
   }
   if (engine::UiPicture* picture = image.get()) {
     picture->setTexture(RosterArt::stageScreenshot(levelCfg.mapId - 1)).setSourceUv(std::nullopt);
@@ -66,8 +69,22 @@ void LevelItem::InitWithConfig(std::int32_t chapterNumber, const LevelConfig& le
   }
 }
 
+std::string LevelItem::unlockHint(std::int32_t level) {
+  using fight::format::count;
+  const std::int32_t chapter = LevelConfig::chapterOf(level);
+  const std::int32_t number = LevelConfig::numberOf(level);
+  if (number <= 1) {
+    return fight::text("levels.lockedChapter", {{"%previous%", count(chapter - 1)}, {"%chapter%", count(chapter)}});
+  }
+  const auto name = [chapter](std::int32_t n) { return count(chapter) + "-" + count(n); };
+  return fight::text("levels.lockedLevel", {{"%previous%", name(number - 1)}, {"%level%", name(number)}});
+}
+
 void LevelItem::OnClick() {
-  if (!DataLevels::getInstance().isLevelUnlocked(level)) return;
+  if (!DataLevels::getInstance().isLevelUnlocked(level)) {
+    if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(unlockHint(level), 0);
+    return;
+  }
   fight::FightGlobals::getInstance().currentLevelCode = level;
   ScreenSwitcher::StartCharacterSelectionStoryScreen(-1.0f);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -35,6 +36,8 @@ class LevelItem : public engine::Component {
 
   void InitWithConfig(std::int32_t chapterNumber, const LevelConfig& levelCfg);
   void OnClick();
+  // What opens a locked level: the level before it, or for a chapter's first the chapter before.
+  static std::string unlockHint(std::int32_t level);
 };
 
 }  // namespace velkan

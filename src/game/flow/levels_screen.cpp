@@ -14,18 +14,19 @@
 #include "game/flow/level_item.h"
 #include "game/ui/menu_widgets.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void LevelsScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{18, 22, 40, 255});
-  fight::addTitle(root, "Story");
+  fight::addTitle(root, fight::text("mainMenu.story"));
   LevelsScreen& screen = root.addComponent<LevelsScreen>();
 
   engine::GameObject& pager = menu::addBox(root, "ChaptersPager", {340.0f, 400.0f}, {440.0f, 500.0f});
   pager.addComponent<engine::UiPageView>().setClipsChildren(true);
   // Clear of the Back button and of the banner below the pager.
-  fight::addCaption(root, "SwipeHint", "Swipe or press Q / E", {350.0f, 668.0f}, 20.0f);
+  fight::addCaption(root, "SwipeHint", fight::text("levels.swipeHint"), {350.0f, 668.0f}, 20.0f);
 
   engine::UiLabel& title =
       menu::addText(root, "ChapterTitle", "", {900.0f, 190.0f}, {600.0f, 56.0f}, 40.0f, menu::kGold);
@@ -57,7 +58,7 @@ void LevelsScreen::build(engine::GameObject& root) {
   }
 
   engine::Handle<LevelsScreen> self(&screen);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f},
                    [self] {
                      if (LevelsScreen* s = self.get()) s->GoBack();
                    },

@@ -5,16 +5,17 @@
 #include "fight/main/fight_main.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void LoadingBattleScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{6, 6, 12, 255});
-  fight::addTitle(root, "Get ready");
-  fight::addCaption(root, "Loading", "Loading the fight...", {640.0f, 360.0f}, 32.0f);
+  fight::addTitle(root, fight::text("loading.title"));
+  fight::addCaption(root, "Loading", fight::text("loading.text"), {640.0f, 360.0f}, 32.0f);
   LoadingBattleScreen& screen = root.addComponent<LoadingBattleScreen>();
   engine::Handle<LoadingBattleScreen> self(&screen);
-  fight::addButton(root, "StartButton", "Fight!", {640.0f, 560.0f}, [self] {
+  fight::addButton(root, "StartButton", fight::text("fight"), {640.0f, 560.0f}, [self] {
     if (LoadingBattleScreen* s = self.get()) s->StartBattle();
   }).setNavRole(engine::UiNavRole::Primary);
 }

@@ -7,35 +7,38 @@
 #include "fight/screens/screen_widgets.h"
 #include "game/ads/ad_controller.h"
 #include "game/flow/achievements_screen.h"
+#include "game/flow/fight_result_keeper.h"
 #include "game/flow/shop_screen.h"
 #include "game/ui/coin_node.h"
 #include "game/ui/gem_node.h"
+#include "game/ui/quit_confirm.h"
 #include "game/ui/menu_widgets.h"
 #include "game/flow/replays_screen.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void MainMenuScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{16, 18, 36, 255});
   fight::addTitle(root, "VELKAN");
-  fight::addCaption(root, "Subtitle", "Masters of the Eight Schools", {640.0f, 150.0f}, 26.0f);
+  fight::addCaption(root, "Subtitle", fight::text("mainMenu.subtitle"), {640.0f, 150.0f}, 26.0f);
   MainMenuScreen& screen = root.addComponent<MainMenuScreen>();
   engine::Handle<MainMenuScreen> self(&screen);
   struct Entry {
     const char* name;
-    const char* caption;
+    const char* key;
     void (MainMenuScreen::*action)();
   };
   const Entry entries[] = {
-      {"StoryButton", "Story", &MainMenuScreen::GoToStoryModeScreen},
-      {"TrainingButton", "Free Fight", &MainMenuScreen::GoToTrainingModeScreen},
-      {"UpgradeButton", "Upgrade", &MainMenuScreen::GoToUpgradeScreen},
-      {"ReplaysButton", "Replays", &MainMenuScreen::GoToReplaysScreen},
-      {"AchievementsButton", "Achievements", &MainMenuScreen::GoToAchievementsScreen},
-      {"ShopButton", "Shop", &MainMenuScreen::GoToShopScreen},
-      {"OptionsButton", "Options", &MainMenuScreen::GoToOptionsScreen},
-      {"QuitButton", "Quit", &MainMenuScreen::Quit},
+      {"StoryButton", "mainMenu.story", &MainMenuScreen::GoToStoryModeScreen},
+      {"TrainingButton", "mainMenu.freeFight", &MainMenuScreen::GoToTrainingModeScreen},
+      {"UpgradeButton", "mainMenu.upgrade", &MainMenuScreen::GoToUpgradeScreen},
+      {"ReplaysButton", "mainMenu.replays", &MainMenuScreen::GoToReplaysScreen},
+      {"AchievementsButton", "mainMenu.achievements", &MainMenuScreen::GoToAchievementsScreen},
+      {"ShopButton", "mainMenu.shop", &MainMenuScreen::GoToShopScreen},
+      {"OptionsButton", "mainMenu.options", &MainMenuScreen::GoToOptionsScreen},
+      {"QuitButton", "mainMenu.quit", &MainMenuScreen::Quit},
   };
   // Two columns, an odd last entry alone in the middle; all above the banner.
   constexpr std::size_t kCount = sizeof(entries) / sizeof(entries[0]);
@@ -44,7 +47,7 @@ void MainMenuScreen::build(engine::GameObject& root) {
     const float x = last ? 640.0f : (i % 2 == 0 ? 440.0f : 840.0f);
     const float y = 250.0f + 88.0f * static_cast<float>(i / 2);
     auto action = entries[i].action;
-    engine::UiButton& button = fight::addButton(root, entries[i].name, entries[i].caption, {x, y},
+    engine::UiButton& button = fight::addButton(root, entries[i].name, fight::text(entries[i].key), {x, y},
                                                 [self, action] {
                                                   if (MainMenuScreen* s = self.get()) {
                                                     menu::playButton();
@@ -63,7 +66,11 @@ void MainMenuScreen::start() {
   if (AdController::instance != nullptr) AdController::instance->ShowBanner();
 }
 
-void MainMenuScreen::Quit() { fight::FightMain::Quit(); }
+void MainMenuScreen::Quit() {
+  // Asked first: one stray Return must not close the game (a result not
+  // stored yet makes it the question of what would be lost).
+  FightResultKeeper::quitOrAsk();
+}
 void MainMenuScreen::GoToUpgradeScreen() { ScreenSwitcher::StartUpgradeScreen(); }
 void MainMenuScreen::GoToBluetoothPlayScreen() { ScreenSwitcher::StartBluetoothGameScreen(); }
 void MainMenuScreen::GoToStoryModeScreen() { ScreenSwitcher::StartStoryMode(); }
@@ -84,18 +91,8 @@ void MainMenuScreen::GoToOptionsScreen() { StartOptionsScreen(); }
 void MainMenuScreen::GoToReplaysScreen() { ReplaysScreen::Start(); }
 
 void MainMenuScreen::StartOptionsScreen() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    ShowOptionsScreen(t * 0.5f);
-  });
+  ScreenSwitcher::StartScreen(ScreenSwitcher::gui().optionsScreen, ScreenSwitcher::gui().screenFadeDuration);
 }
 
-void MainMenuScreen::ShowOptionsScreen(float fadeTime) {
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, fadeTime, 0.0f, nullptr);
-  ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-  ScreenSwitcher::ShowScreen(ScreenSwitcher::gui().optionsScreen, nullptr);
-}
 
 }  // namespace velkan

@@ -34,9 +34,8 @@ class MainMenuScreen : public fight::GameScreen {
   // The list of saved replays.
   virtual void GoToReplaysScreen();
 
-  // The menu's own two-phase change to the framework's options screen.
+  // The switcher's two-phase change to the framework's options screen.
   static void StartOptionsScreen();
-  static void ShowOptionsScreen(float fadeTime);
 
  protected:
   void start() override;

@@ -14,7 +14,8 @@ namespace velkan {
 
 class PauseScreen : public fight::GameScreen {
  public:
-  // The template: "Title", "ResumeButton" and "MainMenuButton".
+  // The template: "Title", "ResumeButton", "MainMenuButton" and
+  // "MoveListButton", which opens player 1's move list over it.
   static void build(engine::GameObject& root);
 
   void ResumeGame();

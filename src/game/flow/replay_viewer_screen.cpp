@@ -14,6 +14,7 @@
 #include "game/flow/replays_screen.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/menu_widgets.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -50,11 +51,11 @@ void ReplayViewerScreen::build(engine::GameObject& root) {
   engine::Handle<ReplayViewerScreen> self(&screen);
   addLifeBar(root, 1);
   addLifeBar(root, 2);
-  menu::addText(root, "ReplayTitle", "REPLAY", {640.0f, 44.0f}, {240.0f, 40.0f}, 30.0f, menu::kGold);
+  menu::addText(root, "ReplayTitle", fight::text("replay.title"), {640.0f, 44.0f}, {240.0f, 40.0f}, 30.0f, menu::kGold);
   menu::addBox(root, "ControlsBar", {640.0f, 672.0f}, {1280.0f, 96.0f}, kControlsBack);
   // Below the names, clear of the fighters.
   menu::addText(root, "Progress", "", {640.0f, 124.0f}, {900.0f, 30.0f}, 22.0f);
-  auto control = [&](const char* name, const char* caption, float x, void (ReplayPlayer::*action)()) {
+  auto control = [&](const char* name, const std::string& caption, float x, void (ReplayPlayer::*action)()) {
     return &fight::addButton(root, name, caption, {x, 672.0f},
                              [self, action] {
                                if (ReplayViewerScreen* s = self.get()) {
@@ -64,12 +65,12 @@ void ReplayViewerScreen::build(engine::GameObject& root) {
                              {140.0f, 56.0f});
   };
   // Three controls on each side of the banner at the bottom centre.
-  control("RestartButton", "Restart", 95.0f, &ReplayPlayer::restart);
-  control("SlowerButton", "Slower", 245.0f, &ReplayPlayer::slower);
-  control("PlayPauseButton", "Pause", 395.0f, &ReplayPlayer::togglePause)->setNavRole(engine::UiNavRole::Primary);
-  control("StepButton", "Step", 885.0f, &ReplayPlayer::stepFrame);
-  control("FasterButton", "Faster", 1035.0f, &ReplayPlayer::faster);
-  fight::addButton(root, "BackButton", "Back", {1185.0f, 672.0f},
+  control("RestartButton", fight::text("replay.restart"), 95.0f, &ReplayPlayer::restart);
+  control("SlowerButton", fight::text("replay.slower"), 245.0f, &ReplayPlayer::slower);
+  control("PlayPauseButton", fight::text("replay.pause"), 395.0f, &ReplayPlayer::togglePause)->setNavRole(engine::UiNavRole::Primary);
+  control("StepButton", fight::text("replay.step"), 885.0f, &ReplayPlayer::stepFrame);
+  control("FasterButton", fight::text("replay.faster"), 1035.0f, &ReplayPlayer::faster);
+  fight::addButton(root, "BackButton", fight::text("common.back"), {1185.0f, 672.0f},
                    [self] {
                      if (ReplayViewerScreen* s = self.get()) s->GoBack();
                    },
@@ -112,17 +113,22 @@ void ReplayViewerScreen::refresh() {
       }
     }
   }
-  char speed[16];
-  std::snprintf(speed, sizeof speed, "%gx", p->speed());
-  std::string progress = !p->ready() ? p->error()
-                                     : "Step " + std::to_string(p->stepIndex()) + " / " +
-                                           std::to_string(p->stepCount()) + "   speed " + speed +
-                                           (p->paused() ? "   paused" : "") + (p->finished() ? "   end" : "");
-  if (p->firstMismatch()) progress += "   desync after step " + std::to_string(*p->firstMismatch());
+  using fight::format::count;
+  std::string progress = p->error();
+  if (p->ready()) {
+    progress = fight::text("replay.progress", {{"%step%", count(static_cast<long long>(p->stepIndex()))},
+                                               {"%steps%", count(static_cast<long long>(p->stepCount()))},
+                                               {"%speed%", fight::format::number(p->speed())}});
+    if (p->paused()) progress += fight::text("replay.paused");
+    if (p->finished()) progress += fight::text("replay.end");
+  }
+  if (p->firstMismatch()) {
+    progress += fight::text("replay.desync", {{"%step%", count(static_cast<long long>(*p->firstMismatch()))}});
+  }
   setLabel(root, "Progress", progress);
   if (engine::GameObject* button = root.findDescendant("PlayPauseButton")) {
     if (auto* b = button->getComponent<engine::UiButton>()) {
-      if (engine::UiLabel* label = b->label()) label->setText(p->paused() ? "Play" : "Pause");
+      if (engine::UiLabel* label = b->label()) label->setText(fight::text(p->paused() ? "replay.play" : "replay.pause"));
     }
   }
 }

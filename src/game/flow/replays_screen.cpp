@@ -13,6 +13,7 @@
 #include "game/flow/replay_viewer_screen.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/menu_widgets.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -27,29 +28,34 @@ std::string rowName(std::size_t row) { return "Replay_" + std::to_string(row + 1
 std::string resultText(const fight::ReplayInfo& info) {
   const int mine = info.winner == 2 ? info.roundsWon[1] : info.roundsWon[0];
   const int theirs = info.winner == 2 ? info.roundsWon[0] : info.roundsWon[1];
-  const std::string score = std::to_string(mine) + "-" + std::to_string(theirs);
-  if (info.winner != 1 && info.winner != 2) return "no winner " + score;
+  const std::string score = fight::format::count(mine) + "-" + fight::format::count(theirs);
+  if (info.winner != 1 && info.winner != 2) return fight::text("replays.noWinner", {{"%score%", score}});
   std::string name = info.winner == 1 ? info.fighter1Name : info.fighter2Name;
-  if (info.fighter1Name == info.fighter2Name) name += " (P" + std::to_string(info.winner) + ")";
-  return name + " won " + score;
+  if (info.fighter1Name == info.fighter2Name) {
+    name = fight::text("replays.seat", {{"%name%", name}, {"%seat%", fight::format::count(info.winner)}});
+  }
+  std::string text = fight::text("replays.won", {{"%name%", name}, {"%score%", score}});
+  // Rounds given back by a revive are not in the score: the revives say so.
+  if (info.revives > 0) text += " " + fight::format::counted(info.revives, "replays.revives");
+  return text;
 }
 
 }  // namespace
 
 std::string ReplaysScreen::describe(const fight::Replay& replay) {
   const fight::ReplayInfo& info = replay.info;
-  const std::string date = info.date.size() >= 16 ? info.date.substr(0, 16) : info.date;
-  std::string text = date + "   " + info.fighter1Name + " vs " + info.fighter2Name;
+  std::string text = fight::format::dateTime(info.date) + "   " +
+                     fight::text("replays.versus", {{"%one%", info.fighter1Name}, {"%two%", info.fighter2Name}});
   std::string where = info.stageName;
   // A fight of two people on this machine says so.
-  if (info.player2Human) where += where.empty() ? "2P" : ", 2P";
+  if (info.player2Human) where += (where.empty() ? "" : ", ") + fight::text("replays.twoPlayers");
   if (!where.empty()) text += "  (" + where + ")";
   return text + "   " + resultText(info);
 }
 
 void ReplaysScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{14, 18, 32, 255});
-  fight::addTitle(root, "Replays");
+  fight::addTitle(root, fight::text("mainMenu.replays"));
   ReplaysScreen& screen = root.addComponent<ReplaysScreen>();
   engine::Handle<ReplaysScreen> self(&screen);
   for (std::size_t row = 0; row < kRows; ++row) {
@@ -61,7 +67,7 @@ void ReplaysScreen::build(engine::GameObject& root) {
     button.setLabel("", 22.0f);
     button.gameObject().setActive(false);
   }
-  fight::addCaption(root, "EmptyHint", "No replays yet: every fight you play is saved here.", {640.0f, 360.0f}, 28.0f);
+  fight::addCaption(root, "EmptyHint", fight::text("replays.empty"), {640.0f, 360.0f}, 28.0f);
   // The page row sits above the banner at the bottom centre.
   fight::addCaption(root, "PageLabel", "", {640.0f, 630.0f}, 22.0f);
   fight::addButton(root, "PreviousPage", "<", {470.0f, 630.0f},
@@ -74,7 +80,7 @@ void ReplaysScreen::build(engine::GameObject& root) {
                      if (ReplaysScreen* s = self.get()) s->NextPage();
                    },
                    {80.0f, 56.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f},
                    [self] {
                      if (ReplaysScreen* s = self.get()) s->GoBack();
                    },
@@ -116,7 +122,7 @@ void ReplaysScreen::showPage() {
   if (engine::GameObject* hint = root.findDescendant("EmptyHint")) hint->setActive(entries_.empty());
   if (engine::GameObject* label = root.findDescendant("PageLabel")) {
     if (auto* text = label->getComponent<engine::UiLabel>()) {
-      text->setText("Page " + std::to_string(page_ + 1) + " of " + std::to_string(pages));
+      text->setText(fight::text("replays.page", {{"%page%", fight::format::count(static_cast<long long>(page_) + 1)}, {"%pages%", fight::format::count(static_cast<long long>(pages))}}));
     }
   }
   if (engine::GameObject* prev = root.findDescendant("PreviousPage")) prev->setActive(page_ > 0);

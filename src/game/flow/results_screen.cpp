@@ -7,17 +7,22 @@
 #include "engine/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_input_dispatcher.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_label.h"
 #include "fight/records/fight_globals.h"
+#include "fight/records/texts.h"
 #include "fight/main/fight_main.h"
 #include "fight/presentation/screen_fader.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/battle/fight_outcome.h"
+#include "game/battle/fight_result_store.h"
 #include "game/battle/velkan_battle.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/data_levels.h"
 #include "game/flow/screen_switcher.h"
 #include "game/ui/menu_widgets.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -46,7 +51,8 @@ void centreButtonRow(engine::GameObject& root, bool withNext) {
 }
 
 std::string levelName(std::int32_t level) {
-  return "Level " + std::to_string(LevelConfig::chapterOf(level)) + "-" + std::to_string(level % 100);
+  return fight::text("results.level", {{"%chapter%", fight::format::count(LevelConfig::chapterOf(level))},
+                                       {"%level%", fight::format::count(LevelConfig::numberOf(level))}});
 }
 
 engine::UiLabel& line(engine::GameObject& root, const char* name, engine::Vec2 center, engine::Vec2 size,
@@ -69,21 +75,21 @@ void ResultsScreen::build(engine::GameObject& root) {
   line(root, "RewardsText", {920.0f, 460.0f}, {520.0f, 110.0f}, 22.0f, menu::kGold);
   line(root, "NextStarText", {640.0f, 530.0f}, {1000.0f, 30.0f}, 22.0f, engine::Color{150, 210, 255, 255});
   // One line at the reference width, so it stays clear of the hint above and the buttons below.
-  line(root, "StorageText", {640.0f, 566.0f}, {1200.0f, 30.0f}, 18.0f, kWarning);
+  line(root, "StorageText", {640.0f, 566.0f}, {1200.0f, 30.0f}, 20.0f, kWarning);
   ResultsScreen& screen = root.addComponent<ResultsScreen>();
   engine::Handle<ResultsScreen> self(&screen);
   struct Entry {
     const char* name;
-    const char* caption;
+    const char* key;
     float x;
     void (ResultsScreen::*action)();
   };
-  const Entry entries[] = {{"MapButton", "Map", 640.0f - kButtonPitch, &ResultsScreen::GoToMap},
-                           {"RetryButton", "Retry", 640.0f, &ResultsScreen::RepeatBattle},
-                           {"NextButton", "Next level", 640.0f + kButtonPitch, &ResultsScreen::GoToNextLevel}};
+  const Entry entries[] = {{"MapButton", "results.map", 640.0f - kButtonPitch, &ResultsScreen::GoToMap},
+                           {"RetryButton", "results.retry", 640.0f, &ResultsScreen::RepeatBattle},
+                           {"NextButton", "results.nextLevel", 640.0f + kButtonPitch, &ResultsScreen::GoToNextLevel}};
   for (const Entry& entry : entries) {
     auto action = entry.action;
-    fight::addButton(root, entry.name, entry.caption, {entry.x, kButtonRowY},
+    fight::addButton(root, entry.name, fight::text(entry.key), {entry.x, kButtonRowY},
                      [self, action] {
                        if (ResultsScreen* s = self.get()) {
                          menu::playButton();
@@ -106,12 +112,16 @@ std::int32_t ResultsScreen::nextLevelOf(std::int32_t level) {
 }
 
 std::string ResultsScreen::statsText(const FightOutcome& o) {
-  std::string text = "Rounds " + std::to_string(o.roundsWon) + " - " + std::to_string(o.roundsLost) + "\n";
-  text += "Time left " + std::to_string(o.timeLeftSeconds) + " s\n";
-  text += "Life left " + std::to_string(o.lifeLeftPercent) + " %";
+  using fight::format::count;
+  std::string text = fight::text("results.rounds", {{"%won%", count(o.roundsWon)}, {"%lost%", count(o.roundsLost)}});
+  text += "\n" + fight::text("results.timeLeft", {{"%time%", fight::format::seconds(o.timeLeftSeconds)}});
+  text += "\n" + fight::text("results.lifeLeft", {{"%life%", fight::format::percentValue(o.lifeLeftPercent)}});
   if (o.revives > 0) {
-    text += "\nRevives " + std::to_string(o.revives);
-    if (o.reviveGems > 0) text += " (" + std::to_string(o.reviveGems) + " gems)";
+    // Each revive gave the opponent's last round back: the count above has it once.
+    const std::string revived = fight::format::counted(o.revives, "results.revived");
+    text += "\n" + (o.reviveGems > 0 ? fight::text("results.reviveGems", {{"%revived%", revived},
+                                                                          {"%gems%", fight::format::counted(o.reviveGems, "unit.gems")}})
+                                     : revived);
   }
   return text;
 }
@@ -119,13 +129,22 @@ std::string ResultsScreen::statsText(const FightOutcome& o) {
 std::string ResultsScreen::rewardsText(const FightOutcome& o) {
   std::string text;
   for (const FightOutcome::Reward& reward : o.rewards) text += reward.text + "\n";
-  for (const std::string& booster : o.boostersUsed) text += "Booster used: " + booster + "\n";
-  if (text.empty()) return "No new reward this time";
+  for (const std::string& booster : o.boostersUsed) text += fight::text("results.boosterUsed", {{"%booster%", booster}}) + "\n";
+  if (text.empty()) return fight::text("results.noReward");
   text.pop_back();
   return text;
 }
 
 void ResultsScreen::start() { fill(); }
+
+void ResultsScreen::update() {
+  // The keeper stores a waiting result as soon as it can; the line says so.
+  if (!waitingForStorage_ || FightResultStore::getInstance().waiting() > 0) return;
+  waitingForStorage_ = false;
+  if (engine::GameObject* object = gameObject().findDescendant("StorageText")) {
+    if (auto* label = object->getComponent<engine::UiLabel>()) label->setText(fight::text(kSavedNowKey));
+  }
+}
 
 void ResultsScreen::fill() {
   const FightOutcome& o = LastFightOutcome::getInstance().outcome;
@@ -135,22 +154,30 @@ void ResultsScreen::fill() {
       if (auto* label = object->getComponent<engine::UiLabel>()) label->setText(text);
     }
   };
-  set("Title", o.won ? "Victory" : "Defeated");
+  set("Title", fight::text(o.won ? "results.victory" : "results.defeated"));
   set("LevelText", o.levelCode > 0 ? levelName(o.levelCode) : "");
   for (int i = 1; i <= 3; ++i) {
     if (engine::GameObject* star = root.findDescendant("Star" + std::to_string(i))) star->setActive(o.stars >= i);
   }
-  set("BestText", "Best so far: " + std::to_string(o.bestStars) + (o.bestStars == 1 ? " star" : " stars"));
+  set("BestText", fight::text("results.best", {{"%stars%", fight::format::counted(o.bestStars, "unit.stars")}}));
   set("StatsText", statsText(o));
   set("RewardsText", rewardsText(o));
   set("NextStarText", o.stars < 3 ? FightOutcome::nextStarHint(o.bestStars) : "");
-  set("StorageText", o.storageError.empty() ? ""
-                                            : "Could not save the result (" + o.storageError +
-                                                  "). It is kept and saved as soon as there is space.");
+  waitingForStorage_ = !o.storageError.empty();
+  set("StorageText", waitingForStorage_ ? fight::text(kNotSavedYetKey, {{"%reason%", o.storageError}}) : "");
   nextLevel_ = o.won ? nextLevelOf(o.levelCode) : 0;
   const bool nextOpen = nextLevel_ > 0 && DataLevels::getInstance().isLevelUnlocked(nextLevel_);
   if (engine::GameObject* next = root.findDescendant("NextButton")) next->setActive(nextOpen);
   centreButtonRow(root, nextOpen);
+  // The keyboard starts on the next step: the next level after a win, the
+  // same level again after a loss.
+  const char* firstStep = !o.won ? "RetryButton" : nextOpen ? "NextButton" : "MapButton";
+  if (engine::GameObject* button = root.findDescendant(firstStep)) {
+    if (auto* element = button->getComponent<engine::UiButton>()) {
+      element->setNavRole(engine::UiNavRole::Primary);
+      if (auto* dispatcher = engine::UiInputDispatcher::find(app())) dispatcher->navigator().preferFocus(element);
+    }
+  }
 }
 
 void ResultsScreen::RepeatBattle() {

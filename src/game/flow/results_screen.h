@@ -29,6 +29,9 @@ class ResultsScreen : public fight::StoryScreen {
   // "StatsText", "RewardsText", "NextStarText", "StorageText", and the
   // buttons "MapButton", "RetryButton", "NextButton".
   static void build(engine::GameObject& root);
+  // Text keys of the storage line: the result waits for the disk / is now stored.
+  static constexpr const char* kNotSavedYetKey = "results.notSavedYet";
+  static constexpr const char* kSavedNowKey = "results.savedNow";
 
   // The level after `level` in the story order; 0 when it is the last.
   static std::int32_t nextLevelOf(std::int32_t level);
@@ -42,6 +45,7 @@ class ResultsScreen : public fight::StoryScreen {
 
  protected:
   void start() override;
+  void update() override;
 
  private:
   // Back to the menu scene, which then opens the given menu.
@@ -49,6 +53,7 @@ class ResultsScreen : public fight::StoryScreen {
   void fill();
 
   bool leaving_ = false;
+  bool waitingForStorage_ = false;  // the storage line says "not saved yet"
   std::int32_t nextLevel_ = 0;
 };
 

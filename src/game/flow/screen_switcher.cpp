@@ -1,12 +1,17 @@
 #include "game/flow/screen_switcher.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
 #include "engine/app.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_element.h"
+#include "engine/ui/ui_input_dispatcher.h"
+#include "engine/ui/ui_navigator.h"
 #include "engine/ui/ui_order.h"
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
@@ -25,6 +30,57 @@ engine::Handle<GameScreen> ScreenSwitcher::currentScreen;
 ScreenSwitcher::ScreenChangedHandler ScreenSwitcher::OnScreenChanged;
 
 namespace {
+
+// The focus each hidden screen had (template name -> object name), for the scene it was in.
+struct FocusMemory {
+  const engine::Scene* scene = nullptr;
+  std::map<std::string, std::string> focus;
+};
+FocusMemory& focusMemory() {
+  static FocusMemory memory;
+  return memory;
+}
+FocusMemory& focusMemoryOf(engine::App& app) {
+  FocusMemory& memory = focusMemory();
+  if (memory.scene != &app.scene()) memory = FocusMemory{&app.scene(), {}};
+  return memory;
+}
+
+engine::UiNavigator* navigator(engine::App& app) {
+  engine::UiInputDispatcher* dispatcher = engine::UiInputDispatcher::find(app);
+  return dispatcher ? &dispatcher->navigator() : nullptr;
+}
+
+bool isInside(const engine::GameObject& object, const engine::GameObject& root) {
+  for (const engine::GameObject* o = &object; o != nullptr; o = o->parent()) {
+    if (o == &root) return true;
+  }
+  return false;
+}
+
+// The hidden screen's focus, when it was on one of its own elements.
+void rememberFocus(engine::App& app, GameScreen& screen) {
+  engine::UiNavigator* nav = navigator(app);
+  engine::UiElement* focused = nav ? nav->lastFocused() : nullptr;
+  const std::string& name = screen.gameObject().name();
+  FocusMemory& memory = focusMemoryOf(app);
+  if (focused != nullptr && isInside(focused->gameObject(), screen.gameObject())) {
+    memory.focus[name] = focused->gameObject().name();
+  } else {
+    memory.focus.erase(name);
+  }
+}
+
+void restoreFocus(engine::App& app, GameScreen& screen) {
+  FocusMemory& memory = focusMemoryOf(app);
+  auto it = memory.focus.find(screen.gameObject().name());
+  if (it == memory.focus.end()) return;
+  const std::string element = it->second;
+  memory.focus.erase(it);
+  engine::GameObject* object = screen.gameObject().findDescendant(element);
+  engine::UiElement* target = object ? object->getComponent<engine::UiElement>() : nullptr;
+  if (engine::UiNavigator* nav = navigator(app); nav && target) nav->preferFocus(target);
+}
 
 void notFound(engine::LogLevel level, const char* message) {
   engine::Log::write(level, std::string(message) + ScreenSwitcher::kTemplateHint);
@@ -56,12 +112,20 @@ void ScreenSwitcher::ShowScreen(const ScreenTemplate* screen, Action nextScreenA
     if (engine::GameObject* canvas = FightMain::mainCanvas()) root.setParent(canvas);
   }
   if (auto* story = dynamic_cast<fight::StoryScreen*>(copy)) story->nextScreenAction = std::move(nextScreenAction);
+  restoreFocus(app, *copy);
   copy->OnShow();
+}
+
+std::string ScreenSwitcher::rememberedFocus(const std::string& screenName) {
+  FocusMemory& memory = focusMemoryOf(engine::App::current());
+  auto it = memory.focus.find(screenName);
+  return it == memory.focus.end() ? std::string() : it->second;
 }
 
 void ScreenSwitcher::HideScreen(GameScreen* screen) {
   if (screen == nullptr || screen->isDestroyed() || screen->wasHidden()) return;
   screen->markHidden();
+  rememberFocus(engine::App::current(), *screen);
   screen->OnHide();
   screen->gameObject().destroy();
 }
@@ -70,6 +134,9 @@ void ScreenSwitcher::HideScreen(GameScreen* screen) {
 
 void ScreenSwitcher::fadeOut(float fadeTime, InputRule input, std::function<void(float)> secondPhase) {
   if (input != InputRule::Unchanged) FightMain::setInputEnabled(false);
+  // Keys pressed while the picture is covered are for the screen that comes;
+  // the hold ends when it has faded in (or a little later at the latest).
+  if (engine::UiNavigator* nav = navigator(engine::App::current())) nav->holdPresses(fadeTime + 0.5);
   fight::ScreenFader::Fade(gui().screenFadeColor, false, fadeTime * 0.5f, 0.0f,
                            [fadeTime, input, secondPhase = std::move(secondPhase)] {
                              if (input == InputRule::OffOn) FightMain::setInputEnabled(true);
@@ -78,7 +145,9 @@ void ScreenSwitcher::fadeOut(float fadeTime, InputRule input, std::function<void
 }
 
 void ScreenSwitcher::revealAndHide(float t) {
-  fight::ScreenFader::Fade(gui().screenFadeColor, true, t, 0.0f, nullptr);
+  fight::ScreenFader::Fade(gui().screenFadeColor, true, t, 0.0f, [] {
+    if (engine::UiNavigator* nav = navigator(engine::App::current())) nav->releasePresses();
+  });
   HideScreen(currentScreen.get());
 }
 

@@ -163,6 +163,11 @@ class ScreenSwitcher {
 
   // The screen set of the framework's global configuration.
   static fight::GameGUI& gui();
+
+  // The focus a hidden screen had, by the screen's template name: the same
+  // screen shown again in the same scene starts there (once), so coming
+  // back from Options leaves the focus on Options.
+  static std::string rememberedFocus(const std::string& screenName);
   // fadeTime, or screenFadeDuration when it is negative.
   static float resolveFadeTime(float fadeTime);
 

@@ -19,6 +19,7 @@
 #include "game/config/language_choice.h"
 #include "game/flow/controls_screen.h"
 #include "game/flow/screen_switcher.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -78,19 +79,12 @@ void SettingsScreen::build(engine::GameObject& root) {
   fight::addButton(root, "DisplayButton", "", {kLeft, 390.0f}, call(&SettingsScreen::CycleDisplay), kWide);
   fight::addButton(root, "LanguageButton", "", {kRight, 390.0f}, call(&SettingsScreen::CycleLanguage), kWide);
   fight::addButton(root, "TouchControlsButton", "", {kLeft, 480.0f}, call(&SettingsScreen::ToggleTouchControls), kWide);
-  fight::addButton(root, "ControlsButton", "Controls", {kRight, 480.0f}, call(&SettingsScreen::OpenControls), kWide);
+  fight::addButton(root, "ControlsButton", fight::text("options.controls"), {kRight, 480.0f}, call(&SettingsScreen::OpenControls), kWide);
   fight::addButton(root, "BackButton", t.back, {130.0f, 660.0f}, call(&OptionsScreen::GoBack), {200.0f, 60.0f});
 }
 
 void SettingsScreen::Start() {
-  const float t = ScreenSwitcher::gui().screenFadeDuration;
-  fight::FightMain::setInputEnabled(false);
-  fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, false, t * 0.5f, 0.0f, [t] {
-    fight::FightMain::setInputEnabled(true);
-    fight::ScreenFader::Fade(ScreenSwitcher::gui().screenFadeColor, true, t * 0.5f, 0.0f, nullptr);
-    ScreenSwitcher::HideScreen(ScreenSwitcher::currentScreen.get());
-    ScreenSwitcher::ShowScreen(ScreenSwitcher::gui().optionsScreen, nullptr);
-  });
+  ScreenSwitcher::StartScreen(ScreenSwitcher::gui().optionsScreen, ScreenSwitcher::gui().screenFadeDuration);
 }
 
 void SettingsScreen::OnShow() {
@@ -98,18 +92,28 @@ void SettingsScreen::OnShow() {
   showChoices();
 }
 
+void SettingsScreen::update() {
+  if (displayChanges_ != DisplaySettings::changeCount()) showChoices();
+}
+
 void SettingsScreen::showChoices() {
+  displayChanges_ = DisplaySettings::changeCount();
   engine::GameObject& root = gameObject();
   engine::Prefs& prefs = app().prefs();
-  setButtonText(root, "DisplayButton", "Display: " + DisplaySettings::describe(DisplaySettings::load(prefs)));
+  const WindowMode mode = DisplaySettings::load(prefs);
+  const std::string shown = mode.fullscreen ? fight::text("options.fullscreen")
+                                            : fight::text("options.window", {{"%width%", fight::format::count(mode.width)},
+                                                                             {"%height%", fight::format::count(mode.height)}});
+  setButtonText(root, "DisplayButton", fight::text("options.display", {{"%mode%", shown}}));
   const std::string file = LanguageChoice::stored(prefs);
   std::string name = file;
   for (const auto& offer : LanguageChoice::offered(app().assetsDir() / "lang")) {
     if (offer.file == file) name = offer.name;
   }
-  setButtonText(root, "LanguageButton", "Language: " + name);
+  setButtonText(root, "LanguageButton", fight::text("options.language", {{"%language%", name}}));
   const bool touch = prefs.getInt(fight::TouchControlsBridge::kShowPref, 1) != 0;
-  setButtonText(root, "TouchControlsButton", std::string("Touch controls: ") + (touch ? "shown" : "hidden"));
+  setButtonText(root, "TouchControlsButton", fight::text(touch ? "options.touchShown" : "options.touchHidden"));
+  setButtonText(root, "ControlsButton", fight::text("options.controls"));
   if (fight::SoundPort* sound = fight::FightGlobals::getInstance().sound) {
     setSlider(root, "MusicVolumeSlider", sound->bgVolume());
     setSlider(root, "SoundVolumeSlider", sound->soundVolume());

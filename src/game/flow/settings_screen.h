@@ -31,8 +31,13 @@ class SettingsScreen : public fight::OptionsScreen {
 
   void OnShow() override;
 
+ protected:
+  // The display mode follows a change made elsewhere (F11).
+  void update() override;
+
  private:
   void showChoices();
+  unsigned displayChanges_ = 0;
 };
 
 }  // namespace velkan

@@ -19,18 +19,19 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/ui_controller.h"
 #include "sdk/ads/rewarded_ad.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 void ShopScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{26, 20, 36, 255});
-  fight::addTitle(root, "Shop");
+  fight::addTitle(root, fight::text("mainMenu.shop"));
   ShopScreen& screen = root.addComponent<ShopScreen>();
   engine::Handle<ShopScreen> self(&screen);
   engine::GameObject& adBox = menu::addBox(root, "AdBox", {640.0f, 190.0f}, {760.0f, 84.0f}, menu::kPanelColor, 14.0f);
-  menu::addText(adBox, "AdText", "Watch an ad: +" + std::to_string(kAdRewardGems) + " gems", {230.0f, 42.0f},
+  menu::addText(adBox, "AdText", fight::text("shop.adOffer", {{"%gems%", fight::format::count(kAdRewardGems)}}), {230.0f, 42.0f},
                 {420.0f, 40.0f}, 26.0f, menu::kGold);
-  fight::addButton(adBox, "WatchAdButton", "Watch ad", {610.0f, 42.0f},
+  fight::addButton(adBox, "WatchAdButton", fight::text("shop.watchAd"), {610.0f, 42.0f},
                    [self] {
                      if (ShopScreen* s = self.get()) {
                        menu::playButton();
@@ -79,14 +80,15 @@ void ShopScreen::start() {
     }
     const std::int32_t itemId = id;
     // Below the card's texts, above its marks: buying more than one is the shop's own.
-    fight::addButton(card, "BuyButton_" + std::to_string(id), "Buy one", {125.0f, 300.0f},
+    fight::addButton(card, "BuyButton_" + std::to_string(id), fight::text("shop.buyOne"), {125.0f, 300.0f},
                      [self, itemId] {
                        if (ShopScreen* s = self.get()) {
                          menu::playButton();
                          s->BuyBooster(itemId);
                        }
                      },
-                     {170.0f, 48.0f});
+                     {210.0f, 48.0f})
+        .setLabel(fight::text("shop.buyOne"), 24.0f);
   }
 }
 
@@ -102,7 +104,7 @@ void ShopScreen::onDisable() {
 
 void ShopScreen::onDestroy() { detachAd(); }
 
-void ShopScreen::NotifyGemNotEnough(const GenericDictionary*) { tell(kNotEnoughGems); }
+void ShopScreen::NotifyGemNotEnough(const GenericDictionary*) { tell(fight::text(kNotEnoughGems)); }
 
 void ShopScreen::tell(const std::string& message) {
   if (UIController::instance != nullptr) UIController::instance->ShowMsgDialog(message, 2);
@@ -112,7 +114,7 @@ bool ShopScreen::WatchAd() {
   AdController* ads = AdController::instance;
   if (adUp_) return false;  // a second press while the ad is up
   if (ads == nullptr || !ads->isShopRewardedAdLoaded()) {
-    tell(kAdNotReady);
+    tell(fight::text(kAdNotReady));
     return false;
   }
   detachAd();
@@ -139,12 +141,15 @@ void ShopScreen::onReward(std::int32_t showing) {
     }
   } catch (const std::exception& e) {
     engine::Log::error(std::string("ShopScreen: the ad's gems could not be stored: ") + e.what());
-    tell("Could not save the gems: the device storage is full");
+    tell(fight::text("shop.gemsNotSaved"));
   }
 }
 
 void ShopScreen::onClosed(std::int32_t showing) {
-  if (showing == showing_) adUp_ = false;
+  if (showing != showing_) return;
+  adUp_ = false;
+  // The reward comes ahead of the close; none by now means the ad was cut short.
+  if (credited_ < showing) tell(fight::text("shop.adNoReward"));
 }
 
 void ShopScreen::detachAd() {

@@ -26,8 +26,8 @@ class GenericDictionary;
 class ShopScreen : public fight::GameScreen {
  public:
   static constexpr std::int32_t kAdRewardGems = 10;
-  static constexpr const char* kAdNotReady = "The ad is not ready yet, try again in a moment";
-  static constexpr const char* kNotEnoughGems = "Not enough gems";
+  static constexpr const char* kAdNotReady = "shop.adNotReady";  // text keys
+  static constexpr const char* kNotEnoughGems = "shop.notEnoughGems";
 
   static void build(engine::GameObject& root);
   static const fight::ScreenTemplate& screenTemplate();

@@ -13,13 +13,14 @@
 #include "game/ui/texture_names.h"
 #include "game/ui/upgrade_hero_item.h"
 #include "game/ui/upgrade_manager.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
 
 // One upgrade row: the button on the left, three marks and `extra` more.
 void addUpgradeRow(engine::GameObject& root, engine::Handle<UpgradeManager> manager, const char* buttonName,
-                   const char* caption, void (UpgradeManager::*action)(), engine::Vec2 center, const char* marksName,
+                   const std::string& caption, void (UpgradeManager::*action)(), engine::Vec2 center, const char* marksName,
                    UpgradeManager::Marks& marks, const char* extraName, UpgradeManager::Marks* extra) {
   engine::GameObject& row = menu::addBox(root, std::string(buttonName) + "Row", center, {560.0f, 90.0f},
                                          engine::Color{28, 32, 54, 230}, 14.0f);
@@ -48,7 +49,7 @@ void addUpgradeRow(engine::GameObject& root, engine::Handle<UpgradeManager> mana
 
 void UpgradeScreen::build(engine::GameObject& root) {
   fight::addBackdrop(root, engine::Color{24, 20, 30, 255});
-  fight::addTitle(root, "Upgrade");
+  fight::addTitle(root, fight::text("mainMenu.upgrade"));
   UpgradeScreen& screen = root.addComponent<UpgradeScreen>();
   UpgradeManager& manager = root.addComponent<UpgradeManager>();
   engine::Handle<UpgradeManager> m(&manager);
@@ -59,17 +60,17 @@ void UpgradeScreen::build(engine::GameObject& root) {
   manager.content = &strip;
   manager.heroItemTemplate = &UpgradeHeroItem::build;
 
-  addUpgradeRow(root, m, "ButtonOne", "Strength", &UpgradeManager::ButtonOne, {340.0f, 350.0f}, "Powersone",
+  addUpgradeRow(root, m, "ButtonOne", fight::text("upgrade.strength"), &UpgradeManager::ButtonOne, {340.0f, 350.0f}, "Powersone",
                 manager.Powersone, nullptr, nullptr);
-  addUpgradeRow(root, m, "Buttontwo", "Speed", &UpgradeManager::Buttontwo, {340.0f, 450.0f}, "Powerstwo",
+  addUpgradeRow(root, m, "Buttontwo", fight::text("upgrade.speed"), &UpgradeManager::Buttontwo, {340.0f, 450.0f}, "Powerstwo",
                 manager.Powerstwo, "THREEfirst", &manager.THREEfirst);
-  addUpgradeRow(root, m, "Buttonthree", "Defence", &UpgradeManager::Buttonthree, {340.0f, 550.0f}, "Powersthree",
+  addUpgradeRow(root, m, "Buttonthree", fight::text("upgrade.defence"), &UpgradeManager::Buttonthree, {340.0f, 550.0f}, "Powersthree",
                 manager.Powersthree, "THREEtwo", &manager.THREEtwo);
-  addUpgradeRow(root, m, "Buttonfour", "Stamina", &UpgradeManager::Buttonfour, {940.0f, 350.0f}, "Powersfour",
+  addUpgradeRow(root, m, "Buttonfour", fight::text("upgrade.stamina"), &UpgradeManager::Buttonfour, {940.0f, 350.0f}, "Powersfour",
                 manager.Powersfour, nullptr, nullptr);
-  addUpgradeRow(root, m, "Buttonfive", "Technique", &UpgradeManager::Buttonfive, {940.0f, 450.0f}, "Powersfive",
+  addUpgradeRow(root, m, "Buttonfive", fight::text("upgrade.technique"), &UpgradeManager::Buttonfive, {940.0f, 450.0f}, "Powersfive",
                 manager.Powersfive, nullptr, nullptr);
-  addUpgradeRow(root, m, "ButtonSix", "Spirit", &UpgradeManager::ButtonSix, {940.0f, 550.0f}, "Powersix",
+  addUpgradeRow(root, m, "ButtonSix", fight::text("upgrade.spirit"), &UpgradeManager::ButtonSix, {940.0f, 550.0f}, "Powersix",
                 manager.Powersix, "THREEthree", &manager.THREEthree);
 
   manager.coinsText = &menu::addText(root, "CoinsText", "", {1060.0f, 44.0f}, {400.0f, 44.0f}, 28.0f, menu::kGold);
@@ -79,18 +80,18 @@ void UpgradeScreen::build(engine::GameObject& root) {
   engine::GameObject& banner =
       menu::addBox(root, "LevelUprade", {640.0f, 360.0f}, {560.0f, 120.0f}, engine::Color{40, 130, 60, 255}, 20.0f);
   banner.getComponent<engine::UiPanel>()->setRaycastTarget(false);
-  menu::addText(banner, "Text", "Level up!", {280.0f, 60.0f}, {520.0f, 100.0f}, 52.0f);
+  menu::addText(banner, "Text", fight::text("upgrade.levelUp"), {280.0f, 60.0f}, {520.0f, 100.0f}, 52.0f);
   banner.setActive(false);
   manager.LevelUprade = &banner;
   engine::GameObject& refused = menu::addBox(root, "InsufficientGerm", {640.0f, 360.0f}, {560.0f, 120.0f},
                                              engine::Color{150, 40, 40, 255}, 20.0f);
   refused.getComponent<engine::UiPanel>()->setRaycastTarget(false);
-  menu::addText(refused, "Text", "Not enough upgrade coins", {280.0f, 60.0f}, {520.0f, 100.0f}, 34.0f);
+  menu::addText(refused, "Text", fight::text("upgrade.notEnough"), {280.0f, 60.0f}, {520.0f, 100.0f}, 34.0f);
   refused.setActive(false);
   manager.InsufficientGerm = &refused;
 
   engine::Handle<UpgradeScreen> self(&screen);
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f},
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f},
                    [self] {
                      if (UpgradeScreen* s = self.get()) s->GoBack();
                    },

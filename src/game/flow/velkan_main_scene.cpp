@@ -8,6 +8,7 @@
 #include "game/ads/ad_controller.h"
 #include "game/battle/booster_applier.h"
 #include "game/flow/fight_result_keeper.h"
+#include "game/flow/sync_notice.h"
 #include "game/battle/velkan_battle_scene.h"
 #include "game/config/velkan_game_config.h"
 #include "game/data/db_controller.h"
@@ -17,6 +18,7 @@
 #include "game/network/time_manager.h"
 #include "game/services/event_controller.h"
 #include "game/services/game_notifications_manager.h"
+#include "game/services/menu_music.h"
 #include "game/services/sound_controller.h"
 #include "game/flow/screen_switcher_flow.h"
 #include "game/ui/ui_controller.h"
@@ -55,6 +57,7 @@ void buildVelkanMainScene(engine::App& app) {
   addController<UIController>(app, "UIController");
   addController<BoosterApplier>(app, "BoosterApplier");
   addController<FightResultKeeper>(app, "FightResultKeeper");
+  addController<SyncNotice>(app, "SyncNotice");
 
   // The menus: the game's screen set, the switcher as the framework's screen
   // flow, and the framework's main object, which makes the menu canvas and
@@ -62,6 +65,7 @@ void buildVelkanMainScene(engine::App& app) {
   installVelkanScreens(fight::FightMain::config().gameGUI);
   ScreenSwitcherFlow::install();
   app.createObject("Velkan_Main").addComponent<fight::FightMain>(true);
+  app.createObject("MenuMusic").addComponent<MenuMusic>();
   // The player's language over the framework's English texts.
   LanguageChoice::applyStored(app.prefs(), app.assetsDir() / "lang");
 }

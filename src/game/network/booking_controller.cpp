@@ -14,6 +14,7 @@
 #include "game/data/data_levels_try.h"
 #include "game/data/data_player.h"
 #include "game/network/frame_millis.h"
+#include "game/network/profile_controller.h"
 #include "game/network/server_query.h"
 #include "game/network/server_reply.h"
 
@@ -50,6 +51,20 @@ void confirmUpload(std::int64_t rowId, std::int64_t serverId) {
   store.DeleteUploaded();
 }
 
+// A refused row's reason: the status and the server's own "error" text, if any.
+std::string refusalReason(long status, const ServerReply& reply) {
+  constexpr std::size_t kMaxReason = 200;
+  std::string reason = "HTTP " + std::to_string(status);
+  if (std::optional<std::string> error = reply.getText("error"); error && !error->empty()) reason += ": " + *error;
+  if (reason.size() > kMaxReason) reason.resize(kMaxReason);
+  return reason;
+}
+
+template <class Store>
+void setAsideRow(std::int64_t rowId, const std::string& reason) {
+  Store::getInstance().SetAside(rowId, reason);
+}
+
 }  // namespace
 
 const BookingController::UploadLog BookingController::kLevelsLog{"ReportLevelIfHave",
@@ -57,13 +72,15 @@ const BookingController::UploadLog BookingController::kLevelsLog{"ReportLevelIfH
                                                                  &BookingController::_syncCdMsDelayLevels,
                                                                  &BookingController::_syncingLevels,
                                                                  kLevelsAfterSuccessMs,
-                                                                 &confirmUpload<DataLevelsTry>};
+                                                                 &confirmUpload<DataLevelsTry>,
+                                                                 &setAsideRow<DataLevelsTry>};
 const BookingController::UploadLog BookingController::kBookingsLog{"ReportBookingIfHave",
                                                                    &BookingController::_syncCdMsBookings,
                                                                    &BookingController::_syncCdMsDelayBookings,
                                                                    &BookingController::_syncingBookings,
                                                                    kBookingsAfterSuccessMs,
-                                                                   &confirmUpload<DataBooking>};
+                                                                   &confirmUpload<DataBooking>,
+                                                                   &setAsideRow<DataBooking>};
 
 void BookingController::awake() {
   if (!engine::claimInstance(this, instance)) return;
@@ -78,10 +95,31 @@ void BookingController::update() {
 
 std::int32_t BookingController::nextDelay(std::int32_t delay) { return std::min(2 * delay, kMaxDelayMs); }
 
+BookingController::ReplyKind BookingController::classify(bool networkError, long status, bool namesServerId) {
+  if (networkError) return ReplyKind::Retry;
+  // A reply that names the row's id on the server has it stored, whatever its status says.
+  if (namesServerId) return ReplyKind::Confirmed;
+  if (status == 401) return ReplyKind::LoginNeeded;
+  if (status == 408 || status == 429 || status >= 500) return ReplyKind::Retry;
+  if (status >= 400) return ReplyKind::SetAside;
+  return ReplyKind::Retry;
+}
+
+std::string BookingController::loginProblem() const {
+  if (!stopReason_.empty()) return stopReason_;
+  if (ProfileController::instance != nullptr) return ProfileController::instance->loginRefusal();
+  return "";
+}
+
+bool BookingController::identityMissing() const {
+  if (ProfileController::instance != nullptr && ProfileController::instance->reloggingIn()) return true;
+  return DataPlayer::getInstance().Uid() <= 0 || !loginProblem().empty();
+}
+
 bool BookingController::TryReportLevel() {
   if (_syncingLevels) return false;
   std::int64_t uid = DataPlayer::getInstance().Uid();
-  if (uid > 0) {
+  if (!identityMissing()) {
     if (std::optional<DataLevelTry> row = queryOne<DataLevelsTry, DataLevelTry>("TryReportLevel")) {
       _syncingLevels = true;
       startTask(ReportLevelIfHave(uid, *row));
@@ -94,7 +132,7 @@ bool BookingController::TryReportLevel() {
 
 bool BookingController::TryReportBooking() {
   if (_syncingBookings) return false;
-  if (DataPlayer::getInstance().Uid() > 0) {
+  if (!identityMissing()) {
     if (std::optional<DataBookingItem> row = queryOne<DataBooking, DataBookingItem>("TryReportBooking")) {
       _syncingBookings = true;
       startTask(ReportBookingIfHave(*row));
@@ -157,13 +195,34 @@ engine::Task BookingController::UploadRow(ServerQuery query, const UploadLog* lo
       app().http().get(query.withCredentials(player.Uid(), player.ServerToken()));
   co_await engine::waitHttp(*exchange);
 
-  bool stored = false;
+  bool stored = false;  // or set aside: either way the next row comes after the usual pause
   if (exchange->isNetworkError()) {
     engine::Log::warning(name + " Web Error: " + exchange->error());
   } else {
     std::string text = ServerReply::trimmed(exchange->text());
     engine::Log::info(name + " Received: " + text);
-    stored = confirmReply(ServerReply(text), log, name, rowId);
+    const ServerReply reply(text);
+    const long status = exchange->statusCode();
+    switch (classify(false, status, reply.hasKey(kIdInServer))) {
+      case ReplyKind::Confirmed:
+        stored = confirmReply(reply, log, name, rowId);
+        if (stored) loginsAgain_ = 0;
+        break;
+      case ReplyKind::Retry:
+        if (status >= 300) {
+          engine::Log::warning(name + " Error: " + refusalReason(status, reply) + "; row " + std::to_string(rowId) +
+                               " is sent again later");
+        } else {
+          confirmReply(reply, log, name, rowId);  // says what the reply lacks
+        }
+        break;
+      case ReplyKind::SetAside:
+        stored = setAside(log, name, rowId, refusalReason(status, reply));
+        break;
+      case ReplyKind::LoginNeeded:
+        loginAgain(name, refusalReason(status, reply));
+        break;
+    }
   }
   const std::int32_t step = stored ? log->afterSuccessMs : nextDelay(this->*log->delay);
   this->*log->delay = step;
@@ -192,6 +251,34 @@ bool BookingController::confirmReply(const ServerReply& reply, const UploadLog* 
     engine::Log::error(name + " " + e.what());
     return false;
   }
+}
+
+bool BookingController::setAside(const UploadLog* log, const std::string& name, std::int64_t rowId,
+                                 const std::string& reason) {
+  try {
+    log->setAside(rowId, reason);
+  } catch (const std::exception& e) {
+    engine::Log::error(name + " " + e.what());
+    return false;
+  }
+  ++refusedThisRun_;
+  lastRefusal_ = reason;
+  engine::Log::warning(name + " row " + std::to_string(rowId) + " set aside: " + reason + " (" +
+                       std::to_string(refusedThisRun_) + " refused this run); the rows behind it go on");
+  return true;
+}
+
+void BookingController::loginAgain(const std::string& name, const std::string& reason) {
+  if (!stopReason_.empty()) return;
+  if (loginsAgain_ >= kMaxLoginsAgain || ProfileController::instance == nullptr) {
+    stopReason_ = "the server refuses the player's uid and token (" + reason + ")";
+    engine::Log::error(name + " stops for this run: " + stopReason_ + " after " + std::to_string(loginsAgain_) +
+                       " logins again; the rows stay on this device");
+    return;
+  }
+  ++loginsAgain_;
+  engine::Log::warning(name + " refused: " + reason + "; logging in again");
+  ProfileController::instance->LoginAgain();
 }
 
 std::int32_t BookingController::jittered(std::int32_t step) {

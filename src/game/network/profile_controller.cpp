@@ -47,7 +47,17 @@ void ProfileController::runStartUp() {
   startedUp_ = true;
 }
 
-void ProfileController::startLogin() { startTask(Login()); }
+void ProfileController::startLogin() {
+  loginInFlight_ = true;
+  startTask(Login());
+}
+
+void ProfileController::LoginAgain() {
+  if (loginInFlight_ || !loginRefusal_.empty()) return;
+  engine::Log::info("ProfileController.LoginAgain: the server refused the player's token");
+  relogging_ = true;
+  startLogin();
+}
 
 namespace {
 
@@ -86,8 +96,17 @@ engine::Task ProfileController::Login() {
     startTask(LoginAfter(kLoginRetrySeconds));
     co_return;
   }
+  loginInFlight_ = false;
+  relogging_ = false;
   std::string text = ServerReply::trimmed(exchange->text());
   engine::Log::info("ProfileController.Login Received: " + withoutSecret(text));
+  if (exchange->statusCode() == 401) {
+    const std::string error = ServerReply(text).getText("error").value_or("");
+    loginRefusal_ = "HTTP 401" + (error.empty() ? std::string() : ": " + error);
+    engine::Log::warning("ProfileController.Login refused: " + loginRefusal_ + "; uid " +
+                         std::to_string(player.Uid()) + " is not this device's on the server, so its rows stay here");
+    co_return;
+  }
   if (!applyLogin(text)) co_return;
   startTask(QueryUser());
   startTask(Snapshot());
@@ -110,14 +129,22 @@ bool ProfileController::applyLogin(const std::string& text) {
   }
   loggedIn = true;
   DataPlayer& player = DataPlayer::getInstance();
+  const std::int64_t before = player.Uid();
   player.setUid(uid);
   player.setDeviceId(reply.getInt("did"));
+  if (before > 0 && before != uid) moveUnsentRows(before, uid, player.DeviceId());
   // The secret that goes with this identity; a server that gives none is spoken to without.
   player.setServerToken(reply.getText("token").value_or(""));
   if (reply.hasKey("lver")) player.lastestVersion = reply.getText("lver").value_or("");
   if (reply.hasKey("fu")) player.isForceUpdate = reply.getInt("fu") > 0;
   if (reply.hasKey("showrank")) player.isShowRank = reply.getInt("showrank") > 0;
   return true;
+}
+
+void ProfileController::moveUnsentRows(std::int64_t before, std::int64_t uid, std::int64_t deviceId) {
+  engine::Log::warning("ProfileController.Login: the server no longer knows uid " + std::to_string(before) +
+                       " and gave uid " + std::to_string(uid) + "; the rows not sent yet go under it");
+  DataBooking::getInstance().UpdateUnsentIdentity(uid, deviceId);
 }
 
 engine::Task ProfileController::LoginAfter(double seconds) {

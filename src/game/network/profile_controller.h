@@ -6,10 +6,18 @@
 // retried after a wait in game time, a refused login ends the attempts for this run.
 // The login reply's "token" is kept with the ids (DataPlayer::ServerToken) and sent with
 // every later request about the player; logged replies show it as "***".
+// When an upload finds that the server no longer takes the player's uid and token (a 401,
+// e.g. after the server lost its data), LoginAgain() logs in once more: a server that no
+// longer knows the uid gives a new one, and the rows not sent yet move to it. A login the
+// server refuses with 401 (the uid exists, but neither this device nor its token) leaves
+// loginRefusal() saying why the rows cannot be sent; nothing retries it this run.
 #pragma once
 
 #include "engine/component.h"
 #include "engine/date_time.h"
+
+#include <cstdint>
+#include <string>
 
 namespace velkan {
 
@@ -28,6 +36,13 @@ class ProfileController : public engine::Component {
   bool startedUp() const { return startedUp_; }
   // Device time at which the last snapshot started (creation time before any).
   engine::DateTime getSnapshotTime() const { return snapshotTime; }
+
+  // Logs in again (an upload was refused with 401); nothing when a login is in flight.
+  void LoginAgain();
+  // True while a login started by LoginAgain() waits for its reply.
+  bool reloggingIn() const { return relogging_; }
+  // Why the server refuses the player's login ("HTTP 401: token required"); empty otherwise.
+  const std::string& loginRefusal() const { return loginRefusal_; }
 
   // Starts a snapshot of the balances now.
   void DoSnapshot();
@@ -52,12 +67,17 @@ class ProfileController : public engine::Component {
   engine::Task SnapshotAfter(double seconds);
   // Applies a login reply; true when the player is now logged in.
   bool applyLogin(const std::string& text);
+  // A server that no longer knew the stored uid gave `uid`: the unsent rows follow it.
+  static void moveUnsentRows(std::int64_t before, std::int64_t uid, std::int64_t deviceId);
 
   bool loggedIn = false;
   bool userInited = false;
   engine::DateTime snapshotTime;
   bool firstFrameDone_ = false;
   bool startedUp_ = false;
+  bool loginInFlight_ = false;
+  bool relogging_ = false;
+  std::string loginRefusal_;
 };
 
 }  // namespace velkan

@@ -81,6 +81,12 @@ void SoundController::PlayHomeBgMusic() {
   putOnMusicChannel(homeMusic, true);
 }
 
+void SoundController::CueHomeMusic() {
+  if (!hasClip(homeMusic)) return;
+  if (musicClip_ != homeMusic) LoopMusic(true);
+  PlayMusic(homeMusic);
+}
+
 void SoundController::PlayBgMusicWithName(const std::string& name) {
   const std::optional<std::string> clip = getBgMusicClipByName(name);
   if (!clip || !hasClip(*clip)) return;

@@ -57,6 +57,9 @@ class SoundController : public engine::Component, public fight::SoundPort {
   // --- music ---
   std::optional<std::string> getBgMusicClipByName(const std::string& name) const;
   void PlayHomeBgMusic();
+  // The menus' music: `homeMusic` on the channel, looping, playing while
+  // the music switch is on (already playing: left as it is).
+  void CueHomeMusic();
   void PlayBgMusicWithName(const std::string& name);
   void StopMusic();
   void PauseMusic();
@@ -98,7 +101,9 @@ class SoundController : public engine::Component, public fight::SoundPort {
   void putOnMusicChannel(const std::string& clip, bool loop);
 
   std::string musicClip_;
-  bool musicLoop_ = false;
+  // The music channel loops unless told otherwise, so a theme the
+  // framework starts with PlayMusic(music) goes on for the whole fight.
+  bool musicLoop_ = true;
   // Presentation stream: never a simulation one.
   engine::Random random_;
 };

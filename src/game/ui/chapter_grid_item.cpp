@@ -10,6 +10,7 @@
 #include "game/data/data_levels.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/roster_art.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -19,7 +20,8 @@ void ChapterGridItem::build(engine::GameObject& root) {
   root.addComponent<engine::UiPanel>(menu::kTileColor, 20.0f).setOutline(menu::kGold, 3.0f);
   ChapterGridItem& item = root.addComponent<ChapterGridItem>();
   item.image = &menu::addImage(root, "Image", "", {190.0f, 200.0f}, {340.0f, 360.0f});
-  item.starsText = &menu::addText(root, "StarsText", "", {190.0f, 420.0f}, {300.0f, 50.0f}, 34.0f, menu::kGold);
+  item.starsText = &menu::addText(root, "StarsText", "", {190.0f, 420.0f}, {340.0f, 60.0f}, 34.0f, menu::kGold);
+  item.starsText->setWordWrap(true);
   item.lockIcon = &menu::addLockIcon(root, {190.0f, 230.0f}, size);
 }
 
@@ -32,11 +34,16 @@ void ChapterGridItem::initGrid(const ChapterConfig& cfg) {
   const DataLevels& levels = DataLevels::getInstance();
   const bool passed = levels.hasPassedChapter(chapter - 1);
   if (engine::UiLabel* label = starsText.get()) {
-    label->gameObject().setActive(passed);
+    // A closed chapter says what opens it.
     if (passed) {
       int stars = 0;
       for (const LevelConfig& level : cfg.getLevels()) stars += levels.getStar(level.level);
-      label->setText(std::to_string(stars) + "/" + std::to_string(3 * cfg.getLevels().size()));
+      label->setFontSize(34.0f);
+      label->setText(fight::format::count(stars) + "/" + fight::format::count(3 * static_cast<long long>(cfg.getLevels().size())));
+    } else {
+      label->setFontSize(22.0f);
+      label->setText(fight::text("levels.lockedChapter", {{"%previous%", fight::format::count(chapter - 1)},
+                                                          {"%chapter%", fight::format::count(chapter)}}));
     }
   }
   if (engine::GameObject* lock = lockIcon.get()) lock->setActive(!passed);

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_panel.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/ui/menu_widgets.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -19,12 +20,12 @@ void ConfirmPanel::build(engine::GameObject& root) {
   content.setWordWrap(true);
   panel.content = &content;
   engine::Handle<ConfirmPanel> self(&panel);
-  fight::addButton(box, "ConfirmButton", "OK", {170.0f, 275.0f},
+  fight::addButton(box, "ConfirmButton", fight::text("common.ok"), {170.0f, 275.0f},
                    [self] {
                      if (ConfirmPanel* p = self.get()) p->OnConfirm();
                    },
                    {220.0f, 64.0f});
-  fight::addButton(box, "CancelButton", "Cancel", {450.0f, 275.0f},
+  fight::addButton(box, "CancelButton", fight::text("common.cancel"), {450.0f, 275.0f},
                    [self] {
                      if (ConfirmPanel* p = self.get()) p->Close();
                    },

@@ -10,6 +10,7 @@
 #include "fight/screens/screen_widgets.h"
 #include "game/ui/gem_node.h"
 #include "game/ui/texture_names.h"
+#include "fight/records/texts.h"
 
 namespace velkan::menu {
 
@@ -59,7 +60,7 @@ engine::GameObject& addStarRow(engine::GameObject& parent, const std::string& na
 
 void addGemsAndBack(engine::GameObject& root, std::function<void()> onBack) {
   GemNode::build(root, {1165.0f, 44.0f});
-  fight::addButton(root, "BackButton", "Back", {130.0f, 660.0f}, std::move(onBack), {200.0f, 60.0f});
+  fight::addButton(root, "BackButton", fight::text("common.back"), {130.0f, 660.0f}, std::move(onBack), {200.0f, 60.0f});
 }
 
 void playButton() {

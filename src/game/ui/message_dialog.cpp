@@ -8,6 +8,7 @@
 #include "engine/ui/ui_panel.h"
 #include "fight/screens/screen_widgets.h"
 #include "game/ui/menu_widgets.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
@@ -16,16 +17,17 @@ void MessageDialog::build(engine::GameObject& root) {
   root.addComponent<engine::UiPanel>(engine::Color{0, 0, 0, 150}).setModal(true);
   engine::GameObject& box = menu::addBox(root, "Box", {640.0f, 360.0f}, {620.0f, 320.0f}, menu::kDialogColor, 18.0f);
   MessageDialog& dialog = root.addComponent<MessageDialog>();
-  dialog.title = &menu::addText(box, "Title", "Message", {310.0f, 45.0f}, {580.0f, 60.0f}, 36.0f, menu::kGold);
+  dialog.title = &menu::addText(box, "Title", fight::text("common.message"), {310.0f, 45.0f}, {580.0f, 60.0f}, 36.0f, menu::kGold);
   engine::UiLabel& text = menu::addText(box, "Message", "", {310.0f, 145.0f}, {560.0f, 130.0f}, 28.0f);
   text.setWordWrap(true);
   dialog.message = &text;
   engine::Handle<MessageDialog> self(&dialog);
-  dialog.buttonClose = &fight::addButton(box, "CloseButton", "Close", {310.0f, 260.0f},
+  dialog.buttonClose = &fight::addButton(box, "CloseButton", fight::text("common.ok"), {310.0f, 260.0f},
                                          [self] {
                                            if (MessageDialog* d = self.get()) d->Close();
                                          },
                                          {220.0f, 60.0f})
+                            .setNavRole(engine::UiNavRole::Primary)
                             .gameObject();
 }
 
@@ -39,7 +41,6 @@ void MessageDialog::SetContent(const std::string& content) {
 
 void MessageDialog::setCountDown(std::int32_t second) {
   closeCountdown = second;
-  if (engine::GameObject* button = buttonClose.get()) button->setActive(second <= 0);
 }
 
 void MessageDialog::start() {

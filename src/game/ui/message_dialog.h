@@ -1,9 +1,10 @@
 #pragma once
-// MessageDialog: a message box with a title and a text. With a countdown
-// above 0 it has no close button and closes itself after that many seconds
-// of real time at the time scale it started with (it waits countdown x time
-// scale seconds of game time); with 0 or less it shows its close button and
-// stays until closed.
+// MessageDialog: a message box with a title, a text and an OK button that
+// holds the keyboard focus ("CloseButton": Return or Escape close the box
+// and nothing else). With a countdown above 0 it also closes itself after
+// that many seconds of real time at the time scale it started with (it
+// waits countdown x time scale seconds of game time); with 0 or less it
+// stays until closed. A box without a button would trap a keyboard player.
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "fight/main/fight_main.h"
 #include "game/ui/texture_names.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 namespace {
@@ -22,7 +23,7 @@ const fight::StageOptions* stageAt(int index) {
 
 std::string RosterArt::heroName(int heroId) {
   const fight::CharacterInfo* h = hero(heroId);
-  return h ? h->characterName : "Hero " + std::to_string(heroId);
+  return h ? h->characterName : fight::text("roster.hero", {{"%id%", fight::format::count(heroId)}});
 }
 
 std::string RosterArt::portraitSmall(int heroId) {
@@ -39,7 +40,7 @@ int RosterArt::stageCount() { return static_cast<int>(fight::FightMain::config()
 
 std::string RosterArt::stageName(int stageIndex) {
   const fight::StageOptions* s = stageAt(stageIndex);
-  return s ? s->stageName : "Stage " + std::to_string(stageIndex + 1);
+  return s ? fight::textOr("stage." + std::to_string(s->data ? s->data->id : stageIndex + 1), s->stageName) : fight::text("roster.stage", {{"%id%", fight::format::count(stageIndex + 1)}});
 }
 
 std::string RosterArt::stageScreenshot(int stageIndex) {

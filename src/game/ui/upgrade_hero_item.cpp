@@ -16,7 +16,7 @@ void UpgradeHeroItem::build(engine::GameObject& root) {
   root.addComponent<engine::UiPanel>(menu::kTileColor, 12.0f);
   UpgradeHeroItem& item = root.addComponent<UpgradeHeroItem>();
   item.icon = &menu::addImage(root, "Icon", "", {60.0f, 58.0f}, {108.0f, 108.0f});
-  menu::addText(root, "Name", "", {60.0f, 124.0f}, {116.0f, 26.0f}, 18.0f);
+  menu::addText(root, "Name", "", {60.0f, 124.0f}, {116.0f, 26.0f}, 20.0f);
 }
 
 void UpgradeHeroItem::initHero(std::int32_t heroId) {

@@ -8,13 +8,14 @@
 #include "engine/ui/ui_label.h"
 #include "game/config/velkan_game_config.h"
 #include "game/ui/upgrade_hero_item.h"
+#include "fight/records/texts.h"
 
 namespace velkan {
 
 std::int32_t UpgradeManager::balance() const { return app().prefs().getInt(PREF_COINS, 0); }
 
 void UpgradeManager::refreshBalance() {
-  if (engine::UiLabel* label = coinsText.get()) label->setText("Upgrade coins: " + std::to_string(balance()));
+  if (engine::UiLabel* label = coinsText.get()) label->setText(fight::text("upgrade.coins", {{"%count%", fight::format::count(balance())}}));
 }
 
 void UpgradeManager::start() {

@@ -2,6 +2,8 @@
 // rules, the perception delay by difficulty, and the planner's combos.
 #include "tests/fight/test_sim_fixture.h"
 
+#include <functional>
+
 #include "fight/ai/ai_planner.h"
 #include "fight/ai/fuzzy_ai_logic.h"
 #include "fight/ai/random_ai_logic.h"
@@ -92,21 +94,72 @@ TEST(FuzzySetsTest, BehaviourWeightsOffensiveAgainstDefensiveActions) {
   }
 }
 
-TEST(AiDifficultyTest, ReactionStepsPerDifficulty) {
-  // Close steps, so that each level beats the one below about two times in three.
-  const int expected[] = {20, 19, 16, 12, 9, 8};
-  for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
-    EXPECT_EQ(fight::aiDifficultyParams(static_cast<AiDifficulty>(d)).reactionSteps, expected[d]);
+// The shipped table of traits is the one built in (so an AI that runs
+// before the data is read plays the same), sees no faster than 12 steps at
+// the top, and every trait gets better, never worse, level by level.
+TEST(AiDifficultyTest, TheShippedTraitsAreTheBuiltInOnesAndRiseWithTheLevel) {
+  std::vector<std::string> problems;
+  const auto shipped = fight::loadAiDifficulty(std::string(VELKAN_SOURCE_ASSETS) + "/fighters/ai/difficulty/levels.json",
+                                               problems);
+  ASSERT_TRUE(shipped) << (problems.empty() ? "" : problems.front());
+  EXPECT_TRUE(*shipped == fight::builtInAiDifficulty());
+  EXPECT_EQ((*shipped)[5].reactionSteps, 12);
+  for (int d = 1; d < fight::kAiDifficultyCount; ++d) {
+    const auto& easier = (*shipped)[static_cast<std::size_t>(d - 1)];
+    const auto& harder = (*shipped)[static_cast<std::size_t>(d)];
+    EXPECT_LE(harder.reactionSteps, easier.reactionSteps) << d;
+    EXPECT_LE(harder.fumbleChance, easier.fumbleChance) << d;
+    EXPECT_GE(harder.guardChance, easier.guardChance) << d;
+    EXPECT_LE(harder.wrongGuardChance, easier.wrongGuardChance) << d;
+    EXPECT_GE(harder.punishChance, easier.punishChance) << d;
+    EXPECT_GE(harder.techChance, easier.techChance) << d;
+    EXPECT_GE(harder.antiAirReliability, easier.antiAirReliability) << d;
+    EXPECT_GE(harder.searchDepth, easier.searchDepth) << d;
   }
   EXPECT_EQ(fight::clampDifficulty(-3), AiDifficulty::VeryEasy);
   EXPECT_EQ(fight::clampDifficulty(9), AiDifficulty::Impossible);
-  // Harder means fewer fumbles and more blocks.
-  for (int d = 1; d < fight::kAiDifficultyCount; ++d) {
-    const auto& easier = fight::aiDifficultyParams(static_cast<AiDifficulty>(d - 1));
-    const auto& harder = fight::aiDifficultyParams(static_cast<AiDifficulty>(d));
-    EXPECT_LE(harder.fumbleChance, easier.fumbleChance);
-    EXPECT_GE(harder.blockReliability, easier.blockReliability);
-    EXPECT_LE(harder.thinkSteps, easier.thinkSteps);
+}
+
+TEST(AiDifficultyTest, ABrokenTableIsRefusedWithWhatIsWrong) {
+  const nlohmann::json good = nlohmann::json::parse(R"({"levels": [
+      {"name": "very_easy", "reactionSteps": 26, "fumbleChance": 0.1, "guardChance": 0.2, "wrongGuardChance": 0.3,
+       "punishChance": 0.1, "techChance": 0.1, "comboChance": 0.5, "antiAirChance": 0.1, "aggression": 0.9,
+       "thinkSteps": 10, "searchDepth": 0}]})");
+  nlohmann::json six = good;
+  for (const char* name : {"easy", "normal", "hard", "very_hard", "impossible"}) {
+    nlohmann::json row = good["levels"][0];
+    row["name"] = name;
+    six["levels"].push_back(row);
+  }
+  std::vector<std::string> problems;
+  const auto table = fight::readAiDifficulty(six, "t.json", problems);
+  ASSERT_TRUE(table) << (problems.empty() ? "" : problems.front());
+  EXPECT_EQ((*table)[3].guardChance, 200);
+  EXPECT_EQ((*table)[3].aggression, 900);
+
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> breakIt;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"five levels", [](nlohmann::json& d) { d["levels"].erase(5); }, "t.json: /levels: expected 6 levels"},
+      {"a level out of order", [](nlohmann::json& d) { d["levels"][1]["name"] = "hard"; },
+       "t.json: /levels/1/name: expected \"easy\" here"},
+      {"a trait missing", [](nlohmann::json& d) { d["levels"][2].erase("punishChance"); },
+       "t.json: /levels/2: missing \"punishChance\""},
+      {"a chance above 1", [](nlohmann::json& d) { d["levels"][4]["guardChance"] = 1.5; },
+       "t.json: /levels/4/guardChance: value 1.5 out of range"},
+      {"a reaction faster than a person's", [](nlohmann::json& d) { d["levels"][5]["reactionSteps"] = 8; },
+       "t.json: /levels/5/reactionSteps"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json doc = six;
+    c.breakIt(doc);
+    problems.clear();
+    EXPECT_FALSE(fight::readAiDifficulty(doc, "t.json", problems)) << c.what;
+    ASSERT_FALSE(problems.empty()) << c.what;
+    EXPECT_EQ(problems.front().rfind(c.expected, 0), 0u) << c.what << ": " << problems.front();
   }
 }
 
@@ -120,9 +173,9 @@ TEST(FuzzyAiTest, PausesBetweenDecisionsUpToItsThinkSteps) {
   const fight::StageData stage = testStage();
   AiRuleSet retreatOnly;
   retreatOnly.rules = {{{{AiInput::Always}}, AiAction::Retreat, 1000}};
-  const int expected[] = {16, 15, 13, 10, 8, 5};
   for (int d = 0; d < fight::kAiDifficultyCount; ++d) {
     const auto difficulty = static_cast<AiDifficulty>(d);
+    const int expected = fight::aiDifficultyParams(difficulty).thinkSteps;
     const FuzzyAiLogic ai(&retreatOnly, difficulty, fight::AiBehaviour::Balanced);
     int longestPause = 0, decisions = 0;
     for (std::uint64_t seed = 1; seed <= 10; ++seed) {
@@ -143,18 +196,23 @@ TEST(FuzzyAiTest, PausesBetweenDecisionsUpToItsThinkSteps) {
       }
     }
     EXPECT_GT(decisions, 100) << "difficulty " << d;
-    EXPECT_EQ(longestPause, expected[d]) << "difficulty " << d;
+    EXPECT_EQ(longestPause, expected) << "difficulty " << d;
   }
 }
 
-// The opponent starts a slow attack; an AI that only waits otherwise
-// answers with a block exactly its reaction time after the attack came
-// into view, never earlier.
+// The opponent, whose every blow is slow (so it cannot strike first from
+// where it stands, and the AI has no reason to guard by anticipation),
+// starts one; an AI that only waits otherwise guards it exactly its
+// reaction time after it came into view, never earlier.
 TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
   auto doc = dummyFighterJson();
+  nlohmann::json slowMoves = nlohmann::json::array();
   for (auto& m : doc["moves"]) {
-    if (m["id"] == "over") m["startup"] = 60;
+    if (m["id"] != "over") continue;
+    m["startup"] = 60;
+    slowMoves.push_back(m);
   }
+  doc["moves"] = slowMoves;
   const fight::FighterData slow = loadFighter(doc);
   const fight::StageData stage = testStage();
   AiRuleSet waitOnly;
@@ -167,6 +225,10 @@ TEST(FuzzyAiTest, ActsOnWhatItSawItsReactionTimeAgo) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
       fight::FightSim sim(slow, slow, stage);
       sim.reset(seed);
+      fight::FightState close = sim.state();
+      close.fighters[0].x = -60;
+      close.fighters[1].x = 60;
+      sim.restore(close);
       const int attackStep = 35;
       int firstBack = -1;
       for (int s = 0; s < attackStep + 40; ++s) {

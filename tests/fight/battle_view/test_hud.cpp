@@ -196,9 +196,13 @@ TEST_F(HudTest, AlertsShowRoundFightKnockOutTimeOverAndClear) {
   app->stepFrame();
   EXPECT_EQ(label("Alert"), t.ko);
   EXPECT_TRUE(shown("Alert"));
+  // Readable on a pale sky: a dark copy under the call, shown and hidden with it.
+  EXPECT_EQ(label("AlertShadow"), t.ko);
+  EXPECT_TRUE(shown("AlertShadow"));
   hub->FireAlert(std::nullopt, nullptr);  // no text: the alert clears
   app->stepFrame();
   EXPECT_FALSE(shown("Alert"));
+  EXPECT_FALSE(shown("AlertShadow"));
   hub->OnTimeOver();
   EXPECT_EQ(gui->alertText(), t.timeOver);
   app->runFrames(static_cast<int>(BattleGUI::kAlertSeconds * 60) + 2);
@@ -223,6 +227,7 @@ TEST_F(HudTest, ComboCounterShowsTheDefendersComboFromTheSecondHit) {
   EXPECT_EQ(gui->comboHits(2), 0);
   EXPECT_TRUE(shown("P1Combo"));
   EXPECT_EQ(label("P1Combo"), "3 Hits");
+  EXPECT_EQ(label("P1ComboShadow"), "3 Hits");
   app->runFrames(static_cast<int>(BattleGUI::kComboSeconds * 60) + 2);
   EXPECT_EQ(gui->comboHits(1), 0);
   EXPECT_FALSE(shown("P1Combo"));
@@ -323,6 +328,7 @@ TEST_F(HudTest, GameBeginNamesTheFightersAndPlaysTheStageMusic) {
   app->stepFrame();
   EXPECT_EQ(label("P1Name"), cfg.player1Character->characterName);
   EXPECT_EQ(label("P2Name"), cfg.player2Character->characterName);
+  EXPECT_EQ(label("P2NameShadow"), cfg.player2Character->characterName);
   ASSERT_FALSE(cfg.selectedStage->music.empty());
   EXPECT_EQ(sound.calls, (std::vector<std::string>{"PlayMusic " + cfg.selectedStage->music}));
 }

@@ -58,7 +58,8 @@ TEST(ConfigTest, LanguageDocumentReplacesTheTextsItNames) {
   EXPECT_EQ(lang.ko, "Down!");
   EXPECT_EQ(lang.round, "Round %round%");  // not a text: kept
   EXPECT_EQ(lang.timeOver, "Time Over");   // absent: kept
-  EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "LanguageOptions: test.json: unknown key \"bogus\""));
+  // Other keys are the screens' own texts: only the value that is no text is reported.
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
   EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "LanguageOptions: test.json: \"round\" is not a text"));
 }
 

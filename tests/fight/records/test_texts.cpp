@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "engine/log_capture.h"
@@ -64,6 +67,55 @@ TEST_F(TextsTest, PlaceholdersAreFilledOnceEach) {
   EXPECT_EQ(fight::text("odd", {{"%name%", "Brann"}}), "100% of Brann");
   EXPECT_EQ(fight::text("same", {{"%n%", "3"}}), "3 and 3");
   EXPECT_EQ(fight::text("won"), "%winner% won %a%-%b%");
+}
+
+TEST_F(TextsTest, NumbersTimesAndDatesFollowTheLanguage) {
+  struct Case {
+    const char* language;
+    std::string percent, number, seconds, date, one, many, odd;
+  };
+  const Case cases[] = {
+      {"english", "75%", "0.5", "45 s", "2027-01-05 14:03", "1 gem", "3 gems", "2027-1-5"},
+      {"spanish", "75 %", "0,5", "45 s", "05/01/2027 14:03", "1 gema", "3 gemas", "2027-1-5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_TRUE(fight::Texts::getInstance().load(VELKAN_SOURCE_ASSETS "/lang", c.language));
+    EXPECT_EQ(fight::format::percent(0.749f), c.percent);
+    EXPECT_EQ(fight::format::number(0.5), c.number);
+    EXPECT_EQ(fight::format::seconds(45), c.seconds);
+    EXPECT_EQ(fight::format::dateTime("2027-01-05 14:03:59"), c.date);
+    EXPECT_EQ(fight::format::dateTime(c.odd), c.odd) << "a text that is no stored date stays as it is";
+    EXPECT_EQ(fight::format::counted(1, "unit.gems"), c.one);
+    EXPECT_EQ(fight::format::counted(3, "unit.gems"), c.many);
+    EXPECT_EQ(fight::format::count(-5), "-5");
+  }
+}
+
+// A key the code asks for that English lacks would show as the key itself:
+// every literal key in the sources must be in english.json.
+TEST_F(TextsTest, EveryKeyTheCodeAsksForIsInEnglish) {
+  ASSERT_TRUE(fight::Texts::getInstance().load(VELKAN_SOURCE_ASSETS "/lang", "english"));
+  const std::filesystem::path src = std::filesystem::path(VELKAN_SOURCE_ASSETS).parent_path() / "src";
+  // A whole key ("shop.buyOne"), not the first part of one put together ("controls.action." + name).
+  // The lookup itself, not a member called text ("in.text(...)" of a file reader).
+  const std::regex lookup(R"re((?:fight::|[^.\w:>])text\("([A-Za-z0-9_.]+)"\s*[,)])re");
+  const std::regex counted(R"re(counted\([^,;]+,\s*"([A-Za-z0-9_.]+)"\))re");
+  std::size_t keys = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(code.begin(), code.end(), lookup), end; it != end; ++it, ++keys) {
+      EXPECT_TRUE(fight::Texts::getInstance().has((*it)[1].str())) << entry.path() << ": " << (*it)[1];
+    }
+    for (std::sregex_iterator it(code.begin(), code.end(), counted), end; it != end; ++it) {
+      for (const char* form : {".one", ".other"}) {
+        EXPECT_TRUE(fight::Texts::getInstance().has((*it)[1].str() + form)) << entry.path() << ": " << (*it)[1] << form;
+      }
+    }
+  }
+  EXPECT_GT(keys, 100u) << "the sources were not found";
 }
 
 TEST_F(TextsTest, TheShippedEnglishIsFoundWithoutSetUp) {

@@ -1,6 +1,6 @@
 // The touch controls and their bridge: held pads and buttons become player
 // 1's command (a tap between two steps still counts once), and the bridge
-// shows the controls only while a fight runs unpaused.
+// shows the controls only while a fight runs unpaused, as the setting says.
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,9 @@ TEST_F(TouchTest, ShownOnlyWhileTheFightRunsUnpausedWithAHud) {
   fight::BattleGUI::build(hud);
   hub.gui = hud.getComponent<fight::BattleGUI>();
   app->stepFrame();
-  EXPECT_FALSE(controls->gameObject().activeSelf()) << "nobody has touched the screen yet";
-  app->input().pointerDown(engine::Input::kMousePointerId, {5, 5});  // a mouse click is no touch
-  app->input().pointerUp(engine::Input::kMousePointerId, {5, 5});
-  app->stepFrame();
-  EXPECT_FALSE(controls->gameObject().activeSelf()) << "a mouse click showed the touch controls";
-  app->input().pointerDown(1, {5, 5});  // a finger: this device is being touched
-  app->input().pointerUp(1, {5, 5});
-  app->stepFrame();
+  // "Shown" by default: a player with keys and mouse who never touched the
+  // screen sees them too.
+  EXPECT_FALSE(app->input().touchSeen());
   EXPECT_TRUE(controls->gameObject().activeSelf());
   hub.PauseGame(true);
   app->stepFrame();
@@ -86,8 +81,10 @@ TEST_F(TouchTest, HeldControlsAndShortTapsBecomePlayerOnesCommand) {
   app->stepFrame();
   engine::UiInputDispatcher* dispatcher = globals().inputDispatcher.get();
   ASSERT_NE(dispatcher, nullptr);
-  // Hold right and tap heavy punch between two steps.
-  dispatcher->dispatch({engine::PointerPhase::Down, 1, centre(TouchControls::kRight)});
+  // Hold the stick forward and tap heavy punch between two steps.
+  const engine::Rect stick = engine::uiRect(controls->stick()->gameObject());
+  const engine::Vec2 forward = stick.center() + engine::Vec2{stick.w * 0.3f, 0};
+  dispatcher->dispatch({engine::PointerPhase::Down, 1, forward});
   dispatcher->dispatch({engine::PointerPhase::Down, 2, centre(TouchControls::kHeavyPunch)});
   dispatcher->dispatch({engine::PointerPhase::Up, 2, centre(TouchControls::kHeavyPunch)});
   auto* keys = fight::FightMain::playerController(1)->humanController();
@@ -99,10 +96,10 @@ TEST_F(TouchTest, HeldControlsAndShortTapsBecomePlayerOnesCommand) {
   fight::InputCommand second = keyboard->poll(1);
   EXPECT_EQ(second.x, 1);
   EXPECT_FALSE(second.held(fight::Button::HeavyPunch)) << "the tap counts once";
-  dispatcher->dispatch({engine::PointerPhase::Up, 1, centre(TouchControls::kRight)});
+  dispatcher->dispatch({engine::PointerPhase::Up, 1, forward});
   EXPECT_EQ(keyboard->poll(1), fight::InputCommand{});
   // Player 2's keys never read the touch controls.
-  dispatcher->dispatch({engine::PointerPhase::Down, 3, centre(TouchControls::kLeft)});
+  dispatcher->dispatch({engine::PointerPhase::Down, 3, centre(TouchControls::kLightKick)});
   EXPECT_EQ(keyboard->poll(2), fight::InputCommand{});
 }
 

@@ -263,6 +263,80 @@ TEST_F(RulesTest, ATechWithinSevenStepsOfTheGrabEscapesPushingBothApart) {
   }
 }
 
+// Once the round's damage is locked (the timer has run out) a throw still
+// lands and knocks down, but takes no life.
+TEST_F(RulesTest, AThrowAfterTheDamageIsLockedTakesNoLife) {
+  edit2([](fight::FightState& s) { s.damageLocked = 1; });
+  std::vector<SimEvent> all;
+  for (int i = 0; i < 16; ++i) {
+    auto e = step2(i == 0 ? cmd(0, 0, LP | LK) : cmd());
+    all.insert(all.end(), e.begin(), e.end());
+  }
+  EXPECT_EQ(count(all, SimEventKind::Throw, 1), 1);
+  EXPECT_EQ(sim2_.fighter(2).life, 1000);
+}
+
+// A throw marked untechable lands even when the defender presses the tech
+// inside the window that escapes an ordinary throw.
+TEST_F(RulesTest, AnUntechableThrowLandsWhateverTheDefenderPresses) {
+  nlohmann::json doc = dummyWithThrows();
+  for (nlohmann::json& move : doc["moves"])
+    if (move["id"] == "throw") move["grab"]["techable"] = false;
+  const fight::FighterData untechable = loadFighter(doc);
+  fight::FightSim sim(untechable, untechable, stage_);
+  for (int late = -2; late <= fight::kTechWindowSteps; ++late) {
+    SCOPED_TRACE("tech " + std::to_string(late) + " steps after the grab");
+    sim.reset(3);
+    std::vector<SimEvent> all;
+    for (int i = 0; i < 24; ++i) {
+      sim.step(i == 0 ? cmd(0, 0, LP | LK) : cmd(), i == 3 + late ? cmd(0, 0, LP | LK) : cmd());
+      all.insert(all.end(), sim.events().begin(), sim.events().end());
+    }
+    EXPECT_EQ(count(all, SimEventKind::ThrowTech, 2), 0);
+    EXPECT_EQ(count(all, SimEventKind::Throw, 1), 1);
+    EXPECT_EQ(sim.fighter(2).life, 880);
+  }
+}
+
+// A thrower who loses the hold before the throw lands (hit by the held
+// fighter's projectile already on its way, or its move stopped by a round
+// control) lets go: the held fighter is free at once, takes no damage, and
+// is not thrown later by a hold that no longer exists.
+TEST_F(RulesTest, AThrowerInterruptedDuringTheHoldLetsGo) {
+  struct Case {
+    const char* name;
+    std::function<void(fight::FighterState&)> interrupt;
+  } const cases[] = {
+      {"hit while holding",
+       [](fight::FighterState& thrower) {
+         thrower.mode = FighterMode::HitStun;
+         thrower.stunSteps = 20;
+         thrower.move = -1;
+       }},
+      {"move stopped", [](fight::FighterState& thrower) {
+         thrower.mode = FighterMode::Idle;
+         thrower.move = -1;
+       }},
+      {"another move started", [](fight::FighterState& thrower) { thrower.move = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim2_.reset(3);
+    for (int i = 0; i <= 3; ++i) step2(i == 0 ? cmd(0, 0, LP | LK) : cmd());
+    ASSERT_EQ(sim2_.fighter(2).mode, FighterMode::Thrown);
+    edit2([&](fight::FightState& s) { c.interrupt(s.fighters[0]); });
+    std::vector<SimEvent> all = step2();
+    EXPECT_EQ(sim2_.fighter(2).mode, FighterMode::Idle);
+    EXPECT_EQ(sim2_.fighter(2).thrownBy, -1);
+    for (int i = 0; i < 20; ++i) {
+      auto e = step2();
+      all.insert(all.end(), e.begin(), e.end());
+    }
+    EXPECT_EQ(count(all, SimEventKind::Throw, 1), 0);
+    EXPECT_EQ(sim2_.fighter(2).life, 1000);
+  }
+}
+
 TEST_F(RulesTest, TheBackThrowLandsTheOpponentBehind) {
   for (int i = 0; i < 16; ++i) step2(i == 0 ? cmd(-1, 0, LP | LK) : cmd());
   EXPECT_EQ(sim2_.fighter(2).life, 880);

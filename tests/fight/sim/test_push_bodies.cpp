@@ -10,8 +10,8 @@
 namespace fight_test {
 namespace {
 
-using fight::Fixed;
 using fight::FighterMode;
+using fight::Fixed;
 using fight::Rect;
 
 // How far two boxes overlap sideways where they also overlap in height (0
@@ -44,8 +44,8 @@ Fixed bodyOverlap(const fight::FightSim& sim) { return overlap(body(sim, 1), bod
 // Player 1's commands at step i of a scenario, and player 2's.
 struct Scenario {
   const char* name;
-  int distance;                       // between the two fighters' positions
-  bool corner;                        // player 2's back at the right wall
+  int distance;  // between the two fighters' positions
+  bool corner;   // player 2's back at the right wall
   InputCommand (*p1)(int step);
   InputCommand (*p2)(int step);
 };
@@ -139,7 +139,7 @@ TEST(PushBodiesTest, APushBoxThatLeavesPartOfTheBodyOutIsADataProblem) {
     nlohmann::json box;
     bool accepted;
   } const cases[] = {
-      {"air", {-24, 60, 48, 80}, true},   {"air", {-14, 70, 28, 60}, false}, {"air", {-24, 61, 48, 79}, false},
+      {"air", {-24, 60, 48, 80}, true},   {"air", {-14, 70, 28, 60}, false},   {"air", {-24, 61, 48, 79}, false},
       {"stand", {-26, 0, 52, 150}, true}, {"stand", {-26, 0, 52, 140}, false}, {"crouch", {-20, 0, 40, 95}, false},
   };
   for (const Case& c : cases) {
@@ -149,7 +149,8 @@ TEST(PushBodiesTest, APushBoxThatLeavesPartOfTheBodyOutIsADataProblem) {
     std::vector<std::string> problems;
     const auto f = fight::FighterData::fromJson(doc, "dummy.json", problems);
     bool named = false;
-    for (const std::string& p : problems) named = named || p.find(std::string("/pushBoxes/") + c.stance) != std::string::npos;
+    for (const std::string& p : problems)
+      named = named || p.find(std::string("/pushBoxes/") + c.stance) != std::string::npos;
     EXPECT_EQ(named, !c.accepted) << (problems.empty() ? "no problem" : problems.front());
   }
 }

@@ -118,8 +118,43 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
        R"({"format": "velkan-replay", "version": 2, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4], "stepHashes": "zzzzzzzz"})",
        "replay: damaged step checksums (8 digits for 1 steps)"},
       {"step code too large",
-       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [999999]})",
-       "replay: step code out of range"},
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [4, 999999]})",
+       "replay: step 2 is not a step code from 0 to 262143 (it is 999999)"},
+      {"step code as text", R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": ["4"]})",
+       "replay: step 1 is not a step code from 0 to 262143 (it is \"4\")"},
+      {"steps not a list", R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": 4})",
+       "replay: \"steps\" must be a list of step codes (it is 4)"},
+      {"seed as a number", R"({"version": 1, "seed": 1, "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
+       "replay: \"seed\" must be a whole number from 0 to 18446744073709551615 written as text (it is 1)"},
+      {"seed past 64 bits",
+       R"({"version": 1, "seed": "18446744073709551616", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
+       "replay: \"seed\" must be a whole number from 0 to 18446744073709551615 written as text (it is "
+       "\"18446744073709551616\")"},
+      {"final checksum not a number",
+       R"({"version": 1, "seed": "1", "finalHash": "12ab", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": []})",
+       "replay: \"finalHash\" must be a whole number from 0 to 18446744073709551615 written as text (it is \"12ab\")"},
+      {"fighter as text", R"({"version": 1, "seed": "1", "fighter1": "1", "fighter2": 2, "stage": 1, "steps": []})",
+       "replay: \"fighter1\" must be a whole number from -2147483648 to 2147483647 (it is \"1\")"},
+      {"no stage", R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "steps": []})",
+       "replay: \"stage\" is missing"},
+      {"description of the wrong type",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "info": {"date": 20261225}})",
+       "replay: \"info.date\" must be a text (it is 20261225)"},
+      {"rounds won cut",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "info": {"roundsWon": [2]}})",
+       "replay: \"info.roundsWon\" must be a list of two whole numbers (it is [2])"},
+      {"control flag as a number",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 0, "kind": "StopMoves", "flag": 1}]})",
+       "replay: \"control 1 flag\" must be true or false (it is 1)"},
+      {"control without a kind",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 0}]})",
+       "replay: \"control 1 kind\" is missing"},
+      {"control for player 300",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 0, "kind": "StopMoves", "player": 300}]})",
+       "replay: \"control 1 player\" must be a whole number from 0 to 255 (it is 300)"},
+      {"checksums as a number",
+       R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "stepHashes": 7})",
+       "replay: \"stepHashes\" must be a text (it is 7)"},
       {"unknown control",
        R"({"version": 1, "seed": "1", "fighter1": 1, "fighter2": 2, "stage": 1, "steps": [], "ops": [{"before": 0, "kind": "Explode"}]})",
        "replay: unknown control \"Explode\""},
@@ -134,9 +169,11 @@ TEST(ReplayTest, BrokenFilesAreRefusedWithAReason) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  EXPECT_FALSE(Replay::fromText(R"({"version": 1, "fighter1": 1})", error));
-  EXPECT_EQ(error.rfind("replay: ", 0), 0u);
   test_support::TempDir dir;
+  // A file read from disk is named in front of what is wrong with it.
+  std::ofstream(dir / "damaged.replay") << R"({"version": 1, "seed": "7", "fighter1": 1})";
+  EXPECT_FALSE(Replay::load(dir / "damaged.replay", error));
+  EXPECT_EQ(error, "replay " + (dir / "damaged.replay").string() + ": \"fighter2\" is missing");
   EXPECT_FALSE(Replay::load(dir / "missing.replay", error));
   EXPECT_EQ(error, "replay: cannot read " + (dir / "missing.replay").string() + ": No such file or directory");
   std::filesystem::create_directory(dir / "folder.replay");

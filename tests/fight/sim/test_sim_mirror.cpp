@@ -200,7 +200,7 @@ TEST_P(SimMirrorTest, SwappedPlayersInAMirroredWorldGiveTheMirroredStateAtEveryS
 }
 
 INSTANTIATE_TEST_SUITE_P(Fights, SimMirrorTest,
-                         ::testing::Values(MirrorCase{"SameFighterAis", 1, 1, "balanced", "balanced", 15, true, true},
+                         ::testing::Values(MirrorCase{"SameFighterAis", 1, 1, "balanced", "balanced", 14, true, true},
                                            // The zoner keeps its distance: no change of side (CrossUps has them).
                                            MirrorCase{"TwoFightersAis", 1, 5, "balanced", "zoner", 42, true, false},
                                            MirrorCase{"RushdownAgainstZoner", 3, 5, "rushdown", "zoner", 7, true,

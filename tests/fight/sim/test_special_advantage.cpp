@@ -26,10 +26,11 @@ bool canAct(const fight::FighterState& f) {
 // The commands that start `move` for a fighter facing right: the motion's
 // steps, then its button (both punches with a full gauge for the super).
 std::vector<InputCommand> typed(const Move& move) {
-  const std::uint8_t button = move.input.super ? static_cast<std::uint8_t>(LP | HP)
+  const std::uint8_t button = move.input.super            ? static_cast<std::uint8_t>(LP | HP)
                               : (move.input.buttons & LK) ? LK
-                              : (move.input.buttons & LP) ? LP
-                                                          : static_cast<std::uint8_t>(move.input.buttons & -move.input.buttons);
+                              : (move.input.buttons & LP)
+                                  ? LP
+                                  : static_cast<std::uint8_t>(move.input.buttons & -move.input.buttons);
   switch (move.input.motion) {
     case Motion::Qcf:
       return {cmd(0, -1), cmd(1, -1), cmd(1, 0, button)};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
+#include "engine/ui/ui_label.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "engine/null_audio.h"
@@ -192,6 +193,11 @@ TEST_F(ReviveTest, RewardArrivingJustAfterTheCloseStillRevivesAndNoRewardDoesNot
   EXPECT_EQ(battle().reviveAd, 1);
   EXPECT_EQ(battle().reviveNum, 0);
   EXPECT_TRUE(revivePanelShown());
+  // ...and the panel says why nothing happened.
+  engine::GameObject* tip = app->findByName("TipAdLoading");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->activeInHierarchy());
+  EXPECT_EQ(tip->getComponent<engine::UiLabel>()->text(), "The ad was closed before its end: no revive");
   // The reward comes 3 frames (0.05 s) after the close: within the grace time.
   battle().HandleRewardedAdClosed();
   step(3);

@@ -141,3 +141,81 @@ TEST(BattleSimRunner, NoDataDirectoryIsAProblemAndTouchesNoOtherFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+velkan::BattleSimFight fightWith(std::int32_t winner, std::int32_t comboHits, std::int32_t comboDamage,
+                                 std::int32_t hits) {
+  velkan::BattleSimFight f;
+  f.winner = winner;
+  f.roundsWon[winner == 2 ? 1 : 0] = winner == 0 ? 0 : 2;
+  f.knockouts = winner == 0 ? 0 : 2;
+  f.timeOvers = winner == 0 ? 27 : 1;
+  f.draws = winner == 0 ? 27 : 0;
+  f.steps = 4000 + hits;
+  for (fight::PlayerStats& p : f.players) {
+    p.hits = hits;
+    p.blocked = hits / 2;
+    p.throws = 1;
+    p.counterHits = hits / 3;
+    p.supers = 2;
+    p.longestCombo = {comboHits, comboDamage, comboHits * 9, 1000};
+  }
+  f.players[1].hits += 7;
+  return f;
+}
+
+nlohmann::ordered_json withoutTiming(nlohmann::ordered_json j) {
+  j.erase("timing");
+  return j;
+}
+
+}  // namespace
+
+// The matrix sums its workers' printed summaries: read back and merged they
+// must print what one run of all the same fights prints (abandoned fights,
+// the longest combo and its two-decimal share included).
+TEST(BattleSimSummary, WorkersSummariesMergeIntoTheSummaryOfOneRun) {
+  const velkan::BattleSimFight fights[] = {fightWith(1, 3, 187, 40), fightWith(0, 0, 0, 0), fightWith(2, 5, 229, 51),
+                                           fightWith(1, 4, 301, 12)};
+  velkan::BattleSimSummary whole;
+  for (const auto& f : fights) whole.add(f);
+  velkan::BattleSimSummary merged;
+  for (int part = 0; part < 2; ++part) {
+    velkan::BattleSimSummary worker;
+    worker.add(fights[2 * part]);
+    worker.add(fights[2 * part + 1]);
+    std::string error;
+    const std::optional<velkan::BattleSimSummary> read =
+        velkan::BattleSimSummary::fromJson(nlohmann::json::parse(worker.toJson().dump()), error);
+    ASSERT_TRUE(read) << error;
+    merged.merge(*read);
+  }
+  EXPECT_EQ(withoutTiming(merged.toJson()), withoutTiming(whole.toJson()));
+  EXPECT_EQ(merged.toJson()["abandoned"], 1);
+  EXPECT_EQ(merged.toJson()["players"][0]["longest_combo"]["damage_pct"], 22.9);
+}
+
+TEST(BattleSimSummary, AnOutputThatIsNotASummaryIsRefusedWithWhatIsMissing) {
+  const nlohmann::json good = nlohmann::json::parse(velkan::BattleSimSummary{}.toJson().dump());
+  struct Case {
+    const char* name;
+    nlohmann::json doc;
+    const char* error;
+  } cases[] = {
+      {"not an object", nlohmann::json::array(), "not a summary object"},
+      {"no steps", good, "no \"steps\" count"},
+      {"wins not a pair", good, "no \"wins\" pair"},
+      {"one player", good, "no \"players\" totals"},
+      {"combo without damage", good, "no \"players\" totals"},
+  };
+  cases[1].doc.erase("steps");
+  cases[2].doc["wins"] = {1};
+  cases[3].doc["players"].erase(1);
+  cases[4].doc["players"][1]["longest_combo"].erase("damage_pct");
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(velkan::BattleSimSummary::fromJson(c.doc, error)) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "fight/records/roster.h"
 #include "fight/session/fight_session.h"
+#include "fight/sim/fight_sim.h"
 #include "game/battle/battle_sim_runner.h"
 #include "game/battle/replay_archive.h"
 #include "game/battle/replay_check.h"
@@ -79,7 +80,25 @@ TEST_F(RealFightReplays, EachFightIsSavedWithItsDescriptionAndPlaysBackToItsChec
 
 TEST_F(RealFightReplays, AChangedCommandIsFoundAtTheStepItChanged) {
   fight::Replay r = *ReplayArchive(dir_->path()).list().front().replay;
-  const std::size_t changed = r.steps.size() / 2;
+  // The first step from the middle on where player 1 acts on his command
+  // (not between rounds, knocked down, frozen or in a move), so a change
+  // matters.
+  std::size_t changed = r.steps.size() / 2;
+  {
+    const fight::Roster& roster = replayRoster();
+    fight::FightSim sim(*roster.fighter(r.fighter1), *roster.fighter(r.fighter2), *roster.stage(r.stage));
+    fight::Replay::Cursor cursor(r, sim);
+    auto free = [&] {
+      const fight::FighterMode m = sim.fighter(1).mode;
+      return !sim.knockedOut(1) && !sim.knockedOut(2) && !sim.state().inputsLocked && !sim.state().movementsLocked &&
+             sim.state().hitstop == 0 &&
+             (m == fight::FighterMode::Idle || m == fight::FighterMode::WalkForward ||
+              m == fight::FighterMode::WalkBack || m == fight::FighterMode::Crouch);
+    };
+    while (cursor.stepIndex() < changed || (!free() && !cursor.finished())) cursor.stepOnce();
+    changed = cursor.stepIndex();
+    ASSERT_LT(changed + r.hashEvery, r.steps.size()) << "no step left where player 1 acts";
+  }
   // Player 1 presses something else than the file says at one step.
   const fight::InputCommand crouchKick = fight::makeCommand(0, -1, fight::buttonBit(fight::Button::HeavyKick));
   const fight::InputCommand jump = fight::makeCommand(0, 1);
@@ -153,7 +172,8 @@ TEST(ReplayArchiveTest, KeepsTheNewestFiftyAndListsAnUnreadableFileWithItsReason
   const auto entries = archive.list();
   ASSERT_EQ(entries.size(), ReplayArchive::kKept);
   EXPECT_FALSE(entries[1].replay);
-  EXPECT_EQ(entries[1].error, "replay: not a JSON object (the file is damaged or not a replay)");
+  EXPECT_EQ(entries[1].error,
+            "replay " + entries[1].file.string() + ": not a JSON object (the file is damaged or not a replay)");
   EXPECT_TRUE(entries[0].replay);
   EXPECT_TRUE(entries[2].replay);
 }

@@ -177,7 +177,7 @@ TEST(TrainingRoomText, TheMoveListComesFromTheMoveData) {
   const fight::FighterData& kaito = *roster().fighter(1);
   const std::vector<std::string> lines = velkan::TrainingRoom::moveList(kaito);
   ASSERT_EQ(lines.size(), kaito.moves.size());
-  EXPECT_NE(lines[5].find("down + lk"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[5].find("↓ + Light Kick"), std::string::npos) << lines[5];
   EXPECT_NE(lines[5].find("low"), std::string::npos) << lines[5];
   EXPECT_NE(lines[5].find("damage " + std::to_string(kaito.moves[5].damage)), std::string::npos);
   EXPECT_EQ(velkan::TrainingRoom::commandText(fight::makeCommand(1, -1, fight::buttonBit(fight::Button::HeavyKick))),

@@ -56,6 +56,32 @@ TEST_F(DisplayAndLanguageTest, TheDisplayModeIsStoredExactlyAndAppliedOnEveryCha
                                             "Window 960x540", "Window 1280x720"}));
 }
 
+TEST_F(DisplayAndLanguageTest, OnlyWindowsThatFitTheScreenAreOffered) {
+  struct Case {
+    int width, height;
+    std::vector<std::string> cycle;  // from the smallest window, four steps
+  };
+  const Case cases[] = {
+      {1366, 768, {"Window 1280x720", "Fullscreen", "Window 960x540", "Window 1280x720"}},
+      {1920, 1080, {"Window 1280x720", "Window 1600x900", "Window 1920x1080", "Fullscreen"}},
+      {800, 600, {"Fullscreen", "Window 960x540", "Fullscreen", "Window 960x540"}},  // the smallest always stays
+      {0, 0, {"Window 1280x720", "Window 1600x900", "Window 1920x1080", "Fullscreen"}},  // unknown (headless)
+  };
+  for (const Case& c : cases) {
+    DisplaySettings::setScreenSize(c.width, c.height);
+    WindowMode m{false, 960, 540};
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) seen.push_back(DisplaySettings::describe(m = DisplaySettings::next(m)));
+    EXPECT_EQ(seen, c.cycle) << c.width << "x" << c.height;
+  }
+  DisplaySettings::setScreenSize(0, 0);
+  // Every change counts, F11 as well, so a screen showing the mode sees it move.
+  const unsigned before = DisplaySettings::changeCount();
+  DisplaySettings::toggleFullscreen(app->prefs());
+  DisplaySettings::change(app->prefs(), {false, 1280, 720});
+  EXPECT_EQ(DisplaySettings::changeCount(), before + 2);
+}
+
 TEST_F(DisplayAndLanguageTest, AStoredWindowSizeThatIsNoSizeGivesTheDefaultWithAWarning) {
   for (const char* bad : {"big", "1280x", "x720", "100x100", "1280x720x2", "-1280x720", "99999x720"}) {
     SCOPED_TRACE(bad);

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 
+#include "engine/app_settings.h"
 #include "game/config/setting_keys.h"
 #include "tests/support/temp_dir.h"
 #include "velkan_build_paths.h"
@@ -41,6 +43,25 @@ TEST(SettingKeys, DescribeListsEveryKeyOnItsOwnLine) {
   for (char c : text) lines += c == '\n';
   EXPECT_EQ(lines, SettingKeys::all().size());
   EXPECT_NE(text.find("  ads.fill_rate.<unit>  "), std::string::npos) << text;
+  // Name, default, unit and meaning in columns; a setting without a default shows "-".
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n  ads\\.interstitialInterval +180 +seconds +shortest time between "
+                                                 "two interstitials\n")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n  opened_from_notification +- +title +start as if"))) << text;
+}
+
+TEST(SettingKeys, ReadersTakeTheRowsDefaultUnlessSet) {
+  engine::AppSettings settings;
+  EXPECT_EQ(SettingKeys::integer(settings, "ads.interstitialInterval"), 180);
+  EXPECT_EQ(SettingKeys::integer(settings, "ads.rewardedInterval"), 210);
+  EXPECT_EQ(SettingKeys::text(settings, "ads.appId"), "velkan-app");
+  settings.set("ads.rewardedInterval", "30");
+  settings.set("ads.interstitialInterval", "soon");
+  EXPECT_EQ(SettingKeys::integer(settings, "ads.rewardedInterval"), 30);
+  EXPECT_EQ(SettingKeys::integer(settings, "ads.interstitialInterval"), 180);  // unreadable: the default
+  // A name without a row, or a text row read as a number, is the caller's fault.
+  EXPECT_THROW(SettingKeys::integer(settings, "ads.interstitial"), std::logic_error);
+  EXPECT_THROW(SettingKeys::integer(settings, "ads.appId"), std::logic_error);
 }
 
 // Every `settings...getX("key"` with a literal key in src/ and apps/.

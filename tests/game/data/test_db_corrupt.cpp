@@ -45,6 +45,16 @@ std::string overwritePage(std::string bytes, int64_t page, char fill) {
   return bytes;
 }
 
+// The file's bytes once another program dropped `table` (and set the schema version).
+std::string dropped(const std::filesystem::path& file, const std::string& table, int schemaVersion = 1) {
+  {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    db.exec("DROP TABLE " + table);
+    db.exec("PRAGMA user_version = " + std::to_string(schemaVersion));
+  }
+  return readFile(file);
+}
+
 std::string joinedLines(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
@@ -127,6 +137,21 @@ const DamageCase kDamage[] = {
        for (std::size_t i = 32; i < 40; ++i) bad[i] = '\0';
        return bad;
      }},
+    // 40 bytes changed inside a ledger leaf: its header and type byte are intact, so every
+    // page still reads as a b-tree page; only SQLite's check of the cells finds it.
+    {"FortyBytesChangedInALedgerLeaf",
+     [](const std::string& sound, const std::filesystem::path& file) {
+       std::string bad = sound;
+       const std::size_t at = static_cast<std::size_t>(pageOf(file, "t_booking", "leaf") - 1) * 4096 + 500;
+       for (std::size_t i = at; i < at + 40; ++i) bad[i] = static_cast<char>(bad[i] ^ 0x5A);
+       return bad;
+     }},
+    // Tables another program dropped: the file once had them, so they are lost, not new.
+    {"LedgerDropped", [](const std::string&, const std::filesystem::path& file) { return dropped(file, "t_booking"); }},
+    {"AttemptLogDropped",
+     [](const std::string&, const std::filesystem::path& file) { return dropped(file, "t_level_try"); }},
+    {"LedgerDroppedFromAFileWithoutSchemaVersion",
+     [](const std::string&, const std::filesystem::path& file) { return dropped(file, "t_booking", 0); }},
     {"CutAtAPageBoundary",
      [](const std::string& sound, const std::filesystem::path&) {
        return sound.substr(0, sound.size() / 2 / 4096 * 4096);
@@ -167,6 +192,19 @@ TEST_F(SoundDatabase, AnEmptyFileIsANewDatabase) {
   EXPECT_FALSE(app_->quitRequested());
   startUp();
   EXPECT_EQ(DataPlayer::getInstance().getNumCoin(), 1000);
+}
+
+// The other side of the lost-table rule: a file from before the schema version was kept may
+// lack a table other than the ledger (a later version added it); it is made at the start-up.
+TEST_F(SoundDatabase, AnOldFileWithoutSchemaVersionGainsATableItNeverHad) {
+  play();
+  dropped(file(), "t_hero_upgrade", 0);
+  open();
+  EXPECT_FALSE(app_->quitRequested());
+  startUp();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 't_hero_upgrade'"), 1);
+  EXPECT_EQ(count("PRAGMA user_version"), DBController::kSchemaVersion);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking"), 2000);
 }
 
 // A file made elsewhere with self-vacuuming on has pages in no tree, and is no damage.

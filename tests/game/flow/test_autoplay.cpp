@@ -120,7 +120,8 @@ TEST_F(AutoplaySpendingTest, StoryClaimsItsTierBuysAndUsesABoosterAndPaysRevives
   ASSERT_TRUE(pilot->script.has_value());
   ASSERT_TRUE(runToQuit());
 
-  EXPECT_EQ(notes(static_cast<int>(BookingEventType::ACHIEVE_CLAIM)), "1_0");
+  // Story Runner 1 and Collector 1 (a new player fights with heroes 1 and 2), 10 gems each.
+  EXPECT_EQ(notes(static_cast<int>(BookingEventType::ACHIEVE_CLAIM)), "1_0 2_0");
   EXPECT_EQ(first("SELECT delta FROM t_booking WHERE event = 51"), "10");
   EXPECT_EQ(first("SELECT COUNT(*) || ' ' || SUM(delta) FROM t_booking WHERE event = 76"), "1 -10")
       << "one Extra Time, the cheapest booster";
@@ -134,10 +135,10 @@ TEST_F(AutoplaySpendingTest, StoryClaimsItsTierBuysAndUsesABoosterAndPaysRevives
   const nlohmann::json end = lines().back();
   EXPECT_EQ(end["event"], "autoplay_end");
   EXPECT_EQ(end["ledger"], "verified");
-  EXPECT_EQ(end["gems_earned"], 50);
+  EXPECT_EQ(end["gems_earned"], 60);
   EXPECT_EQ(end["gems_spent"], 50);
-  EXPECT_EQ(end["gem_balance"], 0);
-  EXPECT_EQ(DataPlayer::getInstance().getNumGem(), 0);
+  EXPECT_EQ(end["gem_balance"], 10);
+  EXPECT_EQ(DataPlayer::getInstance().getNumGem(), 10);
 }
 
 TEST_F(AutoplayTest, NextStoryLevelIsTheFirstUnlockedUnwonElseTheLastUnlocked) {

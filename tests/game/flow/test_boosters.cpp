@@ -89,7 +89,7 @@ TEST_F(BoostersTest, TooFewGemsPostsGemNotEnoughAndOpensNoConfirmation) {
   ASSERT_TRUE(tap("Booster_2"));
   EXPECT_EQ(notEnough.items.size(), 1u);
   EXPECT_EQ(app->findByName("ConfirmDialog"), nullptr);
-  EXPECT_EQ(textIn("MessageDialog", "Message"), BoosterScreen::kNotEnoughGems);  // the screen tells the player
+  EXPECT_EQ(textIn("MessageDialog", "Message"), "Not enough gems");  // the screen tells the player
   EXPECT_EQ(DataPlayer::getInstance().getNumGem(), 4);
 }
 

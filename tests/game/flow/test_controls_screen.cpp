@@ -186,9 +186,20 @@ TEST_F(ControlsScreenTest, SettingsChoicesAreStoredAndAppliedAtOnce) {
   EXPECT_EQ(stored(DisplaySettings::kWindowSizePref), "1920x1080");
   EXPECT_EQ(applied, (std::vector<WindowMode>{{false, 1600, 900}, {false, 1920, 1080}, {true, 1920, 1080}}));
   DisplaySettings::setApplier({});
+  // F11 while the screen is up: the button follows.
+  DisplaySettings::toggleFullscreen(app->prefs());
+  runSeconds(0.05);
+  EXPECT_EQ(label("DisplayButton"), "Display: Window 1920x1080");
+  DisplaySettings::toggleFullscreen(app->prefs());
+  runSeconds(0.05);
+  EXPECT_EQ(label("DisplayButton"), "Display: Fullscreen");
 
   press({"Right", "Return"});
-  EXPECT_EQ(label("LanguageButton"), "Language: Español");
+  // Every caption of the screen follows at once.
+  EXPECT_EQ(label("LanguageButton"), "Idioma: Español");
+  EXPECT_EQ(label("DisplayButton"), "Pantalla: completa");
+  EXPECT_EQ(label("ControlsButton"), "Controles");
+  EXPECT_EQ(label("MusicToggle"), "Música: Sí");
   EXPECT_EQ(stored("language"), "spanish");
   EXPECT_EQ(fight::FightGlobals::getInstance().config.selectedLanguage.back, "Atrás");
   EXPECT_EQ(text("Title"), "Opciones");

@@ -10,6 +10,7 @@
 #include "fight/records/fight_globals.h"
 #include "fight/main/fight_main.h"
 #include "game/flow/hero_selection_free_screen.h"
+#include "game/ui/roster_art.h"
 #include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
@@ -82,11 +83,39 @@ TEST_F(FreeSelectionTest, TilesChooseHeroAndOpponentSeparatelyAndLockedOnesIgnor
   EXPECT_EQ(text("Name1"), roster[1]->characterName);  // the names follow the two choices
   EXPECT_EQ(text("Name2"), roster[0]->characterName);
   ASSERT_TRUE(tap("Opponent_2"));
-  ASSERT_TRUE(tap("Hero_4"));
-  ASSERT_TRUE(tap("Opponent_6"));
+  // A locked tile chooses nothing and says what unlocks its hero.
+  const struct {
+    const char* tile;
+    int chapter;
+  } locked[] = {{"Hero_4", 2}, {"Opponent_6", 4}};
+  for (const auto& c : locked) {
+    ASSERT_TRUE(tap(c.tile));
+    const int hero = c.tile[0] == 'H' ? 4 : 6;
+    EXPECT_EQ(textIn("MessageDialog", "Message"), "Finish chapter " + std::to_string(c.chapter) + " to unlock " +
+                                                       roster[static_cast<std::size_t>(hero - 1)]->characterName);
+    ASSERT_TRUE(tap("CloseButton"));
+    EXPECT_EQ(find("MessageDialog"), nullptr);
+  }
   EXPECT_EQ(free.heroId, 2);
   EXPECT_EQ(free.opponentId, 2);
   EXPECT_TRUE(find("Opponent_6")->findChild("LockIcon")->activeInHierarchy());
+}
+
+TEST_F(FreeSelectionTest, TheNextVisitStartsWithTheLastOpponentAndNamesTheStage) {
+  HeroSelectionFreeScreen* free = &open();
+  ASSERT_TRUE(tap("Opponent_2"));
+  ASSERT_TRUE(tap("StageButton"));
+  ASSERT_TRUE(tap("NextStageButton"));
+  ASSERT_TRUE(tapAndSettle("BackButton"));  // the heroes page, which names the stage chosen
+  EXPECT_EQ(textIn("StageButton", "Label"), "Stage: " + RosterArt::stageName(1) + " >");
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_EQ(screenName(), "MainMenuScreen");
+  free = &open();
+  EXPECT_EQ(free->opponentId, 2);
+  EXPECT_EQ(free->stageHoverIndex, 1);
+  EXPECT_TRUE(mark("Opponent_2", "Check2Icon"));
+  EXPECT_FALSE(mark("Opponent_1", "Check2Icon"));
+  EXPECT_EQ(textIn("StageButton", "Label"), "Stage: " + RosterArt::stageName(1) + " >");
 }
 
 TEST_F(FreeSelectionTest, StoredLockedIdsAreAppliedUnchanged) {
@@ -126,6 +155,10 @@ TEST_F(FreeSelectionTest, AStoredStageBeyondTheListIsIgnoredAndKept) {
 TEST_F(FreeSelectionTest, AfterBackTheStageButtonsNoLongerChangeTheChoice) {
   HeroSelectionFreeScreen& free = open();
   ASSERT_TRUE(tap("StageButton"));
+  ASSERT_TRUE(tap("BackButton"));  // from the stage page: back to the heroes
+  EXPECT_FALSE(free.closing);
+  EXPECT_TRUE(find("HeroesNode")->activeSelf());
+  EXPECT_FALSE(find("StageNode")->activeSelf());
   ASSERT_TRUE(tap("BackButton"));
   EXPECT_TRUE(free.closing);
   free.NextStage();

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_element.h"
 #include "engine/ui/ui_input_dispatcher.h"
 #include "engine/ui/ui_navigator.h"
+#include "game/ui/ui_controller.h"
 #include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
@@ -57,9 +58,9 @@ TEST_F(KeyboardNavigationTest, TheMainMenuStartsOnStoryAndMovesDownItsColumn) {
   press({"Right"}, 0.1);
   EXPECT_EQ(focused(), "ShopButton");
   press({"Left", "Up", "Up", "Up"}, 0.1);
-  EXPECT_EQ(focused(), "QuitButton");  // past the top: the last in layout order
+  EXPECT_EQ(focused(), "StoryButton");  // past the top it stays: never a wrap onto Quit
   press({"Pad Down", "Pad Down"}, 0.1);
-  EXPECT_EQ(focused(), "UpgradeButton");
+  EXPECT_EQ(focused(), "AchievementsButton");
   EXPECT_TRUE(navigator().focusShown());
 }
 
@@ -69,13 +70,15 @@ TEST_F(KeyboardNavigationTest, EveryMenuStartsOnItsPrimaryActionAndGoesBackWithE
     std::string screen;
     std::string firstFocus;
     std::string back;
+    std::string returnsTo;  // the main menu keeps the focus it had
   };
+  // Each case starts where the one before left the main menu's focus.
   const Case cases[] = {
-      {{"Return"}, "LevelsScreen", "Level_101", "Escape"},
-      {{"Right", "Pad A"}, "HeroSelectionFreeScreen", "FightButton", "Backspace"},
-      {{"Down", "Space"}, "UpgradeScreen", "", "Pad B"},
-      {{"Down", "Right", "Return"}, "ReplaysScreen", "BackButton", "Escape"},
-      {{"Down", "Down", "Down", "Return"}, "OptionsScreen", "", "Escape"},
+      {{"Return"}, "LevelsScreen", "Level_101", "Escape", "StoryButton"},
+      {{"Right", "Pad A"}, "HeroSelectionFreeScreen", "FightButton", "Backspace", "TrainingButton"},
+      {{"Left", "Down", "Space"}, "UpgradeScreen", "", "Pad B", "UpgradeButton"},
+      {{"Right", "Return"}, "ReplaysScreen", "BackButton", "Escape", "ReplaysButton"},
+      {{"Left", "Down", "Down", "Return"}, "OptionsScreen", "", "Escape", "OptionsButton"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -90,7 +93,7 @@ TEST_F(KeyboardNavigationTest, EveryMenuStartsOnItsPrimaryActionAndGoesBackWithE
     }
     press({c.back});
     EXPECT_EQ(screenName(), "MainMenuScreen");
-    EXPECT_EQ(focused(), "StoryButton");  // a new main menu starts on its primary action again
+    EXPECT_EQ(focused(), c.returnsTo);
   }
 }
 
@@ -105,6 +108,52 @@ TEST_F(KeyboardNavigationTest, EnterAloneLeadsFromTheMainMenuIntoTheNextStoryFig
   EXPECT_EQ(focused(), "FightButton");
   press({"Return"}, 3.0);
   EXPECT_EQ(app->scene().name(), "Velkan_Battle");
+}
+
+TEST_F(KeyboardNavigationTest, OneUpAndOneReturnOnTheMainMenuDoNotQuit) {
+  press({"Up", "Return"}, 2.5);
+  EXPECT_FALSE(app->quitRequested());
+  EXPECT_EQ(find("ConfirmDialog"), nullptr);
+  EXPECT_EQ(screenName(), "LevelsScreen") << "Up stayed on Story";
+}
+
+TEST_F(KeyboardNavigationTest, QuitAsksWithTheFocusOnCancel) {
+  press({"Down", "Down", "Down", "Right", "Return"}, 0.2);
+  ASSERT_NE(find("ConfirmDialog"), nullptr);
+  EXPECT_EQ(focused(), "CancelButton");
+  press({"Return"}, 0.2);
+  EXPECT_EQ(find("ConfirmDialog"), nullptr);
+  EXPECT_FALSE(app->quitRequested());
+  EXPECT_EQ(focused(), "QuitButton");
+  press({"Return", "Left", "Return"}, 0.2);
+  EXPECT_TRUE(app->quitRequested());
+}
+
+TEST_F(KeyboardNavigationTest, KeysPressedDuringAFadeActOnTheScreenThatFadesIn) {
+  // Options opens; the two Downs arrive while the picture is still covered.
+  press({"Down", "Down", "Down", "Return", "Down", "Down"}, 2.5);
+  ASSERT_EQ(screenName(), "OptionsScreen");
+  EXPECT_EQ(focused(), "DisplayButton");
+  // Escape during the fade back: the main menu takes it as nothing to go back to, and keeps Options focused.
+  press({"Escape", "Escape"}, 2.5);
+  ASSERT_EQ(screenName(), "MainMenuScreen");
+  EXPECT_EQ(focused(), "OptionsButton");
+}
+
+TEST_F(KeyboardNavigationTest, TheShopsMessageBoxIsClosedByItsOkAndTheShopStays) {
+  press({"Down", "Down", "Right", "Return"}, 2.5);
+  ASSERT_EQ(screenName(), "ShopScreen");
+  UIController::instance->ShowMsgDialog("Not enough gems", 0);
+  runSeconds(0.1);
+  EXPECT_EQ(focused(), "CloseButton");
+  press({"Return"}, 0.2);
+  EXPECT_EQ(find("MessageDialog"), nullptr);
+  EXPECT_EQ(screenName(), "ShopScreen");
+  UIController::instance->ShowMsgDialog("Not enough gems", 2);  // one that would also close by itself
+  runSeconds(0.1);
+  press({"Escape"}, 0.2);
+  EXPECT_EQ(find("MessageDialog"), nullptr);
+  EXPECT_EQ(screenName(), "ShopScreen") << "Escape closes the box, not the shop";
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(LayoutTest, EveryButtonOfEveryMenuIsInsideTheCanvasUncoveredAndApart) {
   checkCurrentScreen();  // free mode: heroes panel
   ASSERT_TRUE(tap("StageButton"));
   checkCurrentScreen();  // free mode: stage panel
+  ASSERT_TRUE(tapAndSettle("BackButton"));  // the heroes panel
   ASSERT_TRUE(tapAndSettle("BackButton"));
   ASSERT_TRUE(tapAndSettle("UpgradeButton"));
   checkCurrentScreen();  // upgrade screen

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/data/booking_event_type.h"
+#include "game/data/data_booking.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
 #include "game/flow/ledger_summary.h"
@@ -40,7 +41,18 @@ TEST_F(LedgerSummaryTest, AnUntouchedLedgerIsWholeAndSaysWhatWasEarnedAndSpent) 
   EXPECT_EQ(
       s.json(2),
       "{\"event\":\"autoplay_end\",\"fights\":2,\"gems_earned\":40,\"gems_spent\":20,\"gem_balance\":20,"
-      "\"ledger_rows\":3,\"bad_checksums\":0,\"broken_chains\":0,\"balances_match\":true,\"ledger\":\"verified\"}");
+      "\"ledger_rows\":3,\"bad_checksums\":0,\"broken_chains\":0,\"balances_match\":true,\"refused_rows\":0,"
+      "\"refused_attempts\":0,\"ledger\":\"verified\"}");
+}
+
+// A row the server refused stays in the ledger and in its checks; the summary counts it.
+TEST_F(LedgerSummaryTest, RowsSetAsideAreCountedAndStillVerified) {
+  DataBooking::getInstance().SetAside(2, "HTTP 409: row stored with other values");
+  const LedgerSummary s = summary(DataPlayer::getInstance().getNumGem());
+  EXPECT_EQ(s.refusedRows, 1);
+  EXPECT_EQ(s.refusedAttempts, 0);
+  EXPECT_TRUE(s.whole());
+  EXPECT_NE(s.json(1).find("\"refused_rows\":1,\"refused_attempts\":0,\"ledger\":\"verified\""), std::string::npos);
 }
 
 TEST_F(LedgerSummaryTest, EachKindOfDamageIsFound) {
@@ -57,6 +69,9 @@ TEST_F(LedgerSummaryTest, EachKindOfDamageIsFound) {
       {"a checksum rewritten", "UPDATE t_booking SET checksum = 'X' WHERE id = 3", 20, 1, 0, true},
       {"a row taken out", "DELETE FROM t_booking WHERE id = 2", 20, 0, 1, true},
       {"a balance that no row gave", "", 95, 0, 0, false},
+      {"a stored balance that no row gave", "UPDATE t_player SET val = 95 WHERE name = 'gem'", 20, 0, 0, false},
+      // An emptied ledger explains no balance but the new player's.
+      {"every row gone", "DELETE FROM t_booking", 20, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);

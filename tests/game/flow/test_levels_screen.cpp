@@ -53,7 +53,9 @@ TEST_F(LevelsScreenTest, FirstRunShowsChapterOneWithNoStarsAndLocksBeyondTheFirs
   EXPECT_EQ(inChapterTile(1, "StarsText")->getComponent<engine::UiLabel>()->text(), "0/9");
   EXPECT_TRUE(active(inChapterTile(1, "StarsText")));
   EXPECT_FALSE(active(inChapterTile(1, "LockIcon")));
-  EXPECT_FALSE(active(inChapterTile(2, "StarsText")));
+  // A closed chapter says what opens it.
+  EXPECT_EQ(inChapterTile(2, "StarsText")->getComponent<engine::UiLabel>()->text(),
+            "Finish chapter 1 to open chapter 2");
   EXPECT_TRUE(active(inChapterTile(2, "LockIcon")));
   EXPECT_EQ(inLevel(101, "Title")->getComponent<engine::UiLabel>()->text(), "1-1");
   EXPECT_FALSE(active(inLevel(101, "LockIcon")));
@@ -61,6 +63,10 @@ TEST_F(LevelsScreenTest, FirstRunShowsChapterOneWithNoStarsAndLocksBeyondTheFirs
   EXPECT_TRUE(active(inLevel(102, "LockIcon")));
   EXPECT_TRUE(active(inLevel(103, "LockIcon")));
   EXPECT_EQ(find("Level_201"), nullptr);
+  // A tap on a locked level stays on the map and names the level that opens it.
+  ASSERT_TRUE(tap("Level_102"));
+  EXPECT_EQ(textIn("MessageDialog", "Message"), "Win level 1-1 to unlock level 1-2");
+  EXPECT_EQ(screenName(), "LevelsScreen");
 }
 
 TEST_F(LevelsScreenTest, ChapterTileShowsItsHerosBigPortraitAndLevelsTheirStagePictures) {

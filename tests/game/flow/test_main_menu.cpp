@@ -16,6 +16,7 @@
 #include "game/flow/credits_screen.h"
 #include "game/flow/intro_screen.h"
 #include "game/flow/main_menu_screen.h"
+#include "game/ui/quit_confirm.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/fixture/ui_fixture.h"
 
@@ -87,10 +88,26 @@ TEST_F(MainMenuTest, CreditsBackReturnsToTheMainMenu) {
   EXPECT_EQ(screenName(), "MainMenuScreen");
 }
 
-TEST_F(MainMenuTest, QuitAsksTheAppToStop) {
+TEST_F(MainMenuTest, QuitAsksFirstAndOnlyOkStopsTheApp) {
+  ASSERT_TRUE(tap("QuitButton"));
+  EXPECT_FALSE(app->quitRequested());
+  EXPECT_EQ(textIn("ConfirmDialog", "Content"), "Quit the game?");
+  ASSERT_TRUE(tap("CancelButton"));
+  app->stepFrame();
+  EXPECT_EQ(find("ConfirmDialog"), nullptr);
   EXPECT_FALSE(app->quitRequested());
   ASSERT_TRUE(tap("QuitButton"));
+  ASSERT_TRUE(tap("ConfirmButton"));
   EXPECT_TRUE(app->quitRequested());
+}
+
+TEST_F(MainMenuTest, WhatQuittingWouldLoseIsAddedToTheQuestion) {
+  QuitConfirm::addWarning("unsaved", [] { return std::string("The last result is not saved yet."); });
+  QuitConfirm::addWarning("nothing", [] { return std::string(); });
+  EXPECT_EQ(QuitConfirm::question(), "Quit the game?\nThe last result is not saved yet.");
+  QuitConfirm::removeWarning("unsaved");
+  QuitConfirm::removeWarning("nothing");
+  EXPECT_EQ(QuitConfirm::question(), "Quit the game?");
 }
 
 }  // namespace

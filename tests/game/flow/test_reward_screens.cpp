@@ -25,6 +25,7 @@
 #include "game/flow/booster_item.h"
 #include "game/flow/shop_screen.h"
 #include "sdk/ads/ad_network_service.h"
+#include "fight/records/texts.h"
 #include "tests/game/fixture/ui_fixture.h"
 
 namespace velkan {
@@ -61,12 +62,21 @@ TEST_F(RewardScreensTest, TheAchievementsScreenShowsEveryAchievementAndClaimsARe
   ASSERT_EQ(screenName(), "AchievementsScreen");
   for (const AchieveConfig& config : VelkanGameConfig::config().AchievesConfig) {
     const std::string card = "Achieve_" + std::to_string(config.type);
+    // Nothing in the game shares or connects an account: those two are not offered.
+    if (config.type == 11 || config.type == 13) {
+      EXPECT_EQ(find(card), nullptr) << card;
+      continue;
+    }
     EXPECT_EQ(textIn(card, "CardTitle"), config.title);
-    EXPECT_FALSE(isActive("ClaimButton_" + std::to_string(config.type))) << card << " has nothing reached yet";
+    // A new player already fights with heroes 1 and 2: the collector's first tier is reached.
+    EXPECT_EQ(isActive("ClaimButton_" + std::to_string(config.type)), config.type == 2) << card;
     for (std::size_t i = 0; i < config.subList.size(); ++i) {
       EXPECT_NE(find("Tier_" + std::to_string(config.type) + "_" + std::to_string(i)), nullptr) << card;
     }
   }
+  EXPECT_EQ(textIn("Achieve_2", "CardProgress"), "2 of 2");
+  EXPECT_EQ(textIn("Achieve_1", "CardDesc"), "Finish chapter 1");
+  EXPECT_EQ(textIn("Achieve_1", "CardProgress"), "Furthest: no level yet");
   // Finishing chapter 1 reaches the first tier of the story achievement.
   const AchieveConfig* found = story();
   ASSERT_NE(found, nullptr);
@@ -75,6 +85,8 @@ TEST_F(RewardScreensTest, TheAchievementsScreenShowsEveryAchievementAndClaimsARe
   DataAchieve::getInstance().Post(runner.type, runner.subList[0].goal);
   ASSERT_NE(screen<AchievementsScreen>(), nullptr);
   screen<AchievementsScreen>()->Refresh();
+  // Level codes read as the level's place, never as "103 / 103".
+  EXPECT_EQ(textIn("Achieve_1", "CardProgress"), "Furthest: chapter 1, level 3");
   EXPECT_EQ(textIn("Achieve_1", "CardReward"), std::to_string(runner.subList[0].reward) + " gems");
   ASSERT_TRUE(isActive("ClaimButton_1"));
   const std::int64_t before = gems();
@@ -110,6 +122,19 @@ TEST_F(RewardScreensTest, TheShopsAdPaysOncePerShowingAndASecondPressWhileItIsUp
   EXPECT_EQ(count("SELECT delta FROM t_booking WHERE event = 61"), ShopScreen::kAdRewardGems);
 }
 
+TEST_F(RewardScreensTest, TheShopsAdClosedEarlySaysNoGemsWereGiven) {
+  ASSERT_TRUE(tapAndSettle("ShopButton"));
+  ASSERT_TRUE(app->runUntil([] { return AdController::instance->isShopRewardedAdLoaded(); }, 60 * 30));
+  const std::int64_t before = gems();
+  ASSERT_TRUE(tap("WatchAdButton"));
+  runSeconds(0.3);
+  ASSERT_TRUE(sdk::AdNetworkService::current().close());  // a rewarded ad can be closed at once
+  ASSERT_TRUE(app->runUntil([this] { return find("MessageDialog") != nullptr; }, 60 * 5));
+  EXPECT_EQ(dialogMessage(), "The ad was closed before its end: no gems this time");
+  EXPECT_EQ(gems(), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE event = 61"), 0);
+}
+
 TEST_F(RewardScreensTest, TheShopBuysABoosterForGemsInOneStep) {
   setGems(100);
   ASSERT_TRUE(tapAndSettle("ShopButton"));
@@ -135,7 +160,7 @@ TEST_F(RewardScreensTest, AClaimOrAPurchaseThatCannotBeSavedSaysSoAndCanBeDoneLa
   ASSERT_TRUE(tapAndSettle("AchievementsButton"));
   refuseLedgerWrites(true);
   ASSERT_TRUE(tap("ClaimButton_1"));
-  EXPECT_EQ(dialogMessage(), std::string(AchievementsScreen::kNotSaved) + "database or disk is full");
+  EXPECT_EQ(dialogMessage(), "Could not save the claim: database or disk is full");
   EXPECT_EQ(gems(), 0);
   EXPECT_EQ(DataAchieve::getInstance().getItem(runner->type)->claimIdx, 0);
   EXPECT_TRUE(isActive("ClaimButton_1")) << "the tier can still be claimed";
@@ -154,7 +179,7 @@ TEST_F(RewardScreensTest, AClaimOrAPurchaseThatCannotBeSavedSaysSoAndCanBeDoneLa
   refuseLedgerWrites(true);
   ASSERT_TRUE(tap("BuyButton_2"));
   ASSERT_TRUE(tap("ConfirmButton"));
-  EXPECT_EQ(dialogMessage(), BoosterItem::kNotSaved);
+  EXPECT_EQ(dialogMessage(), "Could not save the purchase: the device storage is full");
   EXPECT_EQ(gems(), before);
   EXPECT_EQ(DataItems::getInstance().getNum(2), 0);
   runSeconds(3.1);
@@ -176,11 +201,11 @@ TEST_F(RefusalsTest, TheShopSaysWhenNoAdIsReadyOrTheGemsAreTooFew) {
   ASSERT_TRUE(tapAndSettle("ShopButton"));
   runSeconds(2.0);
   ASSERT_TRUE(tap("WatchAdButton"));
-  EXPECT_EQ(dialogMessage(), ShopScreen::kAdNotReady);
+  EXPECT_EQ(dialogMessage(), "The ad is not ready yet, try again in a moment");
   runSeconds(2.1);  // the message closes itself
   EXPECT_EQ(app->findByName("MessageDialog"), nullptr);
   ASSERT_TRUE(tap("BuyButton_1"));
-  EXPECT_EQ(dialogMessage(), ShopScreen::kNotEnoughGems);
+  EXPECT_EQ(dialogMessage(), "Not enough gems");
   EXPECT_EQ(app->findByName("ConfirmDialog"), nullptr);
   EXPECT_EQ(gems(), 0);
   EXPECT_EQ(DataItems::getInstance().getNum(1), 0);
@@ -204,7 +229,7 @@ TEST_F(RefusalsTest, TheReviveOfferSaysWhenNoAdIsReadyOrTheGemsAreTooFew) {
     ASSERT_TRUE(tap(c.button));
     app->stepFrame();
     EXPECT_TRUE(isActive("TipAdLoading"));
-    EXPECT_EQ(text("TipAdLoading"), c.says);
+    EXPECT_EQ(text("TipAdLoading"), fight::text(c.says));
     EXPECT_TRUE(isActive("GiveupButton")) << "the offer stays open";
   }
   EXPECT_EQ(VelkanBattle::instance->reviveNum, 0);

@@ -1,5 +1,7 @@
 #include <httplib.h>
 
+#include <SQLiteCpp/Statement.h>
+
 #include "engine/device.h"
 #include "engine/time.h"
 #include "game/data/data_booking.h"
@@ -200,10 +202,115 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NullId", {.body = R"({"id_in_server":null})"}, "Error: id_in_server 0"},
         FailureCase{"NegativeId", {.body = R"({"id_in_server":-3})"}, "Error: id_in_server -3"},
         FailureCase{"TextId", {.body = R"({"id_in_server":"many"})"}, "Error: id_in_server 0"},
-        FailureCase{"Conflict",
-                    {.status = 409, .body = R"({"ret":1,"error":"row stored with other values"})"},
-                    "Error: no id_in_server"}),
+        // The server's or the network's trouble, not the row's: offered again.
+        FailureCase{"ServerError",
+                    {.status = 500, .body = R"({"ret":1,"error":"cannot store"})"},
+                    "Error: HTTP 500: cannot store; row 1 is sent again later"},
+        FailureCase{"Unavailable", {.status = 503, .body = ""}, "Error: HTTP 503; row 1 is sent again later"},
+        FailureCase{"TooManyRequests", {.status = 429, .body = "{}"}, "Error: HTTP 429; row 1 is sent again later"},
+        FailureCase{"RequestTimeout", {.status = 408, .body = "{}"}, "Error: HTTP 408; row 1 is sent again later"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row the server refuses for its contents: set aside with the reason, and
+// the row behind it goes out after the usual pause. The same table runs over
+// both logs.
+struct RefusalCase {
+  const char* name;
+  ScriptedReply reply;
+  const char* reason;
+};
+
+class RefusedRowTest : public BookingControllerTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedRowTest, IsSetAsideAndTheRowsBehindItGoOn) {
+  const RefusalCase& c = GetParam();
+  DataPlayer::getInstance().setUid(42);
+  DataPlayer::getInstance().setDeviceId(7);
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(5, BookingEventType::LEVEL_TRY, "first"));
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(6, BookingEventType::LEVEL_TRY, "second"));
+  finishedAttempts(2);
+  for (const char* path : {"/report_booking", "/report_level"}) {
+    server.queueReply(path, c.reply);
+    server.setReply(path, {.body = R"({"id_in_server":77})"});
+  }
+  BookingController& booking = add<BookingController>("BookingController");
+  runUntil(
+      [&] {
+        return server.requests("/report_booking").size() == 2 && server.requests("/report_level").size() == 2 &&
+               !booking.syncingBookings() && !booking.syncingLevels();
+      },
+      1500);
+  struct Log {
+    const char* table;
+    const char* operation;
+    const char* path;
+  };
+  for (const Log& l : {Log{"t_booking", "ReportBookingIfHave", "/report_booking"},
+                       Log{"t_level_try", "ReportLevelIfHave", "/report_level"}}) {
+    SCOPED_TRACE(l.table);
+    EXPECT_EQ(server.requests(l.path)[0].param("id"), "1");
+    EXPECT_EQ(server.requests(l.path)[1].param("id"), "2");
+    const std::string table = l.table;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE id = 1 AND server_id = 0"), 1) << "kept";
+    SQLite::Statement refused(DBController::con(), "SELECT refused FROM " + table + " WHERE id = 1");
+    ASSERT_TRUE(refused.executeStep());
+    EXPECT_EQ(refused.getColumn(0).getString(), c.reason);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE id = 2 AND server_id = 0"), 0)
+        << "the row behind it was sent and confirmed";
+    EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, std::string("BookingController.") + l.operation +
+                                                              " row 1 set aside: " + c.reason)
+                  .size(),
+              1u);
+  }
+  EXPECT_EQ(DataBooking::getInstance().countRefused(), 1);
+  EXPECT_EQ(DataLevelsTry::getInstance().countRefused(), 1);
+  EXPECT_EQ(booking.refusedThisRun(), 2);
+  EXPECT_EQ(booking.lastRefusal(), c.reason);
+  // A set-aside row is never offered again.
+  app->runFrames(600);
+  EXPECT_EQ(server.requests("/report_booking").size(), 2u);
+  EXPECT_EQ(server.requests("/report_level").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RefusedRowTest,
+    ::testing::Values(
+        RefusalCase{"Malformed",
+                    {.status = 400, .body = R"({"ret":1,"error":"malformed note"})"},
+                    "HTTP 400: malformed note"},
+        RefusalCase{"NotFound", {.status = 404, .body = "no such page", .contentType = "text/plain"}, "HTTP 404"},
+        RefusalCase{"ResentWithOtherValues",
+                    {.status = 409, .body = R"({"ret":1,"error":"row stored with other values"})"},
+                    "HTTP 409: row stored with other values"},
+        RefusalCase{"TooLarge", {.status = 413, .body = R"({"ret":1,"error":"too large"})"}, "HTTP 413: too large"},
+        // Just below the server-side statuses that are retried.
+        RefusalCase{"Unprocessable", {.status = 499, .body = "{}"}, "HTTP 499"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplyKinds, EachStatusHasOneMeaning) {
+  using Kind = BookingController::ReplyKind;
+  struct Row {
+    bool networkError;
+    long status;
+    bool namesServerId;
+    Kind kind;
+  };
+  const Row rows[] = {
+      {true, 0, false, Kind::Retry},          {true, 0, true, Kind::Retry},
+      {false, 200, true, Kind::Confirmed},    {false, 500, true, Kind::Confirmed},
+      {false, 200, false, Kind::Retry},       {false, 399, false, Kind::Retry},
+      {false, 400, false, Kind::SetAside},    {false, 401, false, Kind::LoginNeeded},
+      {false, 402, false, Kind::SetAside},    {false, 407, false, Kind::SetAside},
+      {false, 408, false, Kind::Retry},       {false, 409, false, Kind::SetAside},
+      {false, 428, false, Kind::SetAside},    {false, 429, false, Kind::Retry},
+      {false, 430, false, Kind::SetAside},    {false, 499, false, Kind::SetAside},
+      {false, 500, false, Kind::Retry},       {false, 503, false, Kind::Retry},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(BookingController::classify(r.networkError, r.status, r.namesServerId), r.kind)
+        << r.status << (r.networkError ? " network error" : "") << (r.namesServerId ? " with id" : "");
+  }
+}
 
 TEST_F(BookingControllerTest, UploadsCarryTheTokenAndASuccessEndsTheBackOff) {
   DataPlayer& player = DataPlayer::getInstance();

@@ -7,6 +7,7 @@
 #include "game/data/data_booking.h"
 #include "game/data/data_player.h"
 #include "game/data/db_controller.h"
+#include "game/network/booking_controller.h"
 #include "game/network/profile_controller.h"
 #include "game/services/event_controller.h"
 #include "network_fixture.h"
@@ -208,6 +209,30 @@ TEST_F(ProfileControllerTest, TheLoginTokenGoesWithEveryRequestAndIntoNoLog) {
   EXPECT_EQ(server.requests("/snapshot")[0].header("Authorization"), expected);
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
   EXPECT_TRUE(log.contains(R"(ProfileController.Login Received: {"ret":0,"uid":5,"did":6,"token":"***"})"));
+}
+
+// A server that accepts every login but refuses every upload with 401: the game logs in
+// again kMaxLoginsAgain times (the last of them still happens) and then stops, saying why,
+// instead of logging in and uploading for ever.
+TEST_F(ProfileControllerTest, LoginsAgainAfterA401StopAtTheirLimitAndSayWhy) {
+  server.setReply("/login", {.body = R"({"ret":0,"uid":5,"did":6,"token":"t"})"});
+  server.setReply("/report_booking", {.status = 401, .body = R"({"ret":1,"error":"token required"})"});
+  server.setReply("/report_level", {.status = 401, .body = R"({"ret":1,"error":"token required"})"});
+  ProfileController& profile = startProfile();
+  BookingController& booking = add<BookingController>("BookingController");
+  runUntil([&] { return profile.isLoggedIn(); });
+  ASSERT_TRUE(DataPlayer::getInstance().AddCoin(3, BookingEventType::LEVEL_TRY, ""));
+  runUntil([&] { return !booking.loginProblem().empty(); }, 60 * 60 * 10);
+  EXPECT_EQ(server.requests("/login").size(), 1u + BookingController::kMaxLoginsAgain);
+  EXPECT_EQ(booking.loginProblem(), "the server refuses the player's uid and token (HTTP 401: token required)");
+  EXPECT_EQ(log.startingWith(engine::LogLevel::Warning, "BookingController.ReportBookingIfHave refused: HTTP 401")
+                .size(),
+            static_cast<std::size_t>(BookingController::kMaxLoginsAgain));
+  const std::size_t uploads = server.requests("/report_booking").size();
+  app->runFrames(60 * 120);
+  EXPECT_EQ(server.requests("/report_booking").size(), uploads) << "nothing more after the stop";
+  EXPECT_EQ(server.requests("/login").size(), 1u + BookingController::kMaxLoginsAgain);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM t_booking WHERE server_id = 0 AND refused = ''"), 1) << "the row is kept";
 }
 
 TEST_F(ProfileControllerTest, ANextRunLogsInWithItsTokenAndAServerWithoutTokensGetsNone) {

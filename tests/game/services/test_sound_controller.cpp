@@ -88,6 +88,36 @@ TEST_F(SoundTest, MusicSwitchStopsAndRestartsTheSameClip) {
   EXPECT_EQ(audio().currentMusic(), "stage_bamboo");
 }
 
+// The framework starts a fight's theme with PlayMusic(music): it loops, so
+// the fight is never left silent after one pass of the theme.
+TEST_F(SoundTest, AFightThemeStartedByTheFrameworkGoesOnPastItsLength) {
+  controller->PlayMusic("stage_bamboo");
+  EXPECT_TRUE(controller->IsMusicLooped());
+  app->runFrames(60 * 75);  // two and a half passes of a 30-second clip
+  EXPECT_TRUE(controller->IsPlayingMusic());
+  EXPECT_EQ(musicRequests("stage_bamboo"), 1u) << "looped, not restarted";
+}
+
+// The menus' music: the home theme replaces a fight's theme, is left alone
+// when it already plays, and with the switch off waits on the channel.
+TEST_F(SoundTest, HomeMusicCuedByTheMenusFollowsTheSwitch) {
+  controller->PlayMusic("stage_temple");
+  controller->CueHomeMusic();
+  EXPECT_EQ(audio().currentMusic(), "music_home");
+  EXPECT_TRUE(audio().isMusicLooping());
+  app->runFrames(30);
+  controller->CueHomeMusic();
+  EXPECT_EQ(musicRequests("music_home"), 1u);
+
+  controller->PlayMusic("stage_temple");
+  controller->SetMusic(false);
+  controller->CueHomeMusic();
+  EXPECT_FALSE(audio().isMusicPlaying());
+  controller->SetMusic(true);
+  EXPECT_EQ(audio().currentMusic(), "music_home");
+  EXPECT_TRUE(controller->IsPlayingMusic());
+}
+
 TEST_F(SoundTest, EffectsSwitchSilencesFrameworkSoundsButNotTheGamesOwn) {
   switches().soundFXEnabled = false;
   controller->PlaySound("hit");

@@ -212,12 +212,27 @@ std::vector<std::string> ScreenLayout::faults(const engine::Rect& banner) const 
   return out;
 }
 
+namespace {
+// A caption's dark copy drawn under it ("<name>Shadow" beside "<name>").
+bool isShadowOf(const LayoutItem& shadow, const LayoutItem& face) {
+  return shadow.object != nullptr && face.object != nullptr && shadow.object->parent() == face.object->parent() &&
+         shadow.object->name() == face.object->name() + "Shadow";
+}
+}  // namespace
+
 void ScreenLayout::textFaults(std::vector<std::string>& out) const {
   const engine::Rect canvas{0.0f, 0.0f, 1280.0f, 720.0f};
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const LayoutItem& text = items_[i];
     if (text.kind != LayoutItem::Kind::Text) continue;
     if (!contains(canvas, text.rect)) out.push_back(name(text) + " runs off the canvas");
+    // The smallest window the game is made for draws the canvas at 800x480.
+    if (const auto* label = text.object->getComponent<engine::UiLabel>()) {
+      const float smallest = label->style().size * (800.0f / 1280.0f);
+      if (smallest < 12.0f) {
+        out.push_back(name(text) + " is " + std::to_string(smallest).substr(0, 4) + " px high at 800x480 (12 at least)");
+      }
+    }
     if (text.button != nullptr && !contains(engine::uiRect(*text.button), text.rect)) {
       out.push_back(name(text) + " runs out of its button");
     }
@@ -225,6 +240,7 @@ void ScreenLayout::textFaults(std::vector<std::string>& out) const {
       const LayoutItem& other = items_[j];
       if (j == i || other.object == text.object || !overlap(text.rect, other.rect)) continue;
       if (other.kind == LayoutItem::Kind::Text && j < i) continue;  // each pair once
+      if (isShadowOf(text, other) || isShadowOf(other, text)) continue;  // a caption's own shadow
       if (other.kind == LayoutItem::Kind::Panel) continue;
       if (other.kind == LayoutItem::Kind::Button && other.object == text.button) continue;
       if (other.kind == LayoutItem::Kind::Button && isAncestor(other.object, text.object)) continue;

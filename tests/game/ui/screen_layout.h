@@ -45,7 +45,7 @@ class ScreenLayout {
 
   const std::vector<LayoutItem>& items() const { return items_; }
   // Every fault: interactive widgets or texts under `banner` or within a
-  // few pixels of it, texts running into other texts, buttons, pictures or
+  // few pixels of it, texts under 12 px high at 800x480, texts running into other texts, buttons, pictures or
   // out of their button or the canvas, buttons overlapping or covered,
   // overlay titles over the HUD.
   std::vector<std::string> faults(const engine::Rect& banner) const;

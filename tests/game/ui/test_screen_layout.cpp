@@ -10,11 +10,17 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/game_object.h"
 #include "engine/null_renderer.h"
+#include "engine/scene.h"
+#include "engine/ui/ui_label.h"
 #include "engine/ui/ui_panel.h"
 #include "fight/main/fight_main.h"
 #include "frontend/font_cache.h"
@@ -24,7 +30,9 @@
 #include "game/battle/velkan_battle.h"
 #include "game/data/data_achieve.h"
 #include "game/data/db_controller.h"
+#include "game/config/language_choice.h"
 #include "game/flow/results_screen.h"
+#include "velkan_build_paths.h"
 #include "game/ui/ui_controller.h"
 #include "tests/game/fixture/ui_fixture.h"
 #include "tests/game/ui/screen_layout.h"
@@ -51,6 +59,9 @@ class ScreenLayoutTest : public testing::UiFixture {
   // Checks the UI as it stands at every window size; `what` names the state.
   void checkLayout(const std::string& what) {
     app->stepFrame();
+    if (!englishOnly.empty()) {
+      for (engine::GameObject* root : app->scene().roots()) findEnglish(*root, what);
+    }
     for (const Window& window : kWindows) {
       const testing::ScreenLayout layout(*app, fonts, window.size);
       for (const std::string& fault : layout.faults(testing::bannerOnCanvas())) {
@@ -73,14 +84,51 @@ class ScreenLayoutTest : public testing::UiFixture {
     ASSERT_TRUE(app->runUntil([] { return VelkanBattle::instance && VelkanBattle::instance->hasStarted(); }, 600));
     runSeconds(3.0);  // the intros and the first round's call
   }
+  void walkMenusNow();  // every menu in turn, each checked
   bool runUntilActive(const std::string& name) {
     return app->runUntil([this, name] { return isActive(name); }, 60 * 60 * 8);
   }
 
+  // In another language, a label that still reads as an English text (one
+  // the language gives differently) was written in the code or missed.
+  void findEnglish(engine::GameObject& object, const std::string& what) {
+    if (!object.activeInHierarchy()) return;
+    if (const auto* label = object.getComponent<engine::UiLabel>(); label && englishOnly.count(label->text())) {
+      ADD_FAILURE() << what << ": " << object.name() << " still says \"" << label->text() << "\" in English";
+    }
+    for (std::size_t i = 0; i < object.childCount(); ++i) findEnglish(*object.child(i), what);
+  }
+  void expectNoEnglish(const std::string& language) {
+    const auto read = [](const std::string& name) {
+      std::ifstream in(std::string(VELKAN_SOURCE_ASSETS) + "/lang/" + name + ".json");
+      return nlohmann::json::parse(in);
+    };
+    const nlohmann::json english = read("english");
+    const nlohmann::json other = read(language);
+    for (const auto& [key, value] : english.items()) {
+      if (other.contains(key) && other[key] != value) englishOnly.insert(value.get<std::string>());
+    }
+  }
+
   frontend::FontCache fonts;
+  std::set<std::string> englishOnly;
 };
 
-TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
+TEST_F(ScreenLayoutTest, TheMenusReadCleanly) { walkMenusNow(); }
+
+// Spanish runs longer than English: every menu again in it.
+TEST_F(ScreenLayoutTest, TheMenusReadCleanlyInSpanish) {
+  ASSERT_TRUE(LanguageChoice::choose(app->prefs(), std::string(VELKAN_SOURCE_ASSETS) + "/lang", "spanish"));
+  ASSERT_TRUE(tapAndSettle("OptionsButton"));  // the main menu built again, in Spanish
+  ASSERT_TRUE(tapAndSettle("BackButton"));
+  ASSERT_EQ(textIn("StoryButton", "Label"), "Historia");
+  expectNoEnglish("spanish");
+  walkMenusNow();
+  LanguageChoice::choose(app->prefs(), std::string(VELKAN_SOURCE_ASSETS) + "/lang", "english");
+}
+
+// Every menu in turn, each checked by checkLayout.
+void ScreenLayoutTest::walkMenusNow() {
   checkLayout("main menu");
   ASSERT_TRUE(tapAndSettle("StoryButton"));
   checkLayout("chapters");
@@ -100,6 +148,7 @@ TEST_F(ScreenLayoutTest, TheMenusReadCleanly) {
   }
   ASSERT_TRUE(tap("StageButton"));
   checkLayout("free mode stages");
+  ASSERT_TRUE(tapAndSettle("BackButton"));  // the heroes page
   ASSERT_TRUE(tapAndSettle("BackButton"));
   // A reached tier: the achievements screen shows its claim button.
   DataAchieve::getInstance().Post(AchieveType::LEVEL_PASS, 103);

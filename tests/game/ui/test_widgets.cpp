@@ -61,11 +61,11 @@ TEST_F(WidgetsTest, ConfirmRunsTheActionOnceCloseNever) {
   EXPECT_EQ(app->findByName("ConfirmDialog"), nullptr);
 }
 
-TEST_F(WidgetsTest, MessageDialogWithACountdownHidesItsButtonAndClosesItself) {
+TEST_F(WidgetsTest, MessageDialogWithACountdownKeepsItsOkButtonAndClosesItself) {
   MessageDialog* dialog = host().ShowMsgDialog("Saved", 3);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(textIn("MessageDialog", "Message"), "Saved");
-  EXPECT_FALSE(isActive("CloseButton"));
+  EXPECT_TRUE(isActive("CloseButton"));  // never a box the keyboard cannot close
   runSeconds(2.9);
   EXPECT_NE(app->findByName("MessageDialog"), nullptr);
   runSeconds(0.2);

@@ -1,0 +1,10 @@
+// libFuzzer entry for whole requests through the server's reading loop; the input's meaning is in fuzz_server_inputs.h.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_server_inputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  velkan::fuzz::readServerRequestInput(data, size);
+  return 0;
+}
