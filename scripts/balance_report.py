@@ -201,7 +201,6 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             jobs = submit_patterns(pool, sim, Path(tempfile.mkdtemp()), seed, args.pattern_fights,
                                    args.pattern_heroes or len(heroes))
-            jobs.update(submit_patterns(pool, sim, out, seed, args.pattern_fights, len(heroes)))
         results = {k: f.result() for k, f in jobs.items()}
         rows = pattern_rows(results)
         print("\n".join(render_patterns(rows, args.pattern_fights) + [""] + pattern_goals(rows)))
@@ -234,6 +233,7 @@ def main():
                 "--level", code, "--p1-inputs", script, "--fights", story_fights, "--seed", seed * 1000 + code])
             jobs[("normal_player", code, 0)] = pool.submit(run_sim, sim, [
                 "--level", code, "--p1-difficulty", 2, "--fights", story_fights, "--seed", seed * 1000 + code + 1])
+        jobs.update(submit_patterns(pool, sim, out, seed, args.pattern_fights, len(heroes)))
         results = {k: f.result() for k, f in jobs.items()}
 
     def rate(r):
@@ -261,10 +261,13 @@ def main():
         c["random_buttons"] /= c["levels"]
         c["normal_player"] /= c["levels"]
     combos = {"matrix_players": matrix_run["players"]}
+    patterns = pattern_rows(results)
+    rounds = {"knockouts": matrix_run.get("knockouts", 0), "time_overs": matrix_run.get("time_overs", 0)}
 
     report = {"fights_per_pairing": n, "mirror_fights": args.mirror_fights, "story_fights": story_fights,
               "seed": seed, "matrix": matrix, "heroes": figures, "curve": curve, "story": story,
               "chapters": [chapters[k] for k in sorted(chapters)], "players": combos,
+              "patterns": patterns, "pattern_fights": args.pattern_fights, "rounds": rounds,
               "timing": matrix_run.get("timing", {})}
     (out / "report.json").write_text(json.dumps(report, indent=1) + "\n")
     (out / "report.md").write_text(render(report, heroes))
@@ -399,9 +402,18 @@ def render(r, heroes):
     for s in r["story"]:
         lines.append(f"| {s['level'] // 100}-{s['level'] % 100} | {DIFFICULTIES[s['difficulty']]} | "
                      f"{pct(s['random_buttons'])} | {pct(s['normal_player'])} |")
+    lines += ["", "## One-pattern players", "",
+              f"Each player repeats one script (`assets/sim/patterns/`; random pressing: `random_buttons*.txt` here) "
+              f"against the AI at each difficulty, every hero against every hero, {r['pattern_fights']} fights "
+              f"per pairing as player 1 and as many as player 2. Every figure is the pattern player's win rate.", ""]
+    lines += render_patterns(r["patterns"], r["pattern_fights"])
     refs = [c["normal_player"] for c in r["chapters"]]
     first = r["story"][0]["random_buttons"] if r["story"] else 0
     p = r["players"]["matrix_players"]
+    hits = sum(o["hits"] for o in p)
+    blocked = sum(o["blocked"] for o in p)
+    ended = r["rounds"]["knockouts"] + r["rounds"]["time_overs"]
+    timer = r["rounds"]["time_overs"] / ended if ended else 0.0
     lines += ["", "## Longest combo in the matrix", ""]
     for i, one in enumerate(p, start=1):
         c = one["longest_combo"]
@@ -423,7 +435,10 @@ def render(r, heroes):
               f"{goal(all(b < a for a, b in zip(refs, refs[1:])))} ({' > '.join(pct(x) for x in refs)})",
               f"- no combo beyond 3 s (180 steps) or 60% of a life bar: "
               f"{goal(all(o['longest_combo']['steps'] <= 180 and o['longest_combo']['damage_pct'] <= 60 for o in p))}",
-              ""]
+              f"- at Normal, blocked blows at least half as many as hits: {goal(2 * blocked >= hits)} "
+              f"({blocked} blocked, {hits} hits)",
+              f"- at Normal, fewer than 10% of rounds end on the timer: {goal(timer < 0.10)} ({pct(timer)})"]
+    lines += pattern_goals(r["patterns"]) + [""]
     return "\n".join(lines)
 
 

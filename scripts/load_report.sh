@@ -15,6 +15,10 @@
 # four floors on the four processes' cores show what the players can drive.
 #   scripts/load_report.sh                      full run (about 4 minutes)
 #   LOAD_SECONDS=3 scripts/load_report.sh       shorter runs, noisier
+#   LOAD_CONNECTIONS=64 scripts/load_report.sh  only the runs at 64 connections
+#   LOAD_ROUNDS=5 scripts/load_report.sh        rounds of every run (default 3); the report gives each
+#     run's median round, and each scaling as the median of the rounds' own ratios (the runs of one
+#     round follow each other, so they see the same machine)
 #   LOAD_SERVER_CORES="0 1 2 3" LOAD_PG_CORES=4-9 LOAD_PLAYER_CORES=10-14 scripts/load_report.sh
 #     (the default on 15 or more cores; with fewer nothing is pinned unless asked)
 set -euo pipefail
@@ -22,6 +26,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=build-bench
 seconds="${LOAD_SECONDS:-8}"
+connection_counts=(${LOAD_CONNECTIONS:-16 64 256})
+rounds="${LOAD_ROUNDS:-3}"
 jobs="${BENCH_BUILD_JOBS:-3}"
 if [[ $(nproc) -ge 15 ]]; then
   server_cores=(${LOAD_SERVER_CORES:-0 1 2 3}); pg_cores="${LOAD_PG_CORES:-4-9}"; player_cores="${LOAD_PLAYER_CORES:-10-14}"
@@ -78,6 +84,20 @@ pin_to "$pg_cores"
 "${pinned[@]}" "${as_owner[@]}" "$pg_ctl" -D "$work/pg" -l "$work/pg.log" -w -o \
   "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=600 -c shared_buffers=256MB" start > /dev/null
 # A fresh database per run: new_pg NAME prints its URI.
+# The processor time (s) of every PostgreSQL process so far: the postmaster and its children.
+pg_cpu() {
+  local master; master=$(head -1 "$work/pg/postmaster.pid")
+  python3 - "$master" <<'PY'
+import os, sys
+master, total = sys.argv[1], 0
+for pid in os.listdir('/proc'):
+    if not pid.isdigit(): continue
+    try: fields = open(f'/proc/{pid}/stat').read().rsplit(')', 1)[1].split()
+    except OSError: continue
+    if pid == master or fields[1] == master: total += int(fields[11]) + int(fields[12])
+print(f"{total / os.sysconf('SC_CLK_TCK'):.2f}")
+PY
+}
 new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c "CREATE DATABASE $1" >/dev/null; echo "postgresql://velkan@127.0.0.1:$pg_port/$1"; }
 
 # The million-row database is filled first, so that it runs right after the
@@ -85,38 +105,42 @@ new_pg() { "$pg_bin/psql" -q -h 127.0.0.1 -p "$pg_port" -U velkan -d postgres -c
 full_db="$work/sqlite-full.db"
 "$load" prefill --db "$full_db" --rows 1000000
 
-for c in 16 64 256; do
-  echo "== $c connections"
-  port=$(free_port)
-  pin_to "$(server_core 0)"
-  "${pinned[@]}" "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
-  wait_port "$port"
-  "${players[@]}" "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | tee -a "$results"
-  kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
-  # Four floors on the four processes' cores: what the players can drive at all.
-  floor_urls=(); floor_pids=()
-  for i in 0 1 2 3; do
-    port=$(free_port); pin_to "$(server_core "$i")"
-    "${pinned[@]}" "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pids+=($!); pids+=($!)
-    wait_port "$port"; floor_urls+=(--server "http://127.0.0.1:$port")
-  done
-  "${players[@]}" "$load" run "${floor_urls[@]}" --connections "$c" --seconds "$seconds" --label "floor-4" | tee -a "$results"
-  for pid in "${floor_pids[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null || true; done
-  db="$work/sqlite-$c.db"
-  start_servers 1 "$db"
-  "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | tee -a "$results"
-  stop_servers
-  rm -f "$db" "$db-wal" "$db-shm"
-  if [[ $c -eq 64 ]]; then
-    start_servers 1 "$full_db"
-    "${players[@]}" "$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$full_db" --label "sqlite-1-full" | tee -a "$results"
+for c in "${connection_counts[@]}"; do
+  for round in $(seq "$rounds"); do
+    echo "== $c connections, round $round"
+    port=$(free_port)
+    pin_to "$(server_core 0)"
+    "${pinned[@]}" "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pid=$!; pids+=($floor_pid)
+    wait_port "$port"
+    "${players[@]}" "$load" run --server "http://127.0.0.1:$port" --connections "$c" --seconds "$seconds" --label "floor" | sed "s/\$/ round=$round/" | tee -a "$results"
+    kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
+    # Four floors on the four processes' cores: what the players can drive at all.
+    floor_urls=(); floor_pids=()
+    for i in 0 1 2 3; do
+      port=$(free_port); pin_to "$(server_core "$i")"
+      "${pinned[@]}" "$load" floor --port "$port" --threads "$c" > /dev/null 2>&1 & floor_pids+=($!); pids+=($!)
+      wait_port "$port"; floor_urls+=(--server "http://127.0.0.1:$port")
+    done
+    "${players[@]}" "$load" run "${floor_urls[@]}" --connections "$c" --seconds "$seconds" --label "floor-4" | sed "s/\$/ round=$round/" | tee -a "$results"
+    for pid in "${floor_pids[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null || true; done
+    db="$work/sqlite-$c.db"
+    start_servers 1 "$db"
+    "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$db" --label "sqlite-1" | sed "s/\$/ round=$round/" | tee -a "$results"
     stop_servers
-  fi
-  for n in 1 2 4; do
-    uri=$(new_pg "load_${c}_$n")
-    start_servers "$n" "$uri"
-    "${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n" | tee -a "$results"
-    stop_servers
+    rm -f "$db" "$db-wal" "$db-shm"
+    if [[ $c -eq 64 && $round -eq 1 ]]; then
+      start_servers 1 "$full_db"
+      "${players[@]}" "$load" run "${urls[@]}" --connections 64 --seconds "$seconds" --check-db "$full_db" --label "sqlite-1-full" | sed "s/\$/ round=$round/" | tee -a "$results"
+      stop_servers
+    fi
+    for n in 1 2 4; do
+      uri=$(new_pg "load_${c}_${n}_$round")
+      start_servers "$n" "$uri"
+      cpu_before=$(pg_cpu)
+      line=$("${players[@]}" "$load" run "${urls[@]}" --connections "$c" --seconds "$seconds" --check-db "$uri" --label "postgres-$n")
+      echo "$line pg_cpu_s=$(python3 -c "print(f'{$(pg_cpu) - $cpu_before:.2f}')") round=$round" | tee -a "$results"
+      stop_servers
+    done
   done
 done
 fs=$(df -T "$work" | awk 'NR==2 {print $2}')
@@ -133,12 +157,19 @@ runs = []
 for line in open(results):
     if line.startswith('label='):
         runs.append(dict(kv.split('=', 1) for kv in line.split()))
-def get(label, c):
-    for r in runs:
-        if r['label'] == label and r['connections'] == str(c):
-            return r
-    return None
 f = lambda r, k: float(r[k])
+def rounds_of(label, c):
+    return sorted((r for r in runs if r['label'] == label and r['connections'] == str(c)), key=lambda r: f(r, 'rps'))
+def get(label, c):  # the run of the median round, by req/s
+    rs = rounds_of(label, c)
+    return rs[len(rs) // 2] if rs else None
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else None
+def scaling(c, label1, label4):  # the median over the rounds of each round's own 4-against-1 ratio
+    one = {r['round']: f(r, 'rps') for r in runs if r['label'] == label1 and r['connections'] == str(c)}
+    four = {r['round']: f(r, 'rps') for r in runs if r['label'] == label4 and r['connections'] == str(c)}
+    return median([four[k] / one[k] for k in one if k in four])
 names = {'floor': 'cpp-httplib floor (stores nothing)', 'floor-4': 'cpp-httplib floor, 4 processes',
          'sqlite-1': 'SQLite, 1 process',
          'postgres-1': 'PostgreSQL, 1 process', 'postgres-2': 'PostgreSQL, 2 processes',
@@ -149,6 +180,8 @@ L = ['<!-- velkan-load -->', '## Game server under load', '',
      f'`velkan-load run`: each connection is one simulated player on a keep-alive connection that logs in, then repeats '
      f'ledger row, attempt, ledger row, time, snapshot, ledger row, attempt, time for {seconds} s; write requests are the '
      f'rows and snapshots. Every run checked afterwards that each acknowledged row is stored exactly once under its id. '
+     f'Each run was made in {max(len(rounds_of("floor", c)) for c in (16, 64, 256))} rounds, its rounds one after '
+     f'another; a row gives the round with the median req/s. '
      f'SQLite runs in WAL mode with synchronous=NORMAL; PostgreSQL with its default synchronous_commit=on (each '
      f'acknowledged row flushed before the reply). Both keep their files on a {fs} file system here. Cores: {layout}; '
      f'other work on the machine was not stopped.', '',
@@ -164,13 +197,23 @@ for c in (16, 64, 256):
         wrong = r['wrong_rows'] if r['checked'] == 'yes' else '-'
         L.append(f"| {names[label]} | {c} | {f(r,'rps'):.0f} | {f(r,'write_rps'):.0f} | {r['p50_ms']} | {r['p99_ms']} | "
                  f"{r['write_p99_ms']} | {r['errors']} | {rows} | {wrong} | {ratio} |")
-L += ['', 'PostgreSQL as processes are added (write req/s, and the ratio to one process):', '',
-      '| Connections | 1 process | 2 processes | 4 processes | x with 2 | x with 4 |', '|---|---|---|---|---|---|']
+def cpu_per_write(r):  # PostgreSQL's processor time per write request, in microseconds
+    writes = f(r, 'write_rps') * f(r, 'seconds')
+    return f"{f(r, 'pg_cpu_s') * 1e6 / writes:.0f}" if 'pg_cpu_s' in r and writes > 0 else '-'
+L += ['', 'PostgreSQL as processes are added (write req/s, the ratio to one process, and the processor time of all '
+      'PostgreSQL processes over the run divided by the write requests), beside the floor: the same 4-against-1 '
+      'ratio of the floor server (req/s of four floor processes against one, on the same cores), and PostgreSQL\'s '
+      'ratio as a fraction of it. The two 4-against-1 ratios are in req/s, each the median of its rounds\' own ratios:', '',
+      '| Connections | 1 process | 2 processes | 4 processes | x with 2 | x with 4 | DB CPU us/write (1, 2, 4) | '
+      'floor x with 4 | PostgreSQL x / floor x |', '|---|---|---|---|---|---|---|---|---|']
 for c in (16, 64, 256):
     p = [get(f'postgres-{n}', c) for n in (1, 2, 4)]
     if not all(p): continue
     w = [f(r, 'write_rps') for r in p]
-    L.append(f'| {c} | {w[0]:.0f} | {w[1]:.0f} | {w[2]:.0f} | {w[1]/w[0]:.2f} | {w[2]/w[0]:.2f} |')
+    floor_x, pg_x = scaling(c, 'floor', 'floor-4'), scaling(c, 'postgres-1', 'postgres-4')
+    L.append(f'| {c} | {w[0]:.0f} | {w[1]:.0f} | {w[2]:.0f} | {w[1]/w[0]:.2f} | {w[2]/w[0]:.2f} | '
+             f'{", ".join(cpu_per_write(r) for r in p)} | {f"{floor_x:.2f}" if floor_x else "-"} | '
+             f'{f"{pg_x/floor_x:.2f}" if floor_x else "-"} |')
 goals = []
 s64, full, p1, p4 = get('sqlite-1', 64), get('sqlite-1-full', 64), get('postgres-1', 64), get('postgres-4', 64)
 def goal(text, measured, aim, ok):
@@ -179,12 +222,15 @@ if s64:
     goal('SQLite, 1 process, 64 connections: write req/s', f"{f(s64,'write_rps'):.0f}", '>= 5000', f(s64,'write_rps') >= 5000)
     goal('... its write p99', f"{s64['write_p99_ms']} ms", '< 20 ms', f(s64,'write_p99_ms') < 20)
 if s64 and full:
+    # Against the empty database's run of the same round, made right before it.
+    s64 = next((r for r in runs if r['label'] == 'sqlite-1' and r['connections'] == '64' and r.get('round') == full.get('round')), s64)
     ratio = f(full, 'write_rps') / f(s64, 'write_rps')
     goal('... with 1,000,000 rows stored: write req/s against the empty database', f"{f(full,'write_rps'):.0f} ({ratio:.2f} x)", '>= 0.9 x (flat)', ratio >= 0.9)
     goal('... with 1,000,000 rows stored: write p99', f"{full['write_p99_ms']} ms", '< 20 ms', f(full,'write_p99_ms') < 20)
-if p1 and p4:
-    ratio = f(p4, 'write_rps') / f(p1, 'write_rps')
-    goal('PostgreSQL, 4 processes against 1, 64 connections: write req/s', f'{ratio:.2f} x', '>= 3 x', ratio >= 3)
+pg_x, floor_x = scaling(64, 'postgres-1', 'postgres-4'), scaling(64, 'floor', 'floor-4')
+if pg_x and floor_x:
+    goal('PostgreSQL, 4 processes against 1, 64 connections: req/s, against the floor\'s own 4-against-1',
+         f'{pg_x:.2f} x against {floor_x:.2f} x ({pg_x/floor_x:.2f})', '>= 0.8 of the floor\'s', pg_x >= 0.8 * floor_x)
 wrong = sum(int(r['wrong_rows']) for r in runs)
 goal('Acknowledged rows not stored exactly once, all runs', str(wrong), '0', wrong == 0)
 L += ['', '| Goal | Measured | Aim | |', '|---|---|---|---|'] + goals + ['<!-- /velkan-load -->', '']

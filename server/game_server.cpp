@@ -53,6 +53,7 @@ GameServer::GameServer(ServerDatabase& database, GameServerSettings settings, Cl
       settings_(std::move(settings)),
       clock_(std::move(clock)),
       log_(std::move(log)),
+      failures_(log_, settings_.failureLogInterval),
       webFiles_(settings_.webRoot.empty() ? std::nullopt : std::optional<StaticFiles>(settings_.webRoot)),
       front_(
           [this] {
@@ -106,13 +107,17 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
       {"GET", "/login", &GameServer::handleLogin},        {"GET", "/queryuser", &GameServer::handleQueryUser},
       {"POST", "/snapshot", &GameServer::handleSnapshot}, {"GET", "/report_booking", &GameServer::handleBooking},
       {"GET", "/report_level", &GameServer::handleLevel}, {"GET", "/time", &GameServer::handleTime},
+      {"GET", "/health", &GameServer::handleHealth},
   };
   for (const Route& route : kRoutes) {
     if (req.path != route.path || req.method != route.method) continue;
     try {
       (this->*route.handler)(req, res);
+    } catch (const StorageUnavailable& e) {
+      failures_.write("velkan-server cannot store", "velkan-server " + req.path + " cannot store: " + e.what());
+      refuse(res, 503, std::string("cannot store: ") + e.what());
     } catch (const std::exception& e) {
-      log_("velkan-server " + req.path + " failed: " + e.what());
+      failures_.write("velkan-server " + req.path + " failed", "velkan-server " + req.path + " failed: " + e.what());
       refuse(res, 500, "internal error");
     }
     return;
@@ -137,8 +142,9 @@ std::optional<std::string> GameServer::presentedToken(const httplib::Request& re
 }
 
 void GameServer::refuseToken(const httplib::Request& req, std::int64_t uid, bool presented, httplib::Response& res) {
-  log_("velkan-server " + req.path + " uid " + std::to_string(uid) +
-       " refused: " + (presented ? "wrong token" : "no token"));
+  failures_.write("velkan-server " + req.path + " refused a token",
+                  "velkan-server " + req.path + " uid " + std::to_string(uid) +
+                      " refused: " + (presented ? "wrong token" : "no token"));
   refuse(res, 401, "token required");
 }
 
@@ -238,7 +244,14 @@ void GameServer::answerStored(const char* path, const StoredRow& stored, httplib
 void GameServer::handleTime(const httplib::Request& req, httplib::Response& res) {
   // The uid only says who asks; a malformed one does not stop the clock.
   (void)req;
-  reply(res, 200, json{{"ret", 0}, {"time", clock_()}});
+  reply(res, 200, json{{"ret", 0}, {"time", clock_()}, {"storing", !database_.storageProblem()}});
+}
+
+void GameServer::handleHealth(const httplib::Request& req, httplib::Response& res) {
+  (void)req;
+  if (std::optional<std::string> problem = database_.storageProblem())
+    return reply(res, 503, json{{"ret", 1}, {"storing", false}, {"error", "cannot store: " + *problem}});
+  reply(res, 200, json{{"ret", 0}, {"storing", true}});
 }
 
 }  // namespace velkan_server

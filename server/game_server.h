@@ -5,7 +5,11 @@
 // with a JSON error (400); a request that reads or writes a user's data must
 // carry that user's login token (401 otherwise, nothing changes); an
 // uploaded row whose identity is stored with other values is refused (409)
-// and logged.
+// and logged. While the database cannot store (a full disk, a lost
+// database) every request that writes is answered 503 with the reason, and
+// "/health" (503 then) and "/time" say so in their "storing" member.
+// Failures that can come with every request are logged once per kind per
+// interval (RateLimitedLog).
 #pragma once
 
 #include <functional>
@@ -14,6 +18,7 @@
 #include <thread>
 
 #include "server/http_front.h"
+#include "server/rate_limited_log.h"
 #include "server/server_database.h"
 #include "server/static_files.h"
 
@@ -26,6 +31,8 @@ struct GameServerSettings {
   std::size_t maxBodyBytes = 16 * 1024;
   HttpLimits limits;  // its maxBodyBytes is taken from above
   std::string host = "127.0.0.1";
+  // At most one log line per kind of failure in this time.
+  std::chrono::milliseconds failureLogInterval{1000};
   // A folder served read-only at / beside the API (the browser build); none when empty.
   std::string webRoot;
 };
@@ -71,6 +78,7 @@ class GameServer {
   void handleBooking(const httplib::Request& req, httplib::Response& res);
   void handleLevel(const httplib::Request& req, httplib::Response& res);
   void handleTime(const httplib::Request& req, httplib::Response& res);
+  void handleHealth(const httplib::Request& req, httplib::Response& res);
   // True when the request carries the token of `uid`; otherwise answers 401.
   bool authorized(const httplib::Request& req, std::int64_t uid, httplib::Response& res);
   // The token the request presents for `uid`; none (answered 401) when it
@@ -83,6 +91,7 @@ class GameServer {
   GameServerSettings settings_;
   Clock clock_;
   LogSink log_;
+  RateLimitedLog failures_;
   std::optional<StaticFiles> webFiles_;
   HttpFront front_;
   std::thread thread_;

@@ -56,8 +56,14 @@ void GroupWriter::commitGroup(Group& group) {
         session_->run("RELEASE one_write", {});
       } catch (...) {
         job->error = std::current_exception();
-        session_->run("ROLLBACK TO one_write", {});
-        session_->run("RELEASE one_write", {});
+        try {
+          session_->run("ROLLBACK TO one_write", {});
+          session_->run("RELEASE one_write", {});
+        } catch (...) {
+          // The whole transaction is gone with it (a full disk): the group
+          // fails for the write's own reason, not the savepoint's.
+          std::rethrow_exception(job->error);
+        }
       }
     }
     transaction.commit();

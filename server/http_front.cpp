@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -88,21 +89,45 @@ struct HttpFront::Refusal {
   std::string error;
 };
 
+// A read deadline: `baseMs` from its start as the front counts it now (it
+// shrinks while the connections fill up), or fixed. Once shrunk it stays
+// so: connections closing meanwhile do not give the others back their time.
+class ReadDeadline {
+ public:
+  using Scale = std::function<int(int baseMs)>;
+  ReadDeadline(int baseMs, const Scale* scale)
+      : start_(Clock::now()), baseMs_(baseMs), scale_(scale), end_(start_ + std::chrono::milliseconds(baseMs)) {}
+  Clock::time_point end() const {
+    if (scale_ && *scale_) end_ = std::min(end_, start_ + std::chrono::milliseconds((*scale_)(baseMs_)));
+    return end_;
+  }
+
+ private:
+  Clock::time_point start_;
+  int baseMs_;
+  const Scale* scale_;
+  mutable Clock::time_point end_;
+};
+
 // One client connection: its socket and the bytes read but not yet used
 // (the start of a pipelined next request).
 class HttpFront::Connection {
  public:
-  Connection(int fd, const HttpLimits& limits) : fd_(fd), limits_(limits) {}
+  Connection(int fd, const HttpLimits& limits, ReadDeadline::Scale scale)
+      : fd_(fd), limits_(limits), scale_(std::move(scale)) {}
 
-  // Waits up to `timeoutMs` for the first byte of a request; false when none came.
-  bool awaitRequest(int timeoutMs) {
+  ReadDeadline deadline(int baseMs) const { return ReadDeadline(baseMs, &scale_); }
+
+  // Waits up to the idle time-out for the first byte of a request; false when none came.
+  bool awaitRequest() {
     if (!buffer_.empty()) return true;
-    return receive(Clock::now() + std::chrono::milliseconds(timeoutMs));
+    ReadDeadline idle = deadline(limits_.idleTimeoutMs);
+    return receive(idle);
   }
 
   // The request head up to its blank line, or why it was refused.
   std::optional<std::string> readHead(Refusal& refusal) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits_.headTimeoutMs);
+    const ReadDeadline due = deadline(limits_.headTimeoutMs);
     std::size_t searched = 0;
     for (;;) {
       std::size_t end = buffer_.find("\r\n\r\n", searched);
@@ -118,26 +143,26 @@ class HttpFront::Connection {
         refusal = lineEnded ? Refusal{431, "request head too large"} : Refusal{414, "request line too long"};
         return std::nullopt;
       }
-      if (!receive(deadline)) {
-        refusal = Clock::now() >= deadline ? Refusal{408, "request head too slow"} : Refusal{0, ""};
+      if (!receive(due)) {
+        refusal = Clock::now() >= due.end() ? Refusal{408, "request head too slow"} : Refusal{0, ""};
         return std::nullopt;
       }
     }
   }
 
   // Exactly `length` body bytes.
-  std::optional<std::string> readBody(std::size_t length, Clock::time_point deadline, Refusal& refusal) {
-    if (!fill(length, deadline, refusal)) return std::nullopt;
+  std::optional<std::string> readBody(std::size_t length, const ReadDeadline& due, Refusal& refusal) {
+    if (!fill(length, due, refusal)) return std::nullopt;
     std::string body = buffer_.substr(0, length);
     buffer_.erase(0, length);
     return body;
   }
 
   // A chunked body, decoded, never more than the body limit held.
-  std::optional<std::string> readChunked(Clock::time_point deadline, Refusal& refusal) {
+  std::optional<std::string> readChunked(const ReadDeadline& due, Refusal& refusal) {
     std::string body;
     for (;;) {
-      std::optional<std::string> line = readLine(deadline, refusal);
+      std::optional<std::string> line = readLine(due, refusal);
       if (!line) return std::nullopt;
       std::string size = line->substr(0, line->find(';'));
       std::size_t chunk = 0;
@@ -151,7 +176,7 @@ class HttpFront::Connection {
         refusal = {413, "body too large"};
         return std::nullopt;
       }
-      if (!fill(chunk + 2, deadline, refusal)) return std::nullopt;
+      if (!fill(chunk + 2, due, refusal)) return std::nullopt;
       if (buffer_.compare(chunk, 2, "\r\n") != 0) {
         refusal = {400, "malformed chunk"};
         return std::nullopt;
@@ -161,7 +186,7 @@ class HttpFront::Connection {
     }
     // Trailer lines up to the blank one, within the header limits.
     for (std::size_t lines = 0;; ++lines) {
-      std::optional<std::string> line = readLine(deadline, refusal);
+      std::optional<std::string> line = readLine(due, refusal);
       if (!line) return std::nullopt;
       if (line->empty()) return body;
       if (lines >= limits_.maxHeaders) {
@@ -173,7 +198,7 @@ class HttpFront::Connection {
 
   bool send(const std::string& bytes) {
     std::size_t sent = 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs);
+    const ReadDeadline due(limits_.writeTimeoutMs, nullptr);
     while (sent < bytes.size()) {
       ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
@@ -181,30 +206,33 @@ class HttpFront::Connection {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait(POLLOUT, deadline)) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait(POLLOUT, due)) continue;
       return false;
     }
     return true;
   }
 
  private:
-  bool wait(short events, Clock::time_point deadline) {
+  // A shrinking deadline is looked at again at least this often.
+  static constexpr int kRecheckMs = 100;
+
+  bool wait(short events, const ReadDeadline& due) {
     for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due.end() - Clock::now()).count();
       if (left <= 0) return false;
       pollfd pfd{fd_, events, 0};
       // Rounded to whole milliseconds, poll may end just before the deadline: it is asked again.
-      int ready = ::poll(&pfd, 1, static_cast<int>(left) + 1);
+      int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left + 1, kRecheckMs)));
       if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
       return ready > 0;
     }
   }
 
   // Appends what the socket has; false on time-out, end or error.
-  bool receive(Clock::time_point deadline) {
+  bool receive(const ReadDeadline& due) {
     char chunk[4096];
     for (;;) {
-      if (!wait(POLLIN, deadline)) return false;
+      if (!wait(POLLIN, due)) return false;
       ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
       if (n > 0) {
         buffer_.append(chunk, static_cast<std::size_t>(n));
@@ -215,17 +243,17 @@ class HttpFront::Connection {
     }
   }
 
-  bool fill(std::size_t length, Clock::time_point deadline, Refusal& refusal) {
+  bool fill(std::size_t length, const ReadDeadline& due, Refusal& refusal) {
     while (buffer_.size() < length) {
-      if (!receive(deadline)) {
-        refusal = Clock::now() >= deadline ? Refusal{408, "request body too slow"} : Refusal{0, ""};
+      if (!receive(due)) {
+        refusal = Clock::now() >= due.end() ? Refusal{408, "request body too slow"} : Refusal{0, ""};
         return false;
       }
     }
     return true;
   }
 
-  std::optional<std::string> readLine(Clock::time_point deadline, Refusal& refusal) {
+  std::optional<std::string> readLine(const ReadDeadline& due, Refusal& refusal) {
     constexpr std::size_t kMaxLine = 256;
     for (;;) {
       std::size_t end = buffer_.find("\r\n");
@@ -238,12 +266,13 @@ class HttpFront::Connection {
         refusal = {400, "chunk line too long"};
         return std::nullopt;
       }
-      if (!fill(buffer_.size() + 1, deadline, refusal)) return std::nullopt;
+      if (!fill(buffer_.size() + 1, due, refusal)) return std::nullopt;
     }
   }
 
   int fd_;
   const HttpLimits& limits_;
+  ReadDeadline::Scale scale_;
   std::string buffer_;
 };
 
@@ -299,7 +328,10 @@ bool wantsKeepAlive(const httplib::Request& req) {
 }  // namespace
 
 HttpFront::HttpFront(HttpLimits limits, Handler handler, LogSink log)
-    : limits_(limits), handler_(std::move(handler)), log_(std::move(log)) {}
+    : limits_(limits),
+      handler_(std::move(handler)),
+      log_(std::move(log)),
+      closedLog_(log_, std::chrono::milliseconds(1000)) {}
 
 HttpFront::~HttpFront() {
   stop();
@@ -351,18 +383,24 @@ void HttpFront::admit(int fd, const std::string& client) {
     std::lock_guard lock(mutex_);
     if (stopping_)
       refused = 503;
-    else if (open_.size() >= limits_.maxConnections)
+    else if (counted_ >= limits_.maxConnections && !makeRoom(client, false))
       refused = 503;
-    else if (perClient_[client] >= limits_.maxConnectionsPerClient)
+    else if (perClient_[client] >= limits_.maxConnectionsPerClient && !makeRoom(client, true))
       refused = 429;
     if (!refused) {
-      open_.insert(fd);
+      open_[fd] = Slot{client, Phase::Waiting, Clock::now()};
+      ++counted_;
       ++perClient_[client];
     } else if (perClient_[client] == 0) {
       perClient_.erase(client);
     }
   }
   if (refused) {
+    closedLog_.write(refused == 429 ? "velkan-server refused a connection: too many from one client"
+                                    : "velkan-server refused a connection: server busy",
+                     "velkan-server refused a connection from " + client + ": every connection " +
+                         (refused == 429 ? "of this client " : "") + "is being answered (" + std::to_string(refused) +
+                         ")");
     std::string body = errorBody(refused == 429 ? "too many connections from this client" : "server busy");
     std::string reply = replyHead(refused, "application/json", body.size(), false) + body;
     ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -372,8 +410,54 @@ void HttpFront::admit(int fd, const std::string& client) {
   try {
     std::thread([this, fd, client] { serveConnection(fd, client); }).detach();
   } catch (const std::system_error&) {
-    release(fd, client);
+    release(fd);
   }
+}
+
+bool HttpFront::makeRoom(const std::string& client, bool sameClient) {
+  auto oldest = open_.end();
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    const Slot& slot = it->second;
+    if (slot.phase != Phase::Waiting || (sameClient && slot.client != client)) continue;
+    if (oldest == open_.end() || slot.since < oldest->second.since) oldest = it;
+  }
+  if (oldest == open_.end()) return false;
+  // Its thread sees the end of its socket and releases it; until then it is
+  // not counted.
+  Slot& slot = oldest->second;
+  slot.phase = Phase::Closing;
+  --counted_;
+  if (--perClient_[slot.client] == 0) perClient_.erase(slot.client);
+  ::shutdown(oldest->first, SHUT_RDWR);
+  closedLog_.write("velkan-server closed a waiting connection",
+                   "velkan-server closed the connection from " + slot.client +
+                       " that had waited longest for its request, to make room for one from " + client);
+  return true;
+}
+
+void HttpFront::setPhase(int fd, Phase phase) {
+  std::lock_guard lock(mutex_);
+  auto it = open_.find(fd);
+  // One being closed stays so.
+  if (it == open_.end() || it->second.phase == Phase::Closing) return;
+  it->second.phase = phase;
+  if (phase == Phase::Waiting) it->second.since = Clock::now();
+}
+
+int HttpFront::timeoutFor(const std::string& client, int baseMs) {
+  double filled = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto mine = perClient_.find(client);
+    const double own = mine == perClient_.end() ? 0.0 : static_cast<double>(mine->second);
+    filled =
+        std::max(static_cast<double>(counted_) / static_cast<double>(std::max<std::size_t>(limits_.maxConnections, 1)),
+                 own / static_cast<double>(std::max<std::size_t>(limits_.maxConnectionsPerClient, 1)));
+  }
+  // Whole up to half full, then down in a straight line to the floor when full.
+  if (filled <= 0.5) return baseMs;
+  const double scaled = static_cast<double>(baseMs) * std::max(0.0, (1.0 - filled) * 2.0);
+  return std::min(baseMs, std::max(limits_.minTimeoutMs, static_cast<int>(std::lround(scaled))));
 }
 
 namespace {
@@ -381,7 +465,7 @@ namespace {
 // The body that the head announces, read within the limits.
 std::optional<std::string> readBody(HttpFront::Connection& connection, const httplib::Request& req,
                                     const HttpLimits& limits, Refusal& refusal) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.bodyTimeoutMs);
+  const ReadDeadline deadline = connection.deadline(limits.bodyTimeoutMs);
   const std::string encoding = lower(req.get_header_value("Transfer-Encoding"));
   const std::string lengthText = req.get_header_value("Content-Length");
   if (!encoding.empty()) {
@@ -418,8 +502,8 @@ std::optional<httplib::Request> HttpFront::readRequest(Connection& connection, R
 }
 
 void HttpFront::serveConnection(int fd, std::string client) {
-  Connection connection(fd, limits_);
-  while (!stopping_ && connection.awaitRequest(limits_.idleTimeoutMs)) {
+  Connection connection(fd, limits_, [this, client](int baseMs) { return timeoutFor(client, baseMs); });
+  while (!stopping_ && connection.awaitRequest()) {
     Refusal refusal{0, ""};
     std::optional<httplib::Request> req = readRequest(connection, refusal);
     if (!req) {
@@ -429,9 +513,11 @@ void HttpFront::serveConnection(int fd, std::string client) {
       }
       break;
     }
+    setPhase(fd, Phase::Answering);
     if (!answer(connection, *req)) break;
+    setPhase(fd, Phase::Waiting);
   }
-  release(fd, client);
+  release(fd);
 }
 
 bool HttpFront::answer(Connection& connection, const httplib::Request& req) {
@@ -454,13 +540,19 @@ bool HttpFront::answer(Connection& connection, const httplib::Request& req) {
   return connection.send(replyHead(res.status, type, res.body.size(), keepAlive) + res.body) && keepAlive;
 }
 
-void HttpFront::release(int fd, const std::string& client) {
+void HttpFront::release(int fd) {
   std::lock_guard lock(mutex_);
-  // Closed under the lock, so stop() never shuts a reused descriptor.
+  // Closed under the lock, so stop() or makeRoom() never shuts a reused descriptor.
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);
-  open_.erase(fd);
-  if (--perClient_[client] == 0) perClient_.erase(client);
+  auto it = open_.find(fd);
+  if (it != open_.end()) {
+    if (it->second.phase != Phase::Closing) {
+      --counted_;
+      if (--perClient_[it->second.client] == 0) perClient_.erase(it->second.client);
+    }
+    open_.erase(it);
+  }
   drained_.notify_all();
 }
 
@@ -468,7 +560,7 @@ void HttpFront::stop() {
   std::unique_lock lock(mutex_);
   stopping_ = true;
   if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
-  for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+  for (const auto& [fd, slot] : open_) ::shutdown(fd, SHUT_RDWR);
   drained_.wait(lock, [this] { return open_.empty(); });
 }
 

@@ -2,7 +2,36 @@
 
 namespace velkan_server {
 
-PostgresSession::PostgresSession(const std::string& uri) : connection_(uri) {}
+namespace {
+
+// Runs `work`, turning PostgreSQL's "cannot store for now" errors into StorageUnavailable.
+template <typename Work>
+auto postgresGuarded(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const pqxx::broken_connection&) {
+    throw StorageUnavailable("the database cannot be reached");
+  } catch (const pqxx::in_doubt_error&) {
+    throw StorageUnavailable("the database's connection broke during a commit");
+  } catch (const pqxx::sql_error& e) {
+    if (const char* problem = PostgresSession::storageProblem(e.sqlstate())) throw StorageUnavailable(problem);
+    throw;
+  }
+}
+
+}  // namespace
+
+const char* PostgresSession::storageProblem(const std::string& sqlstate) {
+  if (sqlstate == "53100") return "the database's disk is full";
+  if (sqlstate.rfind("53", 0) == 0) return "the database is out of resources";
+  if (sqlstate.rfind("57P", 0) == 0) return "the database is shutting down or starting";
+  if (sqlstate.rfind("08", 0) == 0) return "the database cannot be reached";
+  if (sqlstate == "58030") return "the database's disk cannot be written";
+  return nullptr;
+}
+
+PostgresSession::PostgresSession(const std::string& uri)
+    : connection_(postgresGuarded([&] { return pqxx::connection(uri); })) {}
 
 std::string PostgresSession::numberedMarks(std::string_view sql) {
   std::string out;
@@ -26,62 +55,73 @@ const std::string& PostgresSession::preparedName(std::string_view sql) {
 }
 
 SqlRows PostgresSession::run(std::string_view sql, const SqlParams& params) {
-  const std::string& name = preparedName(sql);
-  std::vector<std::string> values;
-  values.reserve(params.size());
-  for (const SqlParam& param : params) {
-    if (const auto* number = std::get_if<std::int64_t>(&param))
-      values.push_back(std::to_string(*number));
-    else
-      values.push_back(std::get<std::string>(param));
-  }
-  auto execute = [&](pqxx::transaction_base& tx) {
-    return tx.exec_prepared(name, pqxx::prepare::make_dynamic_params(values));
-  };
-  pqxx::result result;
-  if (work_) {
-    result = execute(*work_);
-  } else {
-    pqxx::nontransaction alone(connection_);
-    result = execute(alone);
-  }
-  SqlRows rows;
-  rows.reserve(result.size());
-  for (const pqxx::row& source : result) {
-    SqlRow row;
-    row.fields.reserve(source.size());
-    for (const pqxx::field& field : source) {
-      if (field.is_null())
-        row.fields.emplace_back(std::nullopt);
+  return postgresGuarded([&] {
+    const std::string& name = preparedName(sql);
+    std::vector<std::string> values;
+    values.reserve(params.size());
+    for (const SqlParam& param : params) {
+      if (const auto* number = std::get_if<std::int64_t>(&param))
+        values.push_back(std::to_string(*number));
       else
-        row.fields.emplace_back(field.c_str());
+        values.push_back(std::get<std::string>(param));
     }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+    auto execute = [&](pqxx::transaction_base& tx) {
+      return tx.exec_prepared(name, pqxx::prepare::make_dynamic_params(values));
+    };
+    pqxx::result result;
+    if (work_) {
+      result = execute(*work_);
+    } else {
+      pqxx::nontransaction alone(connection_);
+      result = execute(alone);
+    }
+    SqlRows rows;
+    rows.reserve(result.size());
+    for (const pqxx::row& source : result) {
+      SqlRow row;
+      row.fields.reserve(source.size());
+      for (const pqxx::field& field : source) {
+        if (field.is_null())
+          row.fields.emplace_back(std::nullopt);
+        else
+          row.fields.emplace_back(field.c_str());
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  });
 }
 
 void PostgresSession::script(const std::string& sql) {
-  if (work_) {
-    work_->exec(sql);
-    return;
-  }
-  pqxx::work tx(connection_);
-  tx.exec(sql);
-  tx.commit();
+  postgresGuarded([&] {
+    if (work_) {
+      work_->exec(sql);
+      return;
+    }
+    pqxx::work tx(connection_);
+    tx.exec(sql);
+    tx.commit();
+  });
 }
 
-void PostgresSession::begin() { work_ = std::make_unique<pqxx::work>(connection_); }
+void PostgresSession::begin() {
+  postgresGuarded([&] { work_ = std::make_unique<pqxx::work>(connection_); });
+}
 
 void PostgresSession::commit() {
-  work_->commit();
-  work_.reset();
+  std::unique_ptr<pqxx::work> work = std::move(work_);
+  // A commit that throws has ended the transaction (pqxx aborts it when it goes).
+  postgresGuarded([&] { work->commit(); });
 }
 
-void PostgresSession::rollback() {
+void PostgresSession::rollback() noexcept {
   if (!work_) return;
   std::unique_ptr<pqxx::work> work = std::move(work_);
-  work->abort();
+  try {
+    work->abort();
+  } catch (...) {
+    // The connection is gone with its transaction; healthy() now says so.
+  }
 }
 
 }  // namespace velkan_server

@@ -1,6 +1,8 @@
 // PostgresSession: one libpqxx connection to a PostgreSQL database given by
 // its connection URI. Statements are prepared on first use ("?" marks become
-// $1, $2, ...) and run inside the open transaction, or alone.
+// $1, $2, ...) and run inside the open transaction, or alone. A full disk,
+// a database out of resources or a lost or refused connection comes out as
+// StorageUnavailable.
 #pragma once
 
 #include <pqxx/pqxx>
@@ -22,8 +24,12 @@ class PostgresSession : public SqlSession {
   void script(const std::string& sql) override;
   void begin() override;
   void commit() override;
-  void rollback() override;
+  void rollback() noexcept override;
   bool healthy() const override { return connection_.is_open(); }
+
+  // The reason an SQLSTATE gives for not storing, or none when the code is
+  // not one of a database that cannot store for now.
+  static const char* storageProblem(const std::string& sqlstate);
 
   // "?" marks numbered as PostgreSQL wants them.
   static std::string numberedMarks(std::string_view sql);

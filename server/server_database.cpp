@@ -52,7 +52,18 @@ ServerDatabase::ServerDatabase(const std::string& target, std::size_t connection
     SessionPool::Lease session = pool_.acquire();
     migrate(*session);
   }
-  if (dialect() != SqlDialect::Sqlite) return;
+  if (dialect() == SqlDialect::Postgres) {
+    auto columns = [](const std::vector<FieldRule>& rules, std::vector<std::string> extra) {
+      std::vector<std::string> names;
+      for (const FieldRule& rule : rules) names.emplace_back(rule.column);
+      names.insert(names.end(), extra.begin(), extra.end());
+      return names;
+    };
+    bookingRows_ =
+        std::make_unique<InsertBatcher>(pool_, "bookings", columns(bookingFields(), {"checksum_ok", "received"}));
+    levelRows_ = std::make_unique<InsertBatcher>(pool_, "levels", columns(levelFields(), {"received"}));
+    return;
+  }
   std::unique_ptr<SqlSession> writer = pool_.open();
   checkpointer_ = std::make_unique<WalCheckpointer>(pool_.open());
   static_cast<SqliteSession&>(*writer).onWalCommit(
@@ -60,18 +71,60 @@ ServerDatabase::ServerDatabase(const std::string& target, std::size_t connection
   writer_ = std::make_unique<GroupWriter>(std::move(writer));
 }
 
+template <typename Attempt>
+void ServerDatabase::tracked(Attempt&& attempt) {
+  try {
+    attempt();
+  } catch (const StorageUnavailable& e) {
+    std::lock_guard lock(healthMutex_);
+    problem_ = e.what();
+    failing_ = true;
+    throw;
+  }
+  if (failing_.exchange(false)) {
+    std::lock_guard lock(healthMutex_);
+    problem_.clear();
+  }
+}
+
 void ServerDatabase::write(const GroupWriter::Write& write) {
-  if (writer_) return writer_->run(write);
-  SessionPool::Lease session = pool_.acquire();
-  SqlTransaction transaction(*session);
-  write(*session);
-  transaction.commit();
+  tracked([&] {
+    if (writer_) return writer_->run(write);
+    SessionPool::Lease session = pool_.acquire();
+    SqlTransaction transaction(*session);
+    write(*session);
+    transaction.commit();
+  });
 }
 
 void ServerDatabase::writeStatements(const GroupWriter::Write& write) {
-  if (writer_) return writer_->run(write);
-  SessionPool::Lease session = pool_.acquire();
-  write(*session);
+  tracked([&] {
+    if (writer_) return writer_->run(write);
+    SessionPool::Lease session = pool_.acquire();
+    write(*session);
+  });
+}
+
+std::optional<std::string> ServerDatabase::storageProblem() {
+  if (!failing_) return std::nullopt;
+  {
+    std::lock_guard lock(healthMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastProbe_ < kProbeInterval) return problem_;
+    lastProbe_ = now;
+  }
+  try {
+    const std::int64_t stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    writeStatements([stamp](SqlSession& session) {
+      session.run(
+          "INSERT INTO storage_probe (id, checked) VALUES (1, ?) ON CONFLICT (id) DO UPDATE SET checked = "
+          "excluded.checked",
+          bound(stamp));
+    });
+    return std::nullopt;
+  } catch (const StorageUnavailable& e) {
+    return std::string(e.what());
+  }
 }
 
 LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const std::optional<Credentials>& presented,
@@ -87,6 +140,8 @@ LoginOutcome ServerDatabase::login(const std::vector<FieldValue>& values, const 
     outcome.token = newUserToken();
     outcome.did = upsertDevice(session, outcome.uid, values, tokenDigest(outcome.token), now);
   });
+  // The device's old token is no longer one.
+  tokens_.forget(outcome.uid);
   return outcome;
 }
 
@@ -134,8 +189,20 @@ std::int64_t ServerDatabase::upsertDevice(SqlSession& session, std::int64_t uid,
 }
 
 bool ServerDatabase::tokenMatches(std::int64_t uid, const std::string& token) {
+  if (dialect() == SqlDialect::Postgres) return knownToken(uid, tokenDigest(token));
   SessionPool::Lease session = pool_.acquire();
   return tokenMatches(*session, bound(uid, tokenDigest(token)));
+}
+
+bool ServerDatabase::knownToken(std::int64_t uid, const std::string& digest) {
+  if (tokens_.known(uid, digest)) return true;
+  bool matches = false;
+  {
+    SessionPool::Lease session = pool_.acquire();
+    matches = tokenMatches(*session, bound(uid, digest));
+  }
+  if (matches) tokens_.remember(uid, digest);
+  return matches;
 }
 
 bool ServerDatabase::tokenMatches(SqlSession& session, const SqlParams& owner) {
@@ -238,6 +305,11 @@ StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRul
                                 " ON CONFLICT (uid, did, local_id) DO NOTHING RETURNING id";
   const std::string selectSql =
       std::string("SELECT id, ") + columns + " FROM " + table + " WHERE uid = ? AND did = ? AND local_id = ?";
+  if (dialect() == SqlDialect::Postgres) {
+    SqlParams row(insert.begin(), insert.begin() + static_cast<std::ptrdiff_t>(valueCount));
+    return storeBatched(std::string(table) == "bookings" ? *bookingRows_ : *levelRows_,
+                        values[fieldIndex(rules, "uid")].number, values, row, selectSql, identity, token);
+  }
   StoredRow stored;
   // The insert is whole alone; the look-up after a conflict finds the row
   // committed, as PostgreSQL's insert waits for the transaction that holds
@@ -250,9 +322,35 @@ StoredRow ServerDatabase::storeRow(const char* table, const std::vector<FieldRul
   return stored;
 }
 
+StoredRow ServerDatabase::storeBatched(InsertBatcher& batcher, std::int64_t uid, const std::vector<FieldValue>& values,
+                                       const SqlParams& row, const std::string& selectSql, const SqlParams& identity,
+                                       const std::string& token) {
+  StoredRow stored;
+  tracked([&] {
+    if (!knownToken(uid, tokenDigest(token))) {
+      stored = StoredRow{0, RowOutcome::Refused};
+      return;
+    }
+    if (std::optional<std::int64_t> id = batcher.insert(row)) {
+      stored = StoredRow{*id, RowOutcome::Stored};
+      return;
+    }
+    // The insert waited for any transaction holding the same identity, so
+    // the row found now is committed.
+    SessionPool::Lease session = pool_.acquire();
+    stored = resendOrConflict(*session, selectSql, identity, values);
+  });
+  return stored;
+}
+
 StoredRow ServerDatabase::notStored(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
                                     const SqlParams& owner, const std::vector<FieldValue>& values) {
   if (!tokenMatches(session, owner)) return StoredRow{0, RowOutcome::Refused};
+  return resendOrConflict(session, selectSql, identity, values);
+}
+
+StoredRow ServerDatabase::resendOrConflict(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
+                                           const std::vector<FieldValue>& values) {
   // The row is there already (stored by this process or another one that
   // won the race): the same values are a resend, others a conflict.
   SqlRows existing = session.run(selectSql, identity);

@@ -5,18 +5,25 @@
 // index on the client's row identity (uid, device id, local row id), so a
 // resend - to this process or another - gets the first row's id. Every
 // statement binds its values. Safe to call from many threads: each read
-// borrows one connection of the pool; writes run in a transaction of their
-// own on PostgreSQL and in the GroupWriter's next group on SQLite.
+// borrows one connection of the pool; writes run in the GroupWriter's next
+// group on SQLite. On PostgreSQL uploaded rows go several to a statement
+// (InsertBatcher), their tokens checked once per TokenCache interval, and
+// other writes run in a transaction of their own.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/group_writer.h"
+#include "server/insert_batcher.h"
 #include "server/session_pool.h"
+#include "server/token_cache.h"
 #include "server/user_token.h"
 #include "server/value_forms.h"
 #include "server/wal_checkpointer.h"
@@ -93,6 +100,14 @@ class ServerDatabase {
   // `values` in the order of levelFields(); `token` as above.
   StoredRow storeLevel(const std::vector<FieldValue>& values, const std::string& token, const std::string& now);
 
+  // Why the database cannot store now: the last write failed with
+  // StorageUnavailable and none has succeeded since. While there is a
+  // reason, a call checks again with a one-row write of its own, at most
+  // every kProbeInterval, so the answer turns once space returns even when
+  // no client writes.
+  std::optional<std::string> storageProblem();
+  static constexpr std::chrono::milliseconds kProbeInterval{200};
+
   // Read-outs for the operator, tests and the load test.
   std::int64_t countRows(const std::string& table);
   struct RowIdentity {
@@ -115,17 +130,37 @@ class ServerDatabase {
   // (a round trip each for BEGIN and COMMIT saved): for writes whose
   // statements are each whole on their own.
   void writeStatements(const GroupWriter::Write& write);
+  // Runs `attempt` (one of the two above), noting whether storing works.
+  template <typename Attempt>
+  void tracked(Attempt&& attempt);
   static bool tokenMatches(SqlSession& session, const SqlParams& owner);
+  // The token check through the cache (PostgreSQL).
+  bool knownToken(std::int64_t uid, const std::string& digest);
+  // PostgreSQL: the row through its table's InsertBatcher.
+  StoredRow storeBatched(InsertBatcher& batcher, std::int64_t uid, const std::vector<FieldValue>& values,
+                         const SqlParams& row, const std::string& selectSql, const SqlParams& identity,
+                         const std::string& token);
   StoredRow storeRow(const char* table, const std::vector<FieldRule>& rules, const std::vector<FieldValue>& values,
                      SqlParams extra, const char* extraColumns, const std::string& token);
   // After an insert that stored nothing: refused, a resend or a conflict.
   static StoredRow notStored(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
                              const SqlParams& owner, const std::vector<FieldValue>& values);
+  // The stored row of that identity against `values`: a resend or a conflict.
+  static StoredRow resendOrConflict(SqlSession& session, const std::string& selectSql, const SqlParams& identity,
+                                    const std::vector<FieldValue>& values);
 
   SessionPool pool_;
   // SQLite only; the writer signals the checkpointer, so it stops first.
   std::unique_ptr<WalCheckpointer> checkpointer_;
   std::unique_ptr<GroupWriter> writer_;
+  // PostgreSQL only.
+  TokenCache tokens_;
+  std::unique_ptr<InsertBatcher> bookingRows_;
+  std::unique_ptr<InsertBatcher> levelRows_;
+  std::atomic<bool> failing_{false};
+  std::mutex healthMutex_;
+  std::string problem_;
+  std::chrono::steady_clock::time_point lastProbe_;
 };
 
 }  // namespace velkan_server

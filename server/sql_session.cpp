@@ -22,12 +22,7 @@ const std::string& SqlRow::text(std::size_t i) const {
 }
 
 SqlTransaction::~SqlTransaction() {
-  if (done_) return;
-  try {
-    session_.rollback();
-  } catch (...) {
-    // The connection is gone; the database drops the transaction itself.
-  }
+  if (!done_) session_.rollback();
 }
 
 void SqlTransaction::commit() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,14 @@ SqlParams bound(Values&&... values) {
   return params;
 }
 
+// The database cannot store (or be reached) for now: a full disk, a failed
+// write, a lost server. Nothing of the statement or transaction is kept; the
+// same request may succeed later. what() says why, in the operator's words.
+class StorageUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct SqlRow {
   std::vector<std::optional<std::string>> fields;
   // Field `i` read as a 64-bit integer (0 when NULL).
@@ -46,15 +55,19 @@ class SqlSession {
   virtual SqlRows run(std::string_view sql, const SqlParams& params) = 0;
   // Runs statements without values (schema migrations).
   virtual void script(const std::string& sql) = 0;
-  // A write transaction: on SQLite it holds the file's write lock.
+  // A write transaction: on SQLite it holds the file's write lock. A commit
+  // that fails ends the transaction before it throws.
   virtual void begin() = 0;
   virtual void commit() = 0;
-  virtual void rollback() = 0;
+  // Ends the open transaction, if any, whatever it takes (on SQLite, a new
+  // connection when its ROLLBACK fails); never throws.
+  virtual void rollback() noexcept = 0;
   // False once the connection is lost; the pool then opens a new one.
   virtual bool healthy() const { return true; }
 };
 
-// begin() on construction; rollback() unless commit() was called.
+// begin() on construction; rollback() unless commit() was called, so the
+// session is out of its transaction however the scope is left.
 class SqlTransaction {
  public:
   explicit SqlTransaction(SqlSession& session) : session_(session) { session_.begin(); }

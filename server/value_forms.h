@@ -40,6 +40,11 @@ std::optional<std::int32_t> parseInt32(std::string_view text);
 // Exactly "yyyy-MM-dd HH:mm:ss" naming a real calendar day and time of day
 // (read by the engine's DateTime, as the client writes it).
 bool isDateTimeText(std::string_view text);
+// Why `text` cannot be a text value, or none: a text is at most
+// kMaxTextBytes of well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF) without a NUL byte - what both storage engines keep
+// and give back alike. Other control characters are kept as sent.
+const char* textProblem(std::string_view text);
 // Reads `text` in `form`; nullopt when it is not of that form.
 std::optional<FieldValue> readValue(ValueForm form, std::string_view text);
 bool inRange(const FieldRule& rule, const FieldValue& value);
@@ -60,7 +65,8 @@ std::optional<std::vector<FieldValue>> readFields(const std::vector<FieldRule>& 
     }
     std::optional<FieldValue> value = readValue(rule.form, *raw);
     if (!value) {
-      error = std::string("malformed ") + rule.key;
+      const char* why = rule.form == ValueForm::Text ? textProblem(*raw) : nullptr;
+      error = std::string("malformed ") + rule.key + (why ? std::string(" (") + why + ")" : std::string());
       return std::nullopt;
     }
     if (!inRange(rule, *value)) {

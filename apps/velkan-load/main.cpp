@@ -7,12 +7,23 @@
 // acknowledged with. `floor` serves the same requests from a minimal
 // cpp-httplib server (the floor a benchmark compares with); `prefill` puts
 // rows into a SQLite database before a run, to measure at a size.
+// `slow-attack` holds many slow connections open from a few loopback
+// addresses - each trickling a header line now and then, never ending its
+// request, opened again as soon as the server closes it - while an honest
+// client sends whole requests one after another, and says how many of the
+// honest ones were answered.
 #include <CLI/CLI.hpp>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -260,6 +271,133 @@ int prefill(const std::string& path, std::int64_t rows) {
   return 0;
 }
 
+// A TCP connection to 127.0.0.1:`port` from `source`; -1 when it fails.
+int connectFrom(const std::string& source, int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+      ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The status of one whole GET of `target` sent at once from `source` (0 when none came).
+int honestRequest(const std::string& source, int port, const std::string& target) {
+  int fd = connectFrom(source, port);
+  if (fd < 0) return 0;
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  std::string reply;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    char chunk[512];
+    while (reply.find("\r\n") == std::string::npos && Clock::now() < deadline) {
+      pollfd pfd{fd, POLLIN, 0};
+      if (::poll(&pfd, 1, 100) <= 0) continue;
+      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      reply.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return reply.rfind("HTTP/1.1 ", 0) == 0 && reply.size() >= 12 ? std::atoi(reply.c_str() + 9) : 0;
+}
+
+struct AttackSettings {
+  int port = 0;
+  int slow = 2100;
+  std::string firstAddress = "127.0.0.2";
+  int addresses = 5;
+  int honest = 111;
+  std::string honestFrom = "127.0.0.1";
+  int trickleMs = 100;
+  double settleSeconds = 2;
+};
+
+// The loopback address `index` places after `first`.
+std::string addressAfter(const std::string& first, int index) {
+  in_addr address{};
+  ::inet_pton(AF_INET, first.c_str(), &address);
+  address.s_addr = htonl(ntohl(address.s_addr) + static_cast<std::uint32_t>(index));
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
+}
+
+int slowAttack(const AttackSettings& a) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < a.slow; ++i) sources.push_back(addressAfter(a.firstAddress, i % std::max(1, a.addresses)));
+  std::vector<int> fds(sources.size(), -1);
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> opened{0}, closedByServer{0};
+  std::atomic<int> open{0};
+  // One thread keeps every slow connection open and trickling.
+  std::thread attacker([&] {
+    const std::string start = "GET /time?uid=0 HTTP/1.1\r\n", trickle = "X-Slow: 1\r\n";
+    while (!stop) {
+      int live = 0;
+      for (std::size_t i = 0; i < fds.size() && !stop; ++i) {
+        if (fds[i] >= 0) {
+          // Anything from the server (its refusal, or the end) closes this one: it is opened again.
+          pollfd pfd{fds[i], POLLIN, 0};
+          bool ended = ::poll(&pfd, 1, 0) > 0 || ::send(fds[i], trickle.data(), trickle.size(), MSG_NOSIGNAL) < 0;
+          if (ended) {
+            ::close(fds[i]);
+            fds[i] = -1;
+            ++closedByServer;
+          }
+        }
+        if (fds[i] < 0) {
+          fds[i] = connectFrom(sources[i], a.port);
+          if (fds[i] >= 0) {
+            ++opened;
+            ::send(fds[i], start.data(), start.size(), MSG_NOSIGNAL);
+          }
+        }
+        if (fds[i] >= 0) ++live;
+      }
+      open = live;
+      std::this_thread::sleep_for(std::chrono::milliseconds(a.trickleMs));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(a.settleSeconds * 1000)));
+  const int openAtStart = open;
+  std::map<int, int> statuses;
+  std::vector<std::uint32_t> latencyUs;
+  for (int i = 0; i < a.honest; ++i) {
+    const auto sent = Clock::now();
+    ++statuses[honestRequest(a.honestFrom, a.port, "/time?uid=0")];
+    latencyUs.push_back(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const int openAtEnd = open;
+  stop = true;
+  attacker.join();
+  for (int fd : fds)
+    if (fd >= 0) ::close(fd);
+  std::vector<std::uint32_t> sorted = latencyUs;
+  std::string others;
+  for (const auto& [status, count] : statuses)
+    if (status != 200) others += " honest_" + std::to_string(status) + "=" + std::to_string(count);
+  std::printf(
+      "slow_connections=%d addresses=%d slow_open_at_start=%d slow_open_at_end=%d slow_opened=%llu "
+      "slow_closed_by_server=%llu honest_from=%s honest_requests=%d honest_ok=%d%s honest_p50_ms=%.2f "
+      "honest_max_ms=%.2f\n",
+      a.slow, a.addresses, openAtStart, openAtEnd, static_cast<unsigned long long>(opened.load()),
+      static_cast<unsigned long long>(closedByServer.load()), a.honestFrom.c_str(), a.honest, statuses[200],
+      others.c_str(), percentileMs(sorted, 0.5), percentileMs(sorted, 1.0));
+  return statuses[200] == a.honest ? 0 : 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,11 +424,28 @@ int main(int argc, char** argv) {
   CLI::App* prefillCmd = cli.add_subcommand("prefill", "ledger rows into a SQLite server database");
   prefillCmd->add_option("--db", path, "SQLite database file")->required();
   prefillCmd->add_option("--rows", rows, "how many")->capture_default_str();
+  AttackSettings attack;
+  CLI::App* attackCmd =
+      cli.add_subcommand("slow-attack", "slow connections from a few addresses while an honest client sends requests");
+  attackCmd->add_option("--port", attack.port, "the server's port on 127.0.0.1")->required();
+  attackCmd->add_option("--slow", attack.slow, "slow connections held open")->capture_default_str();
+  attackCmd->add_option("--from", attack.firstAddress, "first loopback address of the slow connections")
+      ->capture_default_str();
+  attackCmd->add_option("--addresses", attack.addresses, "addresses they come from, counting up from --from")
+      ->capture_default_str();
+  attackCmd->add_option("--honest", attack.honest, "whole requests the honest client sends, one after another")
+      ->capture_default_str();
+  attackCmd->add_option("--honest-from", attack.honestFrom, "the honest client's address")->capture_default_str();
+  attackCmd->add_option("--trickle-ms", attack.trickleMs, "pause between two header lines of a slow connection")
+      ->capture_default_str();
+  attackCmd->add_option("--settle", attack.settleSeconds, "seconds of attack before the honest client starts")
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
   std::signal(SIGPIPE, SIG_IGN);
   try {
     if (*runCmd) return run(servers, connections, seconds, checkDb, label);
     if (*floorCmd) return floor(port, threads);
+    if (*attackCmd) return slowAttack(attack);
     return prefill(path, rows);
   } catch (const std::exception& e) {
     std::cerr << "velkan-load: " << e.what() << std::endl;

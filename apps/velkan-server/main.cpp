@@ -1,7 +1,7 @@
 // velkan-server: the reference game server. Serves the game's endpoints on
 // 127.0.0.1 (or --host), storing users, ledger rows and attempts in one
 // SQLite file (the default) or in PostgreSQL, which several server processes
-// may share.
+// may share. "/health" says whether the database can store.
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--body-timeout-ms", limits.bodyTimeoutMs, "time for a whole request body")->capture_default_str();
   cli.add_option("--idle-timeout-ms", limits.idleTimeoutMs, "how long a kept-alive connection waits for a request")
+      ->capture_default_str();
+  cli.add_option("--min-timeout-ms", limits.minTimeoutMs,
+                 "what the head, body and idle time-outs shrink to when the connections are full")
       ->capture_default_str();
   cli.add_option("--web", settings.webRoot,
                  "serve the browser build's folder (scripts/web.sh makes build-web) at / beside the API, same origin")

@@ -34,8 +34,8 @@ std::string databaseTarget(Backend backend, const std::filesystem::path& dir) {
   return cluster.createDatabase();
 }
 
-ServerFixture::ServerFixture(Backend backend, GameServerSettings settings)
-    : target_(databaseTarget(backend, dir_.path())) {
+ServerFixture::ServerFixture(Backend backend, GameServerSettings settings, const std::string& target)
+    : target_(target.empty() ? databaseTarget(backend, dir_.path()) : target) {
   if (target_.empty()) return;
   database_ = std::make_unique<ServerDatabase>(target_);
   server_ = std::make_unique<GameServer>(

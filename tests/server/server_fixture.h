@@ -35,7 +35,9 @@ struct Session {
 
 class ServerFixture {
  public:
-  explicit ServerFixture(Backend backend = Backend::Sqlite, GameServerSettings settings = {});
+  // `target` names the database instead of a fresh one (a file or a URI).
+  explicit ServerFixture(Backend backend = Backend::Sqlite, GameServerSettings settings = {},
+                         const std::string& target = {});
   ~ServerFixture();
 
   GameServer& server() { return *server_; }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "protocol/booking_names.h"
+#include "server/endpoint_fields.h"
 #include "server_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -160,6 +162,26 @@ TEST_P(GameServerTest, EveryReadAndWriteOfAUserNeedsItsToken) {
   EXPECT_EQ(status, 401);
 }
 
+// A login replaces the device's token: the old one is refused at once,
+// even right after it was taken for a write.
+TEST_P(GameServerTest, ANewLoginRetiresTheDevicesOldToken) {
+  Session first = fx.login("device-a");
+  int status = 0;
+  fx.get(bookingTarget(first.uid, first.did, 1), &status, &first);
+  EXPECT_EQ(status, 200);
+  Session second = fx.login("device-a", first.uid, &first);
+  ASSERT_NE(second.token, first.token);
+  fx.get(bookingTarget(first.uid, first.did, 2), &status, &first);
+  EXPECT_EQ(status, 401);
+  fx.get(levelTarget(first.uid, first.did, 1, 101, 5), &status, &first);
+  EXPECT_EQ(status, 401);
+  fx.get("/queryuser?uid=" + std::to_string(first.uid), &status, &first);
+  EXPECT_EQ(status, 401);
+  fx.get(bookingTarget(second.uid, second.did, 2), &status, &second);
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(fx.database().countRows("bookings"), 2);
+}
+
 TEST_P(GameServerTest, ATokenStoredOnlyAsItsDigest) {
   Session owner = fx.login("device-a");
   ASSERT_FALSE(owner.token.empty());
@@ -248,6 +270,38 @@ TEST_P(GameServerTest, ConcurrentResendsOfOneRowStillStoreItOnce) {
   EXPECT_EQ(fx.database().countRows("bookings"), 1);
 }
 
+// The same row identity sent at once with two sets of values (they may
+// meet in one batch): one set is stored, its senders all get its id, and
+// every sender of the other is refused.
+TEST_P(GameServerTest, ConcurrentRowsOfOneIdentityWithOtherValuesStoreOneAndRefuseTheOther) {
+  Session a = fx.login();
+  constexpr int kClients = 8;
+  std::vector<int> statuses(kClients, 0);
+  std::vector<long long> ids(kClients, -1);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", fx.port());
+      auto result = client.Get(bookingTarget(a.uid, a.did, 3, i % 2 ? "odd" : "even"),
+                               {{"Authorization", testing::authorization(a)}});
+      if (!result) return;
+      statuses[i] = result->status;
+      ids[i] = json::parse(result->body, nullptr, false).value("id_in_server", -1LL);
+    });
+  for (auto& client : clients) client.join();
+  const int winner = statuses[0] == 200 ? 0 : 1;
+  for (int i = 0; i < kClients; ++i) {
+    if (i % 2 == winner) {
+      EXPECT_EQ(statuses[i], 200) << i;
+      EXPECT_EQ(ids[i], ids[winner]) << i;
+    } else {
+      EXPECT_EQ(statuses[i], 409) << i;
+    }
+  }
+  EXPECT_GT(ids[winner], 0);
+  EXPECT_EQ(fx.database().countRows("bookings"), 1);
+}
+
 TEST_P(GameServerTest, RecordsWhetherTheChecksumMatches) {
   Session a = fx.login();
   long long good = fx.get(bookingTarget(a.uid, a.did, 1), nullptr, &a)["id_in_server"];
@@ -270,6 +324,88 @@ TEST_P(GameServerTest, KeepsTextsAsSentAndBindsThem) {
   EXPECT_TRUE(fx.get(bookingTarget(a.uid, a.did, 2, "%27%3B%20DROP%20TABLE%20bookings%3B%20--"), nullptr, &a)
                   .contains("id_in_server"));
   EXPECT_EQ(fx.database().countRows("bookings"), 2);
+}
+
+// Text values as bytes: what one engine stores the other stores too, and
+// gives back unchanged; what neither can keep (a NUL byte, broken UTF-8) is
+// refused with the field named, on both alike.
+struct BytesCase {
+  const char* name;
+  std::string bytes;
+  const char* refusal;  // the reason in the error, or none when stored
+};
+
+const BytesCase kBytesCases[] = {
+    {"plain", "105_1", nullptr},
+    {"accented", "\xC3\xA9t\xC3\xA9", nullptr},
+    {"three-byte", "\xE2\x82\xAC", nullptr},
+    {"four-byte", "\xF0\x9F\x98\x80", nullptr},
+    {"last code point", "\xF4\x8F\xBF\xBF", nullptr},
+    {"noncharacter", "\xEF\xBF\xBF", nullptr},
+    {"control bytes", "\x01\x1F\x7F", nullptr},
+    {"tab and newline", "a\tb\nc\r", nullptr},
+    {"NUL inside", std::string("a\0b", 3), "a NUL byte"},
+    {"NUL alone", std::string(1, '\0'), "a NUL byte"},
+    {"NUL at the end", std::string("ab\0", 3), "a NUL byte"},
+    {"lone continuation", "\x80", "not UTF-8"},
+    {"invalid byte",
+     "a\xFF"
+     "b",
+     "not UTF-8"},
+    {"truncated", "\xC3", "not UTF-8"},
+    {"truncated four-byte", "\xF0\x9F\x98", "not UTF-8"},
+    {"overlong slash", "\xC0\xAF", "not UTF-8"},
+    {"overlong three-byte", "\xE0\x80\xAF", "not UTF-8"},
+    {"surrogate", "\xED\xA0\x80", "not UTF-8"},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", "not UTF-8"},
+    {"Latin-1", "caf\xE9", "not UTF-8"},
+};
+
+std::string percentEncoded(const std::string& bytes) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
+TEST_P(GameServerTest, TakesAndRefusesTheSameBytesOnBothEngines) {
+  Session a = fx.login();
+  long long localId = 0;
+  for (const BytesCase& c : kBytesCases) {
+    SCOPED_TRACE(c.name);
+    int status = 0;
+    const std::string target = bookingTarget(a.uid, a.did, ++localId, percentEncoded(c.bytes));
+    json first = fx.get(target, &status, &a);
+    if (c.refusal) {
+      EXPECT_EQ(status, 400);
+      EXPECT_EQ(first["error"], std::string("malformed note (") + c.refusal + ")");
+    } else {
+      EXPECT_EQ(status, 200);
+      // Stored as sent: the resend is the same row, not a conflict.
+      json again = fx.get(target, &status, &a);
+      EXPECT_EQ(status, 200);
+      EXPECT_EQ(again["id_in_server"], first["id_in_server"]);
+    }
+    // The user's name goes out again in the user query, which must still answer.
+    const httplib::Params form{{"gem", "1"}, {"charge_gem", "0"}, {"coin", "1"}, {"uname", c.bytes}, {"avatar", "1"}};
+    json snapshot = fx.postForm("/snapshot?uid=" + std::to_string(a.uid), form, &status, &a);
+    EXPECT_EQ(status, c.refusal ? 400 : 200) << snapshot.dump();
+    if (c.refusal) {
+      EXPECT_EQ(snapshot["error"], std::string("malformed uname (") + c.refusal + ")");
+    }
+    json user = fx.get("/queryuser?uid=" + std::to_string(a.uid), &status, &a);
+    EXPECT_EQ(status, 200);
+    if (!c.refusal) {
+      EXPECT_EQ(user["user"]["uname"], c.bytes);
+    }
+  }
+  const auto stored = std::count_if(std::begin(kBytesCases), std::end(kBytesCases),
+                                    [](const BytesCase& c) { return c.refusal == nullptr; });
+  EXPECT_EQ(fx.database().countRows("bookings"), stored);
 }
 
 TEST_P(GameServerTest, RefusesValuesNotOfTheirFormOrRange) {
@@ -310,6 +446,185 @@ TEST_P(GameServerTest, RefusesValuesNotOfTheirFormOrRange) {
   }
   EXPECT_EQ(fx.database().countRows("bookings"), 0);
   EXPECT_EQ(fx.database().countRows("levels"), 0);
+}
+
+// An uploaded row as its fields, in the client's order, so one can be changed alone.
+struct UploadRow {
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> fields;
+
+  static UploadRow booking(const Session& s, long long id) {
+    return {"/report_booking",
+            {{"uid", std::to_string(s.uid)},
+             {"did", std::to_string(s.did)},
+             {"id", std::to_string(id)},
+             {"event", "72"},
+             {"type", "1"},
+             {"delta", "-20"},
+             {"result", "0"},
+             {"note", "105_1"},
+             {"time", "1970-01-01 00:00:00"},
+             {"timelocal", "2019-05-01 08:00:00"},
+             {"sum", protocol::bookingChecksum(72, 1, -20, 0)},
+             {"ver", "0.1.0"}}};
+  }
+  static UploadRow level(const Session& s, long long id) {
+    return {"/report_level",
+            {{"uid", std::to_string(s.uid)},
+             {"did", std::to_string(s.did)},
+             {"id", std::to_string(id)},
+             {"level", "101"},
+             {"pass", "3"},
+             {"score", "500"},
+             {"boosters", "2,3~2"},
+             {"inter_ad", "-1"},
+             {"win_me", "2"},
+             {"win_op", "1"},
+             {"remain_hp", "37"},
+             {"revive_num", "0"},
+             {"revive_ad", "0"},
+             {"revive_gem", "0"},
+             {"revive_cant", "0"},
+             {"starttimelocal", "2019-05-01 08:00:00"},
+             {"endtimelocal", "2019-05-01 08:02:00"},
+             {"starttime", "1970-01-01 00:00:00"},
+             {"endtime", "1970-01-01 00:00:00"},
+             {"ver", "0.1.0"}}};
+  }
+  UploadRow with(const std::string& key, const std::string& value) const {
+    UploadRow changed = *this;
+    for (auto& [k, v] : changed.fields)
+      if (k == key) v = value;
+    return changed;
+  }
+  std::string target() const {
+    std::string out = path;
+    for (const auto& [key, value] : fields)
+      out += (out == path ? "?" : "&") + key + "=" + httplib::detail::encode_query_param(value);
+    return out;
+  }
+};
+
+// Every stored field of a row is part of what a resend must match: each
+// one changed alone is refused as a conflict, and the row stays as it was.
+TEST_P(GameServerTest, EachFieldOfAResentRowChangedAloneIsAConflict) {
+  Session a = fx.login();
+  struct Change {
+    const char* key;
+    const char* other;
+  };
+  const Change bookingChanges[] = {
+      {"event", "73"},
+      {"type", "2"},
+      {"delta", "-21"},
+      {"result", "1"},
+      {"note", "105_2"},
+      {"time", "1970-01-01 00:00:01"},
+      {"timelocal", "2019-05-01 08:00:01"},
+      {"sum", "0000000000000000000000000000000000000000"},
+      {"ver", "0.1.1"},
+  };
+  const Change levelChanges[] = {
+      {"level", "102"},
+      {"pass", "2"},
+      {"score", "501"},
+      {"boosters", "2,3~3"},
+      {"inter_ad", "0"},
+      {"win_me", "1"},
+      {"win_op", "2"},
+      {"remain_hp", "36"},
+      {"revive_num", "1"},
+      {"revive_ad", "1"},
+      {"revive_gem", "1"},
+      {"revive_cant", "1"},
+      {"starttimelocal", "2019-05-01 08:00:01"},
+      {"endtimelocal", "2019-05-01 08:02:01"},
+      {"starttime", "1970-01-01 00:00:01"},
+      {"endtime", "1970-01-01 00:00:01"},
+      {"ver", "0.1.1"},
+  };
+  auto check = [&](const UploadRow& row, const auto& changes, std::size_t columns) {
+    // Every field but the row's identity (uid, did, id) is in the table.
+    EXPECT_EQ(std::size(changes), columns - 3) << row.path;
+    int status = 0;
+    json first = fx.get(row.target(), &status, &a);
+    ASSERT_EQ(status, 200) << row.path;
+    for (const Change& change : changes) {
+      json reply = fx.get(row.with(change.key, change.other).target(), &status, &a);
+      EXPECT_EQ(status, 409) << row.path << " " << change.key << " " << reply.dump();
+    }
+    EXPECT_EQ(fx.get(row.target(), &status, &a)["id_in_server"], first["id_in_server"]) << row.path;
+  };
+  check(UploadRow::booking(a, 1), bookingChanges, bookingFields().size());
+  check(UploadRow::level(a, 1), levelChanges, levelFields().size());
+  EXPECT_EQ(fx.database().countRows("bookings"), 1);
+  EXPECT_EQ(fx.database().countRows("levels"), 1);
+}
+
+// Each limit of a value with a row on either side of it; a stored value
+// comes back as sent (the resend is the same row).
+TEST_P(GameServerTest, AcceptsValuesUpToEachLimitAndRefusesThePastIt) {
+  Session a = fx.login();
+  struct Case {
+    bool level;  // an attempt, else a ledger row
+    const char* key;
+    std::string value;
+    bool accepted;
+  };
+  const std::string longest(kMaxTextBytes, 'n');
+  const Case cases[] = {
+      {false, "type", "-1", false},
+      {false, "type", "0", true},
+      {false, "type", "2", true},
+      {false, "type", "3", false},
+      {false, "event", "-1", false},
+      {false, "event", "0", true},
+      {false, "event", "2147483647", true},
+      {false, "event", "2147483648", false},
+      {false, "result", "-1", false},
+      {false, "result", "0", true},
+      {false, "result", "9223372036854775807", true},
+      {false, "result", "9223372036854775808", false},
+      {false, "delta", "-9223372036854775808", true},
+      {false, "delta", "-9223372036854775809", false},
+      {false, "delta", "9223372036854775807", true},
+      {false, "did", "-1", false},
+      {false, "did", "0", true},
+      {false, "id", "0", false},
+      {false, "id", "1", true},
+      {false, "note", longest, true},
+      {false, "note", longest + "n", false},
+      {false, "ver", longest, true},
+      {false, "ver", longest + "v", false},
+      {true, "inter_ad", "-2", false},
+      {true, "inter_ad", "-1", true},
+      {true, "remain_hp", "-1", false},
+      {true, "remain_hp", "0", true},
+      {true, "score", "2147483647", true},
+      {true, "score", "2147483648", false},
+      {true, "level", "-1", false},
+      {true, "level", "0", true},
+      {true, "boosters", longest, true},
+      {true, "boosters", longest + "b", false},
+  };
+  long long localId = 100;
+  std::int64_t stored[2] = {0, 0};
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.level ? "attempt " : "ledger row ") + c.key + "=" +
+                             (c.value.size() > 20 ? std::to_string(c.value.size()) + " bytes" : c.value);
+    UploadRow row = c.level ? UploadRow::level(a, ++localId) : UploadRow::booking(a, ++localId);
+    row = row.with(c.key, c.value);
+    int status = 0;
+    json first = fx.get(row.target(), &status, &a);
+    EXPECT_EQ(status, c.accepted ? 200 : 400) << name << " " << first.dump();
+    if (!c.accepted) continue;
+    ++stored[c.level];
+    json again = fx.get(row.target(), &status, &a);
+    EXPECT_EQ(status, 200) << name;
+    EXPECT_EQ(again["id_in_server"], first["id_in_server"]) << name;
+  }
+  EXPECT_EQ(fx.database().countRows("bookings"), stored[0]);
+  EXPECT_EQ(fx.database().countRows("levels"), stored[1]);
 }
 
 TEST_P(GameServerTest, IdentifiesAttemptsByTheirDeviceAndLocalId) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -107,6 +109,65 @@ TEST(ServerLimitsTest, EachLimitHasItsStatus) {
   EXPECT_EQ(fx.database().countRows("snapshots"), 0);
 }
 
+// Each byte and count limit with a request on either side of it: at the
+// limit it is answered, one past it refused with the limit's status.
+TEST(ServerLimitsTest, EachLimitTakesItsLastByteAndRefusesTheNext) {
+  const GameServerSettings settings = tightLimits();
+  ServerFixture fx(testing::Backend::Sqlite, settings);
+  Session a = fx.login();
+  const std::string auth = "Authorization: " + testing::authorization(a) + "\r\n";
+  const std::string snapshot = "POST /snapshot?uid=" + std::to_string(a.uid) + " HTTP/1.1\r\n" + auth +
+                               "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n";
+  // A snapshot form of exactly `bytes`, its name padding it out.
+  auto form = [](std::size_t bytes) {
+    std::string start = "gem=1&charge_gem=0&coin=1&avatar=1&uname=";
+    return start + std::string(bytes - start.size(), 'u');
+  };
+  auto sized = [&](std::size_t bytes) {
+    return snapshot + "Content-Length: " + std::to_string(bytes) + "\r\n\r\n" + form(bytes);
+  };
+  auto chunked = [&](std::size_t bytes) {
+    const std::string body = form(bytes);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    return snapshot + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n";
+  };
+  // A request head of exactly `bytes`, up to and with its blank line.
+  auto head = [](std::size_t bytes) {
+    const std::string start = "GET /time HTTP/1.1\r\nConnection: close\r\nX-Pad: ";
+    return start + std::string(bytes - start.size() - 4, 'p') + "\r\n\r\n";
+  };
+  auto headers = [](std::size_t count) {
+    std::string request = "GET /time HTTP/1.1\r\nConnection: close\r\n";
+    for (std::size_t i = 1; i < count; ++i) request += "X-" + std::to_string(i) + ": y\r\n";
+    return request + "\r\n";
+  };
+  const std::size_t body = settings.maxBodyBytes, headBytes = settings.limits.maxHeadBytes,
+                    count = settings.limits.maxHeaders;
+  struct Case {
+    std::string name;
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"body at the limit", sized(body), "HTTP/1.1 200"},
+      {"body one byte over", sized(body + 1), "HTTP/1.1 413"},
+      {"chunked body at the limit", chunked(body), "HTTP/1.1 200"},
+      {"chunked body one byte over", chunked(body + 1), "HTTP/1.1 413"},
+      {"head at the limit", head(headBytes), "HTTP/1.1 200"},
+      {"head one byte over", head(headBytes + 1), "HTTP/1.1 431"},
+      {"headers at the limit", headers(count), "HTTP/1.1 200"},
+      {"one header over", headers(count + 1), "HTTP/1.1 431"},
+  };
+  for (const Case& c : cases) {
+    RawClient raw(fx.port());
+    ASSERT_TRUE(raw.connected());
+    raw.send(c.request);
+    EXPECT_EQ(statusLine(raw.reply()).substr(0, 12), c.status) << c.name;
+  }
+  EXPECT_EQ(fx.database().countRows("snapshots"), 2);
+}
+
 TEST(ServerLimitsTest, AChunkedBodyIsCountedWhileItArrives) {
   ServerFixture fx(testing::Backend::Sqlite, tightLimits());
   Session a = fx.login();
@@ -160,20 +221,103 @@ TEST(ServerLimitsTest, SlowClientsAreCutOffAndOthersServedMeanwhile) {
   EXPECT_EQ(fx.server().openConnections(), 0u);
 }
 
-TEST(ServerLimitsTest, ConnectionsPerClientAreBounded) {
-  GameServerSettings settings = tightLimits();
-  settings.limits.maxConnectionsPerClient = 3;
-  ServerFixture fx(testing::Backend::Sqlite, settings);
-  std::vector<std::unique_ptr<RawClient>> held;
-  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(fx.port()));
-  for (int i = 0; i < 100 && fx.server().openConnections() < 3; ++i)
+// An HttpFront alone, whose handler holds each request until released.
+class HeldFront {
+ public:
+  explicit HeldFront(HttpLimits limits)
+      : front_(
+            limits,
+            [this](const httplib::Request&, httplib::Response& res) {
+              std::unique_lock lock(mutex_);
+              ++held_;
+              changed_.notify_all();
+              changed_.wait(lock, [this] { return released_; });
+              res.set_content("{}", "application/json");
+            },
+            [](const std::string&) {}) {
+    port_ = front_.bind("127.0.0.1", 0);
+    thread_ = std::thread([this] { front_.serve(); });
+  }
+  ~HeldFront() {
+    release();
+    front_.stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+  HttpFront& front() { return front_; }
+  void waitHeld(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return held_ >= count; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  HttpFront front_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int held_ = 0;
+  bool released_ = false;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+void waitOpen(HttpFront& front, std::size_t count) {
+  for (int i = 0; i < 200 && front.openConnections() != count; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  RawClient extra(fx.port());
+}
+
+// A client at its bound of connections that only wait gets room for a new
+// one (its longest-waiting one is closed); only when all of them are being
+// answered is the new one refused.
+TEST(ServerLimitsTest, AClientAtItsBoundGetsRoomUnlessAllItsConnectionsAreBusy) {
+  HttpLimits limits;
+  limits.maxConnectionsPerClient = 3;
+  HeldFront held(limits);
+  std::vector<std::unique_ptr<RawClient>> waiting;
+  for (int i = 0; i < 3; ++i) {
+    waiting.push_back(std::make_unique<RawClient>(held.port()));
+    waitOpen(held.front(), waiting.size());
+  }
+  RawClient newcomer(held.port());
+  // The first, longest waiting, is closed without a word; the newcomer is in.
+  EXPECT_EQ(waiting[0]->reply(std::chrono::milliseconds(2000)), "");
+  waitOpen(held.front(), 3);
+  EXPECT_EQ(held.front().openConnections(), 3u);
+
+  // All three busy with a request: a fourth is refused.
+  waiting.erase(waiting.begin());
+  for (auto& client : waiting) client->send("GET /time HTTP/1.1\r\n\r\n");
+  newcomer.send("GET /time HTTP/1.1\r\n\r\n");
+  held.waitHeld(3);
+  RawClient extra(held.port());
   EXPECT_EQ(statusLine(extra.reply()).substr(0, 12), "HTTP/1.1 429");
-  held.clear();
-  for (int i = 0; i < 100 && fx.server().openConnections() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(fx.get("/time")["ret"], 0);
+  held.release();
+  EXPECT_EQ(statusLine(newcomer.reply(std::chrono::milliseconds(500))), "HTTP/1.1 200 OK");
+}
+
+// The deadlines shrink while the connections fill up: nine of ten slots
+// taken by silent connections, each is closed after about a fifth of its
+// five-second idle time-out.
+TEST(ServerLimitsTest, DeadlinesShrinkAsTheConnectionsFillUp) {
+  HttpLimits limits;
+  limits.maxConnections = 10;
+  limits.idleTimeoutMs = 5000;
+  HeldFront held(limits);
+  EXPECT_EQ(held.front().timeoutFor("127.0.0.1", 5000), 5000);
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < 9; ++i) silent.push_back(std::make_unique<RawClient>(held.port()));
+  waitOpen(held.front(), 9);
+  // 90 % full: (1 - 0.9) * 2 of the time.
+  EXPECT_EQ(held.front().timeoutFor("127.0.0.9", 5000), 1000);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto& client : silent) EXPECT_EQ(client->reply(std::chrono::milliseconds(4000)), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  waitOpen(held.front(), 0);
+  EXPECT_EQ(held.front().openConnections(), 0u);
 }
 
 TEST(ServerLimitsTest, KeepsConnectionsAliveAndAnswersPipelinedRequests) {

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+
+#include "server_fixture.h"
 
 #include "tests/support/server_process.h"
 #include "tests/support/temp_dir.h"
@@ -49,6 +52,34 @@ TEST(LoadSmokeTest, PlayersAreServedAndEveryAcknowledgedRowIsStoredOnce) {
   EXPECT_NE(line.find(" errors=0 "), std::string::npos) << line;
   EXPECT_NE(line.find(" wrong_rows=0 checked=yes"), std::string::npos) << line;
   EXPECT_EQ(line.find(" acked_rows=0 "), std::string::npos) << line;
+}
+
+// Slow connections from five addresses, more than the server holds, opened
+// again as soon as it closes them: a client sending whole requests is
+// answered every time. The same with the slow ones on the honest client's
+// own address, past its bound of connections.
+TEST(SlowAttackTest, AClientSendingWholeRequestsIsServedThroughout) {
+  GameServerSettings settings;
+  settings.limits.maxConnections = 64;
+  settings.limits.maxConnectionsPerClient = 32;
+  testing::ServerFixture fx(testing::Backend::Sqlite, settings);
+  ASSERT_TRUE(fx.ready());
+  struct Case {
+    const char* slow;
+    const char* from;
+    const char* addresses;
+    const char* honestFrom;
+  };
+  for (const Case& c : {Case{"100", "127.0.0.2", "5", "127.0.0.1"}, Case{"40", "127.0.0.7", "1", "127.0.0.7"}}) {
+    const std::filesystem::path out = fx.dir() / "attack.txt";
+    EXPECT_EQ(runLoad({"slow-attack", "--port", std::to_string(fx.port()), "--slow", c.slow, "--from", c.from,
+                       "--addresses", c.addresses, "--honest", "40", "--honest-from", c.honestFrom, "--settle", "0.5"},
+                      out),
+              0);
+    const std::string line = test_support::readFile(out);
+    EXPECT_NE(line.find(" honest_requests=40 honest_ok=40 "), std::string::npos) << line;
+    std::cout << line;
+  }
 }
 
 }  // namespace

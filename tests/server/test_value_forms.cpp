@@ -47,7 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{ValueForm::Date, " 2019-05-01 08:00:00", false}, FormCase{ValueForm::Text, "", true},
         FormCase{ValueForm::Text, "'; DROP TABLE users; --", true},
         FormCase{ValueForm::Text, std::string(kMaxTextBytes, 'x'), true},
-        FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false}),
+        FormCase{ValueForm::Text, std::string(kMaxTextBytes + 1, 'x'), false},
+        // The limit counts bytes, not characters.
+        FormCase{ValueForm::Text,
+                 [] {
+                   std::string text;
+                   for (std::size_t i = 0; i < kMaxTextBytes / 2; ++i) text += "\xC3\xA9";
+                   return text;
+                 }(),
+                 true},
+        FormCase{ValueForm::Text, std::string(kMaxTextBytes - 1, 'x') + "\xC3\xA9", false}),
     [](const ::testing::TestParamInfo<FormCase>& info) {
       return test_support::caseName(info.index, (info.param.accepted ? "accepts " : "refuses ") +
                                                     std::to_string(info.param.text.size()) + " bytes " +

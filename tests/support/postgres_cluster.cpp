@@ -73,21 +73,25 @@ fs::path PostgresCluster::toolsDir() {
   return versions.empty() ? fs::path() : versions.back();
 }
 
-PostgresCluster::PostgresCluster(std::vector<std::string> serverSettings) : tools_(toolsDir()) {
+PostgresCluster::PostgresCluster(std::vector<std::string> serverSettings, fs::path dataParent) : tools_(toolsDir()) {
   if (tools_.empty()) {
     problem_ = "PostgreSQL is not installed (no initdb and pg_ctl; scripts/setup.sh installs them)";
     return;
   }
   scratch_ = std::make_unique<engine::ScratchDir>("velkan-pg");
   dir_ = scratch_->path();
+  if (dataParent.empty()) dataParent = dir_;
+  giveAway(dataParent);
+  dataDir_ = dataParent / "data";
   if (!prepareDataDir()) return;
+  settings_ = serverSettings;
   for (int attempt = 0; attempt < 3 && !running_; ++attempt) running_ = start(serverSettings);
   if (!running_) problem_ = "pg_ctl could not start the cluster; see " + (dir_ / "server.log").string();
 }
 
 PostgresCluster::~PostgresCluster() {
   // Stopped before the scratch directory (a member) is removed.
-  if (running_) run({(tools_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m", "immediate", "-w", "stop"});
+  if (running_) run({(tools_ / "pg_ctl").string(), "-D", dataDir_.string(), "-m", "immediate", "-w", "stop"});
 }
 
 PostgresCluster& PostgresCluster::shared() {
@@ -131,20 +135,31 @@ bool PostgresCluster::prepareDataDir() {
     ok = run({(tools_ / "initdb").string(), "-D", (templateDir / "data").string(), "-U", kUser, "--auth=trust",
               "--encoding=UTF8", "--no-sync"}) == 0;
   }
-  if (ok) ok = run({"cp", "-a", (templateDir / "data").string(), (dir_ / "data").string()}) == 0;
+  if (ok) ok = run({"cp", "-a", (templateDir / "data").string(), dataDir_.string()}) == 0;
   ::flock(lock, LOCK_UN);
   ::close(lock);
   if (!ok) problem_ = "initdb failed; see " + (dir_ / "tools.log").string();
   return ok;
 }
 
-bool PostgresCluster::start(const std::vector<std::string>& serverSettings) {
-  port_ = freePort();
+void PostgresCluster::stop() {
+  if (running_) run({(tools_ / "pg_ctl").string(), "-D", dataDir_.string(), "-m", "fast", "-w", "stop"});
+  running_ = false;
+}
+
+bool PostgresCluster::restart() {
+  const int port = port_;
+  running_ = start(settings_, port);
+  return running_;
+}
+
+bool PostgresCluster::start(const std::vector<std::string>& serverSettings, int port) {
+  port_ = port != 0 ? port : freePort();
   std::string options = "-p " + std::to_string(port_) + " -k " + dir_.string() +
                         " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400";
   for (const std::string& setting : serverSettings) options += " -c " + setting;
-  return run({(tools_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l", (dir_ / "server.log").string(), "-w",
-              "-t", "60", "-o", options, "start"}) == 0;
+  return run({(tools_ / "pg_ctl").string(), "-D", dataDir_.string(), "-l", (dir_ / "server.log").string(), "-w", "-t",
+              "60", "-o", options, "start"}) == 0;
 }
 
 std::string PostgresCluster::uri(const std::string& database) const {

@@ -17,8 +17,10 @@ namespace test_support {
 
 class PostgresCluster {
  public:
-  // Starts a cluster; problem() says why when it could not.
-  explicit PostgresCluster(std::vector<std::string> serverSettings = {});
+  // Starts a cluster; problem() says why when it could not. Its data
+  // directory goes into `dataParent` when one is given (a small file system
+  // a test mounted, say), else into the cluster's own temporary directory.
+  explicit PostgresCluster(std::vector<std::string> serverSettings = {}, std::filesystem::path dataParent = {});
   ~PostgresCluster();
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -29,6 +31,11 @@ class PostgresCluster {
   bool running() const { return running_; }
   const std::string& problem() const { return problem_; }
   int port() const { return port_; }
+  // Stops the server (fast shutdown: connections are cut) and starts it
+  // again on the same port, for outage tests; false when it did not come back.
+  void stop();
+  bool restart();
+
   // A new, empty database; returns its connection URI.
   std::string createDatabase();
   std::string uri(const std::string& database) const;
@@ -37,11 +44,13 @@ class PostgresCluster {
 
  private:
   bool prepareDataDir();
-  bool start(const std::vector<std::string>& serverSettings);
+  bool start(const std::vector<std::string>& serverSettings, int port = 0);
+  std::vector<std::string> settings_;
   int run(std::vector<std::string> args);
 
   std::unique_ptr<engine::ScratchDir> scratch_;
   std::filesystem::path dir_;
+  std::filesystem::path dataDir_;
   std::filesystem::path tools_;
   int port_ = 0;
   bool running_ = false;

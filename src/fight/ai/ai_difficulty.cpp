@@ -14,12 +14,12 @@ constexpr std::string_view kDifficultyNames[kAiDifficultyCount] = {"very_easy", 
 // reaction, fumble, guard, wrong guard, punish, tech, combo, anti-air,
 // aggression, think, search depth.
 constexpr AiDifficultyTable kBuiltIn = {{
-    {26, 140, 250, 350, 80, 100, 480, 150, 900, 16, 0},     // very easy
-    {22, 110, 420, 250, 200, 220, 560, 280, 950, 14, 0},    // easy
-    {18, 80, 580, 160, 420, 380, 660, 450, 1000, 12, 0},    // normal
-    {15, 50, 760, 90, 760, 580, 780, 680, 1050, 9, 1},      // hard
-    {13, 30, 880, 45, 900, 730, 880, 820, 1100, 7, 2},      // very hard
-    {12, 15, 950, 20, 970, 840, 940, 920, 1150, 5, 2},      // impossible
+    {19, 90, 560, 190, 200, 330, 620, 410, 980, 13, 0},  // very easy
+    {18, 85, 580, 170, 300, 360, 650, 440, 1000, 12, 0},  // easy
+    {16, 68, 740, 115, 560, 480, 730, 580, 1020, 10, 0},  // normal
+    {15, 50, 800, 90, 740, 580, 790, 680, 1050, 9, 1},  // hard
+    {13, 35, 870, 55, 860, 700, 860, 800, 1080, 7, 2},  // very hard
+    {12, 15, 960, 20, 970, 840, 940, 920, 1150, 5, 3},  // impossible
 }};
 
 // The table in use: set once when the data is read, before fights start.

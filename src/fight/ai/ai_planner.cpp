@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fight/ai/frame_knowledge.h"
 #include "fight/sim/move_selector.h"
 
 namespace fight {
@@ -234,10 +235,17 @@ int AiPlanner::antiAirMove(const FighterData& data) {
 }
 
 int AiPlanner::rushMove(const FighterData& data) {
+  // The ground special (not a projectile, an uppercut or a grab) that
+  // leaves its user least open when blocked.
+  int best = -1;
   for (std::int16_t i : data.specials) {
     const Move& m = data.moves[static_cast<std::size_t>(i)];
-    if (!m.projectile && m.input.motion != Motion::Dp) return i;
+    if (m.projectile || m.grab || m.input.motion == Motion::Dp || m.input.stance == MoveStance::Air) continue;
+    if (best < 0 || FrameKnowledge::onBlock(m) > FrameKnowledge::onBlock(data.moves[static_cast<std::size_t>(best)])) {
+      best = i;
+    }
   }
+  if (best >= 0) return best;
   return data.specials.empty() ? -1 : data.specials[0];
 }
 

@@ -16,6 +16,9 @@ class FrameKnowledge {
   // at their furthest (units; 0 for a move without hit boxes, the grab's
   // range for a throw, a long way for a projectile).
   static int reach(const FighterData& data, int index);
+  // How low move `index`'s hit boxes reach at their lowest (units above the
+  // floor): above a defender's hurt box they pass over it.
+  static int lowestReach(const FighterData& data, int index);
   // Commands the AI needs to enter the move (a motion takes three).
   static int inputSteps(const Move& move);
   // Steps from the first command until the move's first active step.
@@ -32,9 +35,11 @@ class FrameKnowledge {
   static int hurtHalfWidth(const FighterData& defender);
   // The move of `self` that hits a defender `distance` units away within
   // `window` steps (from its first command), the most damaging of those,
-  // fastest first at equal damage; the super only with a full gauge. -1
+  // fastest first at equal damage, and low enough for a crouching
+  // defender's box when it crouches; the super only with a full gauge. -1
   // when none does.
-  static int punisher(const FighterData& self, const FighterData& defender, int distance, int window, int gauge);
+  static int punisher(const FighterData& self, const FighterData& defender, int distance, int window, int gauge,
+                      bool defenderCrouching = false);
   // How far the opponent's quick ground blows (those that hit within
   // `steps`) reach from its position: inside it, it may strike first.
   static int threatReach(const FighterData& attacker, int steps);

@@ -15,7 +15,8 @@ namespace fight {
 namespace {
 
 constexpr int kProjectileGuardSteps = 30;
-constexpr std::int32_t kLookaheadMargin = 20;  // per mille of a life bar  // a projectile this many steps away is guarded
+constexpr std::int32_t kLookaheadMargin = 20;  // per mille of a life bar
+constexpr int kAntiAirHeight = 110;            // a jumper this low is met by the anti-air  // a projectile this many steps away is guarded
 constexpr int kProjectileSeenRange = 600;  // a projectile's threat grows from this distance
 
 std::int16_t clamp16(Fixed v) { return static_cast<std::int16_t>(std::clamp(v.whole(), -32000, 32000)); }
@@ -246,11 +247,12 @@ std::optional<InputCommand> FuzzyAiLogic::punish(const Turn& t) {
   if (m.punishMark == mark) return std::nullopt;
   const int window = FrameKnowledge::stepsUntilFree(t.oppData, opp);
   const int distance = std::abs((opp.x - t.self.x).whole());
-  const int index = FrameKnowledge::punisher(t.data, t.oppData, distance, window, t.self.gauge);
+  const bool crouching = move.input.stance == MoveStance::Crouch;
+  const int index = FrameKnowledge::punisher(t.data, t.oppData, distance, window, t.self.gauge, crouching);
   if (index < 0) return std::nullopt;
   m.punishMark = mark;
   if (!chancePermille(m.rng, t.params.punishChance)) return std::nullopt;
-  AiPlanner::planMoveIndex(index, AiAction::Combo, t.data, m);
+  AiPlanner::planMoveIndex(index, AiAction::Poke, t.data, m);
   m.guardSteps = 0;
   m.idleSteps = 0;
   return toScreen(m.plan[m.planPos++], t.self.facing);
@@ -259,13 +261,18 @@ std::optional<InputCommand> FuzzyAiLogic::punish(const Turn& t) {
 std::optional<InputCommand> FuzzyAiLogic::answerJump(const Turn& t) {
   const FighterState& opp = t.opp;
   AiMemory& m = t.m;
-  if (opp.mode != FighterMode::Airborne) {
+  // In the air: jumping, or attacking on the way (the same jump).
+  const bool airAttack = opp.mode == FighterMode::Attack && opp.y > 0;
+  if (opp.mode != FighterMode::Airborne && !airAttack) {
     m.threatRolled = static_cast<std::uint8_t>(m.threatRolled & ~(kJumpAntiAir | kJumpGuard));
     return std::nullopt;
   }
-  // The jump began when it left JumpStart; it is seen a reaction later.
-  const int inAir = opp.modeSteps + 3;
-  if (inAir < t.params.reactionSteps) return std::nullopt;
+  // The jump began when it left JumpStart; it is seen a reaction later. An
+  // air attack goes on with the jump already answered, if it was.
+  const bool answered = (m.threatRolled & (kJumpAntiAir | kJumpGuard)) != 0;
+  if (airAttack && !answered && opp.moveStep < t.params.reactionSteps) return std::nullopt;
+  const int inAir = airAttack ? static_cast<int>(t.step - m.jumpMark) + 1 : opp.modeSteps + 3;
+  if (!airAttack && inAir < t.params.reactionSteps) return std::nullopt;
   // Where and when it lands, from its arc.
   Fixed y = opp.y, vy = opp.vy;
   int steps = 0;
@@ -276,7 +283,7 @@ std::optional<InputCommand> FuzzyAiLogic::answerJump(const Turn& t) {
   }
   const int landingGap = std::abs((opp.x + opp.vx * steps - t.self.x).whole());
   if (landingGap > 170) return std::nullopt;
-  const std::uint32_t mark = t.step - static_cast<std::uint32_t>(inAir) + 1;
+  const std::uint32_t mark = airAttack ? (answered ? m.jumpMark : t.step) : t.step - static_cast<std::uint32_t>(inAir) + 1;
   if (m.jumpMark != mark) {
     m.jumpMark = mark;
     const bool antiAir = chancePermille(m.rng, t.params.antiAirReliability);
@@ -288,9 +295,21 @@ std::optional<InputCommand> FuzzyAiLogic::answerJump(const Turn& t) {
   if ((m.threatRolled & kJumpAntiAir) && canAct(t.self)) {
     const int move = AiPlanner::antiAirMove(t.data);
     if (move < 0) return std::nullopt;
-    // Out in time to meet it on the way down.
+    // Out in time to meet it as it comes into the anti-air's reach (or,
+    // at the latest, as it lands).
     const int lead = FrameKnowledge::stepsToHit(t.data.moves[static_cast<std::size_t>(move)]) + 2;
-    if (steps > lead) return InputCommand{};
+    const int meetAt = FrameKnowledge::reach(t.data, move) + FrameKnowledge::hurtHalfWidth(t.oppData);
+    int inReachIn = steps;
+    Fixed ky = opp.y, kvy = opp.vy;
+    for (int k = 0; k < steps; ++k) {
+      if (std::abs((opp.x + opp.vx * k - t.self.x).whole()) <= meetAt && ky.whole() <= kAntiAirHeight) {
+        inReachIn = k;
+        break;
+      }
+      kvy -= t.oppData.gravity;
+      ky += kvy;
+    }
+    if (inReachIn > lead) return InputCommand{};
     m.threatRolled = static_cast<std::uint8_t>(m.threatRolled & ~kJumpAntiAir);
     AiPlanner::planMoveIndex(move, AiAction::AntiAir, t.data, m);
     return toScreen(m.plan[m.planPos++], t.self.facing);
@@ -372,7 +391,7 @@ std::optional<InputCommand> FuzzyAiLogic::guard(const Turn& t) const {
   } else if (!(m.threatRolled & kReachRolled) && (canAct(self) || m.planPos >= m.planLength)) {
     m.threatRolled |= kReachRolled;
     const std::int32_t strikes = model.attackChance(situation);
-    const std::int32_t chance = params.guardChance * std::clamp(strikes * 3 / 2 + 100, 0, 1000) / 1000;
+    const std::int32_t chance = params.guardChance * std::clamp(strikes * 5 / 2 + 250, 0, 1000) / 1000;
     if (chancePermille(m.rng, chance)) {
       bool low = guardLow(model, situation);
       if (chancePermille(m.rng, params.wrongGuardChance)) low = !low;
@@ -393,7 +412,18 @@ std::optional<InputCommand> FuzzyAiLogic::guard(const Turn& t) const {
 }
 
 // The next command of the plan, now and then dropped or fumbled.
-InputCommand FuzzyAiLogic::nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m) {
+InputCommand FuzzyAiLogic::nextPlanned(const FighterState& self, const FighterData& data,
+                                       const AiDifficultyParams& params, AiMemory& m) {
+  // A combo's follow-up is entered only on a starter that connected (a hit
+  // confirm, right by difficulty): a raw special after a whiff is a gift.
+  const InputCommand& next = m.plan[m.planPos];
+  if (static_cast<AiAction>(m.action) == AiAction::Combo && self.mode == FighterMode::Attack && self.move >= 0 &&
+      self.contact == 0 &&
+      data.moves[static_cast<std::size_t>(self.move)].phaseAt(self.moveStep) == MovePhase::Recovery &&
+      (next.buttons != 0 || next.y < 0) && chancePermille(m.rng, params.comboReliability)) {
+    m.planLength = m.planPos = 0;
+    return {};
+  }
   InputCommand c = m.plan[m.planPos++];
   if (params.fumbleChance > 0 && chancePermille(m.rng, params.fumbleChance)) {
     c = chancePermille(m.rng, 500) ? InputCommand{} : makeCommand(c.x, 0, 0);
@@ -506,7 +536,7 @@ InputCommand FuzzyAiLogic::decideStep(FightSim& sim, int player) const {
   if (const auto c = punish(turn)) return *c;
   if (const auto c = answerJump(turn)) return *c;
   if (const auto c = guard(turn)) return *c;
-  if (m.planPos < m.planLength) return nextPlanned(self, params, m);
+  if (m.planPos < m.planLength) return nextPlanned(self, data, params, m);
   if (!canAct(self)) return {};
   if (m.idleSteps > 0) {
     --m.idleSteps;

@@ -1,16 +1,23 @@
-// FuzzyAiLogic: the decision part of the fuzzy AI. Every step it records
-// what its fighter perceives in a 30-step history (AiMemory) and acts on
-// what it saw AiDifficultyParams::reactionSteps ago: fuzzy memberships of
-// distance, the opponent's state, both lives and the gauge feed the rule
-// set, the behaviour weights the offensive and defensive actions, and a
-// planner turns the chosen action into a short sequence of commands (a
-// motion, a combo string). The difficulty also decides how often it fumbles
-// and how reliably it blocks, techs throws and finishes combos. An action
-// chosen again and again loses its odds, and through hitstop the AI holds
-// its last command.
+// FuzzyAiLogic: the decision part of the fuzzy AI (docs/ai.md). Every step
+// it records what its fighter perceives in a 30-step history (AiMemory),
+// learns its opponent's habits (OpponentModel), and acts on what it saw
+// AiDifficultyParams::reactionSteps ago, in this order: a held throw is
+// teched by chance; a move seen leaving the opponent open is punished with
+// the best move that connects in time (FrameKnowledge); a jump-in is met by
+// an anti-air timed to it or a standing guard; the guard is held through
+// blockstun, against a blow seen starting, a projectile arriving, and by
+// anticipation when the opponent is in reach to strike sooner than the AI
+// could react (one draw per threat, its height from the opponent's
+// habits); else the plan under way goes on, or a new action is drawn from
+// the fuzzy rules (weighted by the behaviour and the difficulty's
+// aggression), checked at the higher levels by playing the likeliest ones
+// out in the simulation (AiLookahead), and planned as commands. Planned
+// commands are now and then fumbled; an action chosen again and again
+// loses its odds; through hitstop the AI holds its last command.
 //
 // The logic itself holds only its configuration; all memory is in the
-// fighter's state, so one logic object can drive any number of fights.
+// fighter's state, so one logic object can drive any number of fights, and
+// every draw of the AI's generator happens in a fixed order.
 #pragma once
 
 #include <optional>
@@ -83,7 +90,10 @@ class FuzzyAiLogic {
   // start, a projectile, and by anticipation when the opponent is in
   // reach (one roll per threat).
   std::optional<InputCommand> guard(const Turn& t) const;
-  static InputCommand nextPlanned(const FighterState& self, const AiDifficultyParams& params, AiMemory& m);
+  // The next planned command, now and then fumbled; a combo whose starter
+  // whiffed is dropped before its follow-up (a hit confirm).
+  static InputCommand nextPlanned(const FighterState& self, const FighterData& data, const AiDifficultyParams& params,
+                                  AiMemory& m);
   // A feasible action drawn by desirability; `weights` gets every action's odds.
   AiAction chooseAction(const Perception& seen, const FighterState& self, const FighterData& data, bool projectileOut,
                         AiMemory& m, std::int64_t (&weights)[kAiActionCount]) const;
