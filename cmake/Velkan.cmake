@@ -84,6 +84,13 @@ function(velkan_layer name)
       list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${of}/")
     endif()
   endforeach()
+  # A platform's own sources: *_web.cpp build only for the browser,
+  # *_native.cpp everywhere else.
+  if(EMSCRIPTEN)
+    list(FILTER srcs EXCLUDE REGEX "_native\\.cpp$")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "_web\\.cpp$")
+  endif()
   set(deps "")
   foreach(use IN LISTS VELKAN_LAYER_${name}_USES)
     list(APPEND deps velkan_${use})

@@ -6,9 +6,25 @@
 # The game replaces this script's process (a signal sent to it reaches the
 # game); a small watcher stops the server when the game has ended, however
 # it ended.
+#
+#   bash scripts/play.sh --web   builds the browser build (scripts/web.sh) and
+#                                serves it with the game server on port 8780 of
+#                                every address of this machine, for a phone's
+#                                browser in the same network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh play
+if [ "${1:-}" = "--web" ]; then
+  bash scripts/web.sh
+  jobs=${VELKAN_BUILD_JOBS:-$(bash scripts/jobs.sh)}
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs" --target velkan-server
+  data_dir=${VELKAN_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/velkan}
+  mkdir -p "$data_dir"
+  address=$(hostname -I 2>/dev/null | awk '{ print $1 }')
+  echo "play: open http://${address:-127.0.0.1}:8780/ on a phone in the same network (here: http://127.0.0.1:8780/)"
+  exec build/bin/velkan-server --host 0.0.0.0 --port 8780 --db "$data_dir/server.db" --web build-web
+fi
 jobs=${VELKAN_BUILD_JOBS:-$(bash scripts/jobs.sh)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 echo "play: building the game with $jobs jobs"

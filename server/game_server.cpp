@@ -54,6 +54,7 @@ GameServer::GameServer(ServerDatabase& database, GameServerSettings settings, Cl
       clock_(std::move(clock)),
       log_(std::move(log)),
       failures_(log_, settings_.failureLogInterval),
+      webFiles_(settings_.webRoot.empty() ? std::nullopt : std::optional<StaticFiles>(settings_.webRoot)),
       front_(
           [this] {
             HttpLimits limits = settings_.limits;
@@ -121,6 +122,7 @@ void GameServer::handle(const httplib::Request& req, httplib::Response& res) {
     }
     return;
   }
+  if (webFiles_ && webFiles_->serve(req, res)) return;
   refuse(res, 404, "not found");
 }
 

@@ -20,6 +20,7 @@
 #include "server/http_front.h"
 #include "server/rate_limited_log.h"
 #include "server/server_database.h"
+#include "server/static_files.h"
 
 namespace velkan_server {
 
@@ -32,6 +33,8 @@ struct GameServerSettings {
   std::string host = "127.0.0.1";
   // At most one log line per kind of failure in this time.
   std::chrono::milliseconds failureLogInterval{1000};
+  // A folder served read-only at / beside the API (the browser build); none when empty.
+  std::string webRoot;
 };
 
 class GameServer {
@@ -89,6 +92,7 @@ class GameServer {
   Clock clock_;
   LogSink log_;
   RateLimitedLog failures_;
+  std::optional<StaticFiles> webFiles_;
   HttpFront front_;
   std::thread thread_;
 };

@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
   cli.add_option("--min-timeout-ms", limits.minTimeoutMs,
                  "what the head, body and idle time-outs shrink to when the connections are full")
       ->capture_default_str();
+  cli.add_option("--web", settings.webRoot,
+                 "serve the browser build's folder (scripts/web.sh makes build-web) at / beside the API, same origin")
+      ->type_name("DIR");
   std::vector<std::string> drops;
   cli.add_option("--drop-replies", drops,
                  "Fault injection for tests: store the first N requests to PATH but cut their replies off")
@@ -115,6 +118,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::absolute(dbPath).parent_path();
     if (auto problem =
             velkan_cli::writableFolderProblem("--db", folder, "the folder of the server's SQLite database")) {
+      std::cerr << "velkan-server: " << *problem << std::endl;
+      return 2;
+    }
+  }
+  if (!settings.webRoot.empty()) {
+    if (auto problem = velkan_cli::existingFolderProblem("--web", settings.webRoot, "index.html",
+                                                         "the browser build's folder (bash scripts/web.sh makes build-web)")) {
       std::cerr << "velkan-server: " << *problem << std::endl;
       return 2;
     }

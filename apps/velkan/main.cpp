@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "apps/common/cli_checks.h"
 #include "engine/app.h"
 #include "engine/device.h"
@@ -21,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/stop_signals.h"
+#include "engine/storage_sync.h"
 #include "fight/sim/replay.h"
 #include "frontend/frontend.h"
 #include "game/battle/battle_autopilot.h"
@@ -210,7 +215,20 @@ bool readInputs(const CommandLine& cmd, Inputs& inputs) {
   return true;
 }
 
-int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
+// What one run of the game holds, in the order it is made: the front-end
+// (it decides whether the App runs headless), what it draws of a fight, and
+// the App.
+struct Game {
+  explicit Game(frontend::FrontendOptions frontOptions) : front(std::move(frontOptions)) {}
+  frontend::Frontend front;
+  const velkan::LiveBattleView battleView;
+  std::unique_ptr<engine::App> app;
+  std::uint64_t maxFrames = 0;
+};
+
+// Makes the front-end and the App and loads the menu scene; nullptr (after
+// logging why) when no game can start.
+std::unique_ptr<Game> startGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   // A window unless --headless; without a display the game falls back to
   // headless with a warning; a display that does not answer ends the start.
   frontend::FrontendOptions frontOptions;
@@ -218,19 +236,18 @@ int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   frontOptions.screenshot = cmd.screenshot;
   frontOptions.width = cmd.screenWidth;
   frontOptions.height = cmd.screenHeight;
-  frontend::Frontend front(frontOptions);
-  if (!front.displayProblem().empty()) {
-    engine::Log::error("velkan: " + front.displayProblem());
-    return 1;
+  auto game = std::make_unique<Game>(frontOptions);
+  if (!game->front.displayProblem().empty()) {
+    engine::Log::error("velkan: " + game->front.displayProblem());
+    return nullptr;
   }
-  options.headless = !front.windowOpen();
-  // What the front-end draws of a fight; it outlives the App.
-  const velkan::LiveBattleView battleView;
-  engine::App app(std::move(options));
+  options.headless = !game->front.windowOpen();
+  game->app = std::make_unique<engine::App>(std::move(options));
+  engine::App& app = *game->app;
   engine::Log::info(std::string("Velkan ") + VELKAN_VERSION + " starting");
   engine::Log::info("Data directory: " + app.dataDir().string());
   engine::Log::info("Assets: " + app.assetsDir().string());
-  front.install(app, battleView, velkan::BattleTime::getInstance());
+  game->front.install(app, game->battleView, velkan::BattleTime::getInstance());
   velkan::registerScenes(app);
   engine::GameObject& stopper = app.createObject("StopOnSignal");
   stopper.setSurviveSceneLoad(true);
@@ -239,13 +256,65 @@ int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
   if (inputs.replay) app.createObject("ReplayOpener").addComponent<velkan::ReplayOpener>(std::move(*inputs.replay));
   if (inputs.keys) app.createObject("KeyScript").addComponent<engine::KeyScriptPlayer>(std::move(*inputs.keys));
   app.loadScene("Velkan_Main");
-  int code = app.run(cmd.frames.value_or(0));
-  // A fight result a full disk held back is stored now, or named and the exit is not 0.
+  game->maxFrames = cmd.frames.value_or(0);
+  return game;
+}
+
+// After the loop: a fight result a full disk held back is stored now, or
+// named and the exit is not 0; the screenshot, the last log line, then the
+// App's teardown.
+int finishGame(std::unique_ptr<Game> game, int code) {
   code = velkan::FightResultKeeper::finishBeforeExit(code);
-  if (!front.finish() && code == 0) code = 1;
-  engine::Log::info("Stopped after " + std::to_string(app.frameCount()) + " frames");
+  if (!game->front.finish() && code == 0) code = 1;
+  engine::Log::info("Stopped after " + std::to_string(game->app->frameCount()) + " frames");
+  game->app.reset();
   return code;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one frame per animation frame until the game
+// quits (or --frames are done), then the same finish as a native run; the
+// page learns the exit code through Module.velkanExited.
+std::unique_ptr<Game> browserGame;
+
+bool browserGameDone(const Game& game) {
+  return game.app->quitRequested() || (game.maxFrames != 0 && game.app->frameCount() >= game.maxFrames);
+}
+
+void browserFrame() {
+  Game& game = *browserGame;
+  if (game.app->headless()) {
+    // Nothing is shown: as many frames as fit in most of an animation frame.
+    const double until = emscripten_get_now() + 12.0;
+    while (!browserGameDone(game) && emscripten_get_now() < until) game.app->loopFrame();
+  } else {
+    const double began = emscripten_get_now();
+    game.app->loopFrame();
+    // A frame's cost, for the page's benchmark when it asks (Module.velkanFrameMs).
+    EM_ASM({ if (Module.velkanFrameMs) Module.velkanFrameMs.push($0); }, emscripten_get_now() - began);
+  }
+  if (!browserGameDone(game)) return;
+  emscripten_cancel_main_loop();
+  const int exitCode = game.app->exitCode();
+  const int code = finishGame(std::move(browserGame), exitCode);
+  engine::StorageSync::saveIfChanged();  // what the teardown wrote
+  EM_ASM({ if (Module.velkanExited) Module.velkanExited($0); }, code);
+}
+
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
+  browserGame = startGame(cmd, std::move(options), std::move(inputs));
+  if (!browserGame) return 1;
+  emscripten_set_main_loop(&browserFrame, 0, false);
+  return 0;
+}
+#else
+int runGame(const CommandLine& cmd, engine::AppOptions options, Inputs inputs) {
+  std::unique_ptr<Game> game = startGame(cmd, std::move(options), std::move(inputs));
+  if (!game) return 1;
+  const int code = game->app->run(game->maxFrames);
+  return finishGame(std::move(game), code);
+}
+#endif
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/resources.h"
+#include "engine/storage_sync.h"
 
 namespace engine {
 
@@ -182,21 +183,22 @@ bool App::runUntil(const std::function<bool()>& done, std::uint64_t maxFrames) {
 }
 
 int App::run(std::uint64_t maxFrames) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  std::uint64_t frames = 0;
-  while (!quitRequested_ && (maxFrames == 0 || frames < maxFrames)) {
-    if (options_.headless) {
-      stepFrame();
-    } else {
-      auto now = Clock::now();
-      double seconds = std::chrono::duration<double>(now - last).count();
-      last = now;
-      frame(frames == 0 ? options_.headlessFrameSeconds : seconds, true);
-    }
-    ++frames;
-  }
+  const std::uint64_t first = loopFrames_;
+  while (!quitRequested_ && (maxFrames == 0 || loopFrames_ - first < maxFrames)) loopFrame();
   return exitCode_;
+}
+
+void App::loopFrame() {
+  using Clock = std::chrono::steady_clock;
+  if (options_.headless) {
+    stepFrame();
+  } else {
+    const auto now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - lastLoopFrame_).count();
+    lastLoopFrame_ = now;
+    frame(loopFrames_ == 0 ? options_.headlessFrameSeconds : seconds, true);
+  }
+  ++loopFrames_;
 }
 
 void App::quit(int exitCode) {
@@ -293,6 +295,8 @@ void App::endOfFrame() {
   scheduler_->sweep();
   // The frame's changes to the preferences in one write.
   prefs_->flush();
+  jobs_.runQueued();  // only where there is no worker thread
+  StorageSync::saveIfChanged();
 }
 
 void App::performSceneLoad(const std::string& name) {

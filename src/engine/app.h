@@ -22,6 +22,7 @@
 // goes on. Headless, each frame advances real time by a fixed frame time and
 // never sleeps; tests drive it with stepFrame / runFrames / runUntil.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -144,6 +145,11 @@ class App {
   // Runs until quit() (or `maxFrames` frames, when not 0). In a window the
   // frame time is the wall time between frames. Returns the exit code.
   int run(std::uint64_t maxFrames = 0);
+  // One frame of run()'s loop, for a host that owns the loop (the browser
+  // calls it once per animation frame): in a window the frame time is the
+  // wall time since the previous loop frame.
+  void loopFrame();
+  int exitCode() const { return exitCode_; }
   void quit(int exitCode = 0);
   bool quitRequested() const { return quitRequested_; }
 
@@ -205,6 +211,8 @@ class App {
   std::uint64_t fixedStepCount_ = 0;
   bool quitRequested_ = false;
   int exitCode_ = 0;
+  std::uint64_t loopFrames_ = 0;
+  std::chrono::steady_clock::time_point lastLoopFrame_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace engine

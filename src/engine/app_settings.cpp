@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/decimal_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -57,13 +58,12 @@ double AppSettings::getDouble(std::string_view key, double fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   const std::string& v = it->second;
-  double out = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  if (ec != std::errc() || end != v.data() + v.size() || v.empty()) {
+  const std::optional<double> out = base::parseDecimal(v);
+  if (!out) {
     warnUnreadable(key, v, "a number");
     return fallback;
   }
-  return out;
+  return *out;
 }
 
 bool AppSettings::getBool(std::string_view key, bool fallback) const {

@@ -9,7 +9,9 @@
 // <message>") and the next job still runs.
 //
 // A job runs on the worker thread: it owns copies of what it needs and
-// touches no scene object.
+// touches no scene object. The browser build has no threads: there the jobs
+// wait for runQueued(), which the App calls between frames, and waitIdle()
+// runs them at once (background_jobs_web.cpp).
 
 #include <condition_variable>
 #include <cstddef>
@@ -35,9 +37,14 @@ class BackgroundJobs {
   void waitIdle();
   // Jobs posted and not finished yet (the one running included).
   std::size_t pending() const;
+  // Without a worker thread: runs the jobs posted so far, in order. With
+  // one (every native build) it does nothing.
+  void runQueued();
 
  private:
   void work();
+  // Runs one job, logging what escapes it.
+  static void runOne(Job& job);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // the worker: a job came, or stop

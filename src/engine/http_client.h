@@ -1,4 +1,5 @@
-// HttpClient: GET and form POST over libcurl's multi interface, driven by
+// HttpClient: GET and form POST over libcurl's multi interface (in the
+// browser build over the browser's fetch, http_client_web.cpp), driven by
 // poll() once per frame on the main thread; a request never blocks a frame.
 // TLS is verified, no signals are used (SIGPIPE is ignored), no "Expect:"
 // header is sent, only http and https are spoken. A connect time-out, a
@@ -67,6 +68,7 @@ class HttpClient {
   void cancelAll();
 
  private:
+  friend struct HttpFetchCallbacks;
   void pollTransfers(std::chrono::milliseconds maxWait);
   friend class HttpExchange;
   std::unique_ptr<HttpExchange> start(HttpExchange::Method method, std::string url, std::string body);

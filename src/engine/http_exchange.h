@@ -58,6 +58,7 @@ class HttpExchange {
 
  private:
   friend class HttpClient;
+  friend struct HttpFetchCallbacks;
 
   static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
 
@@ -67,6 +68,10 @@ class HttpExchange {
   std::string body_;
   CURL* easy_ = nullptr;
   void* headers_ = nullptr;  // curl_slist*
+  // The browser build's request headers, name and value after each other,
+  // and the list of pointers the fetch reads: they live as long as the transfer.
+  std::vector<std::string> headerTexts_;
+  std::vector<const char*> headerList_;
   char errorBuffer_[256] = {};
   std::size_t maxReplyBytes_ = 0;
   bool oversized_ = false;

@@ -1,13 +1,15 @@
 #include "engine/prefs.h"
 
-#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <system_error>
 
+#include "base/decimal_text.h"
 #include "base/whole_file.h"
 #include "engine/log.h"
+#include "engine/storage_sync.h"
 
 namespace engine {
 namespace {
@@ -15,10 +17,8 @@ namespace {
 // The float's shortest decimal form as a double, so the file says 0.5 or
 // 0.1 rather than 0.10000000149011612 and reads back as the same float.
 double storedFloat(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  double stored = 0.0;
-  std::from_chars(buffer, result.ptr, stored);
+  if (!std::isfinite(value)) return static_cast<double>(value);
+  const double stored = base::parseDecimal(base::shortestDecimal(value)).value_or(static_cast<double>(value));
   return static_cast<float>(stored) == value ? stored : static_cast<double>(value);
 }
 
@@ -79,7 +79,10 @@ void Prefs::flush() {
 void Prefs::save() {
   const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   ++fileWrites_;
-  if (base::writeFileAtomically(path_, text)) Log::error("Prefs: cannot write " + path_.string());
+  if (base::writeFileAtomically(path_, text))
+    Log::error("Prefs: cannot write " + path_.string());
+  else
+    StorageSync::changed();
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) const {

@@ -21,7 +21,7 @@ struct TaskEntry {
   TaskId id = 0;
   Component* owner = nullptr;  // nullptr: owned by the App
   Task::Handle root;
-  std::coroutine_handle<> resumeAt;
+  coro::coroutine_handle<> resumeAt;
   WaitRequest wait;
   bool waiting = false;
   std::int64_t sortKey = 0;
@@ -32,7 +32,7 @@ struct TaskEntry {
   bool running = false;
 };
 
-void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitRequest& request) {
+void registerWait(TaskEntry* entry, coro::coroutine_handle<> resumeAt, const WaitRequest& request) {
   assert(entry && "a Task may only be awaited inside a started task");
   Scheduler& s = *entry->scheduler;
   entry->resumeAt = resumeAt;

@@ -47,7 +47,7 @@ class Scheduler {
   void setFrame(std::uint64_t frame) { frame_ = frame; }
 
  private:
-  friend void detail::registerWait(detail::TaskEntry*, std::coroutine_handle<>, const detail::WaitRequest&);
+  friend void detail::registerWait(detail::TaskEntry*, coro::coroutine_handle<>, const detail::WaitRequest&);
   friend void detail::cancelWait(detail::TaskEntry*);
 
   bool resumable(const detail::TaskEntry& entry) const;

@@ -2,11 +2,11 @@
 
 namespace engine {
 
-std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   p.finished = true;
   if (p.continuation) return p.continuation;
-  return std::noop_coroutine();
+  return coro::noop_coroutine();
 }
 
 void Task::promise_type::unhandled_exception() noexcept {
@@ -29,7 +29,7 @@ Task::~Task() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Task::SubTaskAwaiter::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Task::SubTaskAwaiter::await_suspend(Handle parent) noexcept {
   child.promise().entry = parent.promise().entry;
   child.promise().continuation = parent;
   return child;

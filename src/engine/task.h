@@ -17,11 +17,12 @@
 // frame is freed at the end of the frame. Coroutines take their arguments by
 // value and are never capturing lambdas; reach other objects through Handle.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 
@@ -41,7 +42,7 @@ struct WaitRequest {
 };
 
 // Scheduler entry points used by the awaiters (scheduler.cpp).
-void registerWait(TaskEntry* entry, std::coroutine_handle<> resumeAt, const WaitRequest& request);
+void registerWait(TaskEntry* entry, coro::coroutine_handle<> resumeAt, const WaitRequest& request);
 void cancelWait(TaskEntry* entry);
 void reportTaskException(TaskEntry* entry, std::exception_ptr error);
 }  // namespace detail
@@ -49,23 +50,23 @@ void reportTaskException(TaskEntry* entry, std::exception_ptr error);
 class Task {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
     detail::TaskEntry* entry = nullptr;    // the scheduler's record of the root task
-    std::coroutine_handle<> continuation;  // the awaiting task, for a sub-task
+    coro::coroutine_handle<> continuation;  // the awaiting task, for a sub-task
     std::exception_ptr error;              // a sub-task's exception, rethrown in its caller
     bool finished = false;
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
     // Suspended until startTask (or the awaiting task) runs it.
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
@@ -88,7 +89,7 @@ class Task {
   struct SubTaskAwaiter {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();
   };
   SubTaskAwaiter operator co_await() & noexcept { return {handle_}; }

@@ -100,7 +100,10 @@ void SdlInput::handle(const SDL_Event& e) {
 }
 
 void SdlInput::handleWindow(const SDL_WindowEvent& window) {
-  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST || window.event == SDL_WINDOWEVENT_MINIMIZED) windowFocusLost();
+  // HIDDEN: a browser tab that is no longer shown.
+  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST || window.event == SDL_WINDOWEVENT_MINIMIZED ||
+      window.event == SDL_WINDOWEVENT_HIDDEN)
+    windowFocusLost();
   if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
     if (engine::App* app = engine::App::currentOrNull()) app->device().setScreenSize(window.data1, window.data2);
   }

@@ -74,6 +74,9 @@ SdlSystem::~SdlSystem() {
 }
 
 bool SdlSystem::displayAvailable() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
   const char* x11 = std::getenv("DISPLAY");

@@ -4,6 +4,7 @@
 #include "engine/date_time.h"
 #include "engine/handle.h"
 #include "engine/log.h"
+#include "engine/storage_sync.h"
 #include "engine/time.h"
 #include "fight/main/fight_main.h"
 #include "fight/records/character_info.h"
@@ -84,6 +85,7 @@ void ReplayRecorder::save(const fight::CharacterInfo* winner) {
     std::string error;
     if (auto file = ReplayArchive(dataDir).save(replay, replay.info.date, error)) {
       engine::Log::info("Replay saved: " + file->string());
+      engine::StorageSync::changed();
     } else {
       engine::Log::warning(error);
     }

@@ -1,8 +1,9 @@
 #include "game/config/json_field_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "base/decimal_text.h"
 
 namespace velkan {
 
@@ -24,8 +25,10 @@ bool parseNumberText(const std::string& text, double& out) {
   while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
   if (begin == end) return false;
   if (*begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  const std::optional<double> number = base::parseDecimal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  if (!number) return false;
+  out = *number;
+  return true;
 }
 
 }  // namespace

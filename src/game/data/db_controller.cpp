@@ -13,6 +13,7 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/singletons.h"
+#include "engine/storage_sync.h"
 #include "game/data/clean_close.h"
 #include "game/data/data_achieve.h"
 #include "game/data/data_booking.h"
@@ -191,6 +192,8 @@ void DBController::open(const std::filesystem::path& file) {
         // A small page cache: the player's database grows with every fight,
         // and SQLite's default cache (2 MB) would keep growing with it.
         db->exec("PRAGMA cache_size=-256");
+        // Where files are saved after the fact (the browser), every commit asks for a save.
+        sqlite3_commit_hook(db->getHandle(), [](void*) { engine::StorageSync::changed(); return 0; }, nullptr);
         dbcon = std::move(db);
         file_ = file;
         return;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/decimal_text.h"
+
 namespace velkan {
 
 namespace {
@@ -16,13 +18,9 @@ std::optional<double> numberOf(const nlohmann::json* value) {
   if (value->is_number()) return value->get<double>();
   if (!value->is_string()) return std::nullopt;
   const std::string& text = value->get_ref<const std::string&>();
-  double number = 0;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;  // from_chars takes no plus sign
-  auto [ptr, ec] = std::from_chars(begin, end, number, std::chars_format::fixed);
-  if (begin == end || ec != std::errc() || ptr != end || !std::isfinite(number)) return std::nullopt;
-  return number;
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  return base::parseDecimal(digits, base::DecimalForm::Fixed);
 }
 
 template <typename Int>

@@ -25,6 +25,15 @@ constexpr char kNotReady[] = "Ad not ready";
 constexpr char kAlreadyShown[] = "Ad already shown";
 constexpr char kAnotherAdUp[] = "Another ad is showing";
 
+// Whether events go out on a thread of the network's own. The browser build
+// has no threads: there deliverUntil() delivers them itself, in the same
+// order and at the same due times.
+#ifdef __EMSCRIPTEN__
+constexpr bool kOwnThread = false;
+#else
+constexpr bool kOwnThread = true;
+#endif
+
 std::int64_t secondsToMicros(double seconds) {
   return static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0) * 1e6));
 }
@@ -40,6 +49,7 @@ std::shared_ptr<AdNetwork> AdNetwork::create(AdNetworkConfig config, engine::Ran
 
 AdNetwork::AdNetwork(AdNetworkConfig config, engine::Random random, Clock clock)
     : config_(std::move(config)), clock_(std::move(clock)), random_(random) {
+  if (!kOwnThread) return;
   std::lock_guard lock(mutex_);
   thread_ = std::thread([this] { run(); });
   threadId_ = thread_.get_id();
@@ -92,29 +102,40 @@ void AdNetwork::run() {
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || hasDueLocked(); });
     if (stopping_) break;
-    auto first = events_.begin();
-    deliveringAtMicros_ = first->first.first;
-    std::function<void()> event = std::move(first->second);
-    events_.erase(first);
-    delivering_ = true;
-    lock.unlock();
-    try {
-      event();
-    } catch (const std::exception& error) {
-      engine::Log::error(std::string("AdNetwork event handler failed: ") + error.what());
-    } catch (...) {
-      engine::Log::error("AdNetwork event handler failed");
-    }
-    event = nullptr;  // may free an ad object, which takes the lock
-    lock.lock();
-    delivering_ = false;
+    deliverFirstLocked(lock);
     if (!hasDueLocked()) idle_.notify_all();
   }
   delivering_ = false;
   idle_.notify_all();
 }
 
+void AdNetwork::deliverFirstLocked(std::unique_lock<std::mutex>& lock) {
+  auto first = events_.begin();
+  deliveringAtMicros_ = first->first.first;
+  std::function<void()> event = std::move(first->second);
+  events_.erase(first);
+  delivering_ = true;
+  lock.unlock();
+  try {
+    event();
+  } catch (const std::exception& error) {
+    engine::Log::error(std::string("AdNetwork event handler failed: ") + error.what());
+  } catch (...) {
+    engine::Log::error("AdNetwork event handler failed");
+  }
+  event = nullptr;  // may free an ad object, which takes the lock
+  lock.lock();
+  delivering_ = false;
+}
+
 void AdNetwork::deliverUntil(std::int64_t realMicros) {
+  if (!kOwnThread) {
+    std::unique_lock lock(mutex_);
+    if (stopping_ || delivering_) return;  // not from inside a handler
+    publishedMicros_ = std::max(publishedMicros_, realMicros);
+    while (!stopping_ && hasDueLocked()) deliverFirstLocked(lock);
+    return;
+  }
   std::unique_lock lock(mutex_);
   if (stopping_ || std::this_thread::get_id() == threadId_) return;
   publishedMicros_ = std::max(publishedMicros_, realMicros);
@@ -158,7 +179,7 @@ std::size_t AdNetwork::pendingEvents() const {
 }
 
 std::int64_t AdNetwork::nowLocked() const {
-  if (std::this_thread::get_id() == threadId_) return deliveringAtMicros_;
+  if (kOwnThread ? std::this_thread::get_id() == threadId_ : delivering_) return deliveringAtMicros_;
   // The main thread's clock, never behind what was already published, so an
   // event it schedules is never due in a handshake that has passed.
   return std::max(clock_ ? clock_() : publishedMicros_, publishedMicros_);

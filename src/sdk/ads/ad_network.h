@@ -2,7 +2,8 @@
 // The simulated mobile ad network: hands out banner, interstitial and
 // rewarded ad objects, fills or fails their loads after a latency (per unit
 // id, drawn at request time from its own random stream) and delivers every
-// ad event on a thread of its own, never on the caller's.
+// ad event on a thread of its own, never on the caller's (the browser build,
+// which has no threads, delivers them on the main thread in deliverUntil).
 //
 // The network runs on the app's real-time clock. Each frame the main thread
 // calls deliverUntil(now): the network delivers, on its thread and in order
@@ -109,6 +110,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
 
   AdNetwork(AdNetworkConfig config, engine::Random random, Clock clock);
   void run();
+  // Takes the earliest event out and runs it with the lock released.
+  void deliverFirstLocked(std::unique_lock<std::mutex>& lock);
   // Time as seen by the calling thread: the due time of the event being
   // delivered on the network's thread, the main clock elsewhere.
   std::int64_t nowLocked() const;
