@@ -68,5 +68,8 @@ add_link_options(-fwasm-exceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # A task resumes the task awaiting it by a tail call (symmetric transfer), so
 # chains of tasks never grow the stack; the browser's tail calls do that.
-add_compile_options(-mtail-call)
+# Only those: this compiler's own tail calls of ordinary calls pass a
+# by-value struct argument through the caller's frame, which such a call has
+# already left (a fighter's command arrived as garbage in a copied fight).
+add_compile_options(-mtail-call -fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
