@@ -112,7 +112,11 @@ std::string BookingController::loginProblem() const {
 }
 
 bool BookingController::identityMissing() const {
-  if (ProfileController::instance != nullptr && ProfileController::instance->reloggingIn()) return true;
+  // A login of this run replaces the stored token: a row sent with the old
+  // one before it is answered would be refused (401) and sent again.
+  if (ProfileController::instance != nullptr &&
+      (ProfileController::instance->reloggingIn() || !ProfileController::instance->isLoggedIn()))
+    return true;
   return DataPlayer::getInstance().Uid() <= 0 || !loginProblem().empty();
 }
 
