@@ -143,7 +143,7 @@ try {
     const shown = await context.newPage();
     watch(shown);
     await shown.goto(options.url + '/?autoplay=story&fights=1&seed=7');
-    await shown.waitForTimeout(12000);
+    await shown.waitForTimeout(28000);  // through the menus to the fight
     writeFileSync(join(options.screens, 'web_fight.png'), await shown.screenshot());
     await shown.close();
   }
