@@ -1,5 +1,6 @@
 #include "game/battle/frame_meter.h"
 
+#include "fight/records/texts.h"
 #include "fight/sim/fight_sim.h"
 
 namespace velkan {
@@ -18,12 +19,14 @@ bool FrameMeter::actionable(const fight::FighterState& f) {
 }
 
 std::string FrameMeter::describe(const MoveFrameData& d) {
-  std::string text = d.move + "   start-up " + std::to_string(d.startup) + "   active " + std::to_string(d.active) +
-                     "   recovery " + std::to_string(d.recovery);
-  if (!d.hit && !d.blocked) return text + "   (missed)";
-  text += d.hit ? "   on hit " : "   on block ";
-  if (!d.advantage) return text + "...";
-  return text + (*d.advantage > 0 ? "+" : "") + std::to_string(*d.advantage);
+  std::string text = fight::text("training.frameLine", {{"%move%", d.move},
+                                                        {"%startup%", std::to_string(d.startup)},
+                                                        {"%active%", std::to_string(d.active)},
+                                                        {"%recovery%", std::to_string(d.recovery)}});
+  if (!d.hit && !d.blocked) return text + "   " + fight::text("training.frameMissed");
+  const std::string advantage =
+      !d.advantage ? "..." : (*d.advantage > 0 ? "+" : "") + std::to_string(*d.advantage);
+  return text + "   " + fight::text(d.hit ? "training.frameOnHit" : "training.frameOnBlock", {{"%advantage%", advantage}});
 }
 
 void FrameMeter::startMove(const fight::FightSim& sim) {
