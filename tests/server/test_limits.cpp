@@ -214,8 +214,12 @@ TEST(ServerLimitsTest, SlowClientsAreCutOffAndOthersServedMeanwhile) {
     EXPECT_EQ(answered->status, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  // Past the head deadline each slow one is answered 408 and closed.
-  for (auto& client : slow) EXPECT_EQ(statusLine(client->reply()).substr(0, 12), "HTTP/1.1 408");
+  // Past the head deadline each slow one is answered 408 and closed, or, when
+  // a newcomer found no room, closed without a reply to make room for it.
+  for (auto& client : slow) {
+    const std::string status = statusLine(client->reply()).substr(0, 12);
+    EXPECT_TRUE(status == "HTTP/1.1 408" || status.empty()) << status;
+  }
   for (int i = 0; i < 100 && fx.server().openConnections() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(fx.server().openConnections(), 0u);
