@@ -31,7 +31,12 @@ HttpExchange* exchangeOf(emscripten_fetch_t* fetch) { return static_cast<HttpExc
 struct HttpFetchCallbacks {
   static void ended(emscripten_fetch_t* fetch) {
     HttpExchange* exchange = exchangeOf(fetch);
-    if (exchange == nullptr || exchange->client_ == nullptr) return;
+    if (exchange == nullptr || exchange->client_ == nullptr) {
+      // Its exchange went while the browser still ran it: the fetch is
+      // freed now that the browser is done with it.
+      emscripten_fetch_close(fetch);
+      return;
+    }
     HttpClient& client = *exchange->client_;
     client.running_.erase(fetch);
     exchange->done_ = true;
@@ -117,11 +122,15 @@ std::unique_ptr<HttpExchange> HttpClient::start(HttpExchange::Method method, std
 
 void HttpClient::stopTransfer(HttpExchange& exchange) {
   if (exchange.easy_ == nullptr) return;
-  running_.erase(exchange.easy_);
   auto* fetch = static_cast<emscripten_fetch_t*>(exchange.easy_);
-  fetch->userData = nullptr;  // a late callback finds no exchange
-  emscripten_fetch_close(fetch);
   exchange.easy_ = nullptr;
+  if (running_.erase(fetch) > 0) {
+    // Still with the browser, whose callback may already be queued: closing
+    // now would free what that callback reads. It closes the fetch itself.
+    fetch->userData = nullptr;
+    return;
+  }
+  emscripten_fetch_close(fetch);
 }
 
 void HttpClient::forget(HttpExchange& exchange) {

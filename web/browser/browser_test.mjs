@@ -59,7 +59,8 @@ function watch(page) {
     if (message.type() === 'error') consoleErrors.push(text);
     if (text.startsWith('{"event":"autoplay_end"')) summaries.push(JSON.parse(text));
   });
-  page.on('pageerror', (error) => consoleErrors.push('page error: ' + error.message));
+  page.on('pageerror', (error) => consoleErrors.push('page error on ' + page.url() + ': ' + error.message +
+                                                     ' ' + String(error.stack || '').split('\n').slice(1, 6).join(' | ')));
 }
 
 async function picture(page) { return decodePng(await page.screenshot()); }
