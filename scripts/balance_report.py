@@ -74,21 +74,21 @@ PATTERN_CAPS = [None, None, None, 0.10, 0.03, 0.01]
 RANDOM_FLOORS = {0: (0.60, 1.0), 1: (0.40, 0.60)}
 
 
-def pattern_script(out, spec):
-    if spec.startswith("random:"):
-        seed = int(spec.split(":")[1])
+def pattern_script(out, pattern):
+    if pattern.startswith("random:"):
+        seed = int(pattern.split(":")[1])
         path = out / ("random_buttons.txt" if seed == 1 else f"random_buttons_{seed}.txt")
         random_buttons_script(path, seed)
         return path
-    return PATTERN_DIR / spec
+    return PATTERN_DIR / pattern
 
 
 def submit_patterns(pool, sim, out, seed, fights, heroes):
     """Every one-pattern player against every difficulty, every hero against
     every hero, the pattern as player 1 and as player 2 (two matrices)."""
     jobs = {}
-    for i, (_, spec) in enumerate(PATTERNS):
-        script = pattern_script(out, spec)
+    for i, (_, pattern) in enumerate(PATTERNS):
+        script = pattern_script(out, pattern)
         for d in range(6):
             common = ["--matrix", "--fights", fights, "--jobs", 1, "--matrix-heroes", heroes]
             jobs[("pattern", i, d, 1)] = pool.submit(run_sim, sim, common + [
@@ -100,13 +100,13 @@ def submit_patterns(pool, sim, out, seed, fights, heroes):
 
 def pattern_rows(results):
     rows = []
-    for i, (name, spec) in enumerate(PATTERNS):
+    for i, (name, pattern) in enumerate(PATTERNS):
         rates = []
         for d in range(6):
             a, b = results[("pattern", i, d, 1)], results[("pattern", i, d, 2)]
             wins = a["wins"][0] + b["wins"][1]
             rates.append(wins / max(1, a["fights"] + b["fights"]))
-        rows.append({"pattern": name, "random": spec.startswith("random:"), "rates": rates})
+        rows.append({"pattern": name, "random": pattern.startswith("random:"), "rates": rates})
     return rows
 
 

@@ -76,6 +76,9 @@ class HttpClient {
   void stopTransfer(HttpExchange& exchange);
   // Called by an exchange's destructor.
   void forget(HttpExchange& exchange);
+  // Runs the owner's completion callback once (moved out first: it may
+  // destroy the exchange), logging what escapes it.
+  static void runCompletion(HttpExchange& exchange);
   void cancel(HttpExchange& exchange);
   // Moves ended transfers' results into their exchanges; appends them.
   void collectFinished(std::vector<HttpExchange*>& ended);

@@ -7,7 +7,6 @@
 #include <curl/curl.h>
 
 #include "engine/log.h"
-#include "engine/url_encode.h"
 
 namespace engine {
 namespace {
@@ -32,14 +31,6 @@ HttpClient::~HttpClient() {
   cancelAll();
   for (HttpExchange* exchange : live_) exchange->client_ = nullptr;
   curl_multi_cleanup(multi_);
-}
-
-std::unique_ptr<HttpExchange> HttpClient::get(std::string_view url) {
-  return start(HttpExchange::Method::Get, escapeUrl(url), {});
-}
-
-std::unique_ptr<HttpExchange> HttpClient::postForm(std::string_view url, const HttpForm& form) {
-  return start(HttpExchange::Method::Post, escapeUrl(url), form.encoded());
 }
 
 std::unique_ptr<HttpExchange> HttpClient::start(HttpExchange::Method method, std::string url, std::string body) {
@@ -103,12 +94,6 @@ void HttpClient::stopTransfer(HttpExchange& exchange) {
   if (exchange.easy_ && running_.erase(exchange.easy_) > 0) curl_multi_remove_handle(multi_, exchange.easy_);
 }
 
-void HttpClient::forget(HttpExchange& exchange) {
-  stopTransfer(exchange);
-  completing_.erase(&exchange);
-  live_.erase(&exchange);
-}
-
 void HttpClient::cancel(HttpExchange& exchange) {
   stopTransfer(exchange);
   completing_.erase(&exchange);
@@ -117,11 +102,6 @@ void HttpClient::cancel(HttpExchange& exchange) {
   exchange.error_ = "cancelled";
   exchange.text_.clear();
   exchange.parts_ = {};
-}
-
-void HttpClient::cancelAll() {
-  std::vector<HttpExchange*> all(live_.begin(), live_.end());
-  for (HttpExchange* exchange : all) cancel(*exchange);
 }
 
 void HttpClient::collectFinished(std::vector<HttpExchange*>& ended) {
@@ -156,13 +136,6 @@ void HttpClient::collectFinished(std::vector<HttpExchange*>& ended) {
     completing_.insert(&ex);
     ended.push_back(&ex);
   }
-}
-
-void HttpClient::poll(std::chrono::milliseconds maxWait) {
-  const auto began = std::chrono::steady_clock::now();
-  pollTransfers(maxWait);
-  longestPoll_ = std::max(
-      longestPoll_, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began));
 }
 
 void HttpClient::pollTransfers(std::chrono::milliseconds maxWait) {
@@ -202,16 +175,7 @@ void HttpClient::pollTransfers(std::chrono::milliseconds maxWait) {
   // each is checked and its callback moved out before it runs.
   for (HttpExchange* exchange : ended) {
     if (completing_.erase(exchange) == 0) continue;
-    auto callback = std::move(exchange->onComplete_);
-    exchange->onComplete_ = nullptr;
-    if (!callback) continue;
-    try {
-      callback(*exchange);
-    } catch (const std::exception& e) {
-      Log::error(std::string("HttpClient: completion callback failed: ") + e.what());
-    } catch (...) {
-      Log::error("HttpClient: completion callback failed");
-    }
+    runCompletion(*exchange);
   }
 }
 

@@ -17,7 +17,6 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/url_credentials.h"
-#include "engine/url_encode.h"
 
 namespace engine {
 namespace {
@@ -61,14 +60,6 @@ HttpClient::HttpClient(HttpSettings settings) : settings_(settings) {}
 HttpClient::~HttpClient() {
   cancelAll();
   for (HttpExchange* exchange : live_) exchange->client_ = nullptr;
-}
-
-std::unique_ptr<HttpExchange> HttpClient::get(std::string_view url) {
-  return start(HttpExchange::Method::Get, escapeUrl(url), {});
-}
-
-std::unique_ptr<HttpExchange> HttpClient::postForm(std::string_view url, const HttpForm& form) {
-  return start(HttpExchange::Method::Post, escapeUrl(url), form.encoded());
 }
 
 std::unique_ptr<HttpExchange> HttpClient::start(HttpExchange::Method method, std::string url, std::string body) {
@@ -133,12 +124,6 @@ void HttpClient::stopTransfer(HttpExchange& exchange) {
   emscripten_fetch_close(fetch);
 }
 
-void HttpClient::forget(HttpExchange& exchange) {
-  stopTransfer(exchange);
-  completing_.erase(&exchange);
-  live_.erase(&exchange);
-}
-
 void HttpClient::cancel(HttpExchange& exchange) {
   stopTransfer(exchange);
   completing_.erase(&exchange);
@@ -148,20 +133,8 @@ void HttpClient::cancel(HttpExchange& exchange) {
   exchange.text_.clear();
 }
 
-void HttpClient::cancelAll() {
-  std::vector<HttpExchange*> all(live_.begin(), live_.end());
-  for (HttpExchange* exchange : all) cancel(*exchange);
-}
-
 void HttpClient::collectFinished(std::vector<HttpExchange*>& ended) {
   ended.assign(completing_.begin(), completing_.end());
-}
-
-void HttpClient::poll(std::chrono::milliseconds maxWait) {
-  const auto began = std::chrono::steady_clock::now();
-  pollTransfers(maxWait);
-  longestPoll_ = std::max(
-      longestPoll_, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began));
 }
 
 // The browser moves the transfers itself; a page never blocks, so maxWait
@@ -173,16 +146,7 @@ void HttpClient::pollTransfers(std::chrono::milliseconds) {
     if (completing_.erase(exchange) == 0) continue;
     // The transfer's own memory goes now; the reply was copied.
     stopTransfer(*exchange);
-    auto callback = std::move(exchange->onComplete_);
-    exchange->onComplete_ = nullptr;
-    if (!callback) continue;
-    try {
-      callback(*exchange);
-    } catch (const std::exception& e) {
-      Log::error(std::string("HttpClient: completion callback failed: ") + e.what());
-    } catch (...) {
-      Log::error("HttpClient: completion callback failed");
-    }
+    runCompletion(*exchange);
   }
 }
 

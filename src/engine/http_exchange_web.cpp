@@ -6,22 +6,8 @@
 
 namespace engine {
 
-HttpExchange::HttpExchange(Key, HttpClient* client, Method method, std::string url, std::string body)
-    : client_(client), method_(method), url_(std::move(url)), body_(std::move(body)) {}
-
 HttpExchange::~HttpExchange() {
   if (client_) client_->forget(*this);
-}
-
-void HttpExchange::setOnComplete(std::function<void(HttpExchange&)> callback) { onComplete_ = std::move(callback); }
-
-void HttpExchange::cancel() {
-  if (client_)
-    client_->cancel(*this);
-  else if (!done_) {
-    done_ = cancelled_ = networkError_ = true;
-    error_ = "cancelled";
-  }
 }
 
 std::size_t HttpExchange::onWrite(char*, std::size_t, std::size_t, void*) { return 0; }
